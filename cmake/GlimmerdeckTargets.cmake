@@ -1,0 +1,45 @@
+# Helpers that keep every folder's CMake file a few lines long.
+
+function(gd_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+  if(GD_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# gd_module(NAME dir DEPS ...): an object library of every .cpp below `dir`.
+# Components register themselves from static initialisers, so every object file
+# must reach the final link: object libraries guarantee it (see gd_link_modules).
+function(gd_module name dir)
+  cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(NOT sources)
+    set(sources ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(${name} OBJECT ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+  gd_warnings(${name})
+endfunction()
+
+function(gd_link_modules target)
+  target_link_libraries(${target} PRIVATE ${ARGN})
+endfunction()
+
+# gd_test_suite(NAME dir MODULES ...): one gtest program of every *_test.cpp below `dir`.
+function(gd_test_suite name dir)
+  cmake_parse_arguments(ARG "" "" "MODULES;LIBS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*_test.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  file(GLOB_RECURSE support CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
+  add_executable(${name} ${sources} ${support})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  gd_link_modules(${name} ${ARG_MODULES})
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main ${ARG_LIBS} Threads::Threads)
+  target_compile_definitions(${name} PRIVATE GD_SOURCE_DIR="${CMAKE_SOURCE_DIR}" GD_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  gd_warnings(${name})
+  include(GoogleTest)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "GD_TEST=1")
+endfunction()

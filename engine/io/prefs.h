@@ -1,0 +1,35 @@
+#pragma once
+// Prefs: the game's key-value preference store, typed int / float / string keys in one
+// SQLite table. Contract:
+// - Every write is durable when the call returns (the game may be killed at any moment).
+// - Keys are arbitrary text (they are built from downloaded names): only bound parameters,
+//   never text spliced into SQL.
+// - A missing key, or a key stored with another type, reads as the caller's default.
+// - A database file that is not a database (or is corrupt) is moved aside with a log line
+//   and a fresh one is made; the game never crashes on it.
+// Main thread only. Open() once at start-up with the persistent data folder; before that,
+// or after an error that left no database, reads give defaults and writes are logged and dropped.
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace Engine::Prefs {
+
+// Opens (or creates) the store at `databasePath`. Returns false when no database could be had.
+bool Open(const std::string& databasePath);
+void Close();
+bool IsOpen();
+
+int GetInt(const std::string& key, int defaultValue = 0);
+float GetFloat(const std::string& key, float defaultValue = 0.0f);
+std::string GetString(const std::string& key, const std::string& defaultValue = "");
+void SetInt(const std::string& key, int value);
+void SetFloat(const std::string& key, float value);
+void SetString(const std::string& key, const std::string& value);
+bool HasKey(const std::string& key);
+void DeleteKey(const std::string& key);
+void DeleteAll();
+// Writes are already durable; Save exists for callers written against engines that batch.
+void Save();
+
+}  // namespace Engine::Prefs
