@@ -29,6 +29,9 @@ public:
     // False from the moment destruction begins (handles read absent inside OnDestroy's aftermath).
     bool IsAlive() const { return life_->object != nullptr; }
     const std::shared_ptr<detail::LifeToken>& lifeToken() const { return life_; }
+    // For assets: every handle to this object reads absent from now on (a bundle unloaded
+    // together with the assets taken from it). Scene objects are destroyed through SceneObject.
+    void InvalidateAsset() { MarkDestroyed(); }
 
 protected:
     Object();
