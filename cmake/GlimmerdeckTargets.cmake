@@ -19,11 +19,29 @@ function(gd_module name dir)
   add_library(${name} OBJECT ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+  set_property(GLOBAL PROPERTY GD_DEPS_${name} ${ARG_DEPS})
   gd_warnings(${name})
 endfunction()
 
+# The modules named and, transitively, the modules they depend on (object libraries do not
+# carry their dependencies' object files to the final link by themselves).
+function(gd_expand_modules out)
+  set(result "")
+  set(todo ${ARGN})
+  while(todo)
+    list(POP_FRONT todo m)
+    if(NOT m IN_LIST result)
+      list(APPEND result ${m})
+      get_property(deps GLOBAL PROPERTY GD_DEPS_${m})
+      list(APPEND todo ${deps})
+    endif()
+  endwhile()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
 function(gd_link_modules target)
-  target_link_libraries(${target} PRIVATE ${ARGN})
+  gd_expand_modules(all ${ARGN})
+  target_link_libraries(${target} PRIVATE ${all})
 endfunction()
 
 # gd_test_suite(NAME dir MODULES ...): one gtest program of every *_test.cpp below `dir`.
