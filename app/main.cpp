@@ -1,1 +1,107 @@
-int main() { return 0; }
+// glimmerdeck: the game's executable. Parses the command line, starts the engine's app and
+// loads the game scene.
+#include <cstdio>
+#include <string>
+
+#include "core/game_scene.h"
+#include "engine/audio/audio_backend.h"
+#include "engine/core/log.h"
+#include "engine/host/desktop_host.h"
+#include "engine/platform/app.h"
+#include "engine/platform/command_line.h"
+
+namespace {
+
+void DeclareOptions(Engine::CommandLine& cl) {
+    cl.AddFlag("help", "show this help and exit");
+    cl.AddFlag("headless", "run without a window (offscreen rendering)");
+    cl.AddOption("frames", "N", "stop after N frames");
+    cl.AddOption("fixed-dt", "S", "advance every frame by exactly S seconds (headless default 1/60)");
+    cl.AddOption("data-dir", "DIR", "where preferences, caches and photos go (default: the XDG data folder)");
+    cl.AddOption("content-dir", "DIR", "the packaged content folder (default: beside the executable)");
+    cl.AddOption("host-param", "TEXT", "the host's app-parameter string: flavour,environment,id,id",
+                 "Android,Production,,");
+    cl.AddOption("screenshot-dir", "DIR", "write screenshots (PNG) into DIR");
+    cl.AddOption("screenshot-every", "N", "a screenshot every N frames (needs --screenshot-dir)");
+    cl.AddOption("seed", "N", "seed for the random source (default: from the clock)");
+    cl.AddFlag("autoplay", "the game plays itself (headless: exits when the script ends)");
+    cl.AddOption("rewarded-video", "MODE", "how the desktop's stand-in rewarded video ends: complete, fail, interrupt or unavailable",
+                 "complete");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Engine::CommandLine cl;
+    DeclareOptions(cl);
+    std::string error;
+    if (!cl.Parse(argc, argv, error)) {
+        std::fprintf(stderr, "glimmerdeck: %s\n\n%s", error.c_str(), cl.HelpText("glimmerdeck").c_str());
+        return 2;
+    }
+    if (cl.Has("help")) {
+        std::printf("%s", cl.HelpText("glimmerdeck").c_str());
+        return 0;
+    }
+
+    Engine::AppConfig config;
+    config.headless = cl.Has("headless");
+    if (cl.Has("frames")) {
+        auto n = cl.GetInt("frames");
+        if (!n || *n < 0) {
+            std::fprintf(stderr, "glimmerdeck: --frames needs a whole number >= 0\n");
+            return 2;
+        }
+        config.frames = *n;
+    }
+    if (cl.Has("fixed-dt")) {
+        auto s = cl.GetDouble("fixed-dt");
+        if (!s || *s <= 0 || *s > 1) {
+            std::fprintf(stderr, "glimmerdeck: --fixed-dt needs seconds in (0, 1]\n");
+            return 2;
+        }
+        config.fixedDt = *s;
+    }
+    if (cl.Has("screenshot-every")) {
+        auto n = cl.GetInt("screenshot-every");
+        if (!n || *n <= 0) {
+            std::fprintf(stderr, "glimmerdeck: --screenshot-every needs a whole number > 0\n");
+            return 2;
+        }
+        config.screenshotEvery = *n;
+    }
+    if (cl.Has("seed")) {
+        auto n = cl.GetInt("seed");
+        if (n) config.seed = static_cast<uint32_t>(*n);
+    }
+    config.dataDir = cl.Get("data-dir");
+    config.contentDir = cl.Get("content-dir");
+    config.screenshotDir = cl.Get("screenshot-dir");
+
+    Engine::DesktopHostSettings host;
+    host.appParameter = cl.Get("host-param");
+    std::string reward = cl.Get("rewarded-video");
+    using Reward = Engine::DesktopHostSettings::RewardMode;
+    if (reward == "complete") host.rewardMode = Reward::Complete;
+    else if (reward == "fail") host.rewardMode = Reward::Fail;
+    else if (reward == "interrupt") host.rewardMode = Reward::Interrupt;
+    else if (reward == "unavailable") host.rewardMode = Reward::Unavailable;
+    else {
+        std::fprintf(stderr, "glimmerdeck: --rewarded-video takes complete, fail, interrupt or unavailable\n");
+        return 2;
+    }
+
+    Engine::App app(config);
+    if (!app.Init()) return 1;
+    // The desktop stands in for the phone's host activity and SDK.
+    Engine::InstallHost(std::make_unique<Engine::DesktopHost>(host));
+    if (!config.headless) {
+        if (auto mixer = Engine::MakeMixerAudioBackend()) Engine::InstallAudioBackend(std::move(mixer));
+    }
+
+    Core::RegisterGameScene();
+    app.runtime().scenes().LoadScene("Game");
+    int code = app.Run();
+    Engine::Log::Info("App", Engine::Log::Cat("exit code ", code));
+    return code;
+}

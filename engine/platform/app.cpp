@@ -1,0 +1,100 @@
+#include "engine/platform/app.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "engine/core/application.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/io/paths.h"
+#include "engine/io/prefs.h"
+#include "engine/platform/platform_backend.h"
+#include "engine/platform/screenshot.h"
+
+namespace Engine {
+namespace {
+std::string ExecutableDir() {
+    std::error_code ec;
+    auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string(".") : p.parent_path().string();
+}
+}  // namespace
+
+App::App(AppConfig config) : config_(std::move(config)) {}
+
+App::~App() {
+    // The runtime's objects may still use the graphics context while they are torn down.
+    runtime_.reset();
+    backend_.reset();
+    Prefs::Close();
+}
+
+bool App::Init() {
+    std::string data = config_.dataDir.empty() ? Paths::DefaultPersistentDir() : config_.dataDir;
+    std::string cache = config_.dataDir.empty() ? Paths::DefaultCacheDir() : Paths::Join(data, "cache");
+    std::string content = config_.contentDir.empty()
+                              ? (std::filesystem::path(ExecutableDir()) / ".." / "content").lexically_normal().string()
+                              : config_.contentDir;
+    if (!Paths::EnsureDirectory(data) || !Paths::EnsureDirectory(cache)) {
+        Log::Error("App", Log::Cat("cannot create the data folder ", data));
+        return false;
+    }
+    Paths::SetPersistent(std::filesystem::absolute(data).string());
+    Paths::SetCache(std::filesystem::absolute(cache).string());
+    Paths::SetPackaged(std::filesystem::absolute(content).string());
+    Log::Info("App", Log::Cat("data folder ", Paths::persistent(), ", content folder ", Paths::packaged()));
+    if (!std::filesystem::is_directory(content))
+        Log::Warning("App", Log::Cat("the content folder ", content, " is missing; packaged files will not load"));
+
+    if (!Prefs::Open(Paths::Join(Paths::persistent(), "prefs.db")))
+        Log::Error("App", "preferences could not be opened; progress will not be kept this run");
+
+    uint32_t seed = config_.seed;
+    if (seed == 0)
+        seed = static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count() ^ getpid());
+    Random::InitState(seed);
+
+    if (config_.headless && config_.fixedDt <= 0) config_.fixedDt = 1.0 / 60.0;
+    runtime_ = std::make_unique<Runtime>();
+    backend_ = config_.headless ? MakeHeadlessBackend() : MakeWindowBackend();
+    if (!backend_->Init(config_)) {
+        Log::Error("App", config_.headless ? "headless graphics could not start" : "the window could not open");
+        return false;
+    }
+    return true;
+}
+
+std::string App::Screenshot(const std::string& name) {
+    if (config_.screenshotDir.empty() || !backend_ || !backend_->hasGraphics()) return "";
+    Paths::EnsureDirectory(config_.screenshotDir);
+    std::string path = Paths::Join(config_.screenshotDir, name + ".png");
+    return WriteScreenshot(path) ? path : "";
+}
+
+int App::Run() {
+    double last = backend_->Now();
+    while (!runtime_->quitRequested()) {
+        if (config_.frames >= 0 && framesRun_ >= config_.frames) break;
+        if (!backend_->PumpEvents()) break;
+        if (beforeFrame_) beforeFrame_();
+        double dt = config_.fixedDt;
+        if (dt <= 0) {
+            double now = backend_->Now();
+            dt = now - last;
+            last = now;
+        }
+        runtime_->RunFrame(dt);
+        ++framesRun_;
+        backend_->Present();
+        if (config_.screenshotEvery > 0 && framesRun_ % config_.screenshotEvery == 0)
+            Screenshot(Log::Cat("frame_", framesRun_));
+        if (!config_.headless) backend_->CapFrameRate(Application::targetFrameRate());
+    }
+    if (!config_.screenshotDir.empty()) Screenshot("final");
+    Log::Info("App", Log::Cat("stopped after ", framesRun_, " frames"));
+    return runtime_->exitCode();
+}
+
+}  // namespace Engine

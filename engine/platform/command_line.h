@@ -1,0 +1,38 @@
+#pragma once
+// A small command-line parser: options are declared with their help text, then parsed.
+// "--name value" and "--name=value" both work; flags take no value. Unknown options and
+// missing values are errors the caller reports (with the help text).
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+class CommandLine {
+public:
+    void AddFlag(const std::string& name, const std::string& help);
+    void AddOption(const std::string& name, const std::string& valueName, const std::string& help,
+                   const std::string& defaultValue = "");
+
+    // Returns false with `error` set when the arguments do not fit the declared options.
+    bool Parse(int argc, const char* const* argv, std::string& error);
+    bool Parse(const std::vector<std::string>& args, std::string& error);
+
+    bool Has(const std::string& name) const;  // flag given, or option given a value
+    std::string Get(const std::string& name) const;  // value, or the declared default
+    std::optional<int> GetInt(const std::string& name) const;
+    std::optional<double> GetDouble(const std::string& name) const;
+    std::string HelpText(const std::string& program) const;
+
+private:
+    struct Spec {
+        std::string name, valueName, help, defaultValue;
+        bool flag = false;
+    };
+    const Spec* Find(const std::string& name) const;
+    std::vector<Spec> specs_;
+    std::map<std::string, std::string> values_;
+};
+
+}  // namespace Engine

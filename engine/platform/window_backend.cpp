@@ -1,0 +1,104 @@
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "engine/core/log.h"
+#include "engine/platform/app.h"
+#include "engine/platform/graphics_bridge.h"
+#include "engine/platform/platform_backend.h"
+#include "engine/platform/window_input.h"
+
+namespace Engine {
+namespace {
+
+class WindowBackend final : public PlatformBackend {
+public:
+    ~WindowBackend() override {
+        StopGraphics();
+        if (context_) SDL_GL_DeleteContext(context_);
+        if (window_) SDL_DestroyWindow(window_);
+        if (started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    bool Init(const AppConfig& config) override {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            Log::Error("Window", Log::Cat("SDL could not start video: ", SDL_GetError()));
+            return false;
+        }
+        started_ = true;
+        SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
+                                   config.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) {
+            Log::Error("Window", Log::Cat("SDL could not open a window: ", SDL_GetError()));
+            return false;
+        }
+        context_ = SDL_GL_CreateContext(window_);
+        if (!context_) {
+            Log::Error("Window", Log::Cat("no OpenGL ES 3.0 context: ", SDL_GetError()));
+            return false;
+        }
+        SDL_GL_MakeCurrent(window_, context_);
+        if (SDL_GL_SetSwapInterval(1) != 0) Log::Info("Window", "vsync is not available; frames are capped by time");
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+        if (!StartWindowGraphics(w, h)) return false;
+        start_ = std::chrono::steady_clock::now();
+        lastFrame_ = start_;
+        return true;
+    }
+
+    bool PumpEvents() override {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+                case SDL_QUIT: return false;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
+                        int w = 0, h = 0;
+                        SDL_GL_GetDrawableSize(window_, &w, &h);
+                        ResizeWindowGraphics(w, h);
+                    }
+                    break;
+                default: FeedWindowEvent(window_, e); break;
+            }
+        }
+        return true;
+    }
+
+    void Present() override { SDL_GL_SwapWindow(window_); }
+
+    double Now() const override {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    }
+    bool hasGraphics() const override { return true; }
+
+    void CapFrameRate(int fps) override {
+        if (fps <= 0) return;
+        auto frame = std::chrono::duration<double>(1.0 / fps);
+        auto next = lastFrame_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(frame);
+        auto now = std::chrono::steady_clock::now();
+        if (next > now) std::this_thread::sleep_until(next);
+        lastFrame_ = std::max(next, now);
+    }
+
+private:
+    bool started_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    std::chrono::steady_clock::time_point start_, lastFrame_;
+};
+
+}  // namespace
+
+std::unique_ptr<PlatformBackend> MakeWindowBackend() { return std::make_unique<WindowBackend>(); }
+
+}  // namespace Engine
