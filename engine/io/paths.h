@@ -22,6 +22,9 @@ bool EnsureDirectory(const std::string& dir);
 // a + "/" + b without doubling separators.
 std::string Join(const std::string& a, const std::string& b);
 // True when `path`, after resolving "." and "..", lies inside `root` (both made absolute).
+// Symlinks in the existing part of either path are resolved as the OS would ("link/.." is the
+// parent of the link's target), so a link pointing out of `root` is outside. `root` itself
+// counts as inside. Empty paths are never inside.
 bool IsInside(const std::string& path, const std::string& root);
 // A plain file name: letters, digits, '_', '-', '.', not "." or "..", no separators, 1..128 chars.
 bool IsPlainFileName(const std::string& name);

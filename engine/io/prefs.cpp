@@ -1,0 +1,385 @@
+#include "engine/io/prefs.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <mutex>
+
+#include "engine/core/log.h"
+#include "engine/io/file_system.h"
+#include "engine/io/paths.h"
+
+// Durability: WAL mode with synchronous=NORMAL. A commit returns once its frames are written to
+// the -wal file; they sit in the kernel's page cache, so a killed process (a crash, the task
+// killer, SIGKILL) loses nothing and the next open replays the log. Only a power cut can drop
+// the last commits, and the file stays consistent even then. synchronous=FULL adds an fsync to
+// every commit: measured by bench/prefs_bench on an ext4 disk, NORMAL takes about 26 us a write
+// (p99 64 us) and FULL about 180 us (p99 4 ms), so FULL would break the 1 ms budget of a game
+// that writes a key on a tap whenever the disk is busy.
+
+namespace Engine::Prefs {
+namespace {
+
+enum ValueType { kInt = 0, kFloat = 1, kString = 2 };
+
+// NaN cannot be a REAL in SQLite (it is stored as NULL), so it is kept as this text instead.
+constexpr const char* kNanText = "NaN";
+
+struct Store {
+    std::recursive_mutex mutex;
+    sqlite3* db = nullptr;
+    std::string path;
+    sqlite3_stmt* get = nullptr;
+    sqlite3_stmt* set = nullptr;
+    sqlite3_stmt* has = nullptr;
+    sqlite3_stmt* remove = nullptr;
+    sqlite3_stmt* removeAll = nullptr;
+};
+
+Store& store() {
+    static Store s;
+    return s;
+}
+
+void Finalize(Store& s) {
+    for (sqlite3_stmt** st : {&s.get, &s.set, &s.has, &s.remove, &s.removeAll}) {
+        sqlite3_finalize(*st);
+        *st = nullptr;
+    }
+    if (s.db) sqlite3_close_v2(s.db);
+    s.db = nullptr;
+}
+
+// Result of trying to make a usable store from a file.
+enum class OpenOutcome { Ok, Unusable /* not a database or damaged */, Failed /* cannot open at all */ };
+
+bool Exec(sqlite3* db, const char* sql, std::string& error) {
+    char* message = nullptr;
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        error = message ? message : sqlite3_errstr(rc);
+        sqlite3_free(message);
+        return false;
+    }
+    return true;
+}
+
+bool IsDamage(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+OpenOutcome TryOpen(Store& s, const std::string& path, std::string& error) {
+    int rc = sqlite3_open_v2(path.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        error = s.db ? sqlite3_errmsg(s.db) : sqlite3_errstr(rc);
+        Finalize(s);
+        return OpenOutcome::Failed;
+    }
+    sqlite3_extended_result_codes(s.db, 1);
+    // Another instance of the game may hold the file for a moment.
+    sqlite3_busy_timeout(s.db, 2000);
+    // The first statement reads the header: that is where a non-database shows itself.
+    if (!Exec(s.db, "PRAGMA journal_mode=WAL", error) || !Exec(s.db, "PRAGMA synchronous=NORMAL", error)) {
+        int code = sqlite3_extended_errcode(s.db);
+        Finalize(s);
+        return IsDamage(code) ? OpenOutcome::Unusable : OpenOutcome::Failed;
+    }
+    sqlite3_stmt* check = nullptr;
+    std::string verdict;
+    bool gotVerdict = false;
+    if (sqlite3_prepare_v2(s.db, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
+        sqlite3_step(check) == SQLITE_ROW) {
+        const unsigned char* t = sqlite3_column_text(check, 0);
+        verdict = t ? reinterpret_cast<const char*>(t) : "";
+        gotVerdict = true;
+    } else {
+        verdict = sqlite3_errmsg(s.db);
+    }
+    int checkCode = sqlite3_extended_errcode(s.db);
+    sqlite3_finalize(check);
+    if (verdict != "ok") {
+        if (verdict.size() > 200) verdict = verdict.substr(0, 200) + "...";  // one damaged page per line otherwise
+        error = "integrity check: " + verdict;
+        Finalize(s);
+        return gotVerdict || IsDamage(checkCode) ? OpenOutcome::Unusable : OpenOutcome::Failed;
+    }
+    if (!Exec(s.db,
+              "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
+              error)) {
+        int code = sqlite3_extended_errcode(s.db);
+        Finalize(s);
+        return IsDamage(code) ? OpenOutcome::Unusable : OpenOutcome::Failed;
+    }
+    struct {
+        sqlite3_stmt** target;
+        const char* sql;
+    } statements[] = {
+        {&s.get, "SELECT type, value FROM prefs WHERE key = ?1"},
+        {&s.set,
+         "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
+         "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value"},
+        {&s.has, "SELECT 1 FROM prefs WHERE key = ?1"},
+        {&s.remove, "DELETE FROM prefs WHERE key = ?1"},
+        {&s.removeAll, "DELETE FROM prefs"},
+    };
+    for (auto& st : statements) {
+        if (sqlite3_prepare_v2(s.db, st.sql, -1, st.target, nullptr) != SQLITE_OK) {
+            // A database of someone else's shape under our name (a "prefs" table with other
+            // columns): not ours to use.
+            error = sqlite3_errmsg(s.db);
+            Finalize(s);
+            return OpenOutcome::Unusable;
+        }
+    }
+    s.path = path;
+    return OpenOutcome::Ok;
+}
+
+// Renames the damaged file (and its log files, which belong to it) to "<name>.corrupt-<n>".
+std::string MoveAside(const std::string& path) {
+    for (int n = 1; n < 10000; ++n) {
+        std::string aside = path + ".corrupt-" + std::to_string(n);
+        if (FileSystem::Exists(aside)) continue;
+        if (std::rename(path.c_str(), aside.c_str()) != 0) {
+            if (!FileSystem::Exists(path)) return aside;  // nothing to move
+            return "";
+        }
+        for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+            std::string from = path + suffix;
+            if (FileSystem::Exists(from)) std::rename(from.c_str(), (aside + suffix).c_str());
+        }
+        return aside;
+    }
+    return "";
+}
+
+bool OpenLocked(Store& s, const std::string& path) {
+    std::string error;
+    OpenOutcome outcome = TryOpen(s, path, error);
+    if (outcome == OpenOutcome::Unusable) {
+        std::string aside = MoveAside(path);
+        if (aside.empty()) {
+            Log::Error("Prefs", Log::Cat("'", path, "' is not a usable database (", error,
+                                         ") and could not be moved aside; preferences will not be kept"));
+            return false;
+        }
+        Log::Error("Prefs", Log::Cat("'", path, "' is not a usable database (", error, "); moved it to '", aside,
+                                     "' and started a fresh one"));
+        outcome = TryOpen(s, path, error);
+    }
+    if (outcome != OpenOutcome::Ok) {
+        Log::Error("Prefs", Log::Cat("cannot open '", path, "': ", error, "; preferences will not be kept"));
+        return false;
+    }
+    return true;
+}
+
+// A statement failed. Damage found while running (the file was overwritten or broken under us)
+// is handled like damage at start-up: the file is moved aside and a fresh store takes over.
+void Failed(Store& s, const char* what, const std::string& key) {
+    int code = sqlite3_extended_errcode(s.db);
+    Log::Error("Prefs", Log::Cat(what, " '", key, "' failed: ", sqlite3_errmsg(s.db)));
+    if (IsDamage(code)) {
+        std::string path = s.path;
+        Finalize(s);
+        OpenLocked(s, path);
+    }
+}
+
+struct Binding {
+    explicit Binding(sqlite3_stmt* st) : stmt(st) {}
+    ~Binding() {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+    sqlite3_stmt* stmt;
+};
+
+void BindKey(sqlite3_stmt* st, const std::string& key) {
+    sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+}
+
+// Text longer than SQLite can bind is refused here rather than cut short.
+bool Fits(const std::string& text) { return text.size() < static_cast<size_t>(std::numeric_limits<int>::max()); }
+bool KeyFits(const std::string& key) {
+    if (Fits(key)) return true;
+    Log::Error("Prefs", "a key longer than 2 GB was refused");
+    return false;
+}
+
+template <class BindValue>
+void Write(const char* what, const std::string& key, ValueType type, BindValue bindValue) {
+    Store& s = store();
+    std::lock_guard lock(s.mutex);
+    if (!s.db) {
+        Log::Warning("Prefs", Log::Cat("not open; dropped ", what, " '", key, "'"));
+        return;
+    }
+    if (!KeyFits(key)) return;
+    for (int attempt = 0; attempt < 2 && s.db; ++attempt) {
+        bool ok;
+        {
+            Binding b(s.set);
+            BindKey(s.set, key);
+            sqlite3_bind_int(s.set, 2, type);
+            bindValue(s.set);
+            ok = sqlite3_step(s.set) == SQLITE_DONE;
+        }
+        if (ok) return;
+        bool damaged = IsDamage(sqlite3_extended_errcode(s.db));
+        Failed(s, what, key);
+        if (!damaged) return;  // a fresh store replaced the damaged one: write there once more
+    }
+}
+
+// Runs the lookup and hands the row (type, value column) to `read` when the key exists.
+template <class Read>
+void Lookup(const std::string& key, Read read) {
+    Store& s = store();
+    std::lock_guard lock(s.mutex);
+    if (!s.db || !KeyFits(key)) return;
+    int rc;
+    {
+        Binding b(s.get);
+        BindKey(s.get, key);
+        rc = sqlite3_step(s.get);
+        if (rc == SQLITE_ROW) read(sqlite3_column_int(s.get, 0), s.get);
+    }
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) Failed(s, "reading", key);
+}
+
+}  // namespace
+
+bool Open(const std::string& databasePath) {
+    Store& s = store();
+    std::lock_guard lock(s.mutex);
+    if (s.db) Finalize(s);
+    size_t slash = databasePath.find_last_of('/');
+    if (slash != std::string::npos && slash > 0) Paths::EnsureDirectory(databasePath.substr(0, slash));
+    return OpenLocked(s, databasePath);
+}
+
+void Close() {
+    Store& s = store();
+    std::lock_guard lock(s.mutex);
+    Finalize(s);
+}
+
+bool IsOpen() {
+    Store& s = store();
+    std::lock_guard lock(s.mutex);
+    return s.db != nullptr;
+}
+
+int GetInt(const std::string& key, int defaultValue) {
+    int result = defaultValue;
+    Lookup(key, [&](int type, sqlite3_stmt* st) {
+        if (type != kInt || sqlite3_column_type(st, 1) != SQLITE_INTEGER) return;
+        sqlite3_int64 v = sqlite3_column_int64(st, 1);
+        if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) result = static_cast<int>(v);
+    });
+    return result;
+}
+
+float GetFloat(const std::string& key, float defaultValue) {
+    float result = defaultValue;
+    Lookup(key, [&](int type, sqlite3_stmt* st) {
+        if (type != kFloat) return;
+        int column = sqlite3_column_type(st, 1);
+        if (column == SQLITE_FLOAT || column == SQLITE_INTEGER) {
+            result = static_cast<float>(sqlite3_column_double(st, 1));
+        } else if (column == SQLITE_TEXT) {
+            const unsigned char* t = sqlite3_column_text(st, 1);
+            if (t && std::string(reinterpret_cast<const char*>(t)) == kNanText)
+                result = std::numeric_limits<float>::quiet_NaN();
+        }
+    });
+    return result;
+}
+
+std::string GetString(const std::string& key, const std::string& defaultValue) {
+    std::string result = defaultValue;
+    Lookup(key, [&](int type, sqlite3_stmt* st) {
+        if (type != kString || sqlite3_column_type(st, 1) != SQLITE_TEXT) return;
+        const unsigned char* t = sqlite3_column_text(st, 1);
+        int n = sqlite3_column_bytes(st, 1);
+        result.assign(t ? reinterpret_cast<const char*>(t) : "", static_cast<size_t>(n));
+    });
+    return result;
+}
+
+void SetInt(const std::string& key, int value) {
+    Write("SetInt", key, kInt, [value](sqlite3_stmt* st) { sqlite3_bind_int(st, 3, value); });
+}
+
+void SetFloat(const std::string& key, float value) {
+    Write("SetFloat", key, kFloat, [value](sqlite3_stmt* st) {
+        if (std::isnan(value))
+            sqlite3_bind_text(st, 3, kNanText, -1, SQLITE_STATIC);
+        else
+            sqlite3_bind_double(st, 3, static_cast<double>(value));
+    });
+}
+
+void SetString(const std::string& key, const std::string& value) {
+    if (!Fits(value)) {
+        Log::Error("Prefs", Log::Cat("SetString '", key, "': a value longer than 2 GB was refused"));
+        return;
+    }
+    Write("SetString", key, kString, [&value](sqlite3_stmt* st) {
+        sqlite3_bind_text(st, 3, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    });
+}
+
+bool HasKey(const std::string& key) {
+    Store& s = store();
+    std::lock_guard lock(s.mutex);
+    if (!s.db || !KeyFits(key)) return false;
+    int rc;
+    {
+        Binding b(s.has);
+        BindKey(s.has, key);
+        rc = sqlite3_step(s.has);
+    }
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) Failed(s, "looking up", key);
+    return rc == SQLITE_ROW;
+}
+
+void DeleteKey(const std::string& key) {
+    Store& s = store();
+    std::lock_guard lock(s.mutex);
+    if (!s.db) {
+        Log::Warning("Prefs", Log::Cat("not open; dropped DeleteKey '", key, "'"));
+        return;
+    }
+    if (!KeyFits(key)) return;
+    bool ok;
+    {
+        Binding b(s.remove);
+        BindKey(s.remove, key);
+        ok = sqlite3_step(s.remove) == SQLITE_DONE;
+    }
+    if (!ok) Failed(s, "DeleteKey", key);
+}
+
+void DeleteAll() {
+    Store& s = store();
+    std::lock_guard lock(s.mutex);
+    if (!s.db) {
+        Log::Warning("Prefs", "not open; dropped DeleteAll");
+        return;
+    }
+    bool ok;
+    {
+        Binding b(s.removeAll);
+        ok = sqlite3_step(s.removeAll) == SQLITE_DONE;
+    }
+    if (!ok) Failed(s, "DeleteAll", "");
+}
+
+void Save() {}
+
+}  // namespace Engine::Prefs

@@ -1,0 +1,558 @@
+#include "engine/io/web.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/io/asset_bundle.h"
+#include "engine/io/content_source.h"
+#include "engine/io/file_system.h"
+#include "engine/io/io_worker.h"
+#include "engine/io/paths.h"
+#include "engine/io/resources.h"
+
+namespace Engine {
+
+const char* ToString(WebResult result) {
+    switch (result) {
+        case WebResult::InProgress: return "InProgress";
+        case WebResult::Success: return "Success";
+        case WebResult::ConnectionError: return "ConnectionError";
+        case WebResult::ProtocolError: return "ProtocolError";
+        case WebResult::DataError: return "DataError";
+    }
+    return "?";
+}
+
+namespace {
+
+using detail::WebPayload;
+using detail::WebProcessor;
+
+struct AbortFlag {
+    std::atomic<bool> set{false};
+};
+
+// Requests begun and not yet handed to the main thread. Shared with queued jobs, which may
+// outlive the web service while the runtime shuts down.
+struct Pending {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int count = 0;
+    void Add() {
+        std::lock_guard lock(mutex);
+        ++count;
+    }
+    void Done() {
+        {
+            std::lock_guard lock(mutex);
+            --count;
+        }
+        changed.notify_all();
+    }
+};
+
+// Hands a finished transfer to the I/O worker (processing), then to the main thread. Every
+// completion takes this one path, so the main thread sees them in completion order.
+void Deliver(IoWorker& io, const std::shared_ptr<Pending>& pending, std::shared_ptr<WebRequest> request,
+             std::shared_ptr<WebPayload> payload, WebProcessor process) {
+    io.Post([&io, pending, request = std::move(request), payload = std::move(payload), process = std::move(process)] {
+        if (payload->result == WebResult::Success && process) {
+            try {
+                process(*payload);
+            } catch (const std::exception& e) {
+                payload->result = WebResult::DataError;
+                payload->error = Log::Cat("processing the body threw: ", e.what());
+            }
+        }
+        io.PostToMain([request, payload] { detail::WebAccess::Complete(*request, std::move(*payload)); });
+        pending->Done();
+    });
+}
+
+// The URL without its query and fragment, for log lines (a query may carry a token).
+std::string ForLog(const std::string& url) {
+    size_t cut = url.find_first_of("?#");
+    return cut == std::string::npos ? url : url.substr(0, cut) + "?...";
+}
+
+bool StartsWithNoCase(const std::string& s, const char* prefix) {
+    size_t n = std::char_traits<char>::length(prefix);
+    if (s.size() < n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+    return true;
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The local path of a "file://" URL; nullopt when it is malformed.
+std::optional<std::string> FilePath(const std::string& url) {
+    std::string rest = url.substr(7);
+    if (StartsWithNoCase(rest, "localhost/")) rest = rest.substr(9);
+    std::string out;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] == '%') {
+            if (i + 2 >= rest.size()) return std::nullopt;
+            int hi = HexValue(rest[i + 1]);
+            int lo = HexValue(rest[i + 2]);
+            if (hi < 0 || lo < 0) return std::nullopt;
+            out += static_cast<char>(hi * 16 + lo);
+            i += 2;
+        } else {
+            out += rest[i];
+        }
+    }
+    if (out.empty() || out.find('\0') != std::string::npos) return std::nullopt;
+    return out;
+}
+
+bool AllowedPath(const std::string& path) {
+    for (const std::string* root : {&Paths::packaged(), &Paths::persistent()})
+        if (!root->empty() && Paths::IsInside(path, *root)) return true;
+    return false;
+}
+
+// The last element of the URL's path ("a.png" of "http://h/pics/a.png?x=1"): names and picks
+// the loader of a decoded body.
+std::string FileNameOf(const std::string& url) {
+    std::string s = url.substr(0, url.find_first_of("?#"));
+    size_t scheme = s.find("://");
+    if (scheme != std::string::npos) {
+        size_t pathStart = s.find('/', scheme + 3);
+        s = pathStart == std::string::npos ? std::string() : s.substr(pathStart);
+    }
+    size_t slash = s.find_last_of('/');
+    return slash == std::string::npos ? s : s.substr(slash + 1);
+}
+
+struct Transfer {
+    std::shared_ptr<WebRequest> request;
+    std::shared_ptr<AbortFlag> abort;
+    WebProcessor process;
+    CURL* easy = nullptr;
+    Bytes body;
+    bool tooLarge = false;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    ~Transfer() {
+        if (easy) curl_easy_cleanup(easy);
+    }
+};
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    size_t n = size * count;
+    if (t->body.size() + n > Web::kMaxBodyBytes) {
+        t->tooLarge = true;
+        return 0;  // makes the transfer fail
+    }
+    t->body.insert(t->body.end(), data, data + n);
+    return n;
+}
+
+int OnProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
+    auto* t = static_cast<Transfer*>(user);
+    if (t->abort->set.load()) return 1;
+    if (total > 0) t->request->SetProgress(std::clamp(static_cast<float>(now) / static_cast<float>(total), 0.0f, 1.0f));
+    return 0;
+}
+
+// One thread runs every network transfer of the runtime through a curl multi handle.
+class CurlThread {
+public:
+    CurlThread(IoWorker& io, std::shared_ptr<Pending> pending) : io_(io), pending_(std::move(pending)) {
+        multi_ = curl_multi_init();
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~CurlThread() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        Wake();
+        thread_.join();
+        // Transfers never started or cut off by the shutdown: nobody is left to receive them.
+        for (auto& t : active_) {
+            curl_multi_remove_handle(multi_, t->easy);
+            pending_->Done();
+        }
+        for (size_t i = 0; i < incoming_.size(); ++i) pending_->Done();
+        active_.clear();
+        incoming_.clear();
+        curl_multi_cleanup(multi_);
+    }
+    void Add(std::unique_ptr<Transfer> t) {
+        {
+            std::lock_guard lock(mutex_);
+            incoming_.push_back(std::move(t));
+        }
+        Wake();
+    }
+    void Wake() { curl_multi_wakeup(multi_); }
+
+private:
+    bool Configure(Transfer& t) {
+        t.easy = curl_easy_init();
+        if (!t.easy) return false;
+        CURL* e = t.easy;
+        bool ok = curl_easy_setopt(e, CURLOPT_URL, t.request->url().c_str()) == CURLE_OK;
+        curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
+        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody);
+        curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+        curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+        curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
+        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        // Only the web, never a local file, a mail server or anything a redirect may name.
+        ok = ok && curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
+        ok = ok && curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.0/8,::1");
+        curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+        curl_easy_setopt(e, CURLOPT_USERAGENT, "glimmerdeck");
+        double timeout = t.request->timeoutSeconds();
+        if (timeout > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(timeout * 1000.0)));
+        return ok;
+    }
+
+    void Finish(std::unique_ptr<Transfer> t, CURLcode code) {
+        auto payload = std::make_shared<WebPayload>();
+        long status = 0;
+        curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+        payload->responseCode = status;
+        if (t->abort->set.load()) {
+            payload->result = WebResult::ConnectionError;
+            payload->error = "aborted";
+        } else if (t->tooLarge) {
+            payload->result = WebResult::DataError;
+            payload->error = Log::Cat("the body is larger than ", Web::kMaxBodyBytes, " bytes");
+        } else if (code != CURLE_OK) {
+            payload->result = WebResult::ConnectionError;
+            payload->error = t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(code);
+            if (code == CURLE_UNSUPPORTED_PROTOCOL) payload->error += " (only http and https are followed)";
+            payload->responseCode = 0;
+        } else if (status >= 400) {
+            payload->result = WebResult::ProtocolError;
+            payload->error = Log::Cat("HTTP ", status);
+            payload->body = std::move(t->body);
+        } else {
+            payload->result = WebResult::Success;
+            payload->body = std::move(t->body);
+        }
+        if (payload->result != WebResult::Success && !t->abort->set.load())
+            Log::Warning("Web", Log::Cat("GET ", ForLog(t->request->url()), " failed: ", payload->error));
+        Deliver(io_, pending_, std::move(t->request), std::move(payload), std::move(t->process));
+    }
+
+    void Run() {
+        for (;;) {
+            std::vector<std::unique_ptr<Transfer>> fresh;
+            {
+                std::lock_guard lock(mutex_);
+                if (stopping_) return;
+                fresh.swap(incoming_);
+            }
+            for (auto& t : fresh) {
+                if (!Configure(*t) || curl_multi_add_handle(multi_, t->easy) != CURLM_OK) {
+                    std::snprintf(t->errorBuffer, sizeof t->errorBuffer, "the request could not be set up");
+                    Finish(std::move(t), CURLE_FAILED_INIT);
+                    continue;
+                }
+                active_.push_back(std::move(t));
+            }
+            // Aborted transfers end now rather than at their next progress call.
+            for (auto it = active_.begin(); it != active_.end();) {
+                if ((*it)->abort->set.load()) {
+                    auto t = std::move(*it);
+                    it = active_.erase(it);
+                    curl_multi_remove_handle(multi_, t->easy);
+                    Finish(std::move(t), CURLE_ABORTED_BY_CALLBACK);
+                } else {
+                    ++it;
+                }
+            }
+            int running = 0;
+            curl_multi_perform(multi_, &running);
+            int left = 0;
+            while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+                if (msg->msg != CURLMSG_DONE) continue;
+                auto it = std::find_if(active_.begin(), active_.end(),
+                                       [&](const std::unique_ptr<Transfer>& t) { return t->easy == msg->easy_handle; });
+                if (it == active_.end()) continue;
+                CURLcode code = msg->data.result;
+                auto t = std::move(*it);
+                active_.erase(it);
+                curl_multi_remove_handle(multi_, t->easy);
+                Finish(std::move(t), code);
+            }
+            curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+        }
+    }
+
+    IoWorker& io_;
+    std::shared_ptr<Pending> pending_;
+    CURLM* multi_ = nullptr;
+    std::mutex mutex_;
+    bool stopping_ = false;
+    std::vector<std::unique_ptr<Transfer>> incoming_;
+    std::vector<std::unique_ptr<Transfer>> active_;  // the curl thread's own
+    std::thread thread_;
+};
+
+struct WebService : RuntimeService {
+    // The worker is made first, so it is destroyed after this service (and its curl thread).
+    WebService() : io(Runtime::Current().Service<IoWorker>()) {
+        static std::once_flag once;
+        std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    }
+    ~WebService() override { curl.reset(); }
+    CurlThread& Curl() {
+        if (!curl) curl = std::make_unique<CurlThread>(io, pending);
+        return *curl;
+    }
+    IoWorker& io;
+    bool reachable = true;
+    std::shared_ptr<Pending> pending = std::make_shared<Pending>();
+    std::unique_ptr<CurlThread> curl;
+};
+
+WebService* Service() {
+    Runtime* rt = Runtime::TryCurrent();
+    return rt ? &rt->Service<WebService>() : nullptr;
+}
+
+void FailAtOnce(WebRequest& request, std::string error) {
+    WebPayload p;
+    p.result = WebResult::ConnectionError;
+    p.error = std::move(error);
+    detail::WebAccess::Complete(request, std::move(p));
+}
+
+}  // namespace
+
+// ---- WebRequest ---------------------------------------------------------------------------------
+
+WebRequest::WebRequest(std::string url, double timeoutSeconds) : url_(std::move(url)), timeout_(timeoutSeconds) {}
+
+WebRequest::~WebRequest() = default;
+
+void WebRequest::Complete(detail::WebPayload&& p) {
+    if (finished_) return;  // aborted before the transfer's own completion arrived
+    finished_ = true;
+    if (p.result == WebResult::Success && p.asset) {
+        Resources::Decoded d;
+        d.asset = std::move(p.asset);
+        d.finish = std::move(p.finishAsset);
+        if (Resources::FinishDecoded(d, p.assetPath)) {
+            asset_ = std::move(d.asset);
+        } else {
+            p.result = WebResult::DataError;
+            p.error = d.error;
+        }
+    }
+    if (p.result == WebResult::Success && p.bundle) {
+        std::string why;
+        if (AssetBundle::MarkLoaded(p.bundle, &why)) {
+            bundle_ = std::move(p.bundle);
+        } else {
+            p.result = WebResult::DataError;
+            p.error = why;
+            Log::Error("Bundle", Log::Cat("cannot open the bundle from ", ForLog(url_), ": ", why));
+        }
+    }
+    result_ = p.result;
+    responseCode_ = p.responseCode;
+    error_ = std::move(p.error);
+    body_ = std::move(p.body);
+    try {
+        OnFinished();
+    } catch (const std::exception& e) {
+        Log::Error("Web", Log::Cat("finishing ", ForLog(url_), " threw: ", e.what()));
+    }
+    Finish();
+    if (handler_) {
+        auto handler = std::move(handler_);
+        handler_ = nullptr;
+        try {
+            handler(*this);
+        } catch (const std::exception& e) {
+            Log::Error("Web", Log::Cat("the completion handler of ", ForLog(url_), " threw: ", e.what()));
+        } catch (...) {
+            Log::Error("Web", Log::Cat("the completion handler of ", ForLog(url_), " threw"));
+        }
+    }
+}
+
+void WebRequest::Abort() {
+    if (finished_) return;
+    aborted_ = true;
+    if (auto flag = std::static_pointer_cast<AbortFlag>(transfer_)) {
+        flag->set = true;
+        if (Runtime* rt = Runtime::TryCurrent())
+            if (auto* s = rt->TryService<WebService>(); s && s->curl) s->curl->Wake();
+    }
+    FailAtOnce(*this, "aborted");
+}
+
+void WebRequest::OnCompleted(std::function<void(WebRequest&)> handler) {
+    if (!handler) return;
+    if (!finished_) {
+        handler_ = std::move(handler);
+        return;
+    }
+    try {
+        handler(*this);
+    } catch (const std::exception& e) {
+        Log::Error("Web", Log::Cat("the completion handler of ", ForLog(url_), " threw: ", e.what()));
+    }
+}
+
+// ---- starting requests --------------------------------------------------------------------------
+
+void detail::WebAccess::Start(const std::shared_ptr<WebRequest>& request, WebProcessor process) {
+    const std::string& url = request->url();
+    WebService* s = Service();
+    if (!s) {
+        Log::Error("Web", Log::Cat("GET ", ForLog(url), " needs a running Runtime"));
+        return FailAtOnce(*request, "no runtime is running");
+    }
+    if (StartsWithNoCase(url, "file://")) {
+        auto path = FilePath(url);
+        if (!path || !AllowedPath(*path)) {
+            Log::Error("Web", Log::Cat("refused ", ForLog(url), ": only files inside the game's own folders may be read"));
+            return FailAtOnce(*request, "file URL outside the game's folders");
+        }
+        s->pending->Add();
+        auto pending = s->pending;
+        IoWorker& io = s->io;
+        io.Post([&io, pending, request, process, file = *path] {
+            auto payload = std::make_shared<WebPayload>();
+            FileSystem::ReadResult r = FileSystem::Read(file);
+            if (r.ok()) {
+                payload->result = WebResult::Success;
+                payload->body = std::move(r.bytes);
+            } else {
+                payload->result = WebResult::ConnectionError;
+                payload->error = r.missing() ? "no such file" : "cannot read the file: " + r.error;
+                Log::Warning("Web", Log::Cat("GET ", ForLog(request->url()), " failed: ", payload->error));
+            }
+            // Already on the worker: process here, in this job's turn.
+            if (payload->result == WebResult::Success && process) {
+                try {
+                    process(*payload);
+                } catch (const std::exception& e) {
+                    payload->result = WebResult::DataError;
+                    payload->error = Log::Cat("processing the body threw: ", e.what());
+                }
+            }
+            io.PostToMain([request, payload] { detail::WebAccess::Complete(*request, std::move(*payload)); });
+            pending->Done();
+        });
+        return;
+    }
+    if (!StartsWithNoCase(url, "http://") && !StartsWithNoCase(url, "https://")) {
+        Log::Error("Web", Log::Cat("refused ", ForLog(url), ": only http, https and the game's file URLs are fetched"));
+        return FailAtOnce(*request, "unsupported URL");
+    }
+    if (!s->reachable) return FailAtOnce(*request, "the network is unreachable");
+    auto t = std::make_unique<Transfer>();
+    t->request = request;
+    t->abort = std::make_shared<AbortFlag>();
+    t->process = std::move(process);
+    request->transfer_ = t->abort;
+    s->pending->Add();
+    s->Curl().Add(std::move(t));
+}
+
+namespace Web {
+
+std::shared_ptr<WebRequest> Get(const std::string& url, double timeoutSeconds) {
+    auto request = std::make_shared<WebRequest>(url, timeoutSeconds);
+    detail::WebAccess::Start(request, {});
+    return request;
+}
+
+std::shared_ptr<WebRequest> GetAssetOfType(const std::string& url, double timeoutSeconds, std::type_index type) {
+    auto request = std::make_shared<WebRequest>(url, timeoutSeconds);
+    std::string file = FileNameOf(url);
+    detail::WebAccess::Start(request, [type, file](WebPayload& p) {
+        static const MemoryContentSource nothing;  // a download has no files beside it
+        Resources::Decoded d = Resources::DecodeAny(type, p.body, file, nothing);
+        if (!d) {
+            p.result = WebResult::DataError;
+            p.error = d.error;
+            return;
+        }
+        p.asset = std::move(d.asset);
+        p.finishAsset = std::move(d.finish);
+        p.assetPath = file;
+    });
+    return request;
+}
+
+std::shared_ptr<WebRequest> GetAssetBundle(const std::string& url, double timeoutSeconds) {
+    auto request = std::make_shared<WebRequest>(url, timeoutSeconds);
+    detail::WebAccess::Start(request, [url](WebPayload& p) {
+        std::string why;
+        p.bundle = AssetBundle::OpenMemory(p.body, &why);
+        if (!p.bundle) {
+            p.result = WebResult::DataError;
+            p.error = "not an asset bundle: " + why;
+            Log::Error("Bundle", Log::Cat("cannot open the bundle from ", ForLog(url), ": ", why));
+        }
+    });
+    return request;
+}
+
+void SetReachable(bool reachable) {
+    if (WebService* s = Service()) s->reachable = reachable;
+}
+
+bool isReachable() {
+    WebService* s = Service();
+    return s ? s->reachable : true;
+}
+
+bool IsAllowedFileUrl(const std::string& url) {
+    if (!StartsWithNoCase(url, "file://")) return false;
+    auto path = FilePath(url);
+    return path && AllowedPath(*path);
+}
+
+bool WaitForRequests(double maxSeconds, int atMostPending) {
+    WebService* s = Service();
+    if (!s) return true;
+    Pending& p = *s->pending;
+    std::unique_lock lock(p.mutex);
+    return p.changed.wait_for(lock, std::chrono::duration<double>(maxSeconds),
+                              [&] { return p.count <= atMostPending; });
+}
+
+int pendingCount() {
+    WebService* s = Service();
+    if (!s) return 0;
+    std::lock_guard lock(s->pending->mutex);
+    return s->pending->count;
+}
+
+}  // namespace Web
+}  // namespace Engine

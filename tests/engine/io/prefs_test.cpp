@@ -1,0 +1,265 @@
+#include "engine/io/prefs.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <limits>
+
+#include "engine/io/file_system.h"
+#include "tests/support/engine_test.h"
+
+using namespace Engine;
+
+namespace {
+
+class PrefsTest : public TestSupport::EngineTest {
+protected:
+    PrefsTest() : dbPath(temp.File("prefs.db")) { EXPECT_TRUE(Prefs::Open(dbPath)); }
+    ~PrefsTest() override { Prefs::Close(); }
+    void Reopen() {
+        Prefs::Close();
+        ASSERT_TRUE(Prefs::Open(dbPath));
+    }
+    std::string dbPath;
+};
+
+void WriteRaw(const std::string& path, const std::string& bytes, std::ios::openmode mode = std::ios::trunc) {
+    std::ofstream f(path, std::ios::binary | std::ios::out | mode);
+    f << bytes;
+}
+
+constexpr int kIntDefault = -77;
+constexpr float kFloatDefault = -7.5f;
+const std::string kStringDefault = "default";
+
+struct TypedCase {
+    const char* name;
+    std::function<void()> write;  // writes key "k" (or nothing)
+    int wantInt;
+    float wantFloat;
+    std::string wantString;
+};
+
+}  // namespace
+
+TEST_F(PrefsTest, EachTypeReadsBackAndOtherTypesReadAsTheDefault) {
+    const TypedCase cases[] = {
+        {"missing", [] {}, kIntDefault, kFloatDefault, kStringDefault},
+        {"int", [] { Prefs::SetInt("k", 42); }, 42, kFloatDefault, kStringDefault},
+        {"int zero", [] { Prefs::SetInt("k", 0); }, 0, kFloatDefault, kStringDefault},
+        {"int min", [] { Prefs::SetInt("k", std::numeric_limits<int>::min()); }, std::numeric_limits<int>::min(),
+         kFloatDefault, kStringDefault},
+        {"int max", [] { Prefs::SetInt("k", std::numeric_limits<int>::max()); }, std::numeric_limits<int>::max(),
+         kFloatDefault, kStringDefault},
+        {"float", [] { Prefs::SetFloat("k", 0.1f); }, kIntDefault, 0.1f, kStringDefault},
+        {"float whole", [] { Prefs::SetFloat("k", 3.0f); }, kIntDefault, 3.0f, kStringDefault},
+        {"float tiny", [] { Prefs::SetFloat("k", std::numeric_limits<float>::denorm_min()); }, kIntDefault,
+         std::numeric_limits<float>::denorm_min(), kStringDefault},
+        {"float infinity", [] { Prefs::SetFloat("k", -std::numeric_limits<float>::infinity()); }, kIntDefault,
+         -std::numeric_limits<float>::infinity(), kStringDefault},
+        {"string", [] { Prefs::SetString("k", "hello"); }, kIntDefault, kFloatDefault, "hello"},
+        {"string that looks like a number", [] { Prefs::SetString("k", "12"); }, kIntDefault, kFloatDefault, "12"},
+        {"empty string", [] { Prefs::SetString("k", ""); }, kIntDefault, kFloatDefault, ""},
+        {"unicode string", [] { Prefs::SetString("k", "Grüße, 世界 🙂"); }, kIntDefault, kFloatDefault,
+         "Grüße, 世界 🙂"},
+        {"string with NUL", [] { Prefs::SetString("k", std::string("a\0b", 3)); }, kIntDefault, kFloatDefault,
+         std::string("a\0b", 3)},
+        {"int then string", [] { Prefs::SetInt("k", 5); Prefs::SetString("k", "s"); }, kIntDefault, kFloatDefault,
+         "s"},
+        {"string then float", [] { Prefs::SetString("k", "s"); Prefs::SetFloat("k", 2.5f); }, kIntDefault, 2.5f,
+         kStringDefault},
+        {"deleted", [] { Prefs::SetInt("k", 5); Prefs::DeleteKey("k"); }, kIntDefault, kFloatDefault, kStringDefault},
+    };
+    for (const TypedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Prefs::DeleteAll();
+        c.write();
+        for (int pass = 0; pass < 2; ++pass) {  // live, then after reopening the file
+            EXPECT_EQ(Prefs::GetInt("k", kIntDefault), c.wantInt);
+            EXPECT_EQ(Prefs::GetFloat("k", kFloatDefault), c.wantFloat);
+            EXPECT_EQ(Prefs::GetString("k", kStringDefault), c.wantString);
+            Reopen();
+        }
+    }
+}
+
+TEST_F(PrefsTest, NanAndNegativeZeroKeepTheirValue) {
+    Prefs::SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+    Prefs::SetFloat("negzero", -0.0f);
+    Reopen();
+    EXPECT_TRUE(std::isnan(Prefs::GetFloat("nan", 1.0f)));
+    EXPECT_TRUE(std::signbit(Prefs::GetFloat("negzero", 1.0f)));
+}
+
+TEST_F(PrefsTest, HasKeyDeleteKeyAndDeleteAll) {
+    EXPECT_FALSE(Prefs::HasKey("a"));
+    Prefs::SetInt("a", 1);
+    Prefs::SetString("b", "x");
+    EXPECT_TRUE(Prefs::HasKey("a"));
+    EXPECT_TRUE(Prefs::HasKey("b"));
+    Prefs::DeleteKey("a");
+    Prefs::DeleteKey("never-there");
+    EXPECT_FALSE(Prefs::HasKey("a"));
+    EXPECT_TRUE(Prefs::HasKey("b"));
+    Prefs::DeleteAll();
+    EXPECT_FALSE(Prefs::HasKey("b"));
+    Prefs::SetInt("after", 3);  // the store still works after emptying it
+    EXPECT_EQ(Prefs::GetInt("after"), 3);
+}
+
+TEST_F(PrefsTest, HostileKeysAreJustKeys) {
+    const std::string keys[] = {
+        "",
+        "'",
+        "\"",
+        "''; DROP TABLE prefs; --",
+        "\"); DELETE FROM prefs; --",
+        "?1",
+        ":key",
+        "%",
+        "_",
+        "key with spaces",
+        "ключ",
+        "🙂",
+        std::string("a\0b", 3),
+        "a",
+        std::string(10000, 'x'),
+    };
+    int i = 0;
+    for (const std::string& k : keys) Prefs::SetInt(k, 100 + i++);
+    Reopen();
+    i = 0;
+    for (const std::string& k : keys) {
+        SCOPED_TRACE(testing::Message() << "key #" << i);
+        EXPECT_TRUE(Prefs::HasKey(k));
+        EXPECT_EQ(Prefs::GetInt(k, -1), 100 + i++);
+    }
+    EXPECT_FALSE(Prefs::HasKey("b"));  // "a\0b" is not "a" and not "b"
+    Prefs::DeleteKey(std::string("a\0b", 3));
+    EXPECT_EQ(Prefs::GetInt("a", -1), 113);
+}
+
+TEST_F(PrefsTest, WritesSurviveCloseAndOpen) {
+    Prefs::SetInt("level", 12);
+    Prefs::SetFloat("volume", 0.25f);
+    Prefs::SetString("name", "Mia");
+    Prefs::Save();
+    Reopen();
+    EXPECT_EQ(Prefs::GetInt("level"), 12);
+    EXPECT_EQ(Prefs::GetFloat("volume"), 0.25f);
+    EXPECT_EQ(Prefs::GetString("name"), "Mia");
+}
+
+TEST_F(PrefsTest, AWriteSurvivesTheProcessBeingKilled) {
+    Prefs::SetInt("before", 1);
+    Prefs::Close();
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The child: write, tell the parent, then wait to be killed mid-flight.
+        close(ready[0]);
+        bool ok = Prefs::Open(dbPath);
+        Prefs::SetInt("written-before-kill", 7);
+        Prefs::SetString("note", "kept");
+        char c = ok ? 'y' : 'n';
+        (void)!write(ready[1], &c, 1);
+        for (;;) pause();
+    }
+    close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    close(ready[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(c, 'y');
+    ASSERT_TRUE(Prefs::Open(dbPath));
+    EXPECT_EQ(Prefs::GetInt("before"), 1);
+    EXPECT_EQ(Prefs::GetInt("written-before-kill", -1), 7);
+    EXPECT_EQ(Prefs::GetString("note"), "kept");
+}
+
+TEST_F(PrefsTest, ANonDatabaseFileIsMovedAsideAndAFreshStoreMade) {
+    Prefs::Close();
+    const std::string garbage = "this is not a database, it is a saved game from an old version\n";
+    WriteRaw(dbPath, garbage);
+    log.Clear();
+    ASSERT_TRUE(Prefs::Open(dbPath));
+    EXPECT_TRUE(log.Contains("Prefs: "));
+    EXPECT_TRUE(log.Contains(dbPath + ".corrupt-1"));
+    EXPECT_EQ(FileSystem::ReadText(dbPath + ".corrupt-1").value_or(""), garbage);
+    EXPECT_FALSE(Prefs::HasKey("anything"));
+    Prefs::SetInt("fresh", 1);
+    Reopen();
+    EXPECT_EQ(Prefs::GetInt("fresh"), 1);
+
+    // A second broken file does not overwrite the first one kept aside.
+    Prefs::Close();
+    WriteRaw(dbPath, std::string(8192, '\xff'));
+    ASSERT_TRUE(Prefs::Open(dbPath));
+    EXPECT_TRUE(FileSystem::Exists(dbPath + ".corrupt-2"));
+    EXPECT_EQ(FileSystem::ReadText(dbPath + ".corrupt-1").value_or(""), garbage);
+}
+
+TEST_F(PrefsTest, ADamagedDatabaseIsMovedAside) {
+    // Enough rows for several pages, then scribble over the middle of the file.
+    for (int i = 0; i < 400; ++i) Prefs::SetString("key" + std::to_string(i), std::string(100, 'v'));
+    Prefs::Close();
+    auto size = FileSystem::ReadFile(dbPath)->size();
+    ASSERT_GT(size, 3u * 4096u);
+    {
+        std::fstream f(dbPath, std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(4096);
+        std::string junk(4096 * 2, '\x5a');
+        f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+    }
+    log.Clear();
+    ASSERT_TRUE(Prefs::Open(dbPath));
+    EXPECT_TRUE(log.Contains("Prefs: "));
+    EXPECT_TRUE(FileSystem::Exists(dbPath + ".corrupt-1"));
+    Prefs::SetInt("fresh", 2);
+    EXPECT_EQ(Prefs::GetInt("fresh"), 2);
+}
+
+TEST_F(PrefsTest, AnEmptyFileIsAFreshStore) {
+    Prefs::Close();
+    WriteRaw(dbPath, "");
+    ASSERT_TRUE(Prefs::Open(dbPath));
+    EXPECT_FALSE(FileSystem::Exists(dbPath + ".corrupt-1"));
+    Prefs::SetInt("a", 1);
+    EXPECT_EQ(Prefs::GetInt("a"), 1);
+}
+
+TEST_F(PrefsTest, OpenCreatesMissingFolders) {
+    Prefs::Close();
+    std::string nested = temp.File("a/b/c/prefs.db");
+    ASSERT_TRUE(Prefs::Open(nested));
+    Prefs::SetInt("x", 1);
+    EXPECT_TRUE(FileSystem::IsFile(nested));
+}
+
+TEST_F(PrefsTest, WithoutAStoreReadsGiveDefaultsAndWritesAreDropped) {
+    Prefs::Close();
+    // A folder where the file should be: it cannot be opened, and it must not be moved aside.
+    std::string folder = temp.File("folder.db");
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    log.Clear();
+    EXPECT_FALSE(Prefs::Open(folder));
+    EXPECT_FALSE(Prefs::IsOpen());
+    EXPECT_TRUE(log.Contains("Prefs: "));
+    EXPECT_FALSE(FileSystem::Exists(folder + ".corrupt-1"));
+    Prefs::SetInt("a", 5);
+    Prefs::SetString("b", "x");
+    EXPECT_TRUE(log.Contains("Prefs: not open; dropped SetInt 'a'"));
+    EXPECT_EQ(Prefs::GetInt("a", 9), 9);
+    EXPECT_EQ(Prefs::GetString("b", "d"), "d");
+    EXPECT_FALSE(Prefs::HasKey("a"));
+}
