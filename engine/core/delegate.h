@@ -10,15 +10,19 @@
 // MulticastDelegate: an ordered list. Invoke walks a snapshot taken when it starts, so handlers
 // may add or remove handlers (themselves included) while it is being raised; a handler removed
 // during the walk and not yet reached is skipped, one added is not called until the next Invoke.
+// Handlers whose target was destroyed are skipped and dropped from the list. A handler that
+// throws is logged ("Delegate: ...") and the walk goes on with the next one.
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/core/object.h"
 
 namespace Engine {
@@ -32,6 +36,15 @@ struct DelegateKey {
         return target == o.target && method == o.method && text == o.text && anonymous == o.anonymous;
     }
 };
+
+namespace detail {
+// One counter for every callable type: a counter per template instance would give two
+// different lambdas the same "anonymous" identity.
+inline uint64_t NextAnonymousDelegateKey() {
+    static std::atomic<uint64_t> next{1};
+    return next++;
+}
+}  // namespace detail
 
 template <class Sig>
 class Delegate;
@@ -47,8 +60,7 @@ public:
                  !std::is_same_v<std::decay_t<F>, std::nullptr_t>)
     Delegate(F f)  // NOLINT: lambdas convert implicitly
         : fn_(std::move(f)) {
-        static std::atomic<uint64_t> next{1};
-        key_.anonymous = next++;
+        key_.anonymous = detail::NextAnonymousDelegateKey();
     }
 
     template <class T>
@@ -117,7 +129,9 @@ public:
     using Handler = Delegate<void(A...)>;
 
     void Add(Handler h) {
-        if (h) list_.push_back(std::make_shared<Entry>(Entry{std::move(h), true}));
+        if (!h) return;
+        Prune();
+        list_.push_back(std::make_shared<Entry>(Entry{std::move(h), true}));
     }
     // Adds unless an equal handler is already in the list.
     bool AddUnique(Handler h) {
@@ -137,20 +151,39 @@ public:
     }
     bool Contains(const Handler& h) const {
         for (auto& e : list_)
-            if (e->handler == h) return true;
+            if (e->handler == h && e->handler.IsAlive()) return true;
         return false;
     }
     void Clear() {
         for (auto& e : list_) e->live = false;
         list_.clear();
     }
-    size_t Count() const { return list_.size(); }
-    bool Empty() const { return list_.empty(); }
+    // Handlers that would be called now (dead targets do not count).
+    size_t Count() const {
+        size_t n = 0;
+        for (auto& e : list_) n += e->handler.IsAlive() ? 1 : 0;
+        return n;
+    }
+    bool Empty() const { return Count() == 0; }
 
     void Invoke(A... args) const {
         auto snapshot = list_;
-        for (auto& e : snapshot)
-            if (e->live && e->handler) e->handler(args...);
+        bool anyDead = false;
+        for (auto& e : snapshot) {
+            if (!e->live) continue;
+            if (!e->handler.IsAlive()) {
+                anyDead = true;
+                continue;
+            }
+            try {
+                e->handler(args...);
+            } catch (const std::exception& ex) {
+                Log::Error("Delegate", Log::Cat("a handler threw: ", ex.what()));
+            } catch (...) {
+                Log::Error("Delegate", "a handler threw");
+            }
+        }
+        if (anyDead) Prune();
     }
     void operator()(A... args) const { Invoke(args...); }
 
@@ -159,7 +192,14 @@ private:
         Handler handler;
         bool live;
     };
-    std::vector<std::shared_ptr<Entry>> list_;
+    void Prune() const {
+        std::erase_if(list_, [](const std::shared_ptr<Entry>& e) {
+            if (e->handler.IsAlive()) return false;
+            e->live = false;
+            return true;
+        });
+    }
+    mutable std::vector<std::shared_ptr<Entry>> list_;
 };
 
 }  // namespace Engine

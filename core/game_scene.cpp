@@ -1,0 +1,40 @@
+#include "core/game_scene.h"
+
+#include "core/game_root.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+
+#ifdef GD_DEV_TOOLS
+#include "core/gui_test_mgr.h"
+#endif
+
+namespace Core {
+namespace {
+
+// The application root with its scene values, set before it wakes.
+void AddGameRoot() {
+    auto object = Engine::SceneObject::NewDetached("GameRoot");
+    auto* root = object->Add<GameRoot>();
+    root->testCharIndex = 0;
+    root->testLevelIndex = 0;
+    root->DebugModel = false;
+    root->environment = GameRoot::Environment::Production;  // the host's app parameters may switch it to Dev
+    root->OpenDIY = false;
+    root->loadLocal = false;
+#ifdef GD_DEV_TOOLS
+    object->Add<Core::Mgrs::GUITestMgr>();
+#endif
+    Engine::SceneObject::Attach(std::move(object), nullptr);
+}
+
+bool BuildGameScene(Engine::Scene&) {
+    AddGameRoot();
+    return true;
+}
+
+}  // namespace
+
+void RegisterGameScene() { Engine::Runtime::Current().scenes().Register(GameSceneName, &BuildGameScene); }
+
+}  // namespace Core
