@@ -10,6 +10,7 @@
 #include "engine/core/random.h"
 #include "engine/io/paths.h"
 #include "engine/io/prefs.h"
+#include "engine/platform/asset_refs.h"
 #include "engine/platform/platform_backend.h"
 #include "engine/platform/screenshot.h"
 
@@ -56,6 +57,7 @@ bool App::Init() {
         seed = static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count() ^ getpid());
     Random::InitState(seed);
 
+    InstallDefaultAssetResolver();
     if (config_.headless && config_.fixedDt <= 0) config_.fixedDt = 1.0 / 60.0;
     runtime_ = std::make_unique<Runtime>();
     backend_ = config_.headless ? MakeHeadlessBackend() : MakeWindowBackend();

@@ -1,0 +1,32 @@
+#include "engine/platform/asset_refs.h"
+
+#include <string>
+
+#include "engine/io/resources.h"
+#include "engine/render/sprite.h"
+#include "engine/render/sprite_atlas.h"
+#include "engine/serial/asset_ref.h"
+
+namespace Engine {
+namespace {
+
+std::shared_ptr<Object> Resolve(std::string_view typeName, std::string_view ref) {
+    size_t colon = ref.rfind(':');
+    if (colon == std::string_view::npos || colon == 0 || colon + 1 == ref.size()) return nullptr;
+    std::string folder(ref.substr(0, colon)), name(ref.substr(colon + 1));
+    if (!Resources::IsSafeRelativePath(folder) || name.find('/') != std::string::npos) return nullptr;
+    if (typeName == "Sprite") {
+        if (auto atlas = Resources::Load<SpriteAtlas>(folder))
+            if (auto sprite = atlas->GetSprite(name)) return sprite;
+        return Resources::Load<Sprite>(folder + "/" + name);
+    }
+    std::optional<std::type_index> type = AssetTypes::Find(typeName);
+    if (!type) return nullptr;
+    return Resources::LoadAny(*type, folder + "/" + name);
+}
+
+}  // namespace
+
+void InstallDefaultAssetResolver() { AssetResolver::Set(Resolve); }
+
+}  // namespace Engine

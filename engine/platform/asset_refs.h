@@ -1,0 +1,11 @@
+#pragma once
+// How "bundle-or-folder:name" asset refs in prefab and scene files find their assets.
+//   Sprite  "Folder/Atlas:sprite" -> sprite `sprite` of the atlas "Folder/Atlas" (a loaded
+//           bundle's atlas first, then the packaged one); "Folder:image" -> a whole-image
+//           sprite of the packaged picture "Folder/image".
+//   other   "Folder:name" -> the asset "name" of that type in the loaded bundle named "Folder",
+//           else the packaged asset "Folder/name".
+// Installed by the app at start-up (tests of single modules install their own resolvers).
+namespace Engine {
+void InstallDefaultAssetResolver();
+}
