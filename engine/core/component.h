@@ -8,11 +8,16 @@
 //              whole copied tree exists. Objects pre-order, components in order.
 //   OnEnable   each time the component becomes active and enabled (right after Awake the first time).
 //   Start      once, before the component's first Update; deferred while it is inactive or disabled.
-//   FixedUpdate / Update / LateUpdate   every fixed step / frame while active and enabled.
+//              In the frame's Start phase: a component enabled during that phase (by another's
+//              Start) starts in it too; one enabled later in the frame starts in the next frame.
+//   FixedUpdate / Update / LateUpdate   every fixed step / frame while active and enabled, and
+//              only once Start has run. One enabled during an Update walk joins the next frame's.
 //   OnDisable  each time it stops being active and enabled, and just before an active component
-//              is destroyed. Children before parents.
+//              is destroyed. Children before parents; the whole subtree already reads inactive.
 //   OnDestroy  once, when a component that woke is destroyed. Children before parents.
-// An exception escaping any hook is logged and the frame goes on.
+// An exception escaping any hook is logged and the frame goes on. While a component's hook,
+// routine step or message runs, DestroyImmediate of its own object (or an ancestor) is turned
+// into a Destroy at the end of the frame, so the code on the stack never loses its object.
 //
 // Getters read like the properties they stand for (camelCase); actions are PascalCase.
 #include <string>
@@ -75,7 +80,8 @@ public:
     bool enabledSelf() const override { return enabled_; }
 
     // Runs `routine` to its first wait now; it lives until it ends, is stopped, or this
-    // object is deactivated or destroyed. Starting on an inactive object logs and returns none.
+    // object is deactivated or destroyed (disabling the behaviour stops nothing). Starting on
+    // an inactive object logs and returns none. See routine.h for the rules of waits.
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(RoutineHandle handle);
     void StopAllRoutines();

@@ -10,6 +10,12 @@ std::mutex& Mutex() {
     static std::mutex m;
     return m;
 }
+// Held while sinks run, so RemoveSink returns only once no other thread is inside the sink.
+// Recursive: a sink may log (or remove itself) on its own thread.
+std::recursive_mutex& DispatchMutex() {
+    static std::recursive_mutex m;
+    return m;
+}
 std::map<int, Sink>& Sinks() {
     static std::map<int, Sink> sinks;
     return sinks;
@@ -37,8 +43,15 @@ void Write(Level level, std::string_view module, std::string_view message) {
         }
         sinks = Sinks();
     }
-    // Sinks run outside the lock so one may log again without deadlocking.
-    for (auto& [id, sink] : sinks) sink(level, line);
+    std::lock_guard dispatch(DispatchMutex());
+    for (auto& [id, sink] : sinks) {
+        bool stillThere;
+        {
+            std::lock_guard lock(Mutex());
+            stillThere = Sinks().count(id) != 0;
+        }
+        if (stillThere) sink(level, line);
+    }
 }
 
 int AddSink(Sink sink) {
@@ -49,6 +62,7 @@ int AddSink(Sink sink) {
 }
 
 void RemoveSink(int id) {
+    std::lock_guard dispatch(DispatchMutex());
     std::lock_guard lock(Mutex());
     Sinks().erase(id);
 }

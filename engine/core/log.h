@@ -33,7 +33,9 @@ std::string Cat(const A&... parts) {
     return s.str();
 }
 
-// Fills "{0}", "{1}", ... with the arguments (the game's own log texts use that form).
+// Fills "{0}", "{1}", ... with the arguments (the game's own log texts use that form). A
+// format spec after a colon ("{0:F2}") is ignored; an index with no argument becomes empty;
+// anything else in braces is kept as written.
 template <class... A>
 std::string Format(std::string_view pattern, const A&... args) {
     std::string values[] = {Cat(args)..., std::string()};
@@ -45,7 +47,8 @@ std::string Format(std::string_view pattern, const A&... args) {
                 std::string_view inner = pattern.substr(i + 1, close - i - 1);
                 size_t colon = inner.find(':');
                 std::string_view digits = inner.substr(0, colon);
-                bool numeric = !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
+                bool numeric = !digits.empty() && digits.size() <= 6 &&
+                               digits.find_first_not_of("0123456789") == std::string_view::npos;
                 if (numeric) {
                     size_t index = std::stoul(std::string(digits));
                     if (index < sizeof...(A)) out += values[index];

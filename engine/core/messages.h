@@ -7,6 +7,7 @@
 //   ENGINE_ON_LOAD { Engine::MessageTable::Register("OnUse", &MyStep::OnUse); }
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <variant>
 
@@ -41,19 +42,44 @@ public:
             if (!t) return false;
             if constexpr (std::is_same_v<V, MessageArg>) {
                 (t->*method)(arg);
-            } else if (const V* v = std::get_if<V>(&arg)) {
-                (t->*method)(*v);
             } else {
-                (t->*method)(V{});  // a missing argument reads as the type's default
+                (t->*method)(ArgAs<V>(arg));
             }
             return true;
         });
     }
+    // The argument as the receiver's parameter type: the value itself; a number of another
+    // kind (bool, int, float) converted; otherwise (none, or text for a number) the default.
+    template <class V>
+    static V ArgAs(const MessageArg& arg) {
+        if constexpr (IsAlternative<V, MessageArg>::value) {
+            if (const V* v = std::get_if<V>(&arg)) return *v;
+        } else if constexpr (IsRef<V>::value) {
+            if (auto* r = std::get_if<Ref<Object>>(&arg)) return r->template As<typename IsRef<V>::Target>();
+        }
+        if constexpr (std::is_arithmetic_v<V>) {
+            if (auto* i = std::get_if<int>(&arg)) return static_cast<V>(*i);
+            if (auto* f = std::get_if<float>(&arg)) return static_cast<V>(*f);
+            if (auto* b = std::get_if<bool>(&arg)) return static_cast<V>(*b);
+        }
+        return V{};
+    }
     // Calls `name` on `c` when its class (or a base) registered it. Returns whether it was found.
+    // An exception from the method reaches the caller (SceneObject's senders catch and log it).
     static bool Invoke(Component& c, const std::string& name, const MessageArg& arg);
     static bool Has(const Component& c, const std::string& name);
 
 private:
+    template <class V, class Var>
+    struct IsAlternative : std::false_type {};
+    template <class V, class... Ts>
+    struct IsAlternative<V, std::variant<Ts...>> : std::bool_constant<(std::is_same_v<V, Ts> || ...)> {};
+    template <class V>
+    struct IsRef : std::false_type {};
+    template <class T>
+    struct IsRef<Ref<T>> : std::true_type {
+        using Target = T;
+    };
     using Matcher = bool (*)(const Component&);
     template <class T>
     static bool Matches(const Component& c) {

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "engine/core/component.h"
+#include "engine/core/lifecycle.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
@@ -15,7 +16,9 @@ struct RoutineEntry {
     uint64_t id = 0;
     Routine::Handle root{};
     Ref<Behaviour> owner;
+    const Behaviour* ownerKey = nullptr;  // for the per-owner count; never dereferenced
     bool hasOwner = false;
+    bool atEndOfFrame = false;  // the innermost routine waits for the end of the frame
     bool stopped = false;
     bool running = false;
     bool finished = false;
@@ -86,12 +89,14 @@ RoutineWait Make(RoutineWait::Kind k) {
 RoutineWait Frame() { return Make(RoutineWait::Kind::Frame); }
 RoutineWait Seconds(double seconds) {
     RoutineWait w = Make(RoutineWait::Kind::Seconds);
-    w.until = Time::time() + seconds;
+    Runtime* rt = Runtime::TryCurrent();
+    w.until = (rt ? rt->time().time : 0.0) + seconds;
     return w;
 }
 RoutineWait SecondsRealtime(double seconds) {
     RoutineWait w = Make(RoutineWait::Kind::SecondsRealtime);
-    w.until = Time::unscaledTime() + seconds;
+    Runtime* rt = Runtime::TryCurrent();
+    w.until = (rt ? rt->time().unscaledTime : 0.0) + seconds;
     return w;
 }
 RoutineWait Until(std::function<bool()> predicate) {
@@ -117,8 +122,10 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Behaviour* owner) {
     e->id = nextId_++;
     e->root = routine.Release();
     e->owner = owner;
+    e->ownerKey = owner;
     e->hasOwner = owner != nullptr;
     e->root.promise().entry = e.get();
+    if (owner) ++perOwner_[owner];
     RoutineEntry& ref = *e;
     entries_.push_back(std::move(e));
     RoutineHandle handle{ref.id};
@@ -131,15 +138,41 @@ void RoutineScheduler::Resume(RoutineEntry& e) {
     while (leaf->child) leaf = leaf->child;
     leaf->wait = RoutineWait{};
     e.running = true;
-    Routine::Handle::from_promise(*leaf).resume();
+    {
+        Behaviour* owner = e.owner.Get();
+        Runtime* rt = owner ? Runtime::TryCurrent() : nullptr;
+        if (rt) {
+            Lifecycle::ExecutingScope scope(rt->lifecycle(), owner);
+            Routine::Handle::from_promise(*leaf).resume();
+        } else {
+            Routine::Handle::from_promise(*leaf).resume();
+        }
+    }
     e.running = false;
-    if (e.root.done() || e.stopped) Finish(e);
+    if (e.root.done() || e.stopped) {
+        Finish(e);
+        return;
+    }
+    Routine::promise_type* now = &e.root.promise();
+    while (now->child) now = now->child;
+    bool atEnd = now->wait.kind == RoutineWait::Kind::EndOfFrame;
+    if (atEnd != e.atEndOfFrame) endOfFrameWaiters_ += atEnd ? 1 : -1;
+    e.atEndOfFrame = atEnd;
 }
 
 void RoutineScheduler::Finish(RoutineEntry& e) {
     if (e.finished) return;
     e.finished = true;
     e.stopped = true;
+    ++finishedPending_;
+    if (e.atEndOfFrame) {
+        e.atEndOfFrame = false;
+        --endOfFrameWaiters_;
+    }
+    if (e.ownerKey) {
+        auto it = perOwner_.find(e.ownerKey);
+        if (it != perOwner_.end() && --it->second <= 0) perOwner_.erase(it);
+    }
     if (e.root) {
         Routine::Handle h = e.root;
         e.root = {};
@@ -149,7 +182,9 @@ void RoutineScheduler::Finish(RoutineEntry& e) {
 }
 
 void RoutineScheduler::Compact() {
+    if (finishedPending_ == 0) return;
     std::erase_if(entries_, [](const std::unique_ptr<RoutineEntry>& e) { return e->finished; });
+    finishedPending_ = 0;
 }
 
 void RoutineScheduler::Stop(RoutineHandle handle) {
@@ -164,6 +199,7 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
 }
 
 void RoutineScheduler::StopAllFor(const Behaviour* owner) {
+    if (owner && !perOwner_.contains(owner)) return;  // the common case: nothing to stop
     ++walking_;
     for (size_t i = 0; i < entries_.size(); ++i) {
         RoutineEntry& e = *entries_[i];
@@ -216,25 +252,23 @@ static bool Ready(const RoutineWait& w, const TimeState& t, bool endOfFrame) {
     return false;
 }
 
-static void TickPass(RoutineScheduler& self, std::vector<std::unique_ptr<RoutineEntry>>& entries, int& walking,
-                     bool endOfFrame, const std::function<void(RoutineEntry&)>& resume,
-                     const std::function<void(RoutineEntry&)>& finish) {
-    (void)self;
+void RoutineScheduler::Pass(bool endOfFrame) {
+    if (endOfFrame && endOfFrameWaiters_ == 0) return;
     const TimeState& t = Runtime::Current().time();
-    ++walking;
+    ++walking_;
     // Routines started during the pass are appended; they already ran to their first wait.
-    size_t count = entries.size();
+    size_t count = entries_.size();
     for (size_t i = 0; i < count; ++i) {
-        RoutineEntry& e = *entries[i];
-        if (e.finished) continue;
+        RoutineEntry& e = *entries_[i];
+        if (e.finished || (endOfFrame && !e.atEndOfFrame)) continue;
         if (e.stopped) {
-            finish(e);
+            Finish(e);
             continue;
         }
         if (e.hasOwner) {
             Behaviour* o = e.owner.Get();
             if (!o || !o->sceneObject() || !o->sceneObject()->activeInHierarchy()) {
-                finish(e);
+                Finish(e);
                 continue;
             }
         }
@@ -245,24 +279,21 @@ static void TickPass(RoutineScheduler& self, std::vector<std::unique_ptr<Routine
             ready = Ready(leaf->wait, t, endOfFrame);
         } catch (const std::exception& ex) {
             Log::Error("Routine", Log::Cat("a wait condition threw and its routine was stopped: ", ex.what()));
-            finish(e);
+            Finish(e);
+            continue;
+        } catch (...) {
+            Log::Error("Routine", "a wait condition threw and its routine was stopped");
+            Finish(e);
             continue;
         }
-        if (ready) resume(e);
+        if (ready) Resume(e);
     }
-    --walking;
-}
-
-void RoutineScheduler::Tick() {
-    TickPass(*this, entries_, walking_, false, [this](RoutineEntry& e) { Resume(e); },
-             [this](RoutineEntry& e) { Finish(e); });
+    --walking_;
     if (walking_ == 0) Compact();
 }
 
-void RoutineScheduler::TickEndOfFrame() {
-    TickPass(*this, entries_, walking_, true, [this](RoutineEntry& e) { Resume(e); },
-             [this](RoutineEntry& e) { Finish(e); });
-    if (walking_ == 0) Compact();
-}
+void RoutineScheduler::Tick() { Pass(false); }
+
+void RoutineScheduler::TickEndOfFrame() { Pass(true); }
 
 }  // namespace Engine

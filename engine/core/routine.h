@@ -18,12 +18,17 @@
 //   good when its object is deactivated or destroyed (disabling only the behaviour stops none,
 //   nor does time scale 0, which merely freezes scaled waits).
 // - An exception inside a routine is logged and ends that routine and the routines awaiting it.
+// - Stopping a routine from inside itself (StopRoutine, StopAllRoutines, deactivating its own
+//   object) lets the current step run on to its next wait; it never resumes after that.
+// - While a step runs its owner counts as running code: DestroyImmediate of the owner's object
+//   from inside its own routine is deferred to the end of the frame.
 // - Write routines as member functions or as free functions taking their inputs by value: a
 //   lambda coroutine's captures die with the lambda.
 #include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/async_operation.h"
@@ -92,6 +97,7 @@ public:
 
         WaitAwaiter<RoutineWait> await_transform(RoutineWait w) { return {std::move(w)}; }
         ChildAwaiter await_transform(Routine&& r);
+        ChildAwaiter await_transform(Routine& r);  // takes the routine over, as if moved in
         template <AsyncOperationType T>
         WaitAwaiter<RoutineWait> await_transform(const std::shared_ptr<T>& op);
     };
@@ -111,6 +117,7 @@ struct Routine::ChildAwaiter {
 };
 
 inline Routine::ChildAwaiter Routine::promise_type::await_transform(Routine&& r) { return {std::move(r), {}}; }
+inline Routine::ChildAwaiter Routine::promise_type::await_transform(Routine& r) { return {std::move(r), {}}; }
 
 namespace Wait {
 RoutineWait Frame();
@@ -150,12 +157,16 @@ public:
     void TickEndOfFrame();
 
 private:
+    void Pass(bool endOfFrame);
     void Resume(RoutineEntry& e);
     void Finish(RoutineEntry& e);
     void Compact();
     std::vector<std::unique_ptr<RoutineEntry>> entries_;
+    std::unordered_map<const Behaviour*, int> perOwner_;  // running routines per owner
     uint64_t nextId_ = 1;
     int walking_ = 0;
+    int endOfFrameWaiters_ = 0;  // lets the end-of-frame pass skip the routines not waiting for it
+    size_t finishedPending_ = 0;  // finished entries not swept yet
 };
 
 }  // namespace Engine

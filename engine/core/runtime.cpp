@@ -61,6 +61,8 @@ void Runtime::RunHooks(FramePhase phase) {
             h.fn();
         } catch (const std::exception& e) {
             Log::Error("Runtime", Log::Cat("frame hook '", h.key, "' threw: ", e.what()));
+        } catch (...) {
+            Log::Error("Runtime", Log::Cat("frame hook '", h.key, "' threw"));
         }
     }
 }
@@ -81,6 +83,8 @@ void Runtime::DrainMainThreadQueue() {
             fn();
         } catch (const std::exception& e) {
             Log::Error("Runtime", Log::Cat("a main-thread completion threw: ", e.what()));
+        } catch (...) {
+            Log::Error("Runtime", "a main-thread completion threw");
         }
     }
 }
@@ -96,6 +100,10 @@ void Runtime::RunFrames(int count, double dt) {
 
 // THE frame. Every phase is listed in runtime.h; nothing else decides their order.
 void Runtime::RunFrame(double unscaledDelta) {
+    if (inFrame_) {
+        Log::Error("Runtime", "RunFrame called from inside a frame; ignored");
+        return;
+    }
     Runtime* saved = current;
     current = this;
     inFrame_ = true;

@@ -1,7 +1,7 @@
 #pragma once
 // Runtime: one running game — its scenes, time, routines, the lifecycle lists, the engine
 // modules' services and THE frame. Tests make one per test; the app makes one per process.
-// Unity-style static calls (Time::deltaTime(), SceneObject::Find) read Runtime::Current().
+// Static calls (Time::deltaTime(), SceneObject::Find) read Runtime::Current().
 //
 // The frame (RunFrame), in this order and nowhere else decided:
 //   1. host messages            (hook HostMessages: the host bridge's queue, in the order sent)

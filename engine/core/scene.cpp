@@ -24,7 +24,14 @@ void Scene::DestroyAllRoots() {
     while (!roots_.empty()) {
         SceneObject* last = roots_.back().get();
         lc.DestroyNow(last);
-        if (!roots_.empty() && roots_.back().get() == last) roots_.pop_back();  // deferred by a hook: drop it
+        // Deferred because its own code is running: it leaves the scene now and is freed once
+        // the frame's destroys have run.
+        if (!roots_.empty() && roots_.back().get() == last) {
+            std::unique_ptr<SceneObject> owned = std::move(roots_.back());
+            roots_.pop_back();
+            owned->scene_ = nullptr;
+            lc.Bury(std::move(owned));
+        }
     }
 }
 
@@ -32,8 +39,18 @@ SceneManager::SceneManager() = default;
 SceneManager::~SceneManager() = default;
 
 void SceneManager::DestroyAll() {
-    for (size_t i = scenes_.size(); i-- > 0;)
-        if (i < scenes_.size()) scenes_[i]->DestroyAllRoots();
+    // Teardown hooks may make objects again (into the persistent scene): go round until none
+    // are left, within reason.
+    for (int round = 0; round < 8; ++round) {
+        bool any = false;
+        for (size_t i = scenes_.size(); i-- > 0;) {
+            if (i >= scenes_.size() || scenes_[i]->rootCount() == 0) continue;
+            any = true;
+            scenes_[i]->DestroyAllRoots();
+        }
+        if (!any) break;
+    }
+    pending_.clear();
     scenes_.clear();
     active_ = nullptr;
     persistent_ = nullptr;
@@ -63,7 +80,11 @@ Scene& SceneManager::persistentScene() {
 }
 
 void SceneManager::DontDestroyOnLoad(SceneObject* root) {
-    if (!root || root->parent()) return;
+    if (!root) return;
+    if (root->parent()) {
+        Log::Warning("Scene", Log::Cat("DontDestroyOnLoad works on root objects only ('", root->name(), "')"));
+        return;
+    }
     Scene& p = persistentScene();
     Scene* from = root->scene();
     if (!from || from == &p) return;
@@ -85,20 +106,63 @@ Scene* SceneManager::GetSceneByName(std::string_view name) const {
     return nullptr;
 }
 
-void SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
-    if (Runtime::Current().inFrame()) pending_.emplace_back(name, mode);
-    else DoLoad(name, mode);
+bool SceneManager::MustQueue() const {
+    Runtime& rt = Runtime::Current();
+    return rt.inFrame() || loading_ > 0 || rt.lifecycle().IsExecuting();
 }
 
-void SceneManager::ProcessPendingLoads() {
-    auto pending = std::move(pending_);
-    pending_.clear();
-    for (auto& [name, mode] : pending) DoLoad(name, mode);
+void SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
+    if (MustQueue()) {
+        pending_.push_back({name, mode, nullptr});
+        return;
+    }
+    DoLoad(name, mode);
+    RunPending();
 }
 
 void SceneManager::UnloadScene(Scene* scene) {
     if (!scene || scene == persistent_) return;
+    if (MustQueue()) {
+        pending_.push_back({std::string(), LoadSceneMode::Single, scene});
+        return;
+    }
+    DoUnload(scene);
+    RunPending();
+}
+
+void SceneManager::ProcessPendingLoads() {
+    if (loading_ > 0) return;
+    RunPending();
+}
+
+void SceneManager::RunPending() {
+    // Loads asked for by the loads themselves (a builder, an Awake) join the queue; a chain
+    // that never ends is cut.
+    for (int round = 0; !pending_.empty(); ++round) {
+        if (round == 16) {
+            Log::Error("Scene", "scene loads keep requesting loads; the rest were dropped");
+            pending_.clear();
+            return;
+        }
+        auto pending = std::move(pending_);
+        pending_.clear();
+        for (auto& p : pending) {
+            if (!p.unload) {
+                DoLoad(p.name, p.mode);
+                continue;
+            }
+            // The scene may have gone meanwhile (a single load unloads everything).
+            bool present = std::any_of(scenes_.begin(), scenes_.end(), [&](auto& s) { return s.get() == p.unload; });
+            if (present) DoUnload(p.unload);
+        }
+    }
+}
+
+void SceneManager::DoUnload(Scene* scene) {
+    if (!scene || scene == persistent_) return;
+    ++loading_;
     scene->DestroyAllRoots();
+    --loading_;
     auto it = std::find_if(scenes_.begin(), scenes_.end(), [scene](auto& s) { return s.get() == scene; });
     if (it != scenes_.end()) scenes_.erase(it);
     if (active_ == scene) {
@@ -118,7 +182,7 @@ void SceneManager::DoLoad(const std::string& name, LoadSceneMode mode) {
         std::vector<Scene*> old;
         for (auto& s : scenes_)
             if (s.get() != persistent_) old.push_back(s.get());
-        for (Scene* s : old) UnloadScene(s);
+        for (Scene* s : old) DoUnload(s);
     }
     auto scene = std::make_unique<Scene>(name);
     Scene* raw = scene.get();
@@ -128,15 +192,21 @@ void SceneManager::DoLoad(const std::string& name, LoadSceneMode mode) {
     // Objects the builder creates without a parent land in the scene being built.
     active_ = raw;
     bool ok = false;
+    ++loading_;
+    // A copy: a builder may register scenes, which may move the list it lives in.
+    Builder build = b->second;
     try {
-        ok = b->second(*raw);
+        ok = build(*raw);
     } catch (const std::exception& e) {
         Log::Error("Scene", Log::Cat("building scene '", name, "' threw: ", e.what()));
+    } catch (...) {
+        Log::Error("Scene", Log::Cat("building scene '", name, "' threw"));
     }
+    --loading_;
     if (!ok) {
         Log::Error("Scene", Log::Cat("scene '", name, "' failed to load"));
+        DoUnload(raw);
         active_ = previousActive;
-        UnloadScene(raw);
         return;
     }
     if (mode == LoadSceneMode::Additive && previousActive) active_ = previousActive;
@@ -151,15 +221,29 @@ static SceneObject* FindByName(SceneObject* o, std::string_view name) {
     return nullptr;
 }
 
+// The first active object down `path` from `o` (already matched), trying every child of the
+// right name, so an inactive namesake does not hide an active one.
+static SceneObject* FindByPath(SceneObject* o, std::string_view path) {
+    if (path.empty()) return o;
+    size_t slash = path.find('/');
+    std::string_view segment = path.substr(0, slash);
+    std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    for (auto& ch : o->children())
+        if (ch->name() == segment && ch->activeInHierarchy())
+            if (SceneObject* f = FindByPath(ch.get(), rest)) return f;
+    return nullptr;
+}
+
 SceneObject* SceneManager::Find(std::string_view nameOrPath) const {
+    if (!nameOrPath.empty() && nameOrPath.front() == '/') nameOrPath.remove_prefix(1);
+    if (nameOrPath.empty()) return nullptr;
     size_t slash = nameOrPath.find('/');
     for (auto& s : scenes_) {
         for (auto& r : s->roots_) {
             if (slash == std::string_view::npos) {
                 if (SceneObject* f = FindByName(r.get(), nameOrPath)) return f;
             } else if (r->name() == nameOrPath.substr(0, slash) && r->activeInHierarchy()) {
-                Transform* t = r->transform()->Find(nameOrPath.substr(slash + 1));
-                if (t && t->sceneObject()->activeInHierarchy()) return t->sceneObject();
+                if (SceneObject* f = FindByPath(r.get(), nameOrPath.substr(slash + 1))) return f;
             }
         }
     }

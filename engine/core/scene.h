@@ -1,8 +1,10 @@
 #pragma once
 // Scenes and scene loading by name. A scene is registered with a builder (code, or a scene
 // file through engine/serial) and loaded singly (every other scene but the persistent one is
-// unloaded) or additively. Inside a frame a load happens at the end of that frame; outside a
-// frame (start-up, tests) it happens at once.
+// unloaded first) or additively. Outside a frame (start-up, tests) a load or unload happens at
+// once. Inside a frame, or from code running in a hook, a routine or a message, or from a
+// builder, it is queued and happens at the end of the current frame or right after the
+// current build, in the order asked — so no object is unloaded under code that is running.
 #include <functional>
 #include <memory>
 #include <string>
@@ -52,7 +54,8 @@ public:
     void SetActiveScene(Scene* scene);
     Scene* GetSceneByName(std::string_view name) const;
     const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
-    // Holds objects that survive single loads ("don't destroy on load").
+    // Holds objects that survive single loads ("don't destroy on load"). Only a root can be
+    // moved there; anything else is refused with a log line.
     Scene& persistentScene();
     void DontDestroyOnLoad(SceneObject* root);
 
@@ -65,10 +68,19 @@ public:
     void DestroyAll();
 
 private:
+    struct Pending {
+        std::string name;  // a load, or
+        LoadSceneMode mode = LoadSceneMode::Single;
+        Scene* unload = nullptr;  // an unload
+    };
+    bool MustQueue() const;
     void DoLoad(const std::string& name, LoadSceneMode mode);
+    void DoUnload(Scene* scene);
+    void RunPending();
     std::vector<std::unique_ptr<Scene>> scenes_;
     std::vector<std::pair<std::string, Builder>> builders_;
-    std::vector<std::pair<std::string, LoadSceneMode>> pending_;
+    std::vector<Pending> pending_;
+    int loading_ = 0;
     Scene* active_ = nullptr;
     Scene* persistent_ = nullptr;
 };

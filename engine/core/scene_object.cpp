@@ -40,6 +40,10 @@ SceneObject* SceneObject::Create(std::string name, Transform* parent) {
 SceneObject* SceneObject::Attach(std::unique_ptr<SceneObject> object, Transform* parent, Scene* scene) {
     if (!object) return nullptr;
     SceneObject* raw = object.get();
+    if (parent && !parent->sceneObject()) {
+        Log::Error("SceneObject", Log::Cat("'", raw->name(), "' attached under a transform of no object; made a root"));
+        parent = nullptr;
+    }
     if (parent) {
         SceneObject* p = parent->sceneObject();
         raw->parent_ = p;
@@ -84,13 +88,18 @@ Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
     if (auto* t = dynamic_cast<Transform*>(component.get())) {
         // A transform subclass takes the place of the plain transform, keeping its local values.
         if (typeid(*t) == typeid(*transform_)) return transform_;
-        t->CopyLocalFrom(*transform_);
         t->owner_ = this;
         t->SetName(name());
+        t->CopyLocalFrom(*transform_);
+        Runtime* rt = Runtime::TryCurrent();
         Component* old = components_[0].get();
+        if (rt) rt->lifecycle().Forget(old);  // out of the update lists before it is freed
         old->MarkDestroyed();
         transform_ = t;
+        std::unique_ptr<Component> previous = std::move(components_[0]);
         components_[0] = std::move(component);
+        previous.reset();
+        if (rt) rt->lifecycle().ComponentAdded(t);
         return t;
     }
     return AddInternal(std::move(component));
@@ -101,19 +110,53 @@ Component* SceneObject::AddInternal(std::unique_ptr<Component> component) {
     raw->owner_ = this;
     raw->SetName(name());
     components_.push_back(std::move(component));
-    Runtime::Current().lifecycle().ComponentAdded(raw);
+    if (Runtime* rt = Runtime::TryCurrent()) rt->lifecycle().ComponentAdded(raw);
     return raw;
 }
 
-static bool Deliver(const SceneObject& o, const std::string& method, const MessageArg& arg) {
-    bool any = false;
-    // Copy the list: a message may add or remove components of this object.
+namespace {
+bool AnyRegistered(const SceneObject& o, const std::string& method) {
+    for (auto& c : o.components())
+        if (MessageTable::Has(*c, method)) return true;
+    return false;
+}
+
+bool AnyRegisteredBelow(const SceneObject& o, const std::string& method) {
+    if (AnyRegistered(o, method)) return true;
+    for (auto& ch : o.children())
+        if (AnyRegisteredBelow(*ch, method)) return true;
+    return false;
+}
+
+// Calls `method` on every component of `o` that registered it; true when one did.
+bool Deliver(const SceneObject& o, const std::string& method, const MessageArg& arg) {
+    // A snapshot: a receiver may add or remove components of this object.
     std::vector<Ref<Component>> comps;
+    comps.reserve(o.components().size());
     for (auto& c : o.components()) comps.emplace_back(c.get());
-    for (auto& r : comps)
-        if (Component* c = r.Get()) any |= MessageTable::Invoke(*c, method, arg);
+    Runtime* rt = Runtime::TryCurrent();
+    bool any = false;
+    for (auto& r : comps) {
+        Component* c = r.Get();
+        if (!c || !MessageTable::Has(*c, method)) continue;
+        any = true;
+        if (rt) rt->lifecycle().Guarded(c, "Messages", method, [&] { MessageTable::Invoke(*c, method, arg); });
+        else MessageTable::Invoke(*c, method, arg);
+    }
     return any;
 }
+
+bool BroadcastFrom(const SceneObject& o, const std::string& method, const MessageArg& arg) {
+    if (!o.activeInHierarchy()) return false;
+    bool any = Deliver(o, method, arg);
+    std::vector<Ref<SceneObject>> kids;
+    kids.reserve(o.children().size());
+    for (auto& ch : o.children()) kids.emplace_back(ch.get());
+    for (auto& k : kids)
+        if (SceneObject* c = k.Get(); c && c->parent() == &o) any |= BroadcastFrom(*c, method, arg);
+    return any;
+}
+}  // namespace
 
 bool SceneObject::TrySendMessage(const std::string& method, const MessageArg& arg) const {
     if (!activeInHierarchy_) return false;
@@ -121,30 +164,28 @@ bool SceneObject::TrySendMessage(const std::string& method, const MessageArg& ar
 }
 
 void SceneObject::SendMessage(const std::string& method, const MessageArg& arg) const {
-    if (!TrySendMessage(method, arg))
-        Log::Warning("Messages", Log::Cat("'", name(), "' has no receiver for ", method));
+    if (TrySendMessage(method, arg)) return;
+    if (!activeInHierarchy_ && AnyRegistered(*this, method)) return;  // asleep, not unknown
+    Log::Warning("Messages", Log::Cat("'", name(), "' has no receiver for ", method));
 }
 
 void SceneObject::SendMessageUpwards(const std::string& method, const MessageArg& arg) const {
     bool any = false;
-    for (const SceneObject* o = this; o; o = o->parent_)
+    std::vector<Ref<SceneObject>> chain;
+    for (const SceneObject* o = this; o; o = o->parent_) chain.emplace_back(const_cast<SceneObject*>(o));
+    for (auto& r : chain) {
+        SceneObject* o = r.Get();
+        if (!o) continue;
         if (o->activeInHierarchy_) any |= Deliver(*o, method, arg);
+        else any |= AnyRegistered(*o, method);
+    }
     if (!any) Log::Warning("Messages", Log::Cat("'", name(), "' and its parents have no receiver for ", method));
 }
 
-static bool BroadcastFrom(const SceneObject& o, const std::string& method, const MessageArg& arg) {
-    if (!o.activeInHierarchy()) return false;
-    bool any = Deliver(o, method, arg);
-    std::vector<Ref<SceneObject>> kids;
-    for (auto& ch : o.children()) kids.emplace_back(ch.get());
-    for (auto& k : kids)
-        if (SceneObject* c = k.Get()) any |= BroadcastFrom(*c, method, arg);
-    return any;
-}
-
 void SceneObject::BroadcastMessage(const std::string& method, const MessageArg& arg) const {
-    if (!BroadcastFrom(*this, method, arg))
-        Log::Warning("Messages", Log::Cat("'", name(), "' and its children have no receiver for ", method));
+    if (BroadcastFrom(*this, method, arg)) return;
+    if (AnyRegisteredBelow(*this, method)) return;  // only asleep receivers
+    Log::Warning("Messages", Log::Cat("'", name(), "' and its children have no receiver for ", method));
 }
 
 SceneObject* SceneObject::Find(std::string_view nameOrPath) { return Runtime::Current().scenes().Find(nameOrPath); }

@@ -3,8 +3,12 @@
 // list, one Transform (a RectTransform under a canvas) and an ordered component list.
 //
 // Ownership: roots belong to their Scene, children to their parent, components to their
-// object. Everyone else holds Ref<T>. Destroy is deferred to the end of the frame;
-// DestroyImmediate tears down now (never from inside that object's own hooks).
+// object. Everyone else holds Ref<T>. Destroy is deferred to the end of the frame (the object
+// stays whole and keeps its hooks until then); DestroyImmediate tears down now, except from
+// code running inside that object or below it, where it is deferred with a warning.
+// Teardown: OnDisable for the whole subtree (children first), then OnDestroy (children
+// first), then every handle into the subtree reads absent. While that runs the subtree cannot
+// be switched on again or reparented.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -69,15 +73,18 @@ public:
     Component* AddComponent(std::unique_ptr<Component> component);
 
     // Messages by name to the components of this object (SendMessage), of it and every
-    // ancestor (Upwards) or of it and every descendant (Broadcast). Inactive objects are
-    // skipped. A name no component handles is logged once per call.
+    // ancestor (Upwards) or of it and every descendant (Broadcast), in component order,
+    // disabled behaviours included. Inactive objects are skipped without a word; a name that
+    // no component reached has registered is logged once per call. A receiver that throws is
+    // logged and the others still get the message.
     void SendMessage(const std::string& method, const MessageArg& arg = {}) const;
     void SendMessageUpwards(const std::string& method, const MessageArg& arg = {}) const;
     void BroadcastMessage(const std::string& method, const MessageArg& arg = {}) const;
     // Calls without logging; returns whether any component took it.
     bool TrySendMessage(const std::string& method, const MessageArg& arg = {}) const;
 
-    // The active object with this name anywhere in the loaded scenes ("A/B" walks a path from a root).
+    // The active object with this name anywhere in the loaded scenes, pre-order, scenes in
+    // load order. "A/B" (or "/A/B") walks a path of exact names from a root named A.
     static SceneObject* Find(std::string_view nameOrPath);
 
     // Deferred destroy of an object (with its subtree) or of one component.
@@ -99,6 +106,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyRequested_ = false;
+    bool tearingDown_ = false;  // DestroyNow is running its hooks: no reactivation, no second destroy
     int layer_ = 0;
     Transform* transform_ = nullptr;
     SceneObject* parent_ = nullptr;

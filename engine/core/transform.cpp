@@ -126,6 +126,14 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     SceneObject* self = sceneObject();
     if (!self) return;
     if (newParent == parent()) return;
+    if (newParent && !newParent->sceneObject()) {
+        Log::Error("Transform", Log::Cat("cannot parent '", self->name(), "' under a transform of no object"));
+        return;
+    }
+    if (self->tearingDown_ || (newParent && newParent->sceneObject()->tearingDown_)) {
+        Log::Error("Transform", Log::Cat("cannot reparent '", self->name(), "' while it or its new parent is being destroyed"));
+        return;
+    }
     if (newParent && newParent->IsChildOf(this)) {
         Log::Error("Transform", Log::Cat("cannot parent '", self->name(), "' under its own descendant"));
         return;
@@ -160,7 +168,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         np->children_.push_back(std::move(owned));
         np->transform_->Touch();
     } else {
+        // A root of the scene it was in (of the active scene when it came from a detached tree).
         Scene* s = oldScene ? oldScene : Runtime::Current().scenes().activeScene();
+        if (!s) s = &Runtime::Current().scenes().persistentScene();
         self->parent_ = nullptr;
         self->scene_ = s;
         s->roots_.push_back(std::move(owned));
@@ -188,6 +198,7 @@ Transform* Transform::GetChild(int index) const {
 
 int Transform::GetSiblingIndex() const {
     SceneObject* self = sceneObject();
+    if (!self) return 0;
     const auto* list = self->parent() ? &self->parent()->children() : (self->scene_ ? &self->scene_->roots_ : nullptr);
     if (!list) return 0;
     for (size_t i = 0; i < list->size(); ++i)
@@ -197,6 +208,7 @@ int Transform::GetSiblingIndex() const {
 
 void Transform::SetSiblingIndex(int index) {
     SceneObject* self = sceneObject();
+    if (!self) return;
     auto* list = SiblingList(self);
     if (!list && self->scene_) list = &self->scene_->roots_;
     if (!list || list->empty()) return;
@@ -225,6 +237,7 @@ Transform* Transform::Find(std::string_view path) const {
         std::string_view seg = path.substr(0, slash);
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
         const Transform* next = nullptr;
+        if (!cur->sceneObject()) return nullptr;
         for (auto& ch : cur->sceneObject()->children())
             if (ch->name() == seg) {
                 next = ch->transform();

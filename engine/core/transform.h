@@ -1,5 +1,7 @@
 #pragma once
 // Transform: position, rotation and scale relative to the parent, and the object hierarchy.
+// A transform gets Awake, OnEnable, OnDisable and OnDestroy like any component, but no Start,
+// FixedUpdate, Update or LateUpdate: subclasses react to changes through OnTransformChanged.
 // Rotation is kept as given in Euler degrees (so a tween from 0 to -180 moves through the
 // values it was given) and read back normalised to [0, 360) like the engine it mirrors.
 #include <cstdint>
