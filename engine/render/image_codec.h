@@ -1,0 +1,41 @@
+#pragma once
+// Image codecs: PNG (libpng) and JPEG (libjpeg-turbo) to and from 8-bit pixels in memory.
+// Pure CPU work, safe on any thread (texture decodes may run on worker threads; the GPU upload
+// then happens on the main thread).
+//
+// Rows are bottom-up (row 0 is the bottom row, the GL convention of engine/render); files are
+// top-down, so both directions flip. Channels: 1 (grey/alpha), 3 (RGB), 4 (RGBA, straight alpha).
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/io/bytes.h"
+
+namespace Engine::ImageCodec {
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    int channels = 4;
+    Bytes pixels;  // width * height * channels bytes, rows bottom-up, tightly packed
+};
+
+enum class FileType { Unknown, Png, Jpeg };
+FileType Sniff(const uint8_t* data, size_t size);
+
+// The largest width or height a decode accepts; larger files are refused as broken or hostile.
+inline constexpr int kMaxDimension = 16384;
+
+// PNG decodes to 4 channels (RGBA), JPEG to 3 (RGB; greyscale and CMYK are converted).
+// A broken, truncated or unknown file gives nullopt and, when `error` is given, says why.
+std::optional<Image> Decode(const uint8_t* data, size_t size, std::string* error = nullptr);
+inline std::optional<Image> Decode(const Bytes& bytes, std::string* error = nullptr) {
+    return Decode(bytes.data(), bytes.size(), error);
+}
+
+// Empty result on failure (an image with no pixels or an unsupported channel count).
+Bytes EncodePng(const Image& image);
+// JPEG is always RGB 24-bit: an alpha channel is dropped, grey is expanded. quality 1..100.
+Bytes EncodeJpeg(const Image& image, int quality);
+
+}  // namespace Engine::ImageCodec

@@ -1,0 +1,94 @@
+#pragma once
+// QuadBatch: the one way geometry reaches the GPU — cameras, Graphics, canvases, skeletons,
+// particles and debug lines all submit quads or indexed triangles here.
+//
+// Consecutive submissions with the same DrawState (same texture object, same material
+// object, same stencil state, colour writes and clip rect) share one draw call; any change
+// flushes the pending run first, so submission order is draw order. Vertices are in any
+// space the caller likes; `viewProjection` maps that space to clip space. Faces are never
+// culled, so winding does not matter.
+//
+// Use (inside a frame's render, e.g. from a Renderer pass):
+//     QuadBatch batch;
+//     batch.Begin(Matrix4x4::Ortho(0, w, 0, h, -1, 1));  // into RenderTexture::active / the screen
+//     batch.AddQuad(state, quad);                        // bl, tl, tr, br
+//     batch.End();                                       // flushes
+// A batch keeps the texture and material of the pending run alive until it flushes.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/color.h"
+#include "engine/core/matrix4x4.h"
+#include "engine/core/rect.h"
+#include "engine/core/vector.h"
+#include "engine/render/render_state.h"
+
+namespace Engine {
+
+class Material;
+class Texture;
+
+struct Vertex {
+    Vector3 position;
+    Vector2 uv;      // 0..1, v = 0 at the texture's bottom row
+    Color32 color;   // multiplies the texel (white = untinted)
+};
+static_assert(sizeof(Vertex) == 24, "Vertex is uploaded as it lies in memory");
+
+struct DrawState {
+    std::shared_ptr<Texture> texture;    // bound as _MainTex; null: the material's _MainTex, else white
+    std::shared_ptr<Material> material;  // null: Material::DefaultSprite()
+    StencilState stencil;
+    bool colorWrite = true;              // false: only the stencil is written (hidden mask graphics)
+    bool clip = false;                   // discard fragments outside clipRect (shaders with _ClipRect)
+    Rect clipRect;                       // in the space of the submitted positions
+    // Same GPU state: the two can share a draw call.
+    bool Batches(const DrawState& o) const {
+        return texture == o.texture && material == o.material && stencil == o.stencil &&
+               colorWrite == o.colorWrite && clip == o.clip && (!clip || clipRect == o.clipRect);
+    }
+};
+
+class QuadBatch {
+public:
+    QuadBatch();
+    ~QuadBatch();
+    QuadBatch(const QuadBatch&) = delete;
+    QuadBatch& operator=(const QuadBatch&) = delete;
+
+    // Starts drawing into the active target (RenderTexture::active, or the screen) over all
+    // of it, or over `viewport` (pixels, bottom-left origin) when given.
+    void Begin(const Matrix4x4& viewProjection);
+    void Begin(const Matrix4x4& viewProjection, const RectInt& viewport);
+    // Flushes what is pending, then uses the new matrix.
+    void SetViewProjection(const Matrix4x4& viewProjection);
+    const Matrix4x4& viewProjection() const { return viewProjection_; }
+
+    // Four corners: bottom-left, top-left, top-right, bottom-right (two triangles 0-1-2, 2-3-0).
+    void AddQuad(const DrawState& state, const Vertex* corners);
+    // Indexed triangles; indices refer to `vertices` (0-based).
+    void AddTriangles(const DrawState& state, const Vertex* vertices, size_t vertexCount, const uint32_t* indices,
+                      size_t indexCount);
+
+    void Flush();
+    void End() { Flush(); begun_ = false; }
+    bool begun() const { return begun_; }
+    // Draw calls this batch issued since Begin.
+    int drawCalls() const { return drawCalls_; }
+
+private:
+    void Switch(const DrawState& state);
+    Matrix4x4 viewProjection_;
+    DrawState state_;
+    bool hasState_ = false;
+    bool begun_ = false;
+    uint32_t framebuffer_ = 0;
+    RectInt viewport_{};
+    bool targetOk_ = false;
+    int drawCalls_ = 0;
+    std::vector<Vertex> vertices_;
+    std::vector<uint32_t> indices_;
+};
+
+}  // namespace Engine

@@ -1,0 +1,63 @@
+#pragma once
+// SpriteAtlas: named sprites cut from one or more page textures.
+//
+// File format ("<name>.atlas.json", written by the atlas packer), beside its page images:
+//   {
+//     "pages": ["<name>_0.png", "<name>_1.png"],        // file names relative to the atlas file
+//     "pixelsPerUnit": 100,                              // optional, default 100
+//     "sprites": [
+//       {"name": "icon_star",                            // unique within the atlas
+//        "page": 0,                                      // index into "pages"
+//        "rect": [x, y, w, h],                           // pixels, TOP-LEFT origin as seen in the PNG
+//        "pivot": [0.5, 0.5],                            // optional, normalised, (0, 0) = bottom-left
+//        "border": [l, b, r, t],                         // optional, 9-slice pixels (left, bottom, right, top)
+//        "pixelsPerUnit": 100}                           // optional, overrides the atlas value
+//     ]
+//   }
+// Rects are converted to the engine's bottom-left texture origin when read. A broken entry
+// (no name, bad page, bad rect) is logged and left out; the others still load. A duplicate
+// name keeps the first sprite. A file that is not valid JSON, or a missing page, is logged.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/object.h"
+
+namespace Engine {
+
+class Sprite;
+class Texture2D;
+
+class SpriteAtlas : public Object {
+public:
+    // Gives the page texture for a file name from "pages" (nullptr when it cannot be loaded).
+    using PageLoader = std::function<std::shared_ptr<Texture2D>(const std::string& pageFile)>;
+
+    explicit SpriteAtlas(std::string name = {});
+
+    // nullptr when the text is not an atlas (not JSON, no "sprites" array).
+    static std::shared_ptr<SpriteAtlas> Parse(std::string_view json, const PageLoader& pages, std::string name);
+    // Reads "<dir>/<name>.atlas.json" and its pages from the same folder.
+    static std::shared_ptr<SpriteAtlas> LoadFile(const std::string& path);
+
+    // The sprite of that exact name, or nullptr.
+    std::shared_ptr<Sprite> GetSprite(const std::string& name) const;
+    int spriteCount() const { return static_cast<int>(order_.size()); }
+    // In file order.
+    const std::vector<std::shared_ptr<Sprite>>& sprites() const { return order_; }
+    const std::vector<std::shared_ptr<Texture2D>>& pages() const { return pages_; }
+
+    // Building in code: false (and a log line) when the name is taken.
+    bool Add(std::shared_ptr<Sprite> sprite);
+    void AddPage(std::shared_ptr<Texture2D> page) { pages_.push_back(std::move(page)); }
+
+private:
+    std::vector<std::shared_ptr<Texture2D>> pages_;
+    std::vector<std::shared_ptr<Sprite>> order_;
+    std::unordered_map<std::string, std::shared_ptr<Sprite>> byName_;
+};
+
+}  // namespace Engine

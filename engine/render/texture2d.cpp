@@ -1,0 +1,482 @@
+#include "engine/render/texture2d.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/render/gl_state.h"
+#include "engine/render/render_target.h"
+
+namespace Engine {
+namespace {
+
+using RenderInternal::State;
+
+int ClampSize(int v) { return std::clamp(v, 0, ImageCodec::kMaxDimension); }
+
+uint8_t Quantise(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+struct GlFormat {
+    GLint internal;
+    GLenum format;
+};
+
+GlFormat ToGl(TextureFormat f) {
+    switch (f) {
+        case TextureFormat::RGBA32:
+        case TextureFormat::ARGB32: return {GL_RGBA8, GL_RGBA};
+        case TextureFormat::RGB24: return {GL_RGB8, GL_RGB};
+        case TextureFormat::Alpha8:
+        case TextureFormat::R8: return {GL_R8, GL_RED};
+    }
+    return {GL_RGBA8, GL_RGBA};
+}
+
+// Reads a GL texture's image through a temporary framebuffer, as RGBA rows bottom-up.
+Bytes ReadBackRgba(GLuint texture, int width, int height) {
+    Bytes rgba(static_cast<size_t>(width) * height * 4);
+    GLuint previous = State().boundFramebuffer();
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    State().BindFramebuffer(fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    } else {
+        Log::Error("Render", "reading a texture back from the GPU failed: its format cannot be a render target");
+        rgba.assign(rgba.size(), 0);
+    }
+    State().BindFramebuffer(previous);
+    State().ForgetFramebuffer(fbo);
+    glDeleteFramebuffers(1, &fbo);
+    return rgba;
+}
+
+}  // namespace
+
+int BytesPerPixel(TextureFormat format) {
+    switch (format) {
+        case TextureFormat::RGBA32:
+        case TextureFormat::ARGB32: return 4;
+        case TextureFormat::RGB24: return 3;
+        case TextureFormat::Alpha8:
+        case TextureFormat::R8: return 1;
+    }
+    return 4;
+}
+
+Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain) : Texture("Texture2D") {
+    Allocate(width, height, format, mipChain);
+}
+
+Texture2D::~Texture2D() { ReleaseGpu(); }
+
+void Texture2D::Allocate(int width, int height, TextureFormat format, bool mipChain) {
+    width_ = ClampSize(width);
+    height_ = ClampSize(height);
+    format_ = format;
+    mipChain_ = mipChain;
+    readable_ = true;
+    pixels_.assign(static_cast<size_t>(width_) * height_ * BytesPerPixel(format_), 0);
+    uploadPending_ = true;
+    gpuSizeValid_ = false;
+}
+
+void Texture2D::ReleaseGpu() {
+    RenderInternal::GlName gl{glName_, glGeneration_};
+    if (gl.live()) {
+        State().ForgetTexture(glName_);
+        glDeleteTextures(1, &glName_);
+    }
+    glName_ = 0;
+    gpuSizeValid_ = false;
+}
+
+std::shared_ptr<Texture2D> Texture2D::FromImage(ImageCodec::Image image, std::string name, bool readable) {
+    TextureFormat format = image.channels == 1   ? TextureFormat::Alpha8
+                           : image.channels == 3 ? TextureFormat::RGB24
+                                                 : TextureFormat::RGBA32;
+    auto tex = std::make_shared<Texture2D>(image.width, image.height, format);
+    if (!name.empty()) tex->SetName(std::move(name));
+    size_t need = static_cast<size_t>(tex->width_) * tex->height_ * BytesPerPixel(format);
+    if (image.pixels.size() >= need && tex->width_ == image.width && tex->height_ == image.height) {
+        image.pixels.resize(need);
+        tex->pixels_ = std::move(image.pixels);
+    }
+    // No GL here (decoders run on worker threads): the first bind uploads, and a texture that
+    // is not readable drops its copy then.
+    tex->readable_ = readable;
+    tex->uploadPending_ = true;
+    return tex;
+}
+
+std::shared_ptr<Texture2D> Texture2D::FromFile(const Bytes& fileBytes, std::string name, bool readable) {
+    std::string error;
+    auto image = ImageCodec::Decode(fileBytes, &error);
+    if (!image) {
+        Log::Error("Render", Log::Cat("texture '", name, "' could not be decoded: ", error));
+        return nullptr;
+    }
+    auto tex = FromImage(std::move(*image), std::move(name), readable);
+    if (GraphicsDevice::Instance().isInitialised()) tex->BindableName();
+    return tex;
+}
+
+bool Texture2D::LoadImage(const Bytes& fileBytes, bool markNonReadable) {
+    std::string error;
+    auto image = ImageCodec::Decode(fileBytes, &error);
+    if (!image) {
+        Log::Error("Render", Log::Cat("LoadImage on '", name(), "' failed: ", error));
+        return false;
+    }
+    TextureFormat format = image->channels == 3 ? TextureFormat::RGB24 : TextureFormat::RGBA32;
+    if (image->channels == 1) format = TextureFormat::Alpha8;
+    Allocate(image->width, image->height, format, mipChain_);
+    pixels_ = std::move(image->pixels);
+    Apply(true, markNonReadable);
+    return true;
+}
+
+uint32_t Texture2D::BindableName() {
+    if (width_ == 0 || height_ == 0) return 0;
+    if (!GraphicsDevice::Instance().isInitialised()) return 0;
+    RenderInternal::GlName gl{glName_, glGeneration_};
+    if (!gl.live()) {
+        glName_ = 0;
+        gpuSizeValid_ = false;
+        if (!readable_ && pixels_.empty()) {
+            // The CPU copy was dropped and the context that held the image is gone.
+            return 0;
+        }
+        uploadPending_ = true;
+    }
+    if (uploadPending_ && !Upload()) return 0;
+    ApplySampling(glName_, mipChain_);
+    return glName_;
+}
+
+bool Texture2D::Upload() {
+    if (!RenderInternal::DeviceReady("texture upload")) return false;
+    if (glName_ == 0) {
+        glGenTextures(1, &glName_);
+        glGeneration_ = GraphicsDevice::Instance().generation();
+        gpuSizeValid_ = false;
+        MarkSamplingDirty();
+    }
+    State().BindTexture(0, glName_);
+    GlFormat gl = ToGl(format_);
+    const void* data = pixels_.empty() ? nullptr : pixels_.data();
+    if (!gpuSizeValid_) {
+        glTexImage2D(GL_TEXTURE_2D, 0, gl.internal, width_, height_, 0, gl.format, GL_UNSIGNED_BYTE, data);
+        if (format_ == TextureFormat::Alpha8) {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+        } else {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_RED);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_GREEN);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_BLUE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ALPHA);
+        }
+        gpuSizeValid_ = true;
+    } else if (data) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, gl.format, GL_UNSIGNED_BYTE, data);
+    }
+    if (mipChain_) glGenerateMipmap(GL_TEXTURE_2D);
+    uploadPending_ = false;
+    if (!readable_) Bytes().swap(pixels_);
+    return RenderInternal::CheckGl("texture upload");
+}
+
+void Texture2D::Apply(bool, bool makeNoLongerReadable) {
+    if (!readable_ && pixels_.empty()) {
+        Log::Warning("Render", Log::Cat("Apply on '", name(), "': the texture is not readable; nothing to send"));
+        return;
+    }
+    uploadPending_ = true;
+    if (makeNoLongerReadable) readable_ = false;
+    if (GraphicsDevice::Instance().isInitialised()) {
+        RenderInternal::GlName gl{glName_, glGeneration_};
+        if (!gl.live()) {
+            glName_ = 0;
+            gpuSizeValid_ = false;
+        }
+        if (width_ > 0 && height_ > 0) Upload();
+    }
+    // Without a device the copy stays until an upload can happen.
+}
+
+bool Texture2D::Resize(int width, int height) { return Resize(width, height, format_, mipChain_); }
+
+bool Texture2D::Resize(int width, int height, TextureFormat format, bool mipChain) {
+    if (width < 0 || height < 0 || width > ImageCodec::kMaxDimension || height > ImageCodec::kMaxDimension) {
+        Log::Error("Render", Log::Cat("Resize of '", name(), "' to ", width, "x", height, " refused: size out of range"));
+        return false;
+    }
+    Allocate(width, height, format, mipChain);
+    if (GraphicsDevice::Instance().isInitialised() && width_ > 0 && height_ > 0) Upload();
+    return true;
+}
+
+const Bytes& Texture2D::Pixels(Bytes& scratch) const {
+    if (readable_ || !pixels_.empty()) return pixels_;
+    scratch.clear();
+    RenderInternal::GlName gl{glName_, glGeneration_};
+    if (!gl.live() || width_ == 0 || height_ == 0) {
+        Log::Error("Render", Log::Cat("texture '", name(), "' has no readable copy and no GPU image"));
+        scratch.assign(static_cast<size_t>(width_) * height_ * BytesPerPixel(format_), 0);
+        return scratch;
+    }
+    Bytes rgba = ReadBackRgba(glName_, width_, height_);
+    int bpp = BytesPerPixel(format_);
+    if (bpp == 4) {
+        scratch = std::move(rgba);
+        return scratch;
+    }
+    size_t n = static_cast<size_t>(width_) * height_;
+    scratch.resize(n * bpp);
+    for (size_t i = 0; i < n; ++i)
+        for (int c = 0; c < bpp; ++c) scratch[i * bpp + c] = rgba[i * 4 + c];
+    return scratch;
+}
+
+Color Texture2D::ReadTexel(const Bytes& px, int x, int y) const {
+    if (width_ == 0 || height_ == 0 || px.empty()) return Color::clear();
+    x = std::clamp(x, 0, width_ - 1);
+    y = std::clamp(y, 0, height_ - 1);
+    int bpp = BytesPerPixel(format_);
+    const uint8_t* p = px.data() + (static_cast<size_t>(y) * width_ + x) * bpp;
+    switch (format_) {
+        case TextureFormat::RGBA32:
+        case TextureFormat::ARGB32: return Color32{p[0], p[1], p[2], p[3]}.ToColor();
+        case TextureFormat::RGB24: return Color32{p[0], p[1], p[2], 255}.ToColor();
+        case TextureFormat::Alpha8: return Color32{255, 255, 255, p[0]}.ToColor();
+        case TextureFormat::R8: return Color32{p[0], 0, 0, 255}.ToColor();
+    }
+    return Color::clear();
+}
+
+void Texture2D::WriteTexel(int x, int y, Color c) {
+    int bpp = BytesPerPixel(format_);
+    uint8_t* p = pixels_.data() + (static_cast<size_t>(y) * width_ + x) * bpp;
+    switch (format_) {
+        case TextureFormat::RGBA32:
+        case TextureFormat::ARGB32:
+            p[0] = Quantise(c.r);
+            p[1] = Quantise(c.g);
+            p[2] = Quantise(c.b);
+            p[3] = Quantise(c.a);
+            break;
+        case TextureFormat::RGB24:
+            p[0] = Quantise(c.r);
+            p[1] = Quantise(c.g);
+            p[2] = Quantise(c.b);
+            break;
+        case TextureFormat::Alpha8: p[0] = Quantise(c.a); break;
+        case TextureFormat::R8: p[0] = Quantise(c.r); break;
+    }
+}
+
+Color Texture2D::GetPixel(int x, int y) const {
+    Bytes scratch;
+    return ReadTexel(Pixels(scratch), x, y);
+}
+
+Color Texture2D::GetPixelBilinear(float u, float v) const {
+    if (width_ == 0 || height_ == 0) return Color::clear();
+    Bytes scratch;
+    const Bytes& px = Pixels(scratch);
+    float fx = u * width_ - 0.5f, fy = v * height_ - 0.5f;
+    int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
+    float tx = fx - x0, ty = fy - y0;
+    Color a = Color::LerpUnclamped(ReadTexel(px, x0, y0), ReadTexel(px, x0 + 1, y0), tx);
+    Color b = Color::LerpUnclamped(ReadTexel(px, x0, y0 + 1), ReadTexel(px, x0 + 1, y0 + 1), tx);
+    return Color::LerpUnclamped(a, b, ty);
+}
+
+std::vector<Color> Texture2D::GetPixels() const { return GetPixels(0, 0, width_, height_); }
+
+std::vector<Color> Texture2D::GetPixels(int x, int y, int blockWidth, int blockHeight) const {
+    int x0 = std::max(0, x), y0 = std::max(0, y);
+    int x1 = std::min(width_, x + blockWidth), y1 = std::min(height_, y + blockHeight);
+    std::vector<Color> out;
+    if (x1 <= x0 || y1 <= y0) return out;
+    Bytes scratch;
+    const Bytes& px = Pixels(scratch);
+    out.reserve(static_cast<size_t>(x1 - x0) * (y1 - y0));
+    for (int row = y0; row < y1; ++row)
+        for (int col = x0; col < x1; ++col) out.push_back(ReadTexel(px, col, row));
+    return out;
+}
+
+std::vector<Color32> Texture2D::GetPixels32() const {
+    std::vector<Color32> out;
+    Bytes scratch;
+    const Bytes& px = Pixels(scratch);
+    out.reserve(static_cast<size_t>(width_) * height_);
+    int bpp = BytesPerPixel(format_);
+    for (size_t i = 0, n = static_cast<size_t>(width_) * height_; i < n; ++i) {
+        const uint8_t* p = px.data() + i * bpp;
+        switch (format_) {
+            case TextureFormat::RGBA32:
+            case TextureFormat::ARGB32: out.push_back({p[0], p[1], p[2], p[3]}); break;
+            case TextureFormat::RGB24: out.push_back({p[0], p[1], p[2], 255}); break;
+            case TextureFormat::Alpha8: out.push_back({255, 255, 255, p[0]}); break;
+            case TextureFormat::R8: out.push_back({p[0], 0, 0, 255}); break;
+        }
+    }
+    return out;
+}
+
+void Texture2D::SetPixel(int x, int y, Color color) {
+    if (!readable_) {
+        Log::Error("Render", Log::Cat("SetPixel on '", name(), "': the texture is not readable"));
+        return;
+    }
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    WriteTexel(x, y, color);
+}
+
+void Texture2D::SetPixels(const std::vector<Color>& colors) { SetPixels(0, 0, width_, height_, colors); }
+
+void Texture2D::SetPixels(int x, int y, int blockWidth, int blockHeight, const std::vector<Color>& colors) {
+    if (!readable_) {
+        Log::Error("Render", Log::Cat("SetPixels on '", name(), "': the texture is not readable"));
+        return;
+    }
+    if (blockWidth < 0 || blockHeight < 0 || colors.size() != static_cast<size_t>(blockWidth) * blockHeight) {
+        Log::Error("Render", Log::Cat("SetPixels on '", name(), "': ", colors.size(), " colours for a ", blockWidth,
+                                      "x", blockHeight, " block"));
+        return;
+    }
+    for (int row = 0; row < blockHeight; ++row) {
+        int ty = y + row;
+        if (ty < 0 || ty >= height_) continue;
+        for (int col = 0; col < blockWidth; ++col) {
+            int tx = x + col;
+            if (tx < 0 || tx >= width_) continue;
+            WriteTexel(tx, ty, colors[static_cast<size_t>(row) * blockWidth + col]);
+        }
+    }
+}
+
+void Texture2D::SetPixels32(const std::vector<Color32>& colors) {
+    if (!readable_) {
+        Log::Error("Render", Log::Cat("SetPixels32 on '", name(), "': the texture is not readable"));
+        return;
+    }
+    if (colors.size() != static_cast<size_t>(width_) * height_) {
+        Log::Error("Render", Log::Cat("SetPixels32 on '", name(), "': ", colors.size(), " colours for ",
+                                      width_, "x", height_));
+        return;
+    }
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x) WriteTexel(x, y, colors[static_cast<size_t>(y) * width_ + x].ToColor());
+}
+
+void Texture2D::ReadPixels(const Rect& source, int destX, int destY, bool) {
+    if (!readable_) {
+        Log::Error("Render", Log::Cat("ReadPixels into '", name(), "': the texture is not readable"));
+        return;
+    }
+    if (!RenderInternal::DeviceReady("ReadPixels")) return;
+    RenderInternal::TargetInfo target = RenderInternal::BindActiveTarget();
+    if (!target.ok) return;
+    int sx = static_cast<int>(std::lround(source.x)), sy = static_cast<int>(std::lround(source.y));
+    int sw = static_cast<int>(std::lround(source.width)), sh = static_cast<int>(std::lround(source.height));
+    // Clip the block to the target and to this texture, moving the destination along.
+    int x0 = std::max({sx, 0, sx - destX}), y0 = std::max({sy, 0, sy - destY});
+    int x1 = std::min({sx + sw, target.width, sx + (width_ - destX)});
+    int y1 = std::min({sy + sh, target.height, sy + (height_ - destY)});
+    if (x0 != sx || y0 != sy || x1 != sx + sw || y1 != sy + sh)
+        Log::Warning("Render", Log::Cat("ReadPixels into '", name(), "': the block (", sx, ", ", sy, ", ", sw, ", ", sh,
+                                        ") reaches outside the target or the texture; only the inside is read"));
+    if (x1 <= x0 || y1 <= y0) return;
+    int w = x1 - x0, h = y1 - y0;
+    Bytes rgba(static_cast<size_t>(w) * h * 4);
+    glReadPixels(x0, y0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    RenderInternal::CheckGl("ReadPixels");
+    int bpp = BytesPerPixel(format_);
+    int dx0 = destX + (x0 - sx), dy0 = destY + (y0 - sy);
+    for (int row = 0; row < h; ++row) {
+        for (int col = 0; col < w; ++col) {
+            const uint8_t* s = rgba.data() + (static_cast<size_t>(row) * w + col) * 4;
+            uint8_t* d = pixels_.data() + (static_cast<size_t>(dy0 + row) * width_ + dx0 + col) * bpp;
+            switch (format_) {
+                case TextureFormat::RGBA32:
+                case TextureFormat::ARGB32: d[0] = s[0]; d[1] = s[1]; d[2] = s[2]; d[3] = s[3]; break;
+                case TextureFormat::RGB24: d[0] = s[0]; d[1] = s[1]; d[2] = s[2]; break;
+                case TextureFormat::Alpha8: d[0] = s[3]; break;
+                case TextureFormat::R8: d[0] = s[0]; break;
+            }
+        }
+    }
+}
+
+ImageCodec::Image Texture2D::ToImage() const {
+    ImageCodec::Image image;
+    image.width = width_;
+    image.height = height_;
+    Bytes scratch;
+    const Bytes& px = Pixels(scratch);
+    switch (format_) {
+        case TextureFormat::RGBA32:
+        case TextureFormat::ARGB32:
+        case TextureFormat::RGB24:
+            image.channels = BytesPerPixel(format_);
+            image.pixels = px;
+            break;
+        case TextureFormat::Alpha8:
+        case TextureFormat::R8: {
+            // One channel files are grey; Alpha8 keeps its meaning as white with alpha.
+            bool alpha = format_ == TextureFormat::Alpha8;
+            image.channels = alpha ? 4 : 1;
+            if (!alpha) {
+                image.pixels = px;
+                break;
+            }
+            image.pixels.resize(px.size() * 4);
+            for (size_t i = 0; i < px.size(); ++i) {
+                image.pixels[i * 4] = image.pixels[i * 4 + 1] = image.pixels[i * 4 + 2] = 255;
+                image.pixels[i * 4 + 3] = px[i];
+            }
+            break;
+        }
+    }
+    return image;
+}
+
+Bytes Texture2D::EncodeToPNG() const {
+    Bytes out = ImageCodec::EncodePng(ToImage());
+    if (out.empty()) Log::Error("Render", Log::Cat("EncodeToPNG of '", name(), "' (", width_, "x", height_, ") failed"));
+    return out;
+}
+
+Bytes Texture2D::EncodeToJPG(int quality) const {
+    Bytes out = ImageCodec::EncodeJpeg(ToImage(), quality);
+    if (out.empty()) Log::Error("Render", Log::Cat("EncodeToJPG of '", name(), "' (", width_, "x", height_, ") failed"));
+    return out;
+}
+
+namespace {
+std::shared_ptr<Texture2D> Solid(const char* name, Color32 c) {
+    auto t = std::make_shared<Texture2D>(4, 4, TextureFormat::RGBA32);
+    t->SetName(name);
+    t->SetPixels32(std::vector<Color32>(16, c));
+    t->Apply(false, false);
+    return t;
+}
+}  // namespace
+
+const std::shared_ptr<Texture2D>& Texture2D::whiteTexture() {
+    static auto* t = new std::shared_ptr<Texture2D>(Solid("white", {255, 255, 255, 255}));
+    return *t;
+}
+
+const std::shared_ptr<Texture2D>& Texture2D::blackTexture() {
+    static auto* t = new std::shared_ptr<Texture2D>(Solid("black", {0, 0, 0, 255}));
+    return *t;
+}
+
+}  // namespace Engine

@@ -1,0 +1,121 @@
+#pragma once
+// Texture2D: an image with an optional CPU copy ("readable") and its GPU texture.
+//
+// Pixels are addressed bottom-up: (0, 0) is the bottom-left texel and GetPixels returns rows
+// from the bottom row up, left to right. SetPixel/SetPixels change the CPU copy only; Apply
+// sends the copy to the GPU (until then draws show the previous image).
+//
+// A texture made in code is readable. A texture loaded with LoadImage(bytes, true) or through
+// Resources drops its CPU copy after upload; reading it (GetPixels, Encode...) then copies the
+// image back from the GPU, which is slower but never fails while the device lives.
+//
+// The GPU texture is made on demand, so textures can be built before the device starts
+// (and after a context loss they are re-sent from the CPU copy when they have one).
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/color.h"
+#include "engine/core/rect.h"
+#include "engine/io/bytes.h"
+#include "engine/render/image_codec.h"
+#include "engine/render/texture.h"
+
+namespace Engine {
+
+enum class TextureFormat : uint8_t {
+    RGBA32,  // 8-bit RGBA
+    ARGB32,  // stored and sampled as RGBA32 (the name is kept for code that asks for it)
+    RGB24,   // 8-bit RGB, alpha reads 1
+    Alpha8,  // one channel; samples as (1, 1, 1, a) so a vertex colour tints it (glyphs, masks)
+    R8,      // one channel; samples as (r, 0, 0, 1)
+};
+int BytesPerPixel(TextureFormat format);
+
+class Texture2D : public Texture {
+public:
+    // A readable texture of width x height texels, all zero (transparent black). Sizes are
+    // clamped to 0..ImageCodec::kMaxDimension; a 0-sized texture holds no pixels and draws nothing.
+    Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBA32, bool mipChain = false);
+    ~Texture2D() override;
+
+    // From decoded pixels (1, 3 or 4 channels become Alpha8, RGB24, RGBA32). Touches no GL, so
+    // asset decoders may call it on a worker thread; the first bind uploads (and drops the
+    // copy of a texture that is not readable).
+    static std::shared_ptr<Texture2D> FromImage(ImageCodec::Image image, std::string name = {}, bool readable = true);
+    // From PNG or JPEG file contents, uploaded at once when a device runs (main thread);
+    // nullptr (and a log line naming `name`) when the bytes are broken.
+    static std::shared_ptr<Texture2D> FromFile(const Bytes& fileBytes, std::string name, bool readable = false);
+
+    // Replaces size, format and pixels with a PNG (-> RGBA32) or JPEG (-> RGB24) file and
+    // uploads it. On broken data: returns false, logs, and keeps the texture as it was.
+    bool LoadImage(const Bytes& fileBytes, bool markNonReadable = false);
+
+    TextureFormat format() const { return format_; }
+    bool isReadable() const { return readable_; }
+    bool hasMipmaps() const { return mipChain_; }
+
+    // Coordinates outside the texture are clamped to its edge.
+    Color GetPixel(int x, int y) const;
+    // Bilinear sample at normalised (u, v), v = 0 at the bottom.
+    Color GetPixelBilinear(float u, float v) const;
+    std::vector<Color> GetPixels() const;
+    // A block (clipped to the texture), rows bottom-up.
+    std::vector<Color> GetPixels(int x, int y, int blockWidth, int blockHeight) const;
+    std::vector<Color32> GetPixels32() const;
+
+    void SetPixel(int x, int y, Color color);  // outside the texture: ignored
+    // Whole texture: `colors` must hold width * height values (else logged and ignored).
+    void SetPixels(const std::vector<Color>& colors);
+    void SetPixels(int x, int y, int blockWidth, int blockHeight, const std::vector<Color>& colors);
+    void SetPixels32(const std::vector<Color32>& colors);
+
+    // Sends the CPU copy to the GPU. makeNoLongerReadable drops the CPU copy afterwards.
+    void Apply(bool updateMipmaps = true, bool makeNoLongerReadable = false);
+
+    // New size (and format); contents become transparent black. Returns false for sizes out
+    // of range. (The read-back buffers of mask painting shrink themselves this way.)
+    bool Resize(int width, int height);
+    bool Resize(int width, int height, TextureFormat format, bool mipChain);
+
+    // Copies `source` (pixels of the active render target, RenderTexture::active or the
+    // screen, bottom-left origin) into the CPU copy at (destX, destY). Parts outside the
+    // target or the texture are skipped with a warning. Call Apply to show the result.
+    void ReadPixels(const Rect& source, int destX, int destY, bool recalculateMipMaps = false);
+
+    // File bytes of the current image (the GPU image when not readable). Empty on failure.
+    Bytes EncodeToPNG() const;
+    Bytes EncodeToJPG(int quality = 75) const;  // RGB 24-bit; alpha is dropped
+
+    // The CPU copy (rows bottom-up, BytesPerPixel(format) each); empty once a texture that is
+    // not readable has been uploaded.
+    const Bytes& rawData() const { return pixels_; }
+    // The image as codec pixels (from the GPU when not readable).
+    ImageCodec::Image ToImage() const;
+
+    // Shared 4x4 textures that draws fall back to.
+    static const std::shared_ptr<Texture2D>& whiteTexture();
+    static const std::shared_ptr<Texture2D>& blackTexture();
+
+    uint32_t BindableName() override;
+
+private:
+    void Allocate(int width, int height, TextureFormat format, bool mipChain);
+    bool Upload();
+    void ReleaseGpu();
+    const Bytes& Pixels(Bytes& scratch) const;  // CPU copy, or a read-back into scratch
+    Color ReadTexel(const Bytes& px, int x, int y) const;
+    void WriteTexel(int x, int y, Color color);
+
+    TextureFormat format_ = TextureFormat::RGBA32;
+    bool mipChain_ = false;
+    bool readable_ = true;
+    bool uploadPending_ = true;   // the GPU image is older than the CPU copy's last Apply
+    bool gpuSizeValid_ = false;   // GPU storage matches the current size and format
+    Bytes pixels_;
+    uint32_t glName_ = 0;
+    uint64_t glGeneration_ = 0;
+};
+
+}  // namespace Engine

@@ -1,0 +1,144 @@
+#include "engine/render/quad_batch.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/render/graphics.h"
+#include "engine/render/material.h"
+#include "engine/render/render_stats.h"
+#include "tests/engine/render/render_fixture.h"
+
+namespace {
+
+using namespace Engine;
+using RenderTestSupport::Near;
+using RenderTestSupport::RenderTest;
+
+class QuadBatchTest : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        target = std::make_shared<RenderTexture>(16, 16, 24);
+        RenderTexture::SetActive(target);
+        Graphics::Clear(true, true, Color::clear());
+        batch.Begin(Matrix4x4::Ortho(0, 16, 0, 16, -1, 1));
+    }
+    void Quad(const DrawState& s, float x0, float y0, float x1, float y1, Color32 c) {
+        Vertex q[4] = {{{x0, y0, 0}, {0, 0}, c}, {{x0, y1, 0}, {0, 1}, c}, {{x1, y1, 0}, {1, 1}, c}, {{x1, y0, 0}, {1, 0}, c}};
+        batch.AddQuad(s, q);
+    }
+    std::shared_ptr<RenderTexture> target;
+    QuadBatch batch;
+};
+
+TEST_F(QuadBatchTest, StencilMasksLaterDraws) {
+    DrawState mask;
+    mask.colorWrite = false;  // a hidden mask graphic
+    mask.stencil = {true, CompareFunction::Always, 1, 0xFF, 0xFF, StencilOp::Replace, StencilOp::Keep};
+    Quad(mask, 0, 0, 8, 16, {255, 255, 255, 255});
+    DrawState child;
+    child.stencil = {true, CompareFunction::Equal, 1, 0xFF, 0x00, StencilOp::Keep, StencilOp::Keep};
+    Quad(child, 0, 0, 16, 16, {0, 255, 0, 255});
+    batch.End();
+    auto px = ReadBack(target);
+    EXPECT_TRUE(Near(At(px, 16, 3, 8), {0, 255, 0, 255}));
+    EXPECT_TRUE(Near(At(px, 16, 12, 8), {0, 0, 0, 0}));  // outside the mask; the mask drew no colour
+    // Clearing the target clears the stencil too.
+    RenderTexture::SetActive(target);
+    Graphics::Clear(true, true, Color::clear());
+    batch.Begin(Matrix4x4::Ortho(0, 16, 0, 16, -1, 1));
+    Quad(child, 0, 0, 16, 16, {0, 255, 0, 255});
+    batch.End();
+    EXPECT_TRUE(Near(At(ReadBack(target), 16, 3, 8), {0, 0, 0, 0}));
+}
+
+TEST_F(QuadBatchTest, ClipRectDiscardsOutsideInSubmittedSpace) {
+    DrawState s;
+    s.material = Material::DefaultUI();
+    s.clip = true;
+    s.clipRect = Rect(4, 4, 8, 8);
+    Quad(s, 0, 0, 16, 16, {255, 0, 0, 255});
+    batch.End();
+    auto px = ReadBack(target);
+    EXPECT_TRUE(Near(At(px, 16, 5, 5), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(At(px, 16, 11, 11), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(At(px, 16, 3, 8), {0, 0, 0, 0}));
+    EXPECT_TRUE(Near(At(px, 16, 12, 8), {0, 0, 0, 0}));
+}
+
+TEST_F(QuadBatchTest, RunsOfEqualStateShareADrawCall) {
+    auto tex = Solid(1, 1, Color::white());
+    DrawState a;
+    a.texture = tex;
+    DrawState clipped = a;
+    clipped.clip = true;
+    clipped.clipRect = Rect(0, 0, 8, 8);
+    DrawState clipped2 = clipped;
+    clipped2.clipRect = Rect(0, 0, 4, 4);
+    DrawState stencilled = a;
+    stencilled.stencil.enabled = true;
+    RenderStats::Reset();
+    Quad(a, 0, 0, 1, 1, {255, 255, 255, 255});
+    Quad(a, 1, 0, 2, 1, {255, 255, 255, 255});
+    Quad(clipped, 2, 0, 3, 1, {255, 255, 255, 255});
+    Quad(clipped, 3, 0, 4, 1, {255, 255, 255, 255});
+    Quad(clipped2, 4, 0, 5, 1, {255, 255, 255, 255});
+    Quad(stencilled, 5, 0, 6, 1, {255, 255, 255, 255});
+    Quad(a, 6, 0, 7, 1, {255, 255, 255, 255});
+    batch.End();
+    EXPECT_EQ(batch.drawCalls(), 5);
+    EXPECT_EQ(RenderStats::current().drawCalls, 5);
+    EXPECT_EQ(RenderStats::current().triangles, 14);
+}
+
+TEST_F(QuadBatchTest, IndexedTrianglesAndBadIndices) {
+    Vertex tri[3] = {{{0, 0, 0}, {0, 0}, {0, 0, 255, 255}}, {{16, 0, 0}, {1, 0}, {0, 0, 255, 255}}, {{0, 16, 0}, {0, 1}, {0, 0, 255, 255}}};
+    const uint32_t good[3] = {0, 1, 2};
+    const uint32_t bad[3] = {0, 1, 7};
+    log.Clear();
+    batch.AddTriangles(DrawState{}, tri, 3, bad, 3);
+    EXPECT_TRUE(log.Contains("index 7"));
+    batch.AddTriangles(DrawState{}, tri, 3, good, 3);
+    batch.End();
+    auto px = ReadBack(target);
+    EXPECT_TRUE(Near(At(px, 16, 2, 2), {0, 0, 255, 255}));
+    EXPECT_TRUE(Near(At(px, 16, 14, 14), {0, 0, 0, 0}));
+    EXPECT_EQ(batch.drawCalls(), 1);
+}
+
+TEST_F(QuadBatchTest, SubmissionsOutsideBeginAreDroppedWithALogLine) {
+    batch.End();
+    log.Clear();
+    Quad(DrawState{}, 0, 0, 16, 16, {255, 0, 0, 255});
+    batch.Flush();
+    EXPECT_TRUE(log.Contains("outside Begin/End"));
+    EXPECT_TRUE(Near(At(ReadBack(target), 16, 8, 8), {0, 0, 0, 0}));
+}
+
+TEST_F(QuadBatchTest, FilterAndWrapModesShapeSampling) {
+    batch.End();
+    auto tex = std::make_shared<Texture2D>(2, 1);
+    tex->SetPixels({Color::black(), Color::white()});
+    tex->SetFilterMode(FilterMode::Point);
+    tex->SetWrapMode(TextureWrapMode::Repeat);
+    tex->Apply();
+    Graphics::PushMatrix();
+    Graphics::LoadPixelMatrix(0, 16, 0, 16);
+    // Two repeats across 16 pixels: black, white, black, white in 4-pixel bands.
+    Graphics::DrawTexture(Rect(0, 0, 16, 16), tex, Rect(0, 0, 2, 1), Color::white());
+    auto px = ReadBack(target);
+    EXPECT_TRUE(Near(At(px, 16, 1, 8), {0, 0, 0, 255}));
+    EXPECT_TRUE(Near(At(px, 16, 5, 8), {255, 255, 255, 255}));
+    EXPECT_TRUE(Near(At(px, 16, 9, 8), {0, 0, 0, 255}));
+    tex->SetFilterMode(FilterMode::Bilinear);
+    tex->SetWrapMode(TextureWrapMode::Clamp);
+    Graphics::DrawTexture(Rect(0, 0, 16, 16), tex);
+    px = ReadBack(target);
+    Graphics::PopMatrix();
+    EXPECT_TRUE(Near(At(px, 16, 0, 8), {0, 0, 0, 255}));
+    EXPECT_TRUE(Near(At(px, 16, 15, 8), {255, 255, 255, 255}));
+    Color32 mid = At(px, 16, 8, 8);
+    EXPECT_GT(mid.r, 100);
+    EXPECT_LT(mid.r, 160);
+}
+
+}  // namespace

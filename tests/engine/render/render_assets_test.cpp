@@ -1,0 +1,132 @@
+// Render assets through Resources and render components through prefab files.
+#include <gtest/gtest.h>
+
+#include "engine/io/resources.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/material.h"
+#include "engine/render/shader.h"
+#include "engine/render/sprite_atlas.h"
+#include "engine/serial/asset_ref.h"
+#include "engine/serial/instantiate.h"
+#include "engine/serial/prefab.h"
+#include "tests/engine/render/render_fixture.h"
+
+namespace {
+
+using namespace Engine;
+using RenderTestSupport::Near;
+using RenderTestSupport::SceneRenderTest;
+
+class RenderAssetsTest : public SceneRenderTest {
+protected:
+    void SetUp() override {
+        SceneRenderTest::SetUp();
+        files = std::make_shared<MemoryContentSource>();
+        Resources::SetSource(files);
+    }
+    void TearDown() override {
+        Resources::SetSource(nullptr);
+        AssetResolver::Set(nullptr);
+        SceneRenderTest::TearDown();
+    }
+    static Bytes Png(int w, int h, Color c) { return Solid(w, h, c)->EncodeToPNG(); }
+    std::shared_ptr<MemoryContentSource> files;
+};
+
+TEST_F(RenderAssetsTest, ImagesLoadAsTexturesAndWholeSprites) {
+    files->Add("Art/red.png", Png(6, 4, Color::red()));
+    files->Add("CaptureBG/CaptureBG_3.jpg", Solid(8, 8, Color::blue())->EncodeToJPG(95));
+    auto tex = Resources::Load<Texture2D>("Art/red");
+    ASSERT_TRUE(tex);
+    EXPECT_EQ(tex->name(), "red");
+    EXPECT_EQ(tex->width(), 6);
+    EXPECT_FALSE(tex->isReadable());
+    EXPECT_TRUE(Near(Color32::From(tex->GetPixel(2, 2)), {255, 0, 0, 255}));  // read back from the GPU
+
+    auto bg = Resources::Load<Sprite>("CaptureBG/CaptureBG_3");
+    ASSERT_TRUE(bg);
+    EXPECT_EQ(bg->rect(), Rect(0, 0, 8, 8));
+    EXPECT_EQ(bg->pivot(), Vector2(0.5f, 0.5f));
+    EXPECT_FLOAT_EQ(bg->pixelsPerUnit(), 100);
+    EXPECT_EQ(Resources::Load<Sprite>("CaptureBG/CaptureBG_99"), nullptr);
+
+    AddSprite("bg", bg);
+    EXPECT_TRUE(Near(Pixel(RenderAndRead(), 32, 32), {0, 0, 255, 255}, 4));
+}
+
+TEST_F(RenderAssetsTest, BrokenImagesGiveNothingAndALogLine) {
+    files->Add("Art/broken.png", std::string_view("not a png at all"));
+    log.Clear();
+    EXPECT_EQ(Resources::Load<Texture2D>("Art/broken"), nullptr);
+    EXPECT_TRUE(log.Contains("'Art/broken.png' is not a usable image"));
+}
+
+TEST_F(RenderAssetsTest, AtlasesLoadWithTheirPagesAsync) {
+    files->Add("UI/icons_0.png", Png(32, 32, Color::green()));
+    files->Add("UI/icons.atlas.json", std::string_view(R"({"pages": ["icons_0.png"],
+        "sprites": [{"name": "star", "page": 0, "rect": [0, 0, 16, 16]}, {"name": "moon", "page": 0, "rect": [16, 16, 16, 16]}]})"));
+    auto request = Resources::LoadAsync<SpriteAtlas>("UI/icons");
+    Resources::WaitForAsyncLoads();
+    Frames(1);
+    ASSERT_TRUE(request->isDone());
+    auto atlas = request->asset();
+    ASSERT_TRUE(atlas);
+    EXPECT_EQ(atlas->spriteCount(), 2);
+    ASSERT_TRUE(atlas->GetSprite("moon"));
+    EXPECT_EQ(atlas->GetSprite("moon")->rect(), Rect(16, 0, 16, 16));
+    EXPECT_EQ(atlas->GetSprite("sun"), nullptr);
+    AddSprite("star", atlas->GetSprite("star"));
+    EXPECT_TRUE(Near(Pixel(RenderAndRead(), 32, 32), {0, 255, 0, 255}));
+}
+
+TEST_F(RenderAssetsTest, MaterialFilesNameAShaderAndValues) {
+    files->Add("Materials/brushMat.material.json",
+               std::string_view(R"({"shader": "Custom/Brush", "properties": {"_Alpha": 0.3, "_Tint": [1, 0.5], "_Bad": "x"}})"));
+    files->Add("Materials/broken.material.json", std::string_view(R"({"properties": {}})"));
+    log.Clear();
+    auto m = Resources::Load<Material>("Materials/brushMat");
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->shader(), Shader::Find("Custom/Brush"));
+    EXPECT_FLOAT_EQ(m->GetFloat("_Alpha"), 0.3f);
+    EXPECT_EQ(m->GetVector("_Tint"), Vector4(1, 0.5f, 0, 0));
+    EXPECT_TRUE(log.Contains("'_Bad'"));
+    EXPECT_EQ(Resources::Load<Material>("Materials/broken"), nullptr);
+}
+
+TEST_F(RenderAssetsTest, RenderComponentsRoundTripThroughPrefabs) {
+    auto star = SolidSprite(10, 10, Color::white());
+    AssetResolver::Set([&](std::string_view type, std::string_view ref) -> std::shared_ptr<Object> {
+        if (type == "Sprite" && ref == "Common:star") return star;
+        return nullptr;
+    });
+    auto prefab = Prefab::FromJson(R"({"name": "Root", "children": [
+        {"name": "Star", "components": [{"type": "SpriteRenderer", "sprite": "Common:star", "color": [0, 1, 0, 1],
+                                          "sortingLayerName": "Default", "sortingOrder": 4, "flipX": true, "drawMode": "Sliced"}]},
+        {"name": "Line", "components": [{"type": "LineRenderer", "positions": [[0, 0, 0], [1, 0, 0]], "startWidth": 0.5, "loop": false}]}
+      ]})", "test prefab");
+    ASSERT_TRUE(prefab.ok()) << prefab.error();
+    SceneObject* copy = Instantiate(*prefab.value());
+    ASSERT_TRUE(copy);
+    auto* sr = copy->transform()->Find("Star")->sceneObject()->Get<SpriteRenderer>();
+    ASSERT_TRUE(sr);
+    EXPECT_EQ(sr->sprite(), star);
+    EXPECT_EQ(sr->color(), Color::green());
+    EXPECT_EQ(sr->sortingOrder(), 4);
+    EXPECT_TRUE(sr->flipX());
+    EXPECT_EQ(sr->drawMode(), SpriteDrawMode::Sliced);
+    auto* line = copy->transform()->Find("Line")->sceneObject()->Get<LineRenderer>();
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->positionCount(), 2);
+    EXPECT_FLOAT_EQ(line->startWidth(), 0.5f);
+
+    // A live copy keeps the fields too, and it draws.
+    SceneObject* again = Instantiate(copy);
+    auto* sr2 = again->transform()->Find("Star")->sceneObject()->Get<SpriteRenderer>();
+    EXPECT_EQ(sr2->sprite(), star);
+    EXPECT_EQ(sr2->color(), Color::green());
+    SceneObject::DestroyImmediate(copy);
+    again->transform()->Find("Line")->sceneObject()->SetActive(false);
+    EXPECT_TRUE(Near(Pixel(RenderAndRead(), 32, 32), {0, 255, 0, 255}));
+}
+
+}  // namespace

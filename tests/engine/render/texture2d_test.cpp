@@ -1,0 +1,180 @@
+#include "engine/render/texture2d.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/application.h"
+#include "engine/render/graphics.h"
+#include "engine/render/image_codec.h"
+#include "tests/engine/render/render_fixture.h"
+
+namespace {
+
+using namespace Engine;
+using RenderTestSupport::Near;
+using RenderTestSupport::RenderTest;
+
+class TextureTest : public RenderTest {};
+
+// A 4x3 image whose every texel differs, so any flip or offset shows.
+std::shared_ptr<Texture2D> Gradient(TextureFormat format = TextureFormat::RGBA32) {
+    auto t = std::make_shared<Texture2D>(4, 3, format);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) t->SetPixel(x, y, Color32{uint8_t(x * 60), uint8_t(y * 100), 77, uint8_t(255 - x * 20)}.ToColor());
+    t->Apply();
+    return t;
+}
+
+TEST_F(TextureTest, DeviceReportsOpenGLES3) {
+    EXPECT_EQ(Application::graphicsDeviceType(), "OpenGLES3");
+    EXPECT_TRUE(GraphicsDevice::Instance().isHeadless());
+    EXPECT_FALSE(GraphicsDevice::Instance().rendererName().empty());
+}
+
+TEST_F(TextureTest, PngRoundTripIsExactAndKeepsOrientation) {
+    auto src = Gradient();
+    Bytes png = src->EncodeToPNG();
+    ASSERT_FALSE(png.empty());
+    auto back = Texture2D::FromFile(png, "round", true);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->width(), 4);
+    EXPECT_EQ(back->height(), 3);
+    EXPECT_EQ(back->format(), TextureFormat::RGBA32);
+    EXPECT_EQ(back->GetPixels32(), src->GetPixels32());
+
+    // In the file the first row is the top: texel row 2 of the texture.
+    auto image = ImageCodec::Decode(png);
+    ASSERT_TRUE(image);
+    Bytes fileTopRowFirstTexel(image->pixels.end() - 16, image->pixels.end() - 12);  // decoded bottom-up: last row = top
+    EXPECT_EQ(fileTopRowFirstTexel[1], 200);
+}
+
+TEST_F(TextureTest, JpegRoundTripIsCloseAndRgb) {
+    auto src = std::make_shared<Texture2D>(64, 48, TextureFormat::RGBA32);
+    src->SetPixels(std::vector<Color>(64 * 48, Color(0.8f, 0.4f, 0.2f, 0.5f)));
+    for (int x = 0; x < 64; ++x)
+        for (int y = 0; y < 8; ++y) src->SetPixel(x, y, Color(0.1f, 0.9f, 0.3f, 1));  // a bottom band
+    src->Apply();
+    Bytes jpg = src->EncodeToJPG(90);
+    ASSERT_GT(jpg.size(), 100u);
+    EXPECT_EQ(jpg[0], 0xFF);
+    EXPECT_EQ(jpg[1], 0xD8);
+    Texture2D back(2, 2);
+    ASSERT_TRUE(back.LoadImage(jpg));
+    EXPECT_EQ(back.width(), 64);
+    EXPECT_EQ(back.height(), 48);
+    EXPECT_EQ(back.format(), TextureFormat::RGB24);
+    EXPECT_TRUE(Near(Color32::From(back.GetPixel(32, 30)), Color32::From(Color(0.8f, 0.4f, 0.2f, 1)), 6));
+    EXPECT_TRUE(Near(Color32::From(back.GetPixel(32, 2)), Color32::From(Color(0.1f, 0.9f, 0.3f, 1)), 6));
+    // Lower quality gives a smaller file.
+    EXPECT_LT(src->EncodeToJPG(10).size(), jpg.size());
+}
+
+TEST_F(TextureTest, BrokenFilesAreRefusedAndTheTextureKept) {
+    auto t = Gradient();
+    auto before = t->GetPixels32();
+    Bytes png = t->EncodeToPNG();
+    Bytes jpg = t->EncodeToJPG(80);
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    } cases[] = {
+        {"empty", {}},
+        {"not an image", Bytes{'h', 'e', 'l', 'l', 'o'}},
+        {"truncated png", Bytes(png.begin(), png.begin() + static_cast<long>(png.size() / 2))},
+        {"truncated jpeg", Bytes(jpg.begin(), jpg.begin() + static_cast<long>(jpg.size() / 2))},
+    };
+    for (auto& c : cases) {
+        log.Clear();
+        EXPECT_FALSE(t->LoadImage(c.bytes)) << c.what;
+        EXPECT_TRUE(log.Contains("LoadImage")) << c.what;
+        EXPECT_EQ(t->width(), 4) << c.what;
+        EXPECT_EQ(t->GetPixels32(), before) << c.what;
+        EXPECT_EQ(Texture2D::FromFile(c.bytes, "broken"), nullptr) << c.what;
+    }
+}
+
+TEST_F(TextureTest, SetPixelsReachTheGpuOnlyOnApply) {
+    auto t = Solid(2, 2, Color::red());
+    auto target = std::make_shared<RenderTexture>(2, 2);
+    RenderTexture::SetActive(target);
+    t->SetPixels(std::vector<Color>(4, Color::blue()));
+    Graphics::Blit(t, target);
+    EXPECT_TRUE(Near(ReadBack(target)[0], {255, 0, 0, 255}));
+    t->Apply();
+    Graphics::Blit(t, target);
+    EXPECT_TRUE(Near(ReadBack(target)[0], {0, 0, 255, 255}));
+}
+
+TEST_F(TextureTest, PixelAccessIsBottomUpAndClamped) {
+    auto t = Gradient();
+    auto all = t->GetPixels();
+    ASSERT_EQ(all.size(), 12u);
+    EXPECT_EQ(Color32::From(all[4 * 2 + 1]), Color32::From(t->GetPixel(1, 2)));  // row 2 starts at 8
+    EXPECT_EQ(Color32::From(t->GetPixel(-5, 99)), Color32::From(t->GetPixel(0, 2)));
+    auto block = t->GetPixels(2, 1, 5, 5);  // clipped to 2x2
+    EXPECT_EQ(block.size(), 4u);
+    t->SetPixel(10, 10, Color::white());  // ignored
+    log.Clear();
+    t->SetPixels(std::vector<Color>(3));
+    EXPECT_TRUE(log.Contains("SetPixels"));
+
+    auto rgb = Gradient(TextureFormat::RGB24);
+    EXPECT_FLOAT_EQ(rgb->GetPixel(3, 0).a, 1.0f);
+    auto alpha = std::make_shared<Texture2D>(1, 1, TextureFormat::Alpha8);
+    alpha->SetPixel(0, 0, Color(0, 0, 0, 0.4f));
+    EXPECT_EQ(Color32::From(alpha->GetPixel(0, 0)), (Color32{255, 255, 255, 102}));
+}
+
+TEST_F(TextureTest, Alpha8SamplesAsWhiteWithAlphaSoTintsColourIt) {
+    auto glyphs = std::make_shared<Texture2D>(1, 1, TextureFormat::Alpha8);
+    glyphs->SetPixel(0, 0, Color(0, 0, 0, 0.6f));
+    glyphs->Apply();
+    auto target = std::make_shared<RenderTexture>(4, 4);
+    RenderTexture::SetActive(target);
+    Graphics::Clear(true, true, Color::clear());
+    Graphics::DrawTexture(Rect(0, 0, 4, 4), glyphs, Rect(0, 0, 1, 1), Color::red());
+    EXPECT_TRUE(Near(ReadBack(target)[5], {153, 0, 0, 153}));  // premultiplied red at alpha 0.6
+}
+
+TEST_F(TextureTest, ResizeReallocatesAndZeroSizeIsHarmless) {
+    auto t = Gradient();
+    ASSERT_TRUE(t->Resize(10, 10));
+    EXPECT_EQ(t->width(), 10);
+    EXPECT_EQ(t->GetPixels().size(), 100u);
+    EXPECT_EQ(Color32::From(t->GetPixel(5, 5)), (Color32{0, 0, 0, 0}));
+    EXPECT_FALSE(t->Resize(-1, 3));
+    Texture2D empty(0, 0);
+    EXPECT_TRUE(empty.GetPixels().empty());
+    empty.ReadPixels(Rect(0, 0, 0, 0), 0, 0);
+    empty.Apply();
+    EXPECT_EQ(empty.BindableName(), 0u);
+}
+
+TEST_F(TextureTest, NonReadableTexturesReadBackFromTheGpu) {
+    auto src = Gradient();
+    Bytes png = src->EncodeToPNG();
+    auto t = Texture2D::FromFile(png, "packed", false);
+    ASSERT_TRUE(t);
+    EXPECT_FALSE(t->isReadable());
+    EXPECT_TRUE(t->rawData().empty());
+    EXPECT_EQ(t->GetPixels32(), src->GetPixels32());
+    EXPECT_EQ(t->EncodeToPNG(), png);
+}
+
+TEST_F(TextureTest, ReadPixelsCopiesABlockAndClipsOutside) {
+    auto target = std::make_shared<RenderTexture>(8, 8);
+    RenderTexture::SetActive(target);
+    Graphics::Clear(false, true, Color(0, 1, 0, 1));
+    Texture2D t(4, 4);
+    t.ReadPixels(Rect(2, 2, 2, 2), 1, 1);
+    EXPECT_TRUE(Near(Color32::From(t.GetPixel(1, 1)), {0, 255, 0, 255}));
+    EXPECT_TRUE(Near(Color32::From(t.GetPixel(2, 2)), {0, 255, 0, 255}));
+    EXPECT_TRUE(Near(Color32::From(t.GetPixel(0, 0)), {0, 0, 0, 0}));
+    EXPECT_TRUE(Near(Color32::From(t.GetPixel(3, 3)), {0, 0, 0, 0}));
+    log.Clear();
+    t.ReadPixels(Rect(6, 6, 4, 4), 0, 0);  // half outside the target
+    EXPECT_TRUE(log.Contains("outside"));
+    EXPECT_TRUE(Near(Color32::From(t.GetPixel(1, 1)), {0, 255, 0, 255}));
+}
+
+}  // namespace
