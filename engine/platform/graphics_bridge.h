@@ -7,5 +7,7 @@ bool StartHeadlessGraphics(int width, int height);
 // The window's GL ES 3 context is current: start the renderer on its default framebuffer.
 bool StartWindowGraphics(int drawableWidth, int drawableHeight);
 void ResizeWindowGraphics(int drawableWidth, int drawableHeight);
+// Scales the frame into the window (before the platform swaps buffers).
+void PresentWindowGraphics();
 void StopGraphics();
 }  // namespace Engine

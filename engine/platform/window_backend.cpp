@@ -74,7 +74,10 @@ public:
         return true;
     }
 
-    void Present() override { SDL_GL_SwapWindow(window_); }
+    void Present() override {
+        PresentWindowGraphics();
+        SDL_GL_SwapWindow(window_);
+    }
 
     double Now() const override {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();

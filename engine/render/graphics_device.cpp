@@ -145,8 +145,34 @@ bool GraphicsDevice::MakeScreenTarget() {
     return complete;
 }
 
+bool GraphicsDevice::InitWithCurrentContextOffscreen(int width, int height) {
+    if (initialised_) {
+        if (!offscreenScreen_) return Fail("InitWithCurrentContextOffscreen: the device already runs another way");
+        Resize(width, height);
+        return true;
+    }
+    if (!InitWithCurrentContext(width, height)) return false;
+    offscreenScreen_ = true;
+    if (!MakeScreenTarget()) return Fail("the window's offscreen screen framebuffer is incomplete");
+    return true;
+}
+
+void GraphicsDevice::PresentToWindow(int drawableWidth, int drawableHeight, int vx, int vy, int vw, int vh) {
+    if (!initialised_ || !offscreenScreen_) return;
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, drawableWidth, drawableHeight);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, screenFbo_);
+    glBlitFramebuffer(0, 0, width_, height_, vx, vy, vx + vw, vy + vh, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    RenderInternal::State().Invalidate();
+}
+
 void GraphicsDevice::DeleteScreenTarget() {
-    if (!headless_) return;
+    if (!headless_ && !offscreenScreen_) return;
     RenderInternal::State().ForgetFramebuffer(screenFbo_);
     if (screenFbo_) glDeleteFramebuffers(1, &screenFbo_);
     if (screenColor_) glDeleteRenderbuffers(1, &screenColor_);
@@ -160,14 +186,15 @@ void GraphicsDevice::Resize(int width, int height) {
     if (width == width_ && height == height_) return;
     width_ = width;
     height_ = height;
-    if (initialised_ && headless_) {
+    if (initialised_ && (headless_ || offscreenScreen_)) {
         DeleteScreenTarget();
-        if (!MakeScreenTarget()) Log::Error("Render", Log::Cat("resizing the headless screen to ", width, "x", height, " failed"));
+        if (!MakeScreenTarget()) Log::Error("Render", Log::Cat("resizing the offscreen screen to ", width, "x", height, " failed"));
     }
 }
 
 void GraphicsDevice::Shutdown() {
-    if (initialised_ && headless_) DeleteScreenTarget();
+    if (initialised_ && (headless_ || offscreenScreen_)) DeleteScreenTarget();
+    offscreenScreen_ = false;
     if (eglDisplay_) {
         eglMakeCurrent(eglDisplay_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         if (eglContext_) eglDestroyContext(eglDisplay_, eglContext_);

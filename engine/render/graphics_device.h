@@ -34,6 +34,14 @@ public:
     bool InitHeadless(int width, int height);
     // Window start: a GL ES 3 context is current on this thread; the screen is framebuffer 0.
     bool InitWithCurrentContext(int width, int height);
+    // Window start where the screen is an offscreen framebuffer of `width` x `height` that
+    // PresentToWindow scales into the window (the window keeps the game's portrait aspect by
+    // letterboxing instead of stretching).
+    bool InitWithCurrentContextOffscreen(int width, int height);
+    // Window with an offscreen screen: clears framebuffer 0 to black and scales the screen
+    // into `viewport` (drawable pixels, bottom-left origin). The platform swaps afterwards.
+    void PresentToWindow(int drawableWidth, int drawableHeight, int viewportX, int viewportY, int viewportWidth,
+                         int viewportHeight);
     // Releases the context (headless) or forgets it (window). Safe to call when not started.
     void Shutdown();
 
@@ -66,6 +74,7 @@ private:
 
     bool initialised_ = false;
     bool headless_ = false;
+    bool offscreenScreen_ = false;  // a window whose screen is our own framebuffer
     int width_ = 0;
     int height_ = 0;
     uint32_t screenFbo_ = 0;
