@@ -1,0 +1,51 @@
+#include "engine/anim/skeleton_animation.h"
+
+#include <vector>
+
+#include "engine/core/transform.h"
+#include "engine/render/quad_batch.h"
+#include "engine/render/sprite_mesh.h"
+#include "engine/render/texture.h"
+
+namespace Engine {
+
+void SkeletonAnimation::SetInitialAnimation(std::string name) {
+    player_.initialAnimation = std::move(name);
+    if (player_.data()) player_.Build();
+}
+
+void SkeletonAnimation::SetInitialSkin(std::string skin) {
+    player_.initialSkin = std::move(skin);
+    if (player_.data()) player_.Build();
+}
+
+void SkeletonAnimation::OnEnable() { SkeletonSystem::Current().Add(this, &player_); }
+
+void SkeletonAnimation::OnDisable() {
+    if (auto* rt = Runtime::TryCurrent())
+        if (auto* s = rt->TryService<SkeletonSystem>()) s->Remove(&player_);
+}
+
+Vector3 SkeletonAnimation::BoneWorldPosition(const std::string& bone) const {
+    return transform()->TransformPoint(Vector3(player_.BonePosition(bone)));
+}
+
+void SkeletonAnimation::Submit(QuadBatch& batch, const Camera&) {
+    if (!player_.valid()) return;
+    thread_local std::vector<Vertex> quads;
+    thread_local std::vector<std::shared_ptr<Texture>> textures;
+    quads.clear();
+    textures.clear();
+    player_.BuildQuads(1.0f, Color::white(), quads, textures);
+    if (quads.empty()) return;
+    SpriteMesh::TransformVertices(quads, 0, transform()->localToWorldMatrix());
+    DrawState state;
+    state.material = material();
+    for (size_t q = 0; q < textures.size(); ++q) {
+        state.texture = textures[q];
+        batch.AddQuad(state, &quads[q * 4]);
+    }
+    textures.clear();  // do not keep textures alive between frames
+}
+
+}  // namespace Engine
