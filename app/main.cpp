@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "core/asset_server_option.h"
+#include "app/autoplay.h"
 #include "core/game_scene.h"
 #include "engine/audio/audio_backend.h"
 #include "engine/core/log.h"
@@ -21,6 +23,7 @@ void DeclareOptions(Engine::CommandLine& cl) {
     cl.AddOption("content-dir", "DIR", "the packaged content folder (default: beside the executable)");
     cl.AddOption("host-param", "TEXT", "the host's app-parameter string: flavour,environment,id,id",
                  "Android,Production,,");
+    cl.AddOption("asset-server", "URL", "the asset server (https; plain http only on this machine); none by default");
     cl.AddOption("screenshot-dir", "DIR", "write screenshots (PNG) into DIR");
     cl.AddOption("screenshot-every", "N", "a screenshot every N frames (needs --screenshot-dir)");
     cl.AddOption("seed", "N", "seed for the random source (default: from the clock)");
@@ -77,6 +80,7 @@ int main(int argc, char** argv) {
     config.dataDir = cl.Get("data-dir");
     config.contentDir = cl.Get("content-dir");
     config.screenshotDir = cl.Get("screenshot-dir");
+    if (cl.Has("asset-server") && !Core::ApplyAssetServerOption(cl.Get("asset-server"))) return 2;
 
     Engine::DesktopHostSettings host;
     host.appParameter = cl.Get("host-param");
@@ -101,6 +105,7 @@ int main(int argc, char** argv) {
 
     Core::RegisterGameScene();
     app.runtime().scenes().LoadScene("Game");
+    if (cl.Has("autoplay")) Autoplay::Start(app);
     int code = app.Run();
     Engine::Log::Info("App", Engine::Log::Cat("exit code ", code));
     return code;
