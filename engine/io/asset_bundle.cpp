@@ -19,7 +19,8 @@ constexpr const char* kManifest = "manifest.json";
 // Types every build of the game can meet in a bundle, whether or not this program links the
 // module that loads them (the packer, the I/O tests).
 const std::set<std::string>& EngineTypes() {
-    static const std::set<std::string> types{"Prefab", "SpriteAtlas", "Texture2D", "TextAsset", "AudioClip", "Sprite"};
+    static const std::set<std::string> types{"Prefab",    "SpriteAtlas", "Texture2D",
+                                             "TextAsset", "AudioClip",   "Sprite"};
     return types;
 }
 
@@ -47,7 +48,7 @@ LoadedBundles& loaded() {
 
 // The bundle as a ContentSource, so loaders read sibling entries (atlas pages) from it.
 class BundleFiles final : public ContentSource {
-public:
+  public:
     BundleFiles(std::shared_ptr<ZipArchive> archive, std::string name)
         : archive_(std::move(archive)), name_(std::move(name)) {}
     FileSystem::ReadResult Read(const std::string& relativePath) const override {
@@ -61,7 +62,7 @@ public:
     }
     std::string Describe() const override { return "bundle '" + name_ + "'"; }
 
-private:
+  private:
     std::shared_ptr<ZipArchive> archive_;
     std::string name_;
 };
@@ -106,9 +107,12 @@ std::shared_ptr<AssetBundle> AssetBundle::Open(std::shared_ptr<ZipArchive> archi
         if (a.type.empty() || (!EngineTypes().count(a.type) && !Resources::HasLoaderNamed(a.type)))
             return fail(Log::Cat(where, " has the unknown type '", a.type, "'"));
         if (!Resources::IsSafeRelativePath(a.entry) || a.entry == kManifest)
-            return fail(Log::Cat(where, " names the entry '", a.entry, "', which is not a plain relative path"));
-        if (!archive->Has(a.entry)) return fail(Log::Cat(where, ": the entry '", a.entry, "' is not in the zip"));
-        if (!seen.insert({a.type, a.name}).second) return fail(Log::Cat(where, ": a second ", a.type, " of that name"));
+            return fail(
+                Log::Cat(where, " names the entry '", a.entry, "', which is not a plain relative path"));
+        if (!archive->Has(a.entry))
+            return fail(Log::Cat(where, ": the entry '", a.entry, "' is not in the zip"));
+        if (!seen.insert({a.type, a.name}).second)
+            return fail(Log::Cat(where, ": a second ", a.type, " of that name"));
         assets.push_back({a.name, a.type, a.entry});
     }
     return std::shared_ptr<AssetBundle>(
@@ -171,8 +175,8 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(Bytes bytes) {
 namespace {
 
 // Opens on the worker, lists on the main thread.
-std::shared_ptr<AssetBundleCreateRequest> OpenAsync(std::string what,
-                                                    std::function<std::shared_ptr<AssetBundle>(std::string*)> open) {
+std::shared_ptr<AssetBundleCreateRequest> OpenAsync(
+    std::string what, std::function<std::shared_ptr<AssetBundle>(std::string*)> open) {
     auto request = std::make_shared<AssetBundleCreateRequest>();
     IoWorker* worker = IoWorker::ForCurrentRuntime();
     if (!worker) {
@@ -208,7 +212,9 @@ std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromMemoryAsync(Bytes
                      [shared](std::string* error) { return OpenMemory(std::move(*shared), error); });
 }
 
-std::vector<std::shared_ptr<AssetBundle>> AssetBundle::GetAllLoadedAssetBundles() { return loaded().list; }
+std::vector<std::shared_ptr<AssetBundle>> AssetBundle::GetAllLoadedAssetBundles() {
+    return loaded().list;
+}
 
 std::shared_ptr<AssetBundle> AssetBundle::FindLoaded(const std::string& name) {
     for (auto& b : loaded().list)
@@ -265,7 +271,8 @@ std::shared_ptr<Object> AssetBundle::Cached(std::type_index type, const std::str
     return nullptr;
 }
 
-void AssetBundle::Remember(std::type_index type, const std::string& name, const std::shared_ptr<Object>& asset) {
+void AssetBundle::Remember(std::type_index type, const std::string& name,
+                           const std::shared_ptr<Object>& asset) {
     taken_[Key{type, name}] = asset;
 }
 
@@ -277,7 +284,8 @@ Resources::Decoded ReadAndDecode(const std::shared_ptr<ZipArchive>& archive, con
     Resources::Decoded d;
     FileSystem::ReadResult r = archive->Read(info.entry);
     if (!r.ok()) {
-        d.error = r.missing() ? "its entry is missing" : Log::Cat("its entry '", info.entry, "' is broken: ", r.error);
+        d.error = r.missing() ? "its entry is missing"
+                              : Log::Cat("its entry '", info.entry, "' is broken: ", r.error);
         return d;
     }
     BundleFiles files(archive, bundleName);
@@ -289,7 +297,8 @@ Resources::Decoded ReadAndDecode(const std::shared_ptr<ZipArchive>& archive, con
 std::shared_ptr<Object> AssetBundle::LoadAssetOfType(std::type_index type, const std::string& name) {
     std::string typeName = Resources::TypeName(type);
     if (!archive_) {
-        Log::Error("Bundle", Log::Cat("'", this->name(), "' is unloaded: cannot load the ", typeName, " '", name, "'"));
+        Log::Error("Bundle",
+                   Log::Cat("'", this->name(), "' is unloaded: cannot load the ", typeName, " '", name, "'"));
         return nullptr;
     }
     const AssetInfo* info = Find(name, typeName);
@@ -300,7 +309,8 @@ std::shared_ptr<Object> AssetBundle::LoadAssetOfType(std::type_index type, const
     if (auto hit = Cached(type, name)) return hit;
     Resources::Decoded d = ReadAndDecode(archive_, this->name(), type, *info);
     if (!d || !Resources::FinishDecoded(d, info->entry)) {
-        Log::Error("Bundle", Log::Cat("'", this->name(), "': the ", typeName, " '", name, "' cannot be loaded: ", d.error));
+        Log::Error("Bundle", Log::Cat("'", this->name(), "': the ", typeName, " '", name,
+                                      "' cannot be loaded: ", d.error));
         return nullptr;
     }
     d.asset->SetName(name);
@@ -312,7 +322,8 @@ void AssetBundle::LoadAssetOfTypeAsync(std::type_index type, const std::string& 
                                        std::shared_ptr<AssetBundleRequestBase> request) {
     std::string typeName = Resources::TypeName(type);
     auto fail = [&](std::string why) {
-        Log::Error("Bundle", Log::Cat("'", this->name(), "': the ", typeName, " '", name, "' cannot be loaded: ", why));
+        Log::Error("Bundle",
+                   Log::Cat("'", this->name(), "': the ", typeName, " '", name, "' cannot be loaded: ", why));
         request->Deliver(nullptr, std::move(why));
     };
     if (!archive_) return fail("the bundle is unloaded");
@@ -324,7 +335,8 @@ void AssetBundle::LoadAssetOfTypeAsync(std::type_index type, const std::string& 
 
     // The bundle is held weakly: an unload meanwhile makes the result go nowhere.
     std::weak_ptr<AssetBundle> weak = weak_from_this();
-    worker->Post([worker, weak, archive = archive_, bundleName = this->name(), type, typeName, info = *info, request] {
+    worker->Post([worker, weak, archive = archive_, bundleName = this->name(), type, typeName, info = *info,
+                  request] {
         auto decoded = std::make_shared<Resources::Decoded>(ReadAndDecode(archive, bundleName, type, info));
         worker->PostToMain([weak, type, typeName, info, request, decoded, bundleName] {
             auto report = [&](const std::string& why) {

@@ -50,44 +50,44 @@ class ZipArchive;
 
 // The opening of a bundle. assetBundle() is null until done, and null on failure (error()).
 class AssetBundleCreateRequest : public AsyncOperation {
-public:
+  public:
     std::shared_ptr<AssetBundle> assetBundle() const { return bundle_; }
     const std::string& error() const { return error_; }
     // Main thread, called by the engine once with the outcome; then isDone().
     void Deliver(std::shared_ptr<AssetBundle> bundle, std::string error);
 
-private:
+  private:
     std::shared_ptr<AssetBundle> bundle_;
     std::string error_;
 };
 
 // The untyped half of an AssetBundleRequest.
 class AssetBundleRequestBase : public AsyncOperation {
-public:
+  public:
     explicit AssetBundleRequestBase(std::string name) : name_(std::move(name)) {}
     const std::string& assetName() const { return name_; }
     const std::string& error() const { return error_; }
     // Main thread, called by the engine once with the asset (null on failure); then isDone().
     void Deliver(std::shared_ptr<Object> asset, std::string error);
 
-protected:
+  protected:
     std::shared_ptr<Object> result_;
 
-private:
+  private:
     std::string name_;
     std::string error_;
 };
 
 template <class T>
 class AssetBundleRequest : public AssetBundleRequestBase {
-public:
+  public:
     using AssetBundleRequestBase::AssetBundleRequestBase;
     // Null until isDone(), and null when the asset could not be loaded.
     std::shared_ptr<T> asset() const { return std::dynamic_pointer_cast<T>(result_); }
 };
 
 class AssetBundle final : public Object, public std::enable_shared_from_this<AssetBundle> {
-public:
+  public:
     struct AssetInfo {
         std::string name;
         std::string type;   // class name ("SpriteAtlas")
@@ -150,8 +150,9 @@ public:
     // Any thread: an entry's bytes (for tools and tests); Missing when not in the zip.
     bool ReadEntry(const std::string& entry, Bytes& out, std::string* error) const;
 
-private:
-    AssetBundle(std::string name, int version, std::vector<AssetInfo> assets, std::shared_ptr<ZipArchive> archive);
+  private:
+    AssetBundle(std::string name, int version, std::vector<AssetInfo> assets,
+                std::shared_ptr<ZipArchive> archive);
     static std::shared_ptr<AssetBundle> Open(std::shared_ptr<ZipArchive> archive, std::string* error);
     std::shared_ptr<Object> Cached(std::type_index type, const std::string& name);
     void Remember(std::type_index type, const std::string& name, const std::shared_ptr<Object>& asset);
@@ -165,7 +166,9 @@ private:
         bool operator==(const Key&) const = default;
     };
     struct KeyHash {
-        size_t operator()(const Key& k) const { return k.type.hash_code() ^ std::hash<std::string>()(k.name); }
+        size_t operator()(const Key& k) const {
+            return k.type.hash_code() ^ std::hash<std::string>()(k.name);
+        }
     };
     std::unordered_map<Key, std::shared_ptr<Object>, KeyHash> taken_;
 };

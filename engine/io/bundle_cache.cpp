@@ -28,9 +28,13 @@ namespace fs = std::filesystem;
 
 constexpr const char* kPartSuffix = ".part";
 
-std::string KeyOf(const std::string& url) { return Md5::Hex(url); }
+std::string KeyOf(const std::string& url) {
+    return Md5::Hex(url);
+}
 
-std::string FileName(const std::string& key, int version) { return key + "_" + std::to_string(version) + ".ab"; }
+std::string FileName(const std::string& key, int version) {
+    return key + "_" + std::to_string(version) + ".ab";
+}
 
 // The URL without query and fragment, for log lines.
 std::string ForLog(const std::string& url) {
@@ -72,10 +76,11 @@ void StartDownload(const std::shared_ptr<BundleCacheRequest>& request, int versi
         static std::atomic<unsigned> counter{0};
         const std::string finalName = FileName(key, version);
         const std::string finalPath = Paths::Join(dir, finalName);
-        const std::string temp = Paths::Join(dir, "." + finalName + kPartSuffix + std::to_string(::getpid()) + "-" +
-                                                      std::to_string(counter++));
+        const std::string temp = Paths::Join(dir, "." + finalName + kPartSuffix + std::to_string(::getpid()) +
+                                                      "-" + std::to_string(counter++));
         std::string why;
-        bool stored = !dir.empty() && Paths::EnsureDirectory(dir) && FileSystem::WriteFileAtomic(temp, p.body);
+        bool stored =
+            !dir.empty() && Paths::EnsureDirectory(dir) && FileSystem::WriteFileAtomic(temp, p.body);
         std::shared_ptr<AssetBundle> bundle;
         if (stored) {
             bundle = AssetBundle::OpenFile(temp, &why);
@@ -99,7 +104,8 @@ void StartDownload(const std::shared_ptr<BundleCacheRequest>& request, int versi
                 SyncFolder(dir);
                 RemoveOthers(dir, key, finalName);
             } else {
-                Log::Warning("Bundle", Log::Cat("cannot move the download of ", ForLog(url), " into the cache"));
+                Log::Warning("Bundle",
+                             Log::Cat("cannot move the download of ", ForLog(url), " into the cache"));
                 FileSystem::RemoveFile(temp);
             }
         }
@@ -111,7 +117,8 @@ void StartDownload(const std::shared_ptr<BundleCacheRequest>& request, int versi
 
 std::string folder() {
     if (!Paths::cache().empty()) return Paths::Join(Paths::cache(), "bundles");
-    if (!Paths::persistent().empty()) return Paths::Join(Paths::Join(Paths::persistent(), "cache"), "bundles");
+    if (!Paths::persistent().empty())
+        return Paths::Join(Paths::Join(Paths::persistent(), "cache"), "bundles");
     return {};
 }
 
@@ -153,8 +160,8 @@ std::shared_ptr<BundleCacheRequest> LoadFromCacheOrDownload(const std::string& u
         std::string why;
         auto bundle = AssetBundle::OpenFile(path, &why);
         if (!bundle) {
-            Log::Error("Bundle", Log::Cat("the cached copy of ", ForLog(request->url()), " (version ", version,
-                                          ") is broken (", why, "); downloading it again"));
+            Log::Error("Bundle", Log::Cat("the cached copy of ", ForLog(request->url()), " (version ",
+                                          version, ") is broken (", why, "); downloading it again"));
             FileSystem::RemoveFile(path);
         }
         io->PostToMain([request, bundle, version] {

@@ -28,13 +28,13 @@
 namespace Engine {
 
 class BundleCacheRequest : public WebRequest {
-public:
+  public:
     using WebRequest::WebRequest;
     int version() const { return version_; }
     // True when the bundle came from the stored copy (no download).
     bool fromCache() const { return fromCache_; }
 
-private:
+  private:
     friend struct BundleCacheAccess;
     int version_ = 0;
     bool fromCache_ = false;

@@ -60,12 +60,13 @@ bool BundleWriter::AddFile(const std::string& entry, Bytes bytes, std::string* e
     return true;
 }
 
-bool BundleWriter::AddAsset(const std::string& name, const std::string& type, const std::string& entry, Bytes bytes,
-                            std::string* error) {
+bool BundleWriter::AddAsset(const std::string& name, const std::string& type, const std::string& entry,
+                            Bytes bytes, std::string* error) {
     if (name.empty()) return Fail(error, "an asset needs a name");
     if (!IsTypeName(type)) return Fail(error, "'" + type + "' is not a type name");
     for (const Asset& a : assets_)
-        if (a.name == name && a.type == type) return Fail(error, "a second " + type + " named '" + name + "'");
+        if (a.name == name && a.type == type)
+            return Fail(error, "a second " + type + " named '" + name + "'");
     if (!AddFile(entry, std::move(bytes), error)) return false;
     assets_.push_back({name, type, entry});
     return true;
@@ -113,7 +114,8 @@ std::optional<Bytes> BundleWriter::ToBytes(std::string* error) const {
         return zip_set_file_compression(z, i, method, 9) == 0 && zip_file_set_mtime(z, i, kEntryTime, 0) == 0;
     };
     bool ok = add(kManifest, manifestText.data(), manifestText.size());
-    for (auto it = files_.begin(); ok && it != files_.end(); ++it) ok = add(it->first, it->second.data(), it->second.size());
+    for (auto it = files_.begin(); ok && it != files_.end(); ++it)
+        ok = add(it->first, it->second.data(), it->second.size());
     if (!ok) {
         Fail(error, zip_strerror(z));
         zip_discard(z);

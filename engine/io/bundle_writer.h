@@ -18,7 +18,7 @@
 namespace Engine {
 
 class BundleWriter {
-public:
+  public:
     explicit BundleWriter(std::string name, int version = 1);
 
     // False (and `error`) when the asset or its entry is refused; the writer is unchanged then.
@@ -35,7 +35,7 @@ public:
 
     const std::string& name() const { return name_; }
 
-private:
+  private:
     struct Asset {
         std::string name, type, entry;
     };

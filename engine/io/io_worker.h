@@ -17,7 +17,7 @@
 namespace Engine {
 
 class IoWorker : public RuntimeService {
-public:
+  public:
     IoWorker();
     ~IoWorker() override;
 
@@ -31,7 +31,7 @@ public:
     // Blocks until every job posted so far has run.
     void WaitIdle();
 
-private:
+  private:
     void Run();
     Runtime* runtime_;
     std::mutex mutex_;

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <cstdio>
-#include <optional>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -25,11 +25,16 @@ namespace Engine {
 
 const char* ToString(WebResult result) {
     switch (result) {
-        case WebResult::InProgress: return "InProgress";
-        case WebResult::Success: return "Success";
-        case WebResult::ConnectionError: return "ConnectionError";
-        case WebResult::ProtocolError: return "ProtocolError";
-        case WebResult::DataError: return "DataError";
+        case WebResult::InProgress:
+            return "InProgress";
+        case WebResult::Success:
+            return "Success";
+        case WebResult::ConnectionError:
+            return "ConnectionError";
+        case WebResult::ProtocolError:
+            return "ProtocolError";
+        case WebResult::DataError:
+            return "DataError";
     }
     return "?";
 }
@@ -66,7 +71,8 @@ struct Pending {
 // completion takes this one path, so the main thread sees them in completion order.
 void Deliver(IoWorker& io, const std::shared_ptr<Pending>& pending, std::shared_ptr<WebRequest> request,
              std::shared_ptr<WebPayload> payload, WebProcessor process) {
-    io.Post([&io, pending, request = std::move(request), payload = std::move(payload), process = std::move(process)] {
+    io.Post([&io, pending, request = std::move(request), payload = std::move(payload),
+             process = std::move(process)] {
         if (payload->result == WebResult::Success && process) {
             try {
                 process(*payload);
@@ -168,13 +174,14 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
 int OnProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
     auto* t = static_cast<Transfer*>(user);
     if (t->abort->set.load()) return 1;
-    if (total > 0) t->request->SetProgress(std::clamp(static_cast<float>(now) / static_cast<float>(total), 0.0f, 1.0f));
+    if (total > 0)
+        t->request->SetProgress(std::clamp(static_cast<float>(now) / static_cast<float>(total), 0.0f, 1.0f));
     return 0;
 }
 
 // One thread runs every network transfer of the runtime through a curl multi handle.
 class CurlThread {
-public:
+  public:
     CurlThread(IoWorker& io, std::shared_ptr<Pending> pending) : io_(io), pending_(std::move(pending)) {
         multi_ = curl_multi_init();
         thread_ = std::thread([this] { Run(); });
@@ -205,7 +212,7 @@ public:
     }
     void Wake() { curl_multi_wakeup(multi_); }
 
-private:
+  private:
     bool Configure(Transfer& t) {
         t.easy = curl_easy_init();
         if (!t.easy) return false;
@@ -230,7 +237,8 @@ private:
         curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
         curl_easy_setopt(e, CURLOPT_USERAGENT, "glimmerdeck");
         double timeout = t.request->timeoutSeconds();
-        if (timeout > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(timeout * 1000.0)));
+        if (timeout > 0)
+            curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(timeout * 1000.0)));
         return ok;
     }
 
@@ -295,8 +303,9 @@ private:
             int left = 0;
             while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
                 if (msg->msg != CURLMSG_DONE) continue;
-                auto it = std::find_if(active_.begin(), active_.end(),
-                                       [&](const std::unique_ptr<Transfer>& t) { return t->easy == msg->easy_handle; });
+                auto it = std::find_if(
+                    active_.begin(), active_.end(),
+                    [&](const std::unique_ptr<Transfer>& t) { return t->easy == msg->easy_handle; });
                 if (it == active_.end()) continue;
                 CURLcode code = msg->data.result;
                 auto t = std::move(*it);
@@ -351,7 +360,8 @@ void FailAtOnce(WebRequest& request, std::string error) {
 
 // ---- WebRequest ---------------------------------------------------------------------------------
 
-WebRequest::WebRequest(std::string url, double timeoutSeconds) : url_(std::move(url)), timeout_(timeoutSeconds) {}
+WebRequest::WebRequest(std::string url, double timeoutSeconds)
+    : url_(std::move(url)), timeout_(timeoutSeconds) {}
 
 WebRequest::~WebRequest() = default;
 
@@ -438,7 +448,8 @@ void detail::WebAccess::Start(const std::shared_ptr<WebRequest>& request, WebPro
     if (StartsWithNoCase(url, "file://")) {
         auto path = FilePath(url);
         if (!path || !AllowedPath(*path)) {
-            Log::Error("Web", Log::Cat("refused ", ForLog(url), ": only files inside the game's own folders may be read"));
+            Log::Error("Web", Log::Cat("refused ", ForLog(url),
+                                       ": only files inside the game's own folders may be read"));
             return FailAtOnce(*request, "file URL outside the game's folders");
         }
         s->pending->Add();
@@ -470,7 +481,8 @@ void detail::WebAccess::Start(const std::shared_ptr<WebRequest>& request, WebPro
         return;
     }
     if (!StartsWithNoCase(url, "http://") && !StartsWithNoCase(url, "https://")) {
-        Log::Error("Web", Log::Cat("refused ", ForLog(url), ": only http, https and the game's file URLs are fetched"));
+        Log::Error("Web", Log::Cat("refused ", ForLog(url),
+                                   ": only http, https and the game's file URLs are fetched"));
         return FailAtOnce(*request, "unsupported URL");
     }
     if (!s->reachable) return FailAtOnce(*request, "the network is unreachable");
@@ -491,7 +503,8 @@ std::shared_ptr<WebRequest> Get(const std::string& url, double timeoutSeconds) {
     return request;
 }
 
-std::shared_ptr<WebRequest> GetAssetOfType(const std::string& url, double timeoutSeconds, std::type_index type) {
+std::shared_ptr<WebRequest> GetAssetOfType(const std::string& url, double timeoutSeconds,
+                                           std::type_index type) {
     auto request = std::make_shared<WebRequest>(url, timeoutSeconds);
     std::string file = FileNameOf(url);
     detail::WebAccess::Start(request, [type, file](WebPayload& p) {

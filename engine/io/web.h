@@ -49,7 +49,7 @@ struct WebAccess;
 }  // namespace detail
 
 class WebRequest : public AsyncOperation {
-public:
+  public:
     WebRequest(std::string url, double timeoutSeconds);
     ~WebRequest() override;
 
@@ -83,11 +83,11 @@ public:
     // true (at once when it is done already). An exception from it is caught and logged.
     void OnCompleted(std::function<void(WebRequest&)> handler);
 
-protected:
+  protected:
     // Called on the main thread when the request finishes (subclasses add their own fields).
     virtual void OnFinished() {}
 
-private:
+  private:
     friend struct detail::WebAccess;
     void Complete(detail::WebPayload&& payload);
 
@@ -113,7 +113,8 @@ inline constexpr size_t kMaxBodyBytes = 256u << 20;
 std::shared_ptr<WebRequest> Get(const std::string& url, double timeoutSeconds = 0);
 // The body decoded as `type` by the loader Resources has for it (the URL's extension picks
 // among the type's loaders). A body the loader cannot decode gives DataError.
-std::shared_ptr<WebRequest> GetAssetOfType(const std::string& url, double timeoutSeconds, std::type_index type);
+std::shared_ptr<WebRequest> GetAssetOfType(const std::string& url, double timeoutSeconds,
+                                           std::type_index type);
 template <class T>
 std::shared_ptr<WebRequest> GetAsset(const std::string& url, double timeoutSeconds = 0) {
     return GetAssetOfType(url, timeoutSeconds, typeid(T));
@@ -150,7 +151,7 @@ struct WebPayload {
     std::shared_ptr<Object> asset;
     std::function<void(Object&)> finishAsset;  // the asset loader's main-thread step
     std::string assetPath;
-    std::shared_ptr<AssetBundle> bundle;      // opened on the worker, listed on the main thread
+    std::shared_ptr<AssetBundle> bundle;  // opened on the worker, listed on the main thread
 };
 
 // Runs on the I/O worker after a Success transfer (decoding, storing); may turn the payload

@@ -7,7 +7,9 @@
 namespace Engine {
 namespace {
 
-zip_t* Z(void* p) { return static_cast<zip_t*>(p); }
+zip_t* Z(void* p) {
+    return static_cast<zip_t*>(p);
+}
 
 std::string ErrorText(int code) {
     zip_error_t e;
@@ -17,7 +19,9 @@ std::string ErrorText(int code) {
     return text;
 }
 
-std::string ErrorText(zip_error_t* e) { return e ? zip_error_strerror(e) : "unknown zip error"; }
+std::string ErrorText(zip_error_t* e) {
+    return e ? zip_error_strerror(e) : "unknown zip error";
+}
 
 constexpr int kOpenFlags = ZIP_RDONLY | ZIP_CHECKCONS;
 
@@ -28,7 +32,8 @@ std::shared_ptr<ZipArchive> ZipArchive::OpenFile(const std::string& path, std::s
     int code = 0;
     a->zip_ = zip_open(path.c_str(), kOpenFlags, &code);
     if (!a->zip_) {
-        if (error) *error = code == ZIP_ER_NOENT ? "no such file" : "not a zip archive (" + ErrorText(code) + ")";
+        if (error)
+            *error = code == ZIP_ER_NOENT ? "no such file" : "not a zip archive (" + ErrorText(code) + ")";
         return nullptr;
     }
     if (!a->Index(error)) return nullptr;
@@ -36,6 +41,10 @@ std::shared_ptr<ZipArchive> ZipArchive::OpenFile(const std::string& path, std::s
 }
 
 std::shared_ptr<ZipArchive> ZipArchive::OpenMemory(Bytes bytes, std::string* error) {
+    if (bytes.empty()) {
+        if (error) *error = "not a zip archive (no data)";
+        return nullptr;
+    }
     std::shared_ptr<ZipArchive> a(new ZipArchive);
     a->memory_ = std::move(bytes);
     zip_error_t ze;

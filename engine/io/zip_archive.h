@@ -19,7 +19,7 @@
 namespace Engine {
 
 class ZipArchive {
-public:
+  public:
     // The largest entry a read accepts (a zip's sizes are only claims until read).
     static constexpr uint64_t kMaxEntryBytes = 512ull << 20;
 
@@ -36,7 +36,7 @@ public:
     FileSystem::ReadResult Read(const std::string& entry) const;
     const std::vector<std::string>& entryNames() const { return names_; }
 
-private:
+  private:
     ZipArchive() = default;
     bool Index(std::string* error);
     mutable std::mutex mutex_;

@@ -40,16 +40,20 @@ inline void RegisterTestAssetTypes() {
     Resources::RegisterLoader<Picture>(
         {".png", ".pict"},
         [](const Bytes& bytes, const std::string&) -> std::shared_ptr<Picture> {
-            if (bytes.size() < 8 || std::string(bytes.begin(), bytes.begin() + 8) != kPngSignature) return nullptr;
+            if (bytes.size() < 8 || std::string(bytes.begin(), bytes.begin() + 8) != kPngSignature)
+                return nullptr;
             auto p = std::make_shared<Picture>();
             p->bytes = bytes;
             return p;
         },
         [](Picture& p) { p.finishedOnMain = true; });
     Resources::RegisterLoader<Sheet>(
-        {".sheet.json"}, [](const Bytes& bytes, const std::string& path, const ContentSource& files) -> std::shared_ptr<Sheet> {
+        {".sheet.json"},
+        [](const Bytes& bytes, const std::string& path,
+           const ContentSource& files) -> std::shared_ptr<Sheet> {
             Json::Value doc;
-            if (!Json::ParseText(std::string(bytes.begin(), bytes.end()), doc) || !doc.contains("pages")) return nullptr;
+            if (!Json::ParseText(std::string(bytes.begin(), bytes.end()), doc) || !doc.contains("pages"))
+                return nullptr;
             auto sheet = std::make_shared<Sheet>();
             for (auto& page : doc["pages"]) {
                 FileSystem::ReadResult r = files.ReadSibling(path, page.get<std::string>());
@@ -60,8 +64,12 @@ inline void RegisterTestAssetTypes() {
         });
 }
 
-inline Engine::Bytes ToBytes(const std::string& s) { return Engine::Bytes(s.begin(), s.end()); }
-inline Engine::Bytes Png(const std::string& tail) { return ToBytes(kPngSignature + tail); }
+inline Engine::Bytes ToBytes(const std::string& s) {
+    return Engine::Bytes(s.begin(), s.end());
+}
+inline Engine::Bytes Png(const std::string& tail) {
+    return ToBytes(kPngSignature + tail);
+}
 
 // A zip written straight through the zip library, so tests can build what the writer refuses.
 inline Engine::Bytes RawZip(const std::vector<std::pair<std::string, std::string>>& entries) {
@@ -107,7 +115,8 @@ inline Engine::Bytes SampleBundle(const std::string& name, const std::string& te
     Engine::BundleWriter w(name);
     w.AddAsset(name, "TextAsset", name + ".json", ToBytes(textBody));
     w.AddAsset(name, "Picture", name + ".png", Png("picture of " + name));
-    w.AddAsset(name, "Sheet", "sheets/" + name + ".sheet.json", ToBytes(R"({"pages": ["p0.txt", "p1.txt"]})"));
+    w.AddAsset(name, "Sheet", "sheets/" + name + ".sheet.json",
+               ToBytes(R"({"pages": ["p0.txt", "p1.txt"]})"));
     w.AddFile("sheets/p0.txt", ToBytes("page zero"));
     w.AddFile("sheets/p1.txt", ToBytes("page one"));
     w.AddAsset("icon_" + name, "Picture", "icon_" + name + ".png", Png("icon"));
@@ -127,7 +136,7 @@ inline std::vector<std::string> FilesBelow(const std::string& dir) {
 
 // The game's folders inside the test's temporary folder; async work pumped to completion.
 class IoTest : public TestSupport::EngineTest {
-protected:
+  protected:
     IoTest()
         : savedPackaged(Engine::Paths::packaged()),
           savedPersistent(Engine::Paths::persistent()),

@@ -6,10 +6,10 @@
 #include <thread>
 
 #include "engine/core/component.h"
-#include "engine/core/time.h"
-#include "engine/io/text_asset.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/time.h"
 #include "engine/io/asset_bundle.h"
+#include "engine/io/text_asset.h"
 #include "tests/engine/io/io_test_support.h"
 #include "tests/support/loopback_server.h"
 
@@ -20,11 +20,15 @@ namespace fs = std::filesystem;
 namespace {
 
 class WebTest : public IoTest {
-protected:
+  protected:
+    // The runtime goes first: its connections close, so the server stops without waiting.
+    ~WebTest() override { runtime_.reset(); }
     TestSupport::LoopbackServer server;
 };
 
-std::string FileUrl(const std::string& path) { return "file://" + path; }
+std::string FileUrl(const std::string& path) {
+    return "file://" + path;
+}
 
 struct Fetcher : Behaviour {
     std::string got;
@@ -103,7 +107,7 @@ TEST_F(WebTest, FailuresGiveTheirOutcome) {
         {"/missing.txt", 5, WebResult::ProtocolError, 404, "HTTP 404"},
         {"/broken", 5, WebResult::ProtocolError, 500, "HTTP 500"},
         {"/trunc.bin", 5, WebResult::ConnectionError, 0, ""},
-        {"/slow.txt", 0.2, WebResult::ConnectionError, 0, "imeout"},
+        {"/slow.txt", 0.2, WebResult::ConnectionError, 0, "timed out"},
         {"/loop1", 5, WebResult::ConnectionError, 0, "edirect"},
         {"/to-file", 5, WebResult::ConnectionError, 0, "only http and https"},
     };
@@ -115,7 +119,9 @@ TEST_F(WebTest, FailuresGiveTheirOutcome) {
         EXPECT_EQ(request->responseCode(), c.code) << c.path;
         EXPECT_NE(request->error().find(c.errorHas), std::string::npos) << c.path << ": " << request->error();
         EXPECT_TRUE(log.Contains("Web: GET " + server.Url(c.path))) << c.path;
-        if (c.result == WebResult::ConnectionError) EXPECT_TRUE(request->bytes().empty()) << c.path;
+        if (c.result == WebResult::ConnectionError) {
+            EXPECT_TRUE(request->bytes().empty()) << c.path;
+        }
     }
     // The redirect loop stopped after 5 hops.
     EXPECT_LE(server.RequestCount("/loop1") + server.RequestCount("/loop2"), 6);
@@ -201,9 +207,10 @@ TEST_F(WebTest, FileUrlsReadOnlyInsideTheGamesFolders) {
     EXPECT_EQ(inData->text(), "cached copy");
     EXPECT_EQ(missing->result(), WebResult::ConnectionError);
 
-    for (const std::string& url : {FileUrl(temp.File("elsewhere/secret.txt")), FileUrl(packaged + "/../elsewhere/secret.txt"),
-                                   FileUrl(packaged + "/escape/secret.txt"), std::string("file:///etc/passwd"),
-                                   std::string("ftp://127.0.0.1/x"), std::string("file://") + packaged + "/%zz"}) {
+    for (const std::string& url :
+         {FileUrl(temp.File("elsewhere/secret.txt")), FileUrl(packaged + "/../elsewhere/secret.txt"),
+          FileUrl(packaged + "/escape/secret.txt"), std::string("file:///etc/passwd"),
+          std::string("ftp://127.0.0.1/x"), std::string("file://") + packaged + "/%zz"}) {
         log.Clear();
         auto refused = Web::Get(url, 2);
         EXPECT_TRUE(refused->isDone()) << url << " is refused at once";
@@ -243,6 +250,7 @@ TEST_F(WebTest, AbortEndsTheRequestAtOnceAndNothingArrivesLater) {
     int handled = 0;
     request->OnCompleted([&](WebRequest&) { ++handled; });
     ASSERT_TRUE(server.WaitForRequestCount("/held.txt", 1));
+    EXPECT_FLOAT_EQ(request->progress(), 0.0f);
     request->Abort();
     EXPECT_TRUE(request->isDone());
     EXPECT_TRUE(request->aborted());
@@ -309,11 +317,17 @@ TEST_F(WebTest, BundlesArriveOpenedAndLoaded) {
     EXPECT_NE(again->error().find("loaded already"), std::string::npos);
 }
 
-TEST_F(WebTest, WithoutARuntimeRequestsFailAtOnce) {
-    runtime_.reset();
-    auto request = Web::Get(server.Url("/a.txt"), 1);
-    EXPECT_TRUE(request->isDone());
-    EXPECT_EQ(request->result(), WebResult::ConnectionError);
-    EXPECT_TRUE(log.Contains("Web: GET"));
+TEST_F(WebTest, ARuntimeThatEndsWithRequestsInFlightShutsDownCleanly) {
+    server.SetFile("/held.txt", "never delivered");
+    server.Hold("/held.txt");
+    WriteFile(packaged + "/a.txt", ToBytes("local"));
+    auto remote = Web::Get(server.Url("/held.txt"), 30);
+    auto local = Web::Get("file://" + packaged + "/a.txt", 2);
+    ASSERT_TRUE(server.WaitForRequestCount("/held.txt", 1));
+    runtime_.reset();  // joins the transfer thread and the worker; nothing reaches a dead runtime
+    EXPECT_FALSE(remote->isDone());
     runtime_ = std::make_unique<Runtime>();
+    Frames(2);
+    EXPECT_FALSE(remote->isDone());
+    EXPECT_EQ(Web::pendingCount(), 0);
 }

@@ -1,0 +1,51 @@
+# Run by ctest (see tools/bundle_packer/CMakeLists.txt): -DPACKER=... -DFIXTURE=... -DWORK=...
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+
+function(run expect_ok)
+  execute_process(COMMAND ${PACKER} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(expect_ok AND NOT rc EQUAL 0)
+    message(FATAL_ERROR "bundle_packer ${ARGN} failed (${rc}):\n${out}${err}")
+  elseif(NOT expect_ok AND rc EQUAL 0)
+    message(FATAL_ERROR "bundle_packer ${ARGN} should have failed:\n${out}${err}")
+  endif()
+  set(out "${out}${err}" PARENT_SCOPE)
+endfunction()
+
+# A recipe with an atlas whose page comes along, entries shared by name across types.
+run(TRUE --out ${WORK}/Amy_1a2b.ab --recipe ${FIXTURE}/amy.bundle.json --depfile ${WORK}/Amy.d)
+run(TRUE --verify ${WORK}/Amy_1a2b.ab)
+foreach(expected "Amy (version 3), 4 assets" "SpriteAtlas  Amy" "atlas/Amy.atlas.json" "TextAsset    Amy" "icon_Amy.atlas.json")
+  string(FIND "${out}" "${expected}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "verify output lacks '${expected}':\n${out}")
+  endif()
+endforeach()
+file(READ ${WORK}/Amy.d dep)
+string(FIND "${dep}" "Amy_0.png" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the depfile lacks the atlas page:\n${dep}")
+endif()
+
+# The same input gives the same bytes.
+run(TRUE --out ${WORK}/again.ab --recipe ${FIXTURE}/amy.bundle.json)
+file(SHA256 ${WORK}/Amy_1a2b.ab first)
+file(SHA256 ${WORK}/again.ab second)
+if(NOT first STREQUAL second)
+  message(FATAL_ERROR "two packs of the same recipe differ")
+endif()
+
+# Command-line assets; broken inputs fail.
+run(TRUE --out ${WORK}/cli.ab --name Cli --version 2 --asset Cli:TextAsset:${FIXTURE}/Amy.json:data/cli.json
+    --file extra/page.png=${FIXTURE}/art/Amy_0.png)
+run(TRUE --verify ${WORK}/cli.ab)
+run(FALSE --out ${WORK}/bad.ab --name Bad --asset Bad:Spaceship:${FIXTURE}/Amy.json)
+run(FALSE --out ${WORK}/bad.ab --name Bad --asset Bad:Texture2D:${FIXTURE}/Amy.json)
+run(FALSE --out ${WORK}/bad.ab --name Bad --asset Bad:TextAsset:${FIXTURE}/missing.json)
+run(FALSE --out ${WORK}/bad.ab --name Bad --asset Bad:TextAsset:${FIXTURE}/Amy.json:../escape.json)
+run(FALSE --out ${WORK}/bad.ab --name Bad --asset Bad:TextAsset:${FIXTURE}/Amy.json --asset Bad:TextAsset:${FIXTURE}/Amy.prefab.json)
+if(EXISTS ${WORK}/bad.ab)
+  message(FATAL_ERROR "a failed pack left its output behind")
+endif()
+file(WRITE ${WORK}/not_a_bundle.ab "hello")
+run(FALSE --verify ${WORK}/not_a_bundle.ab)
