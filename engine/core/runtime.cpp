@@ -9,13 +9,20 @@
 namespace Engine {
 namespace {
 Runtime* current = nullptr;
+// Every live runtime, oldest first: when the current one ends, the newest survivor takes over
+// (runtimes may end in any order, so "the one before me" may already be gone).
+std::vector<Runtime*>& Live() {
+    static std::vector<Runtime*> live;
+    return live;
 }
+}  // namespace
 
 Runtime::Runtime()
     : lifecycle_(std::make_unique<Lifecycle>()),
       routines_(std::make_unique<RoutineScheduler>()),
       scenes_(std::make_unique<SceneManager>()) {
     previous_ = current;
+    Live().push_back(this);
     current = this;
 }
 
@@ -28,7 +35,9 @@ Runtime::~Runtime() {
     lifecycle_->RunDeferredDestroys();
     routines_->StopAll();
     while (!services_.empty()) services_.pop_back();
-    current = saved == this ? previous_ : saved;
+    std::erase(Live(), this);
+    if (saved != this) current = saved;
+    else current = Live().empty() ? nullptr : Live().back();
 }
 
 Runtime& Runtime::Current() {

@@ -18,6 +18,10 @@ SceneObject* CopyAndAttach(const SceneObject& original, Transform* parent, const
 }  // namespace
 
 SceneObject* Instantiate(const Prefab& prefab, Transform* parent) {
+    if (!prefab.isValid()) {
+        Log::Error("Serial", Log::Cat("Instantiate: the prefab '", prefab.sourceName(), "' did not load"));
+        return nullptr;
+    }
     return CopyAndAttach(prefab.root(), parent, nullptr, nullptr);
 }
 

@@ -55,15 +55,25 @@ public:
     static std::shared_ptr<Prefab> FromObject(const SceneObject& original, std::string sourceName = {});
 
     ~Prefab() override;
+    // False for a prefab whose text failed to build (Resources and bundles hand such a one out
+    // only after logging why; Instantiate of it gives nullptr).
+    bool isValid() const { return root_ != nullptr; }
     const SceneObject& root() const { return *root_; }
+
+    // For asset loaders, which read files on a worker thread: a prefab that holds its text
+    // until BuildPending() builds it on the main thread.
+    static std::shared_ptr<Prefab> Pending(std::string text, std::string sourceName);
+    void BuildPending();
     const std::string& sourceName() const { return sourceName_; }
     // The template written back in the file format (pretty-printed with `indent` spaces, -1: one line).
     std::string ToJson(int indent = 2) const;
 
 private:
     Prefab(std::unique_ptr<SceneObject> root, std::string sourceName);
+    Prefab() = default;
     std::unique_ptr<SceneObject> root_;
     std::string sourceName_;
+    std::string pendingText_;
 };
 
 // Any object (live or template) in the file format. Refs to objects outside `root` are

@@ -231,3 +231,13 @@ TEST_F(SceneTest, ObjectsMadeWithoutAnySceneLandInThePersistentScene) {
 }
 
 }  // namespace
+
+TEST(RuntimeOrderTest, RuntimesMayEndInAnyOrder) {
+    auto a = std::make_unique<Engine::Runtime>();
+    auto b = std::make_unique<Engine::Runtime>();
+    EXPECT_EQ(Engine::Runtime::TryCurrent(), b.get());
+    a.reset();
+    EXPECT_EQ(Engine::Runtime::TryCurrent(), b.get());
+    b.reset();
+    EXPECT_EQ(Engine::Runtime::TryCurrent(), nullptr) << "never left pointing at a runtime that ended";
+}
