@@ -1,0 +1,30 @@
+#pragma once
+// Drawing canvases through engine/render's QuadBatch (engine-internal to engine/ui).
+//
+// Screen-space overlay canvases are drawn by one Renderer pass (order kCanvasPassOrder, after
+// every camera) under a pixel matrix; camera and world canvases are handed to their camera as
+// a RenderQueue item (sorting layer 0, the canvas's sortingOrder), so they sort among sprites.
+//
+// Per item: colour = graphic colour x tint x vertex colour, alpha x CanvasGroup alpha; fully
+// transparent graphics are skipped (masks are not: they still write the stencil).
+// Masks: the mask graphic writes depth d into the stencil where it has alpha (Equal d-1,
+// increment), its children test Equal d, and after the children the graphic is drawn again
+// with colour writes off to decrement the stencil back. A material with an int "_StencilComp"
+// (numbered as material files number them: 3 Equal, 6 NotEqual, 8 Always ...) overrides the children's comparison,
+// which cuts holes ("draw only outside the mask"). RectMask2D clips by the shader's clip rect.
+#include "engine/ui/ui_system.h"
+
+namespace Engine {
+
+class QuadBatch;
+
+namespace CanvasRenderer {
+inline constexpr int kCanvasPassOrder = 1000;
+
+// Draws one group into a begun batch whose matrix maps the group's world space to clip space.
+void DrawGroup(QuadBatch& batch, const UIFrame& frame, const UIDrawGroup& group, UISystem::Stats& stats);
+// Hooks the overlay pass and the camera source into the current runtime's Renderer.
+void Install(UISystem& ui);
+}  // namespace CanvasRenderer
+
+}  // namespace Engine

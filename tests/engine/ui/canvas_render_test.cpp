@@ -1,0 +1,106 @@
+// Text and camera canvases through the real renderer (headless GL).
+#include <gtest/gtest.h>
+
+#include "engine/render/camera.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/texture2d.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "tests/engine/render/render_fixture.h"
+#include "tests/engine/ui/ui_fixture.h"
+
+using namespace Engine;
+using namespace UITest;
+using RenderTestSupport::Near;
+
+namespace {
+
+class CanvasRenderTest : public UIFixture {
+protected:
+    static constexpr int W = 200, H = 200;
+    std::vector<Color32> px;
+    void SetUp() override {
+        ASSERT_TRUE(RenderTestSupport::StartHeadless(W, H));
+        UIFixture::SetUp();
+        UISystem::Current().SetScreenSizeOverride({0, 0});
+        canvas->UpdateRoot();
+    }
+    void Render() {
+        Frames(1);
+        auto shot = Renderer::Get().ReadScreen();
+        ASSERT_TRUE(shot);
+        px = shot->GetPixels32();
+    }
+    // Pixels in [x0, x1) x [y0, y1) brighter than half in red.
+    int Lit(int x0, int y0, int x1, int y1, bool needGreen = true) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                Color32 c = px[static_cast<size_t>(y) * W + x];
+                if (c.r > 128 && (!needGreen || c.g > 128)) ++n;
+            }
+        return n;
+    }
+};
+
+TEST_F(CanvasRenderTest, TextDrawsInsideItsBox) {
+    auto* o = Box("label", top(), {20, 100}, {160, 60});
+    auto* t = o->Add<Text>();
+    t->SetFontSize(40);
+    t->SetText("HELLO");
+    t->SetAlignment(TextAnchor::MiddleCenter);
+    Render();
+    int inside = Lit(20, 100, 180, 160);
+    EXPECT_GT(inside, 300) << "five capitals at 40 units light a good number of pixels";
+    EXPECT_EQ(Lit(0, 0, W, 95), 0) << "nothing below the box";
+    EXPECT_EQ(Lit(0, 165, W, H), 0) << "nothing above it";
+    EXPECT_EQ(Lit(0, 100, 15, 160), 0) << "centred: the left margin stays dark";
+
+    t->SetColor(Color::red());
+    t->SetText("你好");
+    Render();
+    EXPECT_GT(Lit(20, 100, 180, 160, false), 200) << "CJK glyphs come from the fallback font";
+    EXPECT_EQ(Lit(20, 100, 180, 160, true), 0) << "and take the text colour";
+}
+
+TEST_F(CanvasRenderTest, CameraCanvasDrawsAndHitsThroughItsCamera) {
+    auto* camObj = SceneObject::Create("UI Camera");
+    camObj->transform()->SetPosition({3, 4, -10});
+    auto* cam = camObj->Add<Camera>();
+    cam->SetOrthographicSize(5);
+    cam->SetBackgroundColor(Color::black());
+    canvas->SetRenderMode(RenderMode::ScreenSpaceCamera);
+    canvas->SetWorldCamera(cam);
+    canvas->SetPlaneDistance(10);
+    auto* img = Box("img", top(), {50, 50}, {100, 100})->Add<Image>();
+    img->SetColor(Color::green());
+    Render();
+    EXPECT_TRUE(Near(px[100 * W + 100], {0, 255, 0, 255})) << "centre";
+    EXPECT_TRUE(Near(px[55 * W + 55], {0, 255, 0, 255}));
+    EXPECT_TRUE(Near(px[45 * W + 45], {0, 0, 0, 255})) << "outside";
+    EXPECT_TRUE(Near(px[155 * W + 155], {0, 0, 0, 255}));
+
+    // The canvas sits in the camera's world: 200 pixels cover 10 units.
+    Vector3 c[4];
+    RT(img->sceneObject())->GetWorldCorners(c);
+    EXPECT_NEAR(c[0].x, 3 - 2.5f, 1e-3f);
+    EXPECT_NEAR(c[0].y, 4 - 2.5f, 1e-3f);
+    EXPECT_NEAR(canvas->WorldToScreenPoint(c[0]).x, 50, 1e-2f);
+    EXPECT_EQ(HitNames({60, 60}), (std::vector<std::string>{"img"}));
+    EXPECT_TRUE(HitNames({40, 60}).empty());
+}
+
+TEST_F(CanvasRenderTest, OverlayDrawsOverWhatCamerasDrew) {
+    auto* camObj = SceneObject::Create("Main Camera");
+    camObj->SetTag("MainCamera");
+    camObj->transform()->SetPosition({0, 0, -10});
+    camObj->Add<Camera>()->SetBackgroundColor(Color::blue());
+    auto* img = Box("img", top(), {0, 0}, {100, 100})->Add<Image>();
+    img->SetColor(Color::red());
+    Render();
+    EXPECT_TRUE(Near(px[50 * W + 50], {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(px[150 * W + 150], {0, 0, 255, 255}));
+}
+
+}  // namespace

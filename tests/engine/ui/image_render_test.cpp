@@ -1,0 +1,254 @@
+// Pixels of images drawn by the real renderer (headless GL).
+#include <gtest/gtest.h>
+
+#include "engine/render/graphics_device.h"
+#include "engine/render/material.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture2d.h"
+#include "engine/ui/image.h"
+#include "engine/ui/mask.h"
+#include "tests/engine/render/render_fixture.h"
+#include "tests/engine/ui/ui_fixture.h"
+
+using namespace Engine;
+using namespace UITest;
+using RenderTestSupport::Near;
+
+namespace {
+
+class ImageRenderTest : public UIFixture {
+protected:
+    static constexpr int W = 200, H = 200;
+    std::vector<Color32> px;
+
+    void SetUp() override {
+        ASSERT_TRUE(RenderTestSupport::StartHeadless(W, H));
+        UIFixture::SetUp();
+        UISystem::Current().SetScreenSizeOverride({0, 0});
+        canvas->UpdateRoot();
+    }
+    void Render() {
+        Frames(1);
+        auto shot = Renderer::Get().ReadScreen();
+        ASSERT_TRUE(shot);
+        px = shot->GetPixels32();
+    }
+    Color32 At(int x, int y) const { return px[static_cast<size_t>(y) * W + x]; }
+    Image* ImageBox(const std::string& name, Transform* parent, Vector2 pos, Vector2 size, Color c) {
+        auto* o = Box(name, parent, pos, size);
+        auto* img = o->Add<Image>();
+        img->SetColor(c);
+        return img;
+    }
+    static const Color32 kBlack, kRed, kGreen, kWhite;
+};
+const Color32 ImageRenderTest::kBlack{0, 0, 0, 255};
+const Color32 ImageRenderTest::kRed{255, 0, 0, 255};
+const Color32 ImageRenderTest::kGreen{0, 255, 0, 255};
+const Color32 ImageRenderTest::kWhite{255, 255, 255, 255};
+
+TEST_F(ImageRenderTest, ColourTimesTintTimesGroupAlpha) {
+    auto* img = ImageBox("img", top(), {20, 20}, {60, 60}, Color::red());
+    img->SetTint({0.5f, 0.5f, 0.5f, 1});
+    Render();
+    EXPECT_TRUE(Near(At(50, 50), {128, 0, 0, 255}));
+    EXPECT_TRUE(Near(At(10, 10), kBlack)) << "outside the rect";
+    EXPECT_TRUE(Near(At(19, 50), kBlack));
+    EXPECT_TRUE(Near(At(20, 50), {128, 0, 0, 255}));
+    img->SetTint(Color::white());
+    img->SetColor({1, 1, 1, 0.5f});
+    Render();
+    EXPECT_TRUE(Near(At(50, 50), {128, 128, 128, 255})) << "half white over black";
+}
+
+TEST_F(ImageRenderTest, SlicedKeepsItsBorders) {
+    // 6x6: a 2-pixel red frame round a green middle.
+    auto tex = std::make_shared<Texture2D>(6, 6);
+    std::vector<Color> c(36, Color::green());
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x)
+            if (x < 2 || x >= 4 || y < 2 || y >= 4) c[y * 6 + x] = Color::red();
+    tex->SetPixels(c);
+    tex->SetFilterMode(FilterMode::Point);
+    tex->Apply();
+    auto sprite = Sprite::Create(tex, Rect(0, 0, 6, 6), {0.5f, 0.5f}, 100, Vector4{2, 2, 2, 2});
+    auto* img = ImageBox("frame", top(), {10, 10}, {150, 90}, Color::white());
+    img->SetSprite(sprite);
+    img->SetType(Image::Type::Sliced);
+    Render();
+    EXPECT_TRUE(Near(At(10, 50), kRed)) << "left border";
+    EXPECT_TRUE(Near(At(11, 50), kRed));
+    EXPECT_TRUE(Near(At(12, 50), kGreen)) << "the border stays 2 px wide";
+    EXPECT_TRUE(Near(At(100, 97), kGreen));
+    EXPECT_TRUE(Near(At(100, 98), kRed)) << "top border";
+    EXPECT_TRUE(Near(At(157, 50), kGreen));
+    EXPECT_TRUE(Near(At(158, 50), kRed)) << "right border";
+    EXPECT_TRUE(Near(At(160, 50), kBlack));
+
+    img->SetType(Image::Type::Simple);
+    Render();
+    EXPECT_TRUE(Near(At(12, 50), kRed)) << "simple stretches the frame (1/3 of 150 px is red)";
+    EXPECT_TRUE(Near(At(100, 50), kGreen));
+}
+
+TEST_F(ImageRenderTest, RadialFillQuarterAndHalf) {
+    auto* img = ImageBox("dial", top(), {50, 50}, {100, 100}, Color::white());
+    img->SetType(Image::Type::Filled);
+    img->SetFillMethod(Image::FillMethod::Radial360);
+    img->SetFillOrigin(static_cast<int>(Image::Origin360::Bottom));
+    img->SetFillClockwise(true);
+    img->SetFillAmount(0.25f);
+    Render();
+    // From the bottom, clockwise: the first quarter is the bottom-left quadrant.
+    EXPECT_TRUE(Near(At(70, 70), kWhite));
+    EXPECT_TRUE(Near(At(55, 95), kWhite));
+    EXPECT_TRUE(Near(At(95, 55), kWhite));
+    EXPECT_TRUE(Near(At(130, 70), kBlack));
+    EXPECT_TRUE(Near(At(70, 130), kBlack));
+    EXPECT_TRUE(Near(At(130, 130), kBlack));
+
+    img->SetFillAmount(0.5f);
+    Render();
+    EXPECT_TRUE(Near(At(70, 70), kWhite));
+    EXPECT_TRUE(Near(At(70, 130), kWhite)) << "half: the left side";
+    EXPECT_TRUE(Near(At(130, 130), kBlack));
+    EXPECT_TRUE(Near(At(130, 70), kBlack));
+
+    img->SetFillClockwise(false);
+    Render();
+    EXPECT_TRUE(Near(At(130, 130), kWhite)) << "counter-clockwise: the right side";
+    EXPECT_TRUE(Near(At(70, 130), kBlack));
+
+    img->SetFillAmount(0.125f);
+    img->SetFillClockwise(true);
+    Render();
+    EXPECT_TRUE(Near(At(80, 55), kWhite)) << "an eighth: the triangle below the diagonal";
+    EXPECT_TRUE(Near(At(55, 80), kBlack));
+}
+
+TEST_F(ImageRenderTest, HorizontalAndVerticalFill) {
+    auto* img = ImageBox("bar", top(), {0, 0}, {200, 100}, Color::green());
+    img->SetType(Image::Type::Filled);
+    img->SetFillMethod(Image::FillMethod::Horizontal);
+    img->SetFillAmount(0.25f);
+    Render();
+    EXPECT_TRUE(Near(At(45, 50), kGreen));
+    EXPECT_TRUE(Near(At(55, 50), kBlack));
+    img->SetFillOrigin(1);
+    Render();
+    EXPECT_TRUE(Near(At(155, 50), kGreen));
+    EXPECT_TRUE(Near(At(145, 50), kBlack));
+    img->SetFillMethod(Image::FillMethod::Vertical);
+    img->SetFillOrigin(0);
+    img->SetFillAmount(0.5f);
+    Render();
+    EXPECT_TRUE(Near(At(100, 45), kGreen));
+    EXPECT_TRUE(Near(At(100, 55), kBlack));
+}
+
+TEST_F(ImageRenderTest, MaskClipsChildrenByStencil) {
+    auto* window = ImageBox("window", top(), {50, 50}, {50, 50}, Color::white());
+    auto* mask = window->sceneObject()->Add<Mask>();
+    mask->SetShowMaskGraphic(false);
+    ImageBox("content", window->transform(), {-50, -50}, {200, 200}, Color::red());
+    ImageBox("after", top(), {150, 150}, {20, 20}, Color::green());
+    Render();
+    EXPECT_TRUE(Near(At(75, 75), kRed)) << "inside the mask";
+    EXPECT_TRUE(Near(At(30, 30), kBlack)) << "outside the mask";
+    EXPECT_TRUE(Near(At(120, 75), kBlack));
+    EXPECT_TRUE(Near(At(160, 160), kGreen)) << "drawing after the mask is not clipped";
+
+    mask->SetShowMaskGraphic(true);
+    window->SetColor(Color::blue());
+    window->transform()->SetAsLastSibling();
+    Render();
+    EXPECT_TRUE(Near(At(75, 75), kRed)) << "the child draws over the shown mask graphic";
+    EXPECT_TRUE(Near(At(160, 160), kGreen)) << "the stencil is back to zero after the mask";
+}
+
+TEST_F(ImageRenderTest, StencilComparisonOnTheMaterialCutsAHole) {
+    // A spotlight: a dark overlay drawn only where the mask is not.
+    auto* hole = ImageBox("hole", top(), {50, 50}, {50, 50}, Color::white());
+    hole->sceneObject()->Add<Mask>()->SetShowMaskGraphic(false);
+    auto* overlay = ImageBox("overlay", hole->transform(), {-50, -50}, {200, 200}, Color::red());
+    auto mat = Material::Copy(*Material::DefaultUI());
+    mat->SetInt("_StencilComp", 6);  // not equal
+    overlay->SetMaterial(mat);
+    Render();
+    EXPECT_TRUE(Near(At(75, 75), kBlack)) << "the hole";
+    EXPECT_TRUE(Near(At(20, 20), kRed)) << "around it";
+    EXPECT_TRUE(Near(At(120, 120), kRed));
+}
+
+TEST_F(ImageRenderTest, NestedMasksIntersect) {
+    auto* outer = ImageBox("outer", top(), {0, 0}, {100, 100}, Color::white());
+    outer->sceneObject()->Add<Mask>()->SetShowMaskGraphic(false);
+    auto* inner = ImageBox("inner", outer->transform(), {50, 50}, {100, 100}, Color::white());
+    inner->sceneObject()->Add<Mask>()->SetShowMaskGraphic(false);
+    ImageBox("fill", inner->transform(), {-50, -50}, {200, 200}, Color::green());
+    Render();
+    EXPECT_TRUE(Near(At(75, 75), kGreen)) << "in both masks";
+    EXPECT_TRUE(Near(At(25, 25), kBlack)) << "only in the outer";
+    EXPECT_TRUE(Near(At(125, 125), kBlack)) << "only in the inner";
+}
+
+TEST_F(ImageRenderTest, RectMaskClipsByRectangle) {
+    auto* clip = Box("clip", top(), {20, 20}, {40, 40});
+    clip->Add<RectMask2D>();
+    ImageBox("content", clip->transform(), {0, 0}, {150, 150}, Color::green());
+    Render();
+    EXPECT_TRUE(Near(At(40, 40), kGreen));
+    EXPECT_TRUE(Near(At(70, 40), kBlack));
+    EXPECT_TRUE(Near(At(40, 70), kBlack));
+}
+
+TEST_F(ImageRenderTest, ScaleZeroDrawsNothingAndBatchingCountsRuns) {
+    auto* panel = Box("panel", top(), {0, 0}, {200, 200});
+    for (int i = 0; i < 5; ++i) ImageBox("i" + std::to_string(i), panel->transform(), {i * 30.0f, 0}, {20, 20}, Color::white());
+    Render();
+    EXPECT_TRUE(Near(At(5, 5), kWhite));
+    EXPECT_EQ(UISystem::Current().lastStats.drawCalls, 1) << "same texture and material: one run";
+    EXPECT_EQ(UISystem::Current().lastStats.quads, 5);
+    panel->transform()->SetLocalScale({0, 0, 0});
+    Render();
+    EXPECT_TRUE(Near(At(5, 5), kBlack));
+    EXPECT_EQ(UISystem::Current().lastStats.quads, 0);
+}
+
+}  // namespace
+
+namespace {
+
+class ImageGeometryTest : public UIFixture {};
+
+TEST_F(ImageGeometryTest, NativeSizeAndPreservedAspect) {
+    auto tex = std::make_shared<Texture2D>(40, 20);
+    auto sprite = Sprite::Create(tex, Rect(0, 0, 40, 20), {0.5f, 0.5f}, 100);
+    auto* o = Box("img", top(), {0, 0}, {10, 10});
+    auto* img = o->Add<Image>();
+    img->SetSprite(sprite);
+    img->SetNativeSize();
+    EXPECT_EQ(RT(o)->rect().size(), Vector2(40, 20)) << "one unit per pixel at 100 pixels per unit";
+    EXPECT_FLOAT_EQ(img->preferredWidth(), 40);
+
+    RT(o)->SetSizeDelta({100, 100});
+    img->SetPreserveAspect(true);
+    const UIMesh& m = img->mesh();
+    ASSERT_EQ(m.quadCount(), 1u);
+    // 2:1 in a square: full width, half height, placed by the pivot (bottom-left here).
+    EXPECT_EQ(m.vertices[0].position, Vector3(0, 0, 0));
+    EXPECT_EQ(m.vertices[2].position, Vector3(100, 50, 0));
+    RT(o)->SetPivot({0.5f, 0.5f});
+    const UIMesh& centred = img->mesh();
+    EXPECT_EQ(centred.vertices[0].position, Vector3(-50, -25, 0));
+    EXPECT_EQ(centred.vertices[2].position, Vector3(50, 25, 0));
+
+    img->SetType(Image::Type::Filled);
+    img->SetFillAmount(0);
+    EXPECT_EQ(img->mesh().quadCount(), 0u) << "an empty fill draws nothing";
+    img->SetFillAmount(2);
+    EXPECT_EQ(img->fillAmount(), 1) << "clamped";
+}
+
+}  // namespace
