@@ -13,6 +13,7 @@
 #include "engine/platform/asset_refs.h"
 #include "engine/platform/platform_backend.h"
 #include "engine/platform/screenshot.h"
+#include "engine/ui/event_system.h"
 
 namespace Engine {
 namespace {
@@ -60,6 +61,8 @@ bool App::Init() {
     InstallDefaultAssetResolver();
     if (config_.headless && config_.fixedDt <= 0) config_.fixedDt = 1.0 / 60.0;
     runtime_ = std::make_unique<Runtime>();
+    // Pointer events reach world colliders even in scenes without a canvas.
+    EventSystem::current();
     backend_ = config_.headless ? MakeHeadlessBackend() : MakeWindowBackend();
     if (!backend_->Init(config_)) {
         Log::Error("App", config_.headless ? "headless graphics could not start" : "the window could not open");
