@@ -1,5 +1,8 @@
 #include "app/autoplay.h"
 
+#include <stdexcept>
+
+#include "core/config_mgr.h"
 #include "core/game_root.h"
 #include "engine/core/log.h"
 #include "engine/input/input_script.h"
@@ -8,7 +11,9 @@
 namespace Autoplay {
 namespace {
 
-constexpr int kStartupFrames = 60 * 30;  // the start-up waits on the configuration files
+// Headless frames run faster than real time while a download is under way, so waits on the
+// network are counted generously.
+constexpr int kStartupFrames = 60 * 60 * 10;
 
 }  // namespace
 
@@ -16,7 +21,12 @@ void Start(Engine::App& app) {
     Engine::InputScript script;
     script.WaitUntil(
         "the start-up finished",
-        [] { return GameRoot::Ins() && GameRoot::Ins()->startupFinished(); }, kStartupFrames);
+        [] {
+            if (Core::Mgrs::ConfigMgr::Ins().loadState() == Core::Mgrs::ConfigMgr::LoadState::Failed)
+                throw std::runtime_error("the configuration files could not be loaded");
+            return GameRoot::Ins() && GameRoot::Ins()->startupFinished();
+        },
+        kStartupFrames);
     script.WaitFrames(30);
     script.Do("screenshot of the start", [&app] { app.Screenshot("autoplay_01_start"); });
 
