@@ -1,6 +1,7 @@
 #include "core/game_scene.h"
 
 #include "core/game_root.h"
+#include "core/game_scene_ui.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
@@ -30,6 +31,7 @@ void AddGameRoot() {
 
 bool BuildGameScene(Engine::Scene&) {
     AddGameRoot();
+    AddSceneUI();
     return true;
 }
 

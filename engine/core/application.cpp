@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "engine/core/log.h"
 #include "engine/core/runtime.h"
 
 namespace Engine::Application {
@@ -13,6 +14,7 @@ struct State {
     int targetFrameRate = -1;
     int quality = 5;
     std::string version = "1.0.0";
+    UrlHandler urlHandler;
 };
 State& S() {
     static State s;
@@ -42,6 +44,14 @@ void SetVersion(std::string v) { S().version = std::move(v); }
 void Quit(int exitCode) {
     if (Runtime* rt = Runtime::TryCurrent()) rt->RequestQuit(exitCode);
 }
+void OpenURL(const std::string& url) {
+    if (S().urlHandler) {
+        S().urlHandler(url);
+        return;
+    }
+    Log::Info("Application", Log::Cat("OpenURL '", url, "': no link handler on this platform"));
+}
+void SetUrlHandler(UrlHandler handler) { S().urlHandler = std::move(handler); }
 void ResetForTests() { S() = State{}; }
 
 }  // namespace Engine::Application

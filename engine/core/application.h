@@ -2,6 +2,7 @@
 // What the game may ask of the device and the application: platform, memory, graphics API,
 // frame-rate target and quality level. The platform layer fills the facts at start-up
 // (tests and the command line may override them); the game only reads facts and sets targets.
+#include <functional>
 #include <string>
 
 namespace Engine::Application {
@@ -33,6 +34,14 @@ void SetVersion(std::string v);
 
 // Asks the main loop to end after the current frame with this exit code.
 void Quit(int exitCode = 0);
+
+// Hands `url` to the system's link handler (a browser, a store, another app). Nothing here
+// checks the address: callers decide which addresses they open. A platform that can open
+// links installs its handler; without one (the desktop, tests) the address is only logged.
+// Never runs a shell.
+using UrlHandler = std::function<void(const std::string& url)>;
+void OpenURL(const std::string& url);
+void SetUrlHandler(UrlHandler handler);
 
 // Resets every value to its default (tests).
 void ResetForTests();
