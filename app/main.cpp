@@ -11,6 +11,7 @@
 #include "engine/host/desktop_host.h"
 #include "engine/platform/app.h"
 #include "engine/platform/command_line.h"
+#include "makeover/startup_character.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ void DeclareOptions(Engine::CommandLine& cl) {
     cl.AddOption("content-dir", "DIR", "the packaged content folder (default: beside the executable)");
     cl.AddOption("host-param", "TEXT", "the host's app-parameter string: flavour,environment,id,id",
                  "Android,Production,,");
+    cl.AddOption("character", "NAME", "load this character at start-up (behind the loading overlay)");
     cl.AddOption("asset-server", "URL", "the asset server (https; plain http only on this machine); none by default");
     cl.AddOption("screenshot-dir", "DIR", "write screenshots (PNG) into DIR");
     cl.AddOption("screenshot-every", "N", "a screenshot every N frames (needs --screenshot-dir)");
@@ -81,6 +83,7 @@ int main(int argc, char** argv) {
     config.contentDir = cl.Get("content-dir");
     config.screenshotDir = cl.Get("screenshot-dir");
     if (cl.Has("asset-server") && !Core::ApplyAssetServerOption(cl.Get("asset-server"))) return 2;
+    if (cl.Has("character") && !Makeover::RequestStartupCharacter(cl.Get("character"))) return 2;
 
     Engine::DesktopHostSettings host;
     host.appParameter = cl.Get("host-param");

@@ -5,6 +5,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
+#include "makeover/makeover_scene.h"
 
 #ifdef GD_DEV_TOOLS
 #include "core/gui_test_mgr.h"
@@ -29,9 +30,10 @@ void AddGameRoot() {
     Engine::SceneObject::Attach(std::move(object), nullptr);
 }
 
-bool BuildGameScene(Engine::Scene&) {
+bool BuildGameScene(Engine::Scene& scene) {
     AddGameRoot();
     AddSceneUI();
+    Makeover::AddMakeoverObjects(scene);
     return true;
 }
 

@@ -1,0 +1,84 @@
+#pragma once
+// MakeoverLinks: what the makeover controller asks of parts of the game that are built beside
+// it — the makeover HUD, the home screen, the task chat, the style strip's busy lock, eye
+// animation, the stage background, the ad rules, analytics, the permission check, and the DIY
+// mode's record and look-restore table. Each of those modules installs its entries in hooks()
+// when it starts; the controller calls through the wrappers below, which keep working
+// without them: an absent entry writes "Makeover: <name> is not available" once per run and
+// does nothing (queries answer false). An exception thrown by an entry is logged and
+// swallowed. Main thread only.
+#include <functional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+class MakeoverLinks {
+  public:
+    // The HUD's controls the controller shows and hides.
+    enum class HudControl { NextToolBtn, LastToolBtn, NextLevelBtn, PhotoBtn, DiyTitleUi, TitleUi };
+
+    using EventValue = std::variant<int, double, std::string>;
+    using EventParams = std::vector<std::pair<std::string, EventValue>>;
+
+    struct Hooks {
+        // The makeover HUD (MainUI).
+        std::function<void()> openMainUI;                          // open it, no argument
+        std::function<void()> updateTitle;                         // MainUI.UpdateTitle()
+        std::function<void(int level)> titleInitTile;              // the level bar for a level
+        std::function<void(int tool)> titleSetItemFinished;        // a step of the level bar done
+        std::function<void(const std::string&)> setTitleStepText;  // the step counter's text
+        std::function<void()> onClickNextLevelBtn;                 // ends the level (HUD's button)
+        std::function<void(bool)> setReturnTool;                   // MainUI.isReturnTool
+        std::function<void(HudControl, bool shown)> setHudControlShown;
+        std::function<bool(HudControl)> isHudControlShown;
+        std::function<void(int step)> diySetItemFinished;  // the DIY bar's step done
+        // Other screens.
+        std::function<void()> openHomePage;
+        std::function<void()> openTaskChat;                    // the chat before a main-mode makeover
+        std::function<void(bool)> setToolSelectCanChangeIcon;  // the style strip's busy lock
+        // Eye animation and the stage background.
+        std::function<void()> eyeFollowInit;
+        std::function<void()> stopWink;
+        std::function<void()> cancelBGImage;
+        // Services.
+        std::function<void()> initAds;
+        std::function<void()> hideBanner;
+        std::function<void(const std::string& name, const EventParams&)> logCustomEvent;
+        std::function<bool(const std::string& permission)> checkAndroidPermission;
+        // The DIY mode and the look restore.
+        std::function<void(const std::string& toolName)> setLevelState;  // one tool's finished look
+        std::function<void(bool isfirst)> diySaveProgress;
+        std::function<void(int index)> loadDIYCharacterFromIndex;
+    };
+    static Hooks& hooks();
+    static void ResetForTests();
+
+    static bool Has(std::function<void()> Hooks::*entry);
+
+    static void OpenMainUI();
+    static void UpdateTitle();
+    static void TitleInitTile(int level);
+    static void TitleSetItemFinished(int tool);
+    static void SetTitleStepText(const std::string& text);
+    static void OnClickNextLevelBtn();
+    static void SetReturnTool(bool on);
+    static void SetHudControlShown(HudControl control, bool shown);
+    static bool IsHudControlShown(HudControl control);
+    static void DiySetItemFinished(int step);
+    static void OpenHomePage();
+    static void OpenTaskChat();
+    static void SetToolSelectCanChangeIcon(bool on);
+    static void EyeFollowInit();
+    static void StopWink();
+    static void CancelBGImage();
+    static void InitAds();
+    static void HideBanner();
+    static void LogCustomEvent(const std::string& name, const EventParams& params);
+    static bool CheckAndroidPermission(const std::string& permission);
+    static void SetLevelState(const std::string& toolName);
+    static void DIYSaveProgress(bool isfirst);
+    static void LoadDIYCharacterFromIndex(int index);
+
+    static const char* ToString(HudControl control);
+};
