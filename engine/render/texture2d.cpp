@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/log.h"
 #include "engine/render/gl_state.h"
@@ -399,6 +400,13 @@ void Texture2D::ReadPixels(const Rect& source, int destX, int destY, bool) {
     RenderInternal::CheckGl("ReadPixels");
     int bpp = BytesPerPixel(format_);
     int dx0 = destX + (x0 - sx), dy0 = destY + (y0 - sy);
+    if (bpp == 4) {
+        // Same layout as the read-back: whole rows at once (read-backs of large blocks stay cheap).
+        for (int row = 0; row < h; ++row)
+            std::memcpy(pixels_.data() + (static_cast<size_t>(dy0 + row) * width_ + dx0) * 4,
+                        rgba.data() + static_cast<size_t>(row) * w * 4, static_cast<size_t>(w) * 4);
+        return;
+    }
     for (int row = 0; row < h; ++row) {
         for (int col = 0; col < w; ++col) {
             const uint8_t* s = rgba.data() + (static_cast<size_t>(row) * w + col) * 4;
