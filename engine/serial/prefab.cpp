@@ -26,28 +26,15 @@ Prefab::Prefab(std::unique_ptr<SceneObject> root, std::string sourceName)
 Prefab::~Prefab() = default;
 
 Prefab::Result Prefab::FromJson(std::string_view text, std::string sourceName) {
-    try {
+    return detail::GuardedLoad<Result>(sourceName, [&] {
         nlohmann::json j = detail::ParseJson(text, sourceName);
         auto roots = detail::ReadTrees({&j}, sourceName);
-        return Result::Success(std::shared_ptr<Prefab>(new Prefab(std::move(roots.front()), std::move(sourceName))));
-    } catch (const detail::LoadFailure& f) {
-        Log::Error("Serial", f.message);
-        return Result::Failure(f.message);
-    } catch (const std::exception& e) {
-        std::string message = Log::Cat(sourceName, ": ", e.what());
-        Log::Error("Serial", message);
-        return Result::Failure(message);
-    }
+        return Result::Success(std::shared_ptr<Prefab>(new Prefab(std::move(roots.front()), sourceName)));
+    });
 }
 
 Prefab::Result Prefab::FromFile(const std::string& path) {
-    std::string text;
-    if (!detail::ReadTextFile(path, text)) {
-        std::string message = Log::Cat(path, ": cannot be read");
-        Log::Error("Serial", message);
-        return Result::Failure(message);
-    }
-    return FromJson(text, path);
+    return detail::LoadFile<Result>(path, [](const std::string& text, const std::string& p) { return FromJson(text, p); });
 }
 
 std::shared_ptr<Prefab> Prefab::FromObject(const SceneObject& original, std::string sourceName) {

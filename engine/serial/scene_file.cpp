@@ -11,7 +11,7 @@ SceneFile::SceneFile(std::string sceneName, std::string sourceName, std::vector<
 SceneFile::~SceneFile() = default;
 
 SceneFile::Result SceneFile::FromJson(std::string_view text, std::string sourceName) {
-    try {
+    return detail::GuardedLoad<Result>(sourceName, [&] {
         nlohmann::json j = detail::ParseJson(text, sourceName);
         auto fail = [&](const std::string& what) { throw detail::LoadFailure{Log::Cat(sourceName, ": ", what)}; };
         if (!j.is_object()) fail("a scene file is an object {\"scene\": name, \"roots\": [...]}");
@@ -25,25 +25,12 @@ SceneFile::Result SceneFile::FromJson(std::string_view text, std::string sourceN
         for (const auto& r : *roots) list.push_back(&r);
         auto built = detail::ReadTrees(list, sourceName);
         return Result::Success(std::shared_ptr<SceneFile>(
-            new SceneFile(scene->get<std::string>(), std::move(sourceName), std::move(built))));
-    } catch (const detail::LoadFailure& f) {
-        Log::Error("Serial", f.message);
-        return Result::Failure(f.message);
-    } catch (const std::exception& e) {
-        std::string message = Log::Cat(sourceName, ": ", e.what());
-        Log::Error("Serial", message);
-        return Result::Failure(message);
-    }
+            new SceneFile(scene->get<std::string>(), sourceName, std::move(built))));
+    });
 }
 
 SceneFile::Result SceneFile::FromFile(const std::string& path) {
-    std::string text;
-    if (!detail::ReadTextFile(path, text)) {
-        std::string message = Log::Cat(path, ": cannot be read");
-        Log::Error("Serial", message);
-        return Result::Failure(message);
-    }
-    return FromJson(text, path);
+    return detail::LoadFile<Result>(path, [](const std::string& text, const std::string& p) { return FromJson(text, p); });
 }
 
 void SceneFile::BuildInto(Scene& scene) const {

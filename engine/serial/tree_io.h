@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/log.h"
 // Internal to engine/serial: reading object trees from JSON, writing them back, and the deep
 // copy shared by Instantiate, Prefab and SceneFile.
 #include <memory>
@@ -46,5 +47,34 @@ void CopyFields(const TreeCopy& copy);
 
 // Reads a whole file; false when it cannot be read.
 bool ReadTextFile(const std::string& path, std::string& out);
+
+// One way every file load ends: `build` returns the result, and any failure it throws (a
+// LoadFailure with its place, or another exception) becomes one "Serial: " line and a failed
+// result naming the source.
+template <class Result, class Build>
+Result GuardedLoad(const std::string& sourceName, Build&& build) {
+    std::string message;
+    try {
+        return build();
+    } catch (const LoadFailure& f) {
+        message = f.message;
+    } catch (const std::exception& e) {
+        message = Log::Cat(sourceName, ": ", e.what());
+    }
+    Log::Error("Serial", message);
+    return Result::Failure(message);
+}
+
+// Reads `path` and hands its text to `fromJson`; a file that cannot be read fails the same way.
+template <class Result, class FromJson>
+Result LoadFile(const std::string& path, FromJson&& fromJson) {
+    std::string text;
+    if (!ReadTextFile(path, text)) {
+        std::string message = Log::Cat(path, ": cannot be read");
+        Log::Error("Serial", message);
+        return Result::Failure(message);
+    }
+    return fromJson(text, path);
+}
 
 }  // namespace Engine::detail
