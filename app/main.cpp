@@ -5,6 +5,7 @@
 
 #include "core/asset_server_option.h"
 #include "app/autoplay.h"
+#include "app/desktop_panels.h"
 #include "core/game_scene.h"
 #include "engine/audio/audio_backend.h"
 #include "engine/core/log.h"
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
     if (!app.Init()) return 1;
     // The desktop stands in for the phone's host activity and SDK.
     Engine::InstallHost(std::make_unique<Engine::DesktopHost>(host));
+    App::DesktopPanels::Install(Engine::Host());  // the host's own dialogs, drawn as overlay panels
     if (!config.headless) {
         if (auto mixer = Engine::MakeMixerAudioBackend()) Engine::InstallAudioBackend(std::move(mixer));
     }

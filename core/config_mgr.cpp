@@ -1,5 +1,6 @@
 #include "core/config_mgr.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -329,6 +330,13 @@ bool ConfigMgr::ParseRoleList(const std::string& text, const std::string& fileNa
         if (!IsPlainToken(list[i].JueseName)) {
             Engine::Log::Error(kModule, Cat(fileName, ": record ", i, " has the character name '",
                                             list[i].JueseName, "', not a plain name; record dropped"));
+            continue;
+        }
+        // A name names one character: the home carousel and every per-character key go by it.
+        if (std::any_of(kept.begin(), kept.end(),
+                        [&](const RoleAdConfigModel& k) { return k.JueseName == list[i].JueseName; })) {
+            Engine::Log::Error(kModule, Cat(fileName, ": record ", i, " repeats the character '",
+                                            list[i].JueseName, "'; record dropped"));
             continue;
         }
         list[i].OnInit();

@@ -26,7 +26,8 @@
 // Downloaded data is checked when it loads: an A/B configName that is not a plain file name
 // is logged and "AdPosConfig.json" used; an ad-position record whose JueseName, or an
 // asset-version row whose ABName or ABHash, is not a plain token (letters, digits, '_', at most
-// 64) is dropped with a log line; a channel storeUrl that is not http(s) or market:// is
+// 64) is dropped with a log line, and so is an ad-position record that repeats an earlier
+// record's JueseName; a channel storeUrl that is not http(s) or market:// is
 // cleared with a log line.
 // Main thread only.
 #include <cstdint>

@@ -6,6 +6,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "makeover/makeover_scene.h"
+#include "services/ads_manager.h"
 
 #ifdef GD_DEV_TOOLS
 #include "core/gui_test_mgr.h"
@@ -32,6 +33,9 @@ void AddGameRoot() {
 
 bool BuildGameScene(Engine::Scene& scene) {
     AddGameRoot();
+    // The ad bridge exists from the start: the host's first ad messages ("initAds" is answered
+    // during the start-up) must find their object.
+    ZorbSDK::AdsManager::Ensure();
     AddSceneUI();
     Makeover::AddMakeoverObjects(scene);
     return true;

@@ -161,3 +161,9 @@ void MakeoverLinks::DIYSaveProgress(bool isfirst) {
 void MakeoverLinks::LoadDIYCharacterFromIndex(int index) {
     CallVoid<int>("CanvasController.LoadDIYCharacterFromIndex", hooks().loadDIYCharacterFromIndex, index);
 }
+void MakeoverLinks::DeleteToolData(const std::string& toolName) {
+    CallVoid<const std::string&>("CanvasController.DeleteToolData", hooks().deleteToolData, toolName);
+}
+void MakeoverLinks::LogRewardVideoCallback() {
+    CallVoid("DaDianEventMgr.LogRewardVideoCallback", hooks().logRewardVideoCallback);
+}

@@ -50,6 +50,9 @@ class MakeoverLinks {
         std::function<void(const std::string& toolName)> setLevelState;  // one tool's finished look
         std::function<void(bool isfirst)> diySaveProgress;
         std::function<void(int index)> loadDIYCharacterFromIndex;
+        std::function<void(const std::string& toolName)> deleteToolData;  // reopen the DIY step
+        // Analytics: a completed rewarded video (counts the player's rewards).
+        std::function<void()> logRewardVideoCallback;
     };
     static Hooks& hooks();
     static void ResetForTests();
@@ -79,6 +82,8 @@ class MakeoverLinks {
     static void SetLevelState(const std::string& toolName);
     static void DIYSaveProgress(bool isfirst);
     static void LoadDIYCharacterFromIndex(int index);
+    static void DeleteToolData(const std::string& toolName);
+    static void LogRewardVideoCallback();
 
     static const char* ToString(HudControl control);
 };

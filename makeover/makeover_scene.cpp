@@ -13,16 +13,21 @@
 #include "engine/io/resources.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
+#include "engine/serial/instantiate.h"
+#include "engine/serial/prefab.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "makeover/canvas_controller.h"
+#include "makeover/dot_line.h"
+#include "makeover/eye_follow.h"
 
 namespace Makeover {
 namespace {
 
 constexpr const char* kModule = "GameScene";
 constexpr const char* kFinishSound = "Sounds/success_chime";
+constexpr const char* kDotLinePrefab = "Prefabs/DotLineRect";
 constexpr int kRayMaskSortingOrder = 1000;  // above every screen
 
 Engine::SceneObject* FindRoot(Engine::Scene& scene, const std::string& name) {
@@ -47,11 +52,22 @@ Engine::SceneObject* AddRayMask(Engine::SceneObject* canvas) {
     return Engine::SceneObject::Attach(std::move(object), canvas->transform());
 }
 
+// The packaged dotted outline; without it a plain five-point line still marks the area.
 Engine::SceneObject* AddDotLineTemplate(Engine::Transform* parent) {
+    auto prefab = Engine::Resources::Load<Engine::Prefab>(kDotLinePrefab);
+    if (prefab && prefab->isValid()) {
+        if (Engine::SceneObject* made = Engine::Instantiate(*prefab, parent)) {
+            made->SetActive(false);
+            made->SetName("DotLineRect");
+            return made;
+        }
+    }
+    Engine::Log::Error(kModule, Engine::Log::Cat("no \"", kDotLinePrefab, "\": the dotted outline is a plain line"));
     auto object = Engine::SceneObject::NewDetached("DotLineRect");
     auto* line = object->Add<Engine::LineRenderer>();
     line->SetPositionCount(5);
     line->SetWidth(0.05f);
+    object->Add<DotLine>();
     object->SetActive(false);
     return Engine::SceneObject::Attach(std::move(object), parent);
 }
@@ -80,6 +96,7 @@ void AddMakeoverObjects(Engine::Scene& scene) {
     Engine::SceneObject* rayMask = AddRayMask(canvas);
 
     Engine::SceneObject::Create("ResMgr")->Add<ResMgr>();
+    Engine::SceneObject::Create("EyeFollow")->Add<EyeFollow>();
 
     // The controller's scene values are set before it wakes: it installs the canvas and
     // blocker providers when it does.

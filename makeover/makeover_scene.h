@@ -4,10 +4,12 @@
 //   "Stage"/"LevelBase"   the stage node characters hang under (curLevelBase), moved and scaled
 //                         to zoom; starts at scale 0.7
 //   "ToolParent"          parent of the running tool
-//   "DotLineRect"         the dotted-outline template (inactive; a five-point line)
+//   "DotLineRect"         the dotted-outline template (inactive): the packaged prefab
+//                         "Prefabs/DotLineRect" (a five-point dashed line with DotLine)
 //   "Canvas"/"RayMask"    the full-screen input blocker, an invisible hit target drawn above
 //                         every screen (its own sorting group), hidden until the stage zooms
 //   "ResMgr"              the bundle loader
+//   "EyeFollow"           the eyeballs' follow (EyeFollow::Ins())
 //   "CanvasController"    the makeover controller wired to all of the above, to the main camera
 //                         and to the UI canvas; its start-up step is registered from here
 // A missing camera or canvas is logged; the objects are made without them.

@@ -17,9 +17,31 @@
 // stored as int 1/0 under CanvasController's curCharacterName + suffix (read true when > 0,
 // default false). The controller clears them per load by level; ResetAll clears all five.
 //
-// This file holds what the controller and the tool sequencing need; the shared helpers of
-// the tools (eye states, focus on a layer, the dotted outline's geometry, drag limits, the
-// holiday style filters) join it with the tools. Main thread only.
+// Eye states: OpenUpEye / HalfOpenUpEye / CloseEye switch the eye layers of the shared
+// binding (both sides, unbound slots skipped) by the finish flags:
+//
+//   layers (Right/Left)      Open                 HalfOpen                  Closed
+//   biyan                    hide                 hide                      show
+//   yanpi                    hide                 show                      hide
+//   shuangyanpi              = ShuangYanPi        show if ShuangYanPi       hide
+//   banzhengyanxian          hide                 = YanXian                 hide
+//   zhengdayanxian           show if YanXian      hide                      hide
+//   biyanying                hide                 hide                      = YanYing
+//   banzhengyanying          hide                 show if YanYing           hide
+//   zhengdayanying           show if YanYing      hide                      hide
+//   shangbanzhengjm          hide                 show if JiaJieMao         hide
+//   shangzhengdajm           = JiaJieMao          hide if JiaJieMao         hide
+//   xiajm                    = JiaJieMao          show if JiaJieMao         = JiaJieMao
+//
+// "= flag": shown exactly when the flag is true; "show if" / "hide if": changed only when the
+// flag is true. The closed-eye eyeliner and lash slots (biyanxian*, sbijm*) are never switched.
+// A tool's own `layer` is used once InitTool set it, else the controller's globalLayer, so the
+// states work whatever object Ins() is (the blinking uses the static ApplyEyeState).
+//
+// Stage focus: FocusOnLayer moves the controller's curLevelBase so that the target lands on
+// focusOnLayerOffset and then draws the dotted outline around the target; FocusReset and
+// FocusResize put the stage back. Without a controller or a stage the callbacks run at once.
+// Main thread only.
 #include <any>
 #include <functional>
 #include <memory>
@@ -33,6 +55,7 @@
 namespace Engine {
 class SceneObject;
 class SkeletonAnimation;
+class Transform;
 template <class C>
 class TypeBuilder;
 }  // namespace Engine
@@ -71,6 +94,50 @@ class ToolBase : public ZuSingleMono<ToolBase> {
     // "YanXian" 5, "JieMaoShua" 5, "HuaMei" 9; other names keep their value.
     void changeDownSide(bool flag);
 
+    // Holiday styles are the names containing "hd". HDClose removes them in place when the
+    // configuration's showHoliday is 0 (any other value: unchanged). IconSort, when showHoliday
+    // is 1, returns the holiday names first, then the others, each group in its order;
+    // otherwise the list as it is.
+    void HDClose(std::vector<std::string>& toolNames);
+    std::vector<std::string> IconSort(const std::vector<std::string>& toolNames);
+    // The same against a given showHoliday value (the instance calls read ConfigMgr).
+    static void HDClose(std::vector<std::string>& toolNames, int showHoliday);
+    static std::vector<std::string> IconSort(const std::vector<std::string>& toolNames, int showHoliday);
+
+    // Eye states (table above) on this tool's layer, or the controller's globalLayer.
+    enum class EyeState { Open, HalfOpen, Closed };
+    void OpenUpEye();
+    void HalfOpenUpEye();
+    void CloseEye();
+    // The table applied to a binding with the stored finish flags.
+    static void ApplyEyeState(TargetLayer& target, EyeState state);
+    // The layer the instance eye states and the blinking act on: the controller's globalLayer
+    // (nullptr without a controller).
+    static TargetLayer* SharedLayer();
+
+    // Removes the outline, copies the controller's dotLineRect template as the last child of
+    // curLevelBase, shown, and fits it around `target` (its BoxCollider2D when it has one, else
+    // its SpriteRenderer), shifted by focusOnLayerOffset when isOffset. Returns the new outline
+    // (also stored in dotLineRect), or nullptr when the controller, stage, template or target
+    // is missing (logged).
+    Engine::SceneObject* LoadDotLineRect(Engine::Transform* target, bool isOffset);
+    // Moves curLevelBase (world position) so that `target` lands on focusOnLayerOffset, over
+    // `duration` s; then the callback (may be empty), then the outline when showDot. When the
+    // stage is there already: the same at once, no tween. A missing target: callback only.
+    void FocusOnLayer(Engine::Transform* target, float duration, std::function<void()> callback, bool showDot,
+                      bool isOffset);
+    // Tweens curLevelBase's local scale to (size, size, size) over `duration`, then the
+    // callback; at once when it is there already.
+    void FocusResize(float size, float duration, std::function<void()> callback);
+    // One sequence: scale curLevelBase to `size` over 1 s, then move it to its position minus
+    // the target's position (both taken now) over 1 s.
+    void ResizeThenFocus(Engine::Transform* target, float size);
+    // Clamps the tool's position to the drag area of the main camera (no camera: unchanged).
+    void DragAreaControl();
+    // The drag area: X = 10 when aspect (screen width / height) >= 0.6, else 0.5 * orthoSize;
+    // x in [-X, X], y in [downDis - orthoSize, orthoSize], z kept.
+    static Engine::Vector3 ClampToDragArea(Engine::Vector3 p, float downDis, float orthoSize, float aspect);
+
     static void ClearDotLineRect();
     // Tweens the controller's curLevelBase to scale 1 and world position 0 over `duration`,
     // both at once; `callback` (may be empty) runs when the move completes.
@@ -89,6 +156,10 @@ class ToolBase : public ZuSingleMono<ToolBase> {
     static void SetShuangYanPiFinished(bool value);
     static bool MianBuZhuangShiFinished();
     static void SetMianBuZhuangShiFinished(bool value);
+
+    // Installs ScreenLinks' resetToolFinish (ResetAll; done when the program loads; tests that
+    // reset the links call it again).
+    static void InstallLinks();
 
     static void Describe(Engine::TypeBuilder<ToolBase>& t);
 };

@@ -108,3 +108,5 @@ std::optional<VivoZa::Scripts::Model::ChannelConfig> ScreenLinks::ChannelRecord(
     }
     return Guard("channelRecord", std::optional<VivoZa::Scripts::Model::ChannelConfig>(), [&] { return fn(); });
 }
+
+void ScreenLinks::OpenGalleryUI() { CallOrLog("openGalleryUI", hooks().openGalleryUI); }

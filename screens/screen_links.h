@@ -47,6 +47,8 @@ public:
         std::function<std::shared_ptr<Engine::Sprite>(const std::string& group, const std::string& name)> loadSprite;
         // The configuration: the record of the channel the game runs in.
         std::function<std::optional<VivoZa::Scripts::Model::ChannelConfig>()> channelRecord;
+        // The gallery screen: open it (installed by the gallery's module; it has no class here).
+        std::function<void()> openGalleryUI;
     };
     static Hooks& hooks();
     static void ResetForTests();
@@ -65,4 +67,5 @@ public:
     static void ResetToolFinish();
     static std::shared_ptr<Engine::Sprite> LoadSprite(const std::string& group, const std::string& name);
     static std::optional<VivoZa::Scripts::Model::ChannelConfig> ChannelRecord();
+    static void OpenGalleryUI();
 };

@@ -155,6 +155,34 @@ bool WriteFileAtomic(const std::string& path, std::string_view text) {
     return WriteFileAtomic(path, text.data(), text.size());
 }
 
+bool MoveNoReplace(const std::string& from, const std::string& to) {
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        SyncFolder(ParentOf(to));
+        return true;
+    }
+    const int e = errno;
+    if (e == EEXIST) {
+        Log::Error("FileSystem", Log::Cat("cannot move '", from, "' to '", to, "': the target exists"));
+        return false;
+    }
+    // File systems without hard links (FAT, some phone storage) say so with one of these.
+    if (e != EPERM && e != ENOTSUP && e != ENOSYS && e != EMLINK) {
+        Log::Error("FileSystem", Log::Cat("cannot move '", from, "' to '", to, "': ", ErrnoText(e)));
+        return false;
+    }
+    if (Exists(to)) {
+        Log::Error("FileSystem", Log::Cat("cannot move '", from, "' to '", to, "': the target exists"));
+        return false;
+    }
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        Log::Error("FileSystem", Log::Cat("cannot move '", from, "' to '", to, "': ", ErrnoText(errno)));
+        return false;
+    }
+    SyncFolder(ParentOf(to));
+    return true;
+}
+
 bool Exists(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;

@@ -44,6 +44,12 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size);
 bool WriteFileAtomic(const std::string& path, const Bytes& bytes);
 bool WriteFileAtomic(const std::string& path, std::string_view text);
 
+// Gives `from` the name `to` when nothing is at `to` yet; an existing `to` is never replaced
+// (false, logged, `from` left where it was). Both must be in the same file system. The test
+// and the move are one step where the file system links files (a link to `to`, then `from`
+// removed); elsewhere a check of `to` comes right before the rename.
+bool MoveNoReplace(const std::string& from, const std::string& to);
+
 bool Exists(const std::string& path);
 bool IsFile(const std::string& path);
 // Removes a file; a missing file counts as removed. Logs and returns false on failure.

@@ -1,0 +1,342 @@
+#include "app/autoplay_tools.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include "core/base_ui.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "engine/input/input_feed.h"
+#include "engine/input/input_script.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/texture2d.h"
+#include "engine/ui/button.h"
+#include "makeover/character_desc_model.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
+#include "makeover/canvas_controller.h"
+#include "makeover/drawable_ext.h"
+#include "makeover/icon_mgr_ui.h"
+#include "makeover/makeover_links.h"
+#include "makeover/tool_select_panel.h"
+#include "makeover/tools/one_area_paint_tool.h"
+#include "screens/main_ui.h"
+
+namespace AutoplayTools {
+namespace {
+
+constexpr const char* kModule = "AutoplayTools";
+
+Engine::SceneObject* RunningToolObject() {
+    CanvasController* controller = CanvasController::Ins();
+    Engine::Transform* parent = controller ? controller->toolParent.Get() : nullptr;
+    if (!parent) return nullptr;
+    for (int i = 0; i < parent->childCount(); ++i) {
+        Engine::SceneObject* child = parent->GetChild(i)->sceneObject();
+        if (!child->destroyRequested() && child->Get<ToolBase>()) return child;
+    }
+    return nullptr;
+}
+
+// Screen pixels (bottom-left origin) of a world point through the main camera.
+std::optional<Engine::Vector2> WorldToScreen(Engine::Vector3 world) {
+    Engine::Camera* camera = Engine::Camera::main();
+    if (!camera) return std::nullopt;
+    return camera->WorldToScreenPoint(world).xy();
+}
+
+// The centre of a UI element on the screen, as the input scripts locate UI.
+std::optional<Engine::Vector2> UiCentre(Engine::SceneObject* object) {
+    if (!object || !object->activeInHierarchy()) return std::nullopt;
+    auto* rt = dynamic_cast<Engine::RectTransform*>(object->transform());
+    Engine::Canvas* canvas = Engine::Canvas::NearestTo(object);
+    if (!rt || !canvas) return std::nullopt;
+    if (Engine::UISystem* ui = Engine::UISystem::TryCurrent()) ui->UpdateCanvases();
+    return canvas->WorldToScreenPoint(rt->TransformPoint(Engine::Vector3(rt->rect().center())));
+}
+
+// One tool from its arrival to its reported finish, a frame at a time.
+class ToolPlayer {
+  public:
+    explicit ToolPlayer(Options options) : options_(std::move(options)) {}
+
+    // True once the tool reported its finish; throws (with the pointer released) when it cannot go on.
+    bool Step() {
+        try {
+            return Advance();
+        } catch (...) {
+            ReleaseIfHeld();
+            throw;
+        }
+    }
+
+  private:
+    enum class Phase { FindTool, Waiting, TapUp, Press, Dragging, Settle, Done };
+
+    bool Advance() {
+        switch (phase_) {
+        case Phase::FindTool: return FindTool();
+        case Phase::Waiting: return Wait();
+        case Phase::TapUp:
+            Engine::InputFeed::PointerUp(tapAt_.x, tapAt_.y);
+            phase_ = Phase::Waiting;
+            return false;
+        case Phase::Press: return Press();
+        case Phase::Dragging: return DragOn();
+        case Phase::Settle: return Settle();
+        case Phase::Done: return true;
+        }
+        return false;
+    }
+
+    bool FindTool() {
+        Engine::SceneObject* object = RunningToolObject();
+        if (!object) return false;
+        auto* tool = object->Get<OneAreaPaintTool>();
+        if (!tool) throw std::runtime_error("the running tool '" + object->name() + "' is not a paint tool");
+        tool_ = tool;
+        name_ = object->name();
+        CanvasController* controller = CanvasController::Ins();
+        startToolIndex_ = controller ? controller->curToolIndex : 0;
+        startLevelIndex_ = controller ? controller->curLevelIndex : 0;
+        Engine::Log::Info(kModule, "playing " + name_);
+        phase_ = Phase::Waiting;
+        return Wait();
+    }
+
+    bool Finished() const {
+        if (OneAreaPaintTool* tool = tool_.Get()) return tool->finishReported();
+        // A tool that destroyed itself: the controller moved on when it reported.
+        CanvasController* controller = CanvasController::Ins();
+        return controller && (controller->curToolIndex != startToolIndex_ || controller->curLevelIndex != startLevelIndex_);
+    }
+
+    bool Wait() {
+        if (Finished()) return Finish();
+        OneAreaPaintTool* tool = tool_.Get();
+        if (!tool) throw std::runtime_error(name_ + " went away without finishing");
+        if (tool->isReady) {
+            phase_ = Phase::Press;
+            return false;
+        }
+        // A style tool waits at its rest place for a pick on the open strip.
+        ToolSelectPanel* strip = ToolSelectPanel::Get();
+        if (!picked_ && strip && strip->activeSelf() && strip->isCanChangeIcon && !strip->allIconObj.empty()) {
+            for (const auto& icon : strip->allIconObj) {
+                if (!icon || icon->IsLocked() || !icon->imageBtn) continue;
+                std::optional<Engine::Vector2> at = UiCentre(icon->imageBtn->sceneObject());
+                if (!at) continue;
+                tapAt_ = *at;
+                Engine::InputFeed::PointerDown(tapAt_.x, tapAt_.y);
+                picked_ = true;
+                phase_ = Phase::TapUp;
+                Engine::Log::Info(kModule, Engine::Log::Cat(name_, ": picking the style '", icon->sceneObject()->name(), "'"));
+                return false;
+            }
+            throw std::runtime_error(name_ + ": the style strip has no free icon to pick");
+        }
+        return false;
+    }
+
+    // Rows over the layer's world rectangle, shifted by half a row on every other pass.
+    bool PlanPass() {
+        OneAreaPaintTool* tool = tool_.Get();
+        Engine::SpriteRenderer* target = tool ? tool->PaintLayer() : nullptr;
+        if (!target) throw std::runtime_error(name_ + " has no layer to paint");
+        const Engine::Rect rect = target->bounds();
+        float stamp = 0.6f;
+        if (DrawableExt* painter = tool->drawable.Get(); painter && painter->brushTex) {
+            const float scale = std::fabs(target->transform()->lossyScale().y);
+            stamp = painter->brushSize.y * static_cast<float>(painter->brushTex->height()) / 100.0f * scale;
+        }
+        const float row = std::max(0.1f, stamp * 0.5f);
+        const float inset = std::min(stamp * 0.25f, rect.width * 0.25f);
+        const float left = rect.xMin() + inset, right = rect.xMin() + rect.width - inset;
+        std::vector<Engine::Vector3> points;
+        const float shift = (pass_ % 2 == 1) ? row * 0.5f : 0;
+        bool rightward = pass_ % 2 == 0;
+        for (float y = rect.y + std::min(row * 0.5f, rect.height * 0.5f) + shift; y <= rect.y + rect.height; y += row) {
+            points.push_back({rightward ? left : right, y, 0});
+            points.push_back({rightward ? right : left, y, 0});
+            rightward = !rightward;
+        }
+        if (points.empty()) points.push_back({rect.center().x, rect.center().y, 0});
+        // Even steps along the polyline, mapped to where the pointer must be.
+        path_.clear();
+        path_.push_back(points.front());
+        for (size_t i = 1; i < points.size(); ++i) {
+            const Engine::Vector3 a = points[i - 1], b = points[i];
+            const float length = (b - a).Magnitude();
+            const int steps = std::max(1, static_cast<int>(std::ceil(length / options_.worldStepPerFrame)));
+            for (int s = 1; s <= steps; ++s) path_.push_back(a + (b - a) * (static_cast<float>(s) / steps));
+        }
+        for (Engine::Vector3& p : path_) p = tool->PointerForPaintPoint(p);
+        next_ = 0;
+        return true;
+    }
+
+    bool Press() {
+        if (Finished()) return Finish();
+        if (++pass_ > options_.maxPasses)
+            throw std::runtime_error(Engine::Log::Cat(name_, " is not covered after ", options_.maxPasses, " passes"));
+        PlanPass();
+        std::optional<Engine::Vector2> at = WorldToScreen(path_[0]);
+        if (!at) throw std::runtime_error("no main camera to aim at " + name_ + "'s layer");
+        Engine::InputFeed::PointerDown(at->x, at->y);
+        held_ = *at;
+        next_ = 1;
+        phase_ = Phase::Dragging;
+        return false;
+    }
+
+    bool DragOn() {
+        OneAreaPaintTool* tool = tool_.Get();
+        if (!tool) throw std::runtime_error(name_ + " went away while dragged");
+        if (next_ == 1 && !tool->isDragging) {
+            // The press was not taken (a HUD control under it, or the guard off): let go, try again.
+            ReleaseIfHeld();
+            if (++refusedPresses_ > 2) throw std::runtime_error(name_ + " does not take the autoplay's press");
+            --pass_;
+            phase_ = Phase::Press;
+            return false;
+        }
+        if (next_ < path_.size()) {
+            if (std::optional<Engine::Vector2> at = WorldToScreen(path_[next_])) {
+                Engine::InputFeed::PointerMove(at->x, at->y);
+                held_ = *at;
+            }
+            ++next_;
+            return false;
+        }
+        ReleaseIfHeld();
+        settleFrames_ = 0;
+        phase_ = Phase::Settle;
+        return false;
+    }
+
+    // After a release the tool tests its coverage; a finish may be reported a little later
+    // (after its exit move).
+    bool Settle() {
+        if (Finished()) return Finish();
+        OneAreaPaintTool* tool = tool_.Get();
+        if (!tool) throw std::runtime_error(name_ + " went away without finishing");
+        if (!tool->isReady && ++settleFrames_ < 600) return false;  // leaving: the report follows
+        if (tool->isReady) phase_ = Phase::Press;
+        return false;
+    }
+
+    bool Finish() {
+        phase_ = Phase::Done;
+        Engine::Log::Info(kModule, Engine::Log::Cat(name_, " finished after ", pass_, " pass(es)"));
+        if (options_.onToolFinished) options_.onToolFinished(name_);
+        return true;
+    }
+
+    void ReleaseIfHeld() {
+        if (!held_) return;
+        Engine::InputFeed::PointerUp(held_->x, held_->y);
+        held_.reset();
+    }
+
+    Options options_;
+    Phase phase_ = Phase::FindTool;
+    Engine::Ref<OneAreaPaintTool> tool_;
+    std::string name_;
+    int startToolIndex_ = 0, startLevelIndex_ = 0;
+    bool picked_ = false;
+    Engine::Vector2 tapAt_;
+    std::vector<Engine::Vector3> path_;
+    size_t next_ = 0;
+    std::optional<Engine::Vector2> held_;
+    int pass_ = 0;
+    int refusedPresses_ = 0;
+    int settleFrames_ = 0;
+};
+
+bool LevelToolsLeft() {
+    CanvasController* controller = CanvasController::Ins();
+    if (!controller || !controller->charDescModel) return false;
+    return controller->curToolIndex < controller->charDescModel->GetLevelToolCount(controller->curLevelIndex);
+}
+
+}  // namespace
+
+void AppendPlayTool(Engine::InputScript& script, const Options& options) {
+    auto player = std::make_shared<ToolPlayer>(options);
+    script.WaitUntil(
+        "the paint tool has finished",
+        [player, when = options.when] { return (when && !when()) || player->Step(); }, options.maxFramesPerTool);
+}
+
+void AppendPlayLevel(Engine::InputScript& script, const Options& options) {
+    auto skip = [when = options.when] { return when && !when(); };
+    script.WaitUntil(
+        "a character is on the stage",
+        [skip] {
+            if (skip()) return true;
+            CanvasController* controller = CanvasController::Ins();
+            return controller && controller->curLevel && controller->curLevelBase &&
+                   controller->curLevelBase->sceneObject()->activeInHierarchy();
+        },
+        options.maxFramesPerTool);
+    // Each tool, then the move to the next one; the plan's length is read as the level runs.
+    auto played = std::make_shared<std::unique_ptr<ToolPlayer>>();
+    auto between = std::make_shared<int>(0);  // frames since the last tool finished
+    auto release = std::make_shared<std::optional<Engine::Vector2>>();  // a tap's second half
+    script.WaitUntil(
+        "every tool of the level has finished",
+        [options, played, between, release, skip]() -> bool {
+            if (skip()) return true;
+            if (*release) {
+                Engine::InputFeed::PointerUp((*release)->x, (*release)->y);
+                release->reset();
+                return false;
+            }
+            if (*played) {
+                if (!(*played)->Step()) return false;
+                played->reset();
+                *between = 0;
+            }
+            ++*between;
+            if (!LevelToolsLeft()) {
+                // The level's end: wait for the zoom-out to finish.
+                CanvasController* controller = CanvasController::Ins();
+                Engine::Transform* stage = controller ? controller->curLevelBase.Get() : nullptr;
+                return !stage || std::fabs(stage->localScale().x - CanvasController::kLevelEndScale) < 1e-3f ||
+                       *between > 180;
+            }
+            if (!RunningToolObject()) {
+                // The first tool: whoever shows the stage (the task chat's entrance) starts it;
+                // without one, the script does after a while. Later tools: let the finished tool's
+                // exit settle, then move on as the player would, again now and then.
+                CanvasController* c = CanvasController::Ins();
+                const bool first = c && c->curToolIndex == 0;
+                if (first ? *between != 300 : (*between < 20 || *between % 60 != 20)) return false;
+                if (*between > 900) throw std::runtime_error("the next tool does not start");
+                auto* hud = VivoZa::Scripts::UI::MainUI::Ins();
+                Engine::SceneObject* next = hud && hud->nextToolBtn ? hud->nextToolBtn->sceneObject() : nullptr;
+                std::optional<Engine::Vector2> at;
+                if (next && VivoZa::Scripts::UI::MainUI::IsShown(next)) at = UiCentre(next);
+                if (at) {
+                    Engine::InputFeed::PointerDown(at->x, at->y);
+                    *release = at;
+                } else if (CanvasController* controller = CanvasController::Ins()) {
+                    controller->StartGame();
+                }
+                return false;
+            }
+            *played = std::make_unique<ToolPlayer>(options);
+            return false;
+        },
+        options.maxFramesPerTool * 10);
+}
+
+}  // namespace AutoplayTools

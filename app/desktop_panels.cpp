@@ -1,0 +1,304 @@
+#include "app/desktop_panels.h"
+
+#include <cstdint>
+#include <variant>
+
+#include "core/gp_localize_mgr.h"
+#include "engine/anim/transform_tweens.h"
+#include "engine/core/color.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/host/desktop_host.h"
+#include "engine/render/sprite.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
+#include "screens/screen_links.h"
+
+namespace App {
+
+namespace {
+
+using Engine::Color;
+using Engine::HostCall;
+using Engine::Vector2;
+
+// The studio's palette (the same as the game's own cards).
+constexpr Color kInk{0.36f, 0.20f, 0.27f, 1};
+constexpr Color kSoftInk{0.52f, 0.36f, 0.43f, 1};
+constexpr Color kDim{0.16f, 0.08f, 0.12f, 0.62f};
+
+const std::vector<std::string>* StringArray(const HostCall& c) {
+    if (c.args.size() != 1) return nullptr;
+    return std::get_if<std::vector<std::string>>(&c.args[0]);
+}
+
+const std::vector<double>* DoubleArray(const HostCall& c) {
+    if (c.args.size() != 1) return nullptr;
+    return std::get_if<std::vector<double>>(&c.args[0]);
+}
+
+Engine::HostMessage Answer(const char* object, const char* method) { return {object, method, ""}; }
+
+Engine::RectTransform* MakeRect(const std::string& name, Engine::Transform* parent, Vector2 anchorMin, Vector2 anchorMax,
+                                Vector2 size, Vector2 pos, Vector2 pivot = {0.5f, 0.5f}) {
+    Engine::SceneObject* o = Engine::SceneObject::CreateWith<Engine::RectTransform>(name, parent);
+    auto* rt = static_cast<Engine::RectTransform*>(o->transform());
+    rt->SetAnchors(anchorMin, anchorMax);
+    rt->SetPivot(pivot);
+    rt->SetSizeDelta(size);
+    rt->SetAnchoredPosition(pos);
+    return rt;
+}
+
+Engine::Image* AddImage(Engine::RectTransform* rt, const char* sprite, bool sliced, bool hits) {
+    auto* img = rt->sceneObject()->Add<Engine::Image>();
+    if (sprite) {
+        if (auto s = ScreenLinks::LoadSprite("Common", sprite)) img->SetSprite(s);
+        if (sliced) img->SetType(Engine::Image::Type::Sliced);
+    }
+    img->SetRaycastTarget(hits);
+    return img;
+}
+
+Engine::Text* AddText(Engine::RectTransform* rt, const std::string& text, int size, Color color,
+                      Engine::TextAnchor anchor = Engine::TextAnchor::MiddleCenter) {
+    auto* t = rt->sceneObject()->Add<Engine::Text>();
+    if (auto* lang = GPLocalizeMgr::Ins()) t->SetFont(lang->CurFont());
+    t->SetFontSize(size);
+    t->SetColor(color);
+    t->SetAlignment(anchor);
+    t->SetResizeTextForBestFit(true);
+    t->SetRaycastTarget(false);
+    t->SetText(text);
+    return t;
+}
+
+}  // namespace
+
+std::string PanelText(const std::string& key, const std::string& fallback) {
+    GPLocalizeMgr* lang = GPLocalizeMgr::Ins();
+    if (!lang || lang->localizedText.find(key) == lang->localizedText.end()) return fallback;
+    return lang->GetLocalizedValue(key);
+}
+
+bool HidesSettingPanel(const HostCall& call) {
+    return call.target == Engine::HostTarget::Activity && call.method == "hideSettingNative";
+}
+
+std::optional<PanelContent> PanelForCall(const HostCall& call) {
+    if (call.target != Engine::HostTarget::Activity) return std::nullopt;
+    const std::string& m = call.method;
+    PanelContent p;
+    const PanelButton next{PanelText("ID_3451", "Next"), Answer(kLevelFinishObject, "AndroidCallBack"), true};
+
+    if (m == "showScorePop") {
+        const auto* list = StringArray(call);
+        p.id = "score";
+        p.title = PanelText("ID_3450", "Level complete!");
+        p.text = PanelText("ID_3452", "Your style scores");
+        if (list)
+            for (size_t i = 0; i + 1 < list->size(); i += 2) p.rows.emplace_back((*list)[i], (*list)[i + 1]);
+        if (p.rows.empty()) p.text = PanelText("ID_3453", "No styles were scored this time.");
+        p.buttons = {next};
+        return p;
+    }
+    if (m == "showNoScorePop") {
+        p.id = "noScore";
+        p.title = PanelText("ID_3450", "Level complete!");
+        p.text = PanelText("ID_3453", "No styles were scored this time.");
+        p.buttons = {next};
+        return p;
+    }
+    if (m == "onEditHomeBtnClick") {
+        const auto* list = StringArray(call);
+        const bool diy = list && !list->empty() && (*list)[0] == "diy";
+        if (diy) {
+            p.id = "diyQuit";
+            p.title = PanelText("ID_68", "Leave DIY mode?");
+            p.text = PanelText("ID_3455", "Your look so far is kept. You can come back to it later.");
+            p.buttons = {{PanelText("ID_69", "Leave"), Answer(kDIYWindowObject, "OnClickBtnConfirm"), false},
+                         {PanelText("ID_70", "Stay"), Answer(kDIYWindowObject, "OnClickCancelBtn"), true}};
+        } else {
+            p.id = "quit";
+            p.title = PanelText("ID_3454", "Leave the makeover?");
+            p.text = PanelText("ID_3456", "The finished levels are saved. You can carry on later.");
+            p.buttons = {{PanelText("ID_3457", "Leave"), Answer(kQuitGameObject, "OnClickBtnConfirm"), false},
+                         {PanelText("ID_3458", "Keep styling"), Answer(kQuitGameObject, "OnClickCancelBtn"), true}};
+        }
+        return p;
+    }
+    if (m == "showSettingNative") {
+        const auto* xy = DoubleArray(call);
+        p.kind = PanelContent::Kind::Anchored;
+        p.id = "setting";
+        p.title = PanelText("ID_3459", "Thank you for playing!");
+        p.text = PanelText("ID_3460", "New looks arrive with every update.");
+        if (xy && xy->size() == 2) p.anchorPixels = {static_cast<float>((*xy)[0]), static_cast<float>((*xy)[1])};
+        p.onShow = Answer(kSettingObject, "SettingUIOnShow");
+        p.onHide = Answer(kSettingObject, "SettingUIOnHide");
+        return p;
+    }
+    return std::nullopt;
+}
+
+DesktopPanels& DesktopPanels::Instance() {
+    static DesktopPanels panels;
+    return panels;
+}
+
+bool DesktopPanels::Install(Engine::HostBridge& host) {
+    auto* desktop = dynamic_cast<Engine::DesktopHost*>(&host);
+    if (!desktop) return false;
+    desktop->SetPanelPresenter([](const HostCall& call) { return Instance().Present(call); });
+    return true;
+}
+
+bool DesktopPanels::Present(const HostCall& call) {
+    if (HidesSettingPanel(call)) {
+        HideAnchored();
+        return true;
+    }
+    std::optional<PanelContent> spec = PanelForCall(call);
+    if (!spec) return false;
+    Engine::Log::Info("DesktopPanels", Engine::Log::Cat("shows the host's panel '", spec->id, "' for ", call.method));
+    if (spec->kind == PanelContent::Kind::Modal) ShowModal(std::move(*spec));
+    else ShowAnchored(std::move(*spec));
+    return true;
+}
+
+void DesktopPanels::Reset() {
+    if (root_) Engine::SceneObject::Destroy(root_.Get());
+    root_ = nullptr;
+    modalObject_ = nullptr;
+    anchoredObject_ = nullptr;
+    modal_.reset();
+    anchored_.reset();
+    ++modalGeneration_;
+}
+
+Engine::SceneObject* DesktopPanels::EnsureRoot() {
+    if (root_ && !root_->destroyRequested()) return root_.Get();
+    // The scene that held the panels went away: whatever was up went with it.
+    modal_.reset();
+    anchored_.reset();
+    Engine::SceneObject* o = Engine::SceneObject::CreateWith<Engine::RectTransform>("DesktopPanels");
+    auto* canvas = o->Add<Engine::Canvas>();
+    canvas->SetRenderMode(Engine::RenderMode::ScreenSpaceOverlay);
+    canvas->SetOverrideSorting(true);
+    canvas->SetSortingOrder(kSortingOrder);
+    auto* scaler = o->Add<Engine::CanvasScaler>();
+    scaler->referenceResolution = {1080, 1920};
+    scaler->matchWidthOrHeight = 0.5f;
+    root_ = o;
+    return o;
+}
+
+void DesktopPanels::ShowModal(PanelContent spec) {
+    Engine::SceneObject* root = EnsureRoot();
+    if (modalObject_) Engine::SceneObject::Destroy(modalObject_.Get());
+    const int generation = ++modalGeneration_;
+
+    auto* layer = MakeRect("Modal_" + spec.id, root->transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    AddImage(layer, nullptr, false, true)->SetColor(kDim);  // swallows every tap meant for the game
+
+    const float rowsHeight = static_cast<float>(spec.rows.size()) * 96.0f;
+    const float textHeight = spec.text.empty() ? 0.0f : 150.0f;
+    const float cardHeight = 200.0f + textHeight + rowsHeight + 190.0f;
+    auto* card = MakeRect("Card", layer, {0.5f, 0.5f}, {0.5f, 0.5f}, {820, cardHeight}, {0, 20});
+    AddImage(card, "panel_bg", true, true);
+
+    auto* plate = MakeRect("TitlePlate", card, {0.5f, 1}, {0.5f, 1}, {560, 124}, {0, 0});
+    AddImage(plate, "title_plate", true, false);
+    auto* title = MakeRect("Title", plate, {0, 0}, {1, 1}, {-60, -20}, {0, 4});
+    AddText(title, spec.title, 50, Color::white());
+
+    float y = -150.0f;
+    if (!spec.text.empty()) {
+        auto* text = MakeRect("Text", card, {0.5f, 1}, {0.5f, 1}, {700, textHeight - 20}, {0, y}, {0.5f, 1});
+        AddText(text, spec.text, 40, kSoftInk);
+        y -= textHeight;
+    }
+    for (size_t i = 0; i < spec.rows.size(); ++i) {
+        auto* row = MakeRect("Row" + std::to_string(i), card, {0.5f, 1}, {0.5f, 1}, {700, 84}, {0, y}, {0.5f, 1});
+        AddImage(row, "row_bg", true, false);
+        auto* label = MakeRect("Label", row, {0, 0}, {0.7f, 1}, {-40, 0}, {20, 0});
+        AddText(label, spec.rows[i].first, 38, kInk, Engine::TextAnchor::MiddleLeft);
+        auto* value = MakeRect("Score", row, {0.7f, 0}, {1, 1}, {-40, 0}, {-20, 0});
+        AddText(value, spec.rows[i].second, 44, Color{0.93f, 0.38f, 0.50f, 1}, Engine::TextAnchor::MiddleRight);
+        y -= 96.0f;
+    }
+
+    const size_t n = spec.buttons.size();
+    const float width = n > 1 ? 330.0f : 420.0f;
+    for (size_t i = 0; i < n; ++i) {
+        const float x = n > 1 ? (static_cast<float>(i) - (static_cast<float>(n) - 1) / 2.0f) * 360.0f : 0.0f;
+        const PanelButton& b = spec.buttons[i];
+        auto* rt = MakeRect("Button" + std::to_string(i), card, {0.5f, 0}, {0.5f, 0}, {width, 132}, {x, 110});
+        auto* img = AddImage(rt, b.primary ? "btn_coral" : "btn_lilac", true, true);
+        auto* button = rt->sceneObject()->Add<Engine::Button>();
+        button->SetTargetGraphic(img);
+        button->onClick.AddListener([this, generation, i] {
+            if (generation == modalGeneration_) Press(i);
+        });
+        auto* label = MakeRect("Label", rt, {0, 0}, {1, 1}, {-40, -24}, {0, 4});
+        AddText(label, b.label, 44, Color::white());
+    }
+
+    card->SetLocalScale({0.85f, 0.85f, 1});
+    Engine::Tweens::Scale(card, Engine::Vector3{1, 1, 1}, 0.2f)->SetEase(Engine::Ease::OutBack);
+    modalObject_ = layer->sceneObject();
+    modal_ = std::move(spec);
+}
+
+bool DesktopPanels::Press(size_t index) {
+    if (!modal_ || index >= modal_->buttons.size()) return false;
+    Engine::HostMessage answer = modal_->buttons[index].answer;
+    CloseModal();
+    if (!Engine::Host().Post(answer))
+        Engine::Log::Error("DesktopPanels", Engine::Log::Cat("the host refused the answer ", answer.object, ".", answer.method));
+    return true;
+}
+
+void DesktopPanels::CloseModal() {
+    if (modalObject_) Engine::SceneObject::Destroy(modalObject_.Get());
+    modalObject_ = nullptr;
+    modal_.reset();
+    ++modalGeneration_;
+}
+
+void DesktopPanels::ShowAnchored(PanelContent spec) {
+    Engine::SceneObject* root = EnsureRoot();
+    if (anchoredObject_) Engine::SceneObject::Destroy(anchoredObject_.Get());
+    // The canvas may not have been laid out yet this frame: take the scale its scaler will give.
+    const Vector2 screen = Engine::UISystem::Current().screenSize();
+    auto* scaler = root->Get<Engine::CanvasScaler>();
+    const float scale = scaler ? scaler->ComputeScaleFactor(screen) : 1.0f;
+    const float screenHeight = screen.y;
+    // The host places its panel's top centre at the point it is given.
+    const Vector2 pos{spec.anchorPixels.x / scale, (screenHeight - spec.anchorPixels.y) / scale};
+    auto* card = MakeRect("Anchored_" + spec.id, root->transform(), {0, 0}, {0, 0}, {760, 230}, pos, {0.5f, 1});
+    AddImage(card, "toast_bg", true, false);
+    auto* title = MakeRect("Title", card, {0, 0.5f}, {1, 1}, {-60, -16}, {0, -6});
+    AddText(title, spec.title, 42, Color::white());
+    auto* text = MakeRect("Text", card, {0, 0}, {1, 0.5f}, {-60, -16}, {0, 10});
+    AddText(text, spec.text, 34, Color{1, 0.92f, 0.95f, 1});
+    anchoredObject_ = card->sceneObject();
+    std::optional<Engine::HostMessage> onShow = spec.onShow;
+    anchored_ = std::move(spec);
+    if (onShow) Engine::Host().Post(*onShow);
+}
+
+void DesktopPanels::HideAnchored() {
+    if (!anchored_) return;
+    std::optional<Engine::HostMessage> onHide = anchored_->onHide;
+    if (anchoredObject_) Engine::SceneObject::Destroy(anchoredObject_.Get());
+    anchoredObject_ = nullptr;
+    anchored_.reset();
+    if (onHide) Engine::Host().Post(*onHide);
+}
+
+}  // namespace App

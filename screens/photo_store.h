@@ -1,0 +1,63 @@
+#pragma once
+// PhotoStore: writes one result photo into the gallery folder — the photo "<name>.jpg" (JPEG,
+// quality 75) and its thumbnail "<name>_min.jpg" (every 5th pixel of the photo in both
+// directions, JPEG) — and only once both files exist, the score preference "PhotoScore_" +
+// "<name>.jpg" = the match score. The gallery counter is the caller's (GalleryModel), advanced
+// after a stored photo.
+//
+// Safety, each checked before anything is written:
+//   - the folder must be given (not "") and exist; the name must be a plain file name (no
+//     separators, no "..", no leading dot: Engine::Paths::IsPlainFileName), so every file lands inside the
+//     folder, which is checked again on the final paths;
+//   - an existing photo or thumbnail is never overwritten (the store reports Exists);
+//   - both JPEGs go to temporary files ("<file>.part") first and are moved to their names only
+//     when both were written; a failure removes what this call wrote and leaves no score key.
+// A failure is logged ("PhotoStore: ..."); showing the player a toast is the caller's (the
+// result screen). Main thread only (synchronous file writes).
+#include <memory>
+#include <string>
+
+namespace Engine {
+class Texture2D;
+}
+
+namespace VivoZa::Scripts::UI {
+
+struct PhotoStoreResult {
+    enum class Status {
+        Ok,
+        NoFolder,     // the folder is "" or missing
+        BadName,      // not a plain file name, or a path that would leave the folder
+        NoImage,      // no frame, or one without pixels
+        Exists,       // the photo or its thumbnail is there already (left untouched)
+        EncodeFailed, // the JPEG encoder gave nothing
+        WriteFailed,  // a temporary file could not be written or moved to its name
+    };
+    Status status = Status::NoImage;
+    std::string photoPath;      // "<folder>/<name>.jpg" when Ok, else ""
+    std::string thumbnailPath;  // "<folder>/<name>_min.jpg" when Ok, else ""
+    std::string error;          // why, when not Ok
+    bool ok() const { return status == Status::Ok; }
+};
+
+class PhotoStore {
+  public:
+    static constexpr int PhotoWidth = 1300, PhotoHeight = 2100;
+    static constexpr int ThumbnailRatio = 5;  // 260 x 420 for the photo
+    static constexpr int JpegQuality = 75;
+
+    // Stores `frame` as the gallery photo `galleryName` ("<counter>-<character>", no
+    // extension) in `folder` with `matchScore` (see above).
+    static PhotoStoreResult Store(const Engine::Texture2D* frame, const std::string& folder,
+                                  const std::string& galleryName, int matchScore);
+
+    // null gives null; a ratio below 2 gives `tex` itself; otherwise a new readable RGB24
+    // texture (no mipmaps) of tex width / ratio x tex height / ratio (integer division) whose
+    // pixel (i, j) is tex pixel (ratio * i, ratio * j), (0, 0) the bottom-left texel.
+    static std::shared_ptr<Engine::Texture2D> TextureScale(const std::shared_ptr<Engine::Texture2D>& tex,
+                                                           int scaleRatio);
+
+    static const char* StatusName(PhotoStoreResult::Status status);
+};
+
+}  // namespace VivoZa::Scripts::UI
