@@ -1,12 +1,17 @@
 #include "app/autoplay.h"
 
+#include <filesystem>
 #include <memory>
 #include <optional>
-
 #include <stdexcept>
+#include <string>
 
+#include "app/autoplay_tools.h"
+#include "app/desktop_panels.h"
+#include "core/base_ui.h"
 #include "core/config_mgr.h"
 #include "core/game_root.h"
+#include "core/ui_mgr.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
@@ -14,14 +19,180 @@
 #include "engine/input/input_script.h"
 #include "engine/platform/app.h"
 #include "makeover/canvas_controller.h"
-#include "app/autoplay_tools.h"
+#include "screens/capture_ui.h"
+#include "screens/home_page_ui.h"
+#include "screens/level_finish_ui.h"
+#include "screens/main_ui.h"
+#include "screens/role_finish_ui.h"
+#include "screens/task_ui.h"
 
 namespace Autoplay {
 namespace {
 
+constexpr const char* kModule = "Autoplay";
 // Headless frames run faster than real time while a download is under way, so waits on the
 // network are counted generously.
 constexpr int kStartupFrames = 60 * 60 * 10;
+constexpr int kScreenFrames = 60 * 60;  // a screen that should open within a minute of game time
+constexpr int kMaxLevels = 8;           // more than any character's plan holds
+
+template <class T>
+bool Shown() {
+    Core::Mgrs::UIMgr* mgr = Core::Mgrs::UIMgr::Ins();
+    T* ui = mgr ? mgr->GetUI<T>() : nullptr;
+    return ui && ui->activeSelf();
+}
+
+bool InMakeover() {
+    CanvasController* c = CanvasController::Ins();
+    return c && c->curLevel && !Shown<CaptureUI>() && !Shown<VivoZa::Scripts::UI::RoleFinishUI>();
+}
+
+// A tap as a finger makes it, spread over two frames: down on the first, up on the next. Poll()
+// answers true on the frame the finger lifts.
+class Tapper {
+public:
+    // `target`: "<Screen>/<child path>" under a screen the screen manager holds, else any name
+    // or path the input scripts locate.
+    bool Poll(const std::string& target) {
+        if (at_) {
+            Engine::InputFeed::PointerUp(at_->x, at_->y);
+            at_.reset();
+            return true;
+        }
+        if (std::optional<Engine::Vector2> at = Locate(target)) {
+            Engine::InputFeed::PointerDown(at->x, at->y);
+            at_ = at;
+        }
+        return false;
+    }
+
+private:
+    static std::optional<Engine::Vector2> Locate(const std::string& target) {
+        size_t slash = target.find('/');
+        Core::Mgrs::UIMgr* mgr = Core::Mgrs::UIMgr::Ins();
+        if (mgr && slash != std::string::npos) {
+            if (std::optional<Core::ScreenType> type = Core::ScreenTypeFromName(target.substr(0, slash))) {
+                Core::Base::UI::BaseUI* ui = mgr->GetUI(*type);
+                Engine::Transform* child = ui ? ui->transform()->Find(target.substr(slash + 1)) : nullptr;
+                return child ? AutoplayTools::UiCentre(child->sceneObject()) : std::nullopt;
+            }
+        }
+        return Engine::ScreenLocators::Locate(target);
+    }
+    std::optional<Engine::Vector2> at_;
+};
+
+// Taps `target` every half second until `done` holds (a tap may land while the screen is still
+// arriving or a celebration holds the input); passes at once while `when` does not hold.
+void TapUntil(Engine::InputScript& script, const std::string& what, const std::string& target,
+              std::function<bool()> done, int maxFrames, std::function<bool()> when = [] { return true; }) {
+    auto tapper = std::make_shared<Tapper>();
+    auto frames = std::make_shared<int>(0);
+    script.WaitUntil(
+        what,
+        [=] {
+            if (!when() || done()) return true;
+            if ((*frames)++ % 30 < 2) tapper->Poll(target);
+            return false;
+        },
+        maxFrames);
+}
+
+void ScreenshotWhen(Engine::InputScript& script, Engine::App& app, const std::string& name, std::function<bool()> when) {
+    script.Do("screenshot " + name, [&app, name, when] {
+        if (when()) app.Screenshot(name);
+    });
+}
+
+// Home screen -> the first character's task chat -> the stage.
+void AppendToTheStage(Engine::InputScript& script, Engine::App& app, std::shared_ptr<bool> fromHome) {
+    script.Do("where the makeover starts", [fromHome] {
+        CanvasController* c = CanvasController::Ins();
+        *fromHome = !(c && !c->curCharacterName.empty());  // --character skips the home screen
+    });
+    auto home = [fromHome] { return *fromHome; };
+    script.WaitUntil("the home screen", [home] { return !home() || Shown<HomePageUI>(); }, kScreenFrames);
+    script.WaitFrames(90);
+    ScreenshotWhen(script, app, "autoplay_02_home", home);
+    TapUntil(script, "tap Start on the home screen", "HomePageUI/StartArea/BtnStart",
+             [] { return !Shown<HomePageUI>(); }, kScreenFrames, home);
+
+    script.WaitUntil(
+        "the task chat or the stage",
+        [] {
+            CanvasController* c = CanvasController::Ins();
+            return Shown<VivoZa::Scripts::UI::TaskUI::TaskUI>() || (c && c->curLevelBase && c->curLevel &&
+                                       c->curLevelBase->sceneObject()->activeInHierarchy());
+        },
+        kStartupFrames);
+    // The bubbles arrive one by one; the photo bubble is the last.
+    script.WaitFrames(60 * 5);
+    ScreenshotWhen(script, app, "autoplay_03_chat", [] { return Shown<VivoZa::Scripts::UI::TaskUI::TaskUI>(); });
+    // The start button takes taps only once it has grown in: tap until the stage shows.
+    TapUntil(script, "the chat's start button", "TaskUI/Window/Screen/BtnStartTask", [] {
+        CanvasController* c = CanvasController::Ins();
+        return c && c->curLevel && c->curLevelBase && c->curLevelBase->sceneObject()->activeInHierarchy() &&
+               !Shown<VivoZa::Scripts::UI::TaskUI::TaskUI>();
+    }, kScreenFrames);
+}
+
+// The end of a level: the next-level button when the HUD shows it, then the host's score popup
+// (the desktop's overlay panel), answered with its button; or the photo booth after the last one.
+void AppendLevelEnd(Engine::InputScript& script, Engine::App& app, int level, std::function<bool()> when) {
+    auto tapper = std::make_shared<Tapper>();
+    auto shot = std::make_shared<bool>(false);
+    auto startedIndex = std::make_shared<int>(-1);
+    script.Do("level index", [startedIndex] {
+        if (CanvasController* c = CanvasController::Ins()) *startedIndex = c->curLevelIndex;
+    });
+    script.WaitUntil(
+        "the end of level " + std::to_string(level),
+        [=, &app] {
+            if (!when()) return true;
+            if (Shown<CaptureUI>()) return true;
+            CanvasController* c = CanvasController::Ins();
+            const App::PanelContent* panel = App::DesktopPanels::Instance().modal();
+            if (panel) {
+                if (!*shot) {
+                    app.Screenshot("autoplay_level" + std::to_string(level) + "_score");
+                    *shot = true;
+                    return false;
+                }
+                tapper->Poll("DesktopPanels/Modal_" + panel->id + "/Card/Button0");
+                return false;
+            }
+            if (*shot && c && c->curLevelIndex != *startedIndex) return true;  // the next level is on
+            auto* hud = VivoZa::Scripts::UI::MainUI::Ins();
+            if (hud && hud->IsNextLevelBtnShown()) tapper->Poll("MainUI/BottomView/BottomBar/NextLevelBtn");
+            return false;
+        },
+        kScreenFrames);
+}
+
+// The photo booth, the shutter, the result with the stored photo, and home again.
+void AppendBoothAndResult(Engine::InputScript& script, Engine::App& app) {
+    script.WaitUntil("the photo booth", [] { return Shown<CaptureUI>(); }, kScreenFrames);
+    script.WaitFrames(120);
+    script.Do("screenshot of the booth", [&app] { app.Screenshot("autoplay_05_booth"); });
+    TapUntil(script, "the shutter", "CaptureUI/BtnCapture", [] { return Shown<VivoZa::Scripts::UI::RoleFinishUI>(); },
+             kScreenFrames);
+    // The match rate counts up and the stars fly to the badge.
+    script.WaitFrames(60 * 7);
+    script.Do("screenshot of the result", [&app] { app.Screenshot("autoplay_06_result"); });
+    script.Do("the photo is in the gallery", [] {
+        auto* ui = Core::Mgrs::UIMgr::Ins()->GetUI<VivoZa::Scripts::UI::RoleFinishUI>();
+        std::string path = ui ? ui->photoLocalPath : "";
+        std::error_code ec;
+        if (path.empty() || !std::filesystem::is_regular_file(path, ec))
+            throw std::runtime_error("the result stored no photo");
+        Engine::Log::Info(kModule, "photo stored at " + path);
+    });
+    TapUntil(script, "home from the result", "RoleFinishUI/Panel/BtnHome", [] { return Shown<HomePageUI>(); },
+             kScreenFrames);
+    script.WaitFrames(90);
+    script.Do("screenshot of home", [&app] { app.Screenshot("autoplay_07_home_again"); });
+}
 
 }  // namespace
 
@@ -38,45 +209,30 @@ void Start(Engine::App& app) {
     script.WaitFrames(30);
     script.Do("screenshot of the start", [&app] { app.Screenshot("autoplay_01_start"); });
 
-    // With a character asked for on the command line: its first level, tool by tool.
-    auto withCharacter = std::make_shared<bool>(false);
-    script.Do("is a character loading", [withCharacter] {
-        CanvasController* controller = CanvasController::Ins();
-        *withCharacter = controller && !controller->curCharacterName.empty();
-    });
-    // Through the task chat: its start button, then the entrance shows the stage.
-    auto tapUp = std::make_shared<std::optional<Engine::Vector2>>();
-    script.WaitUntil(
-        "the task chat has been started",
-        [withCharacter, tapUp] {
-            if (!*withCharacter) return true;
-            if (*tapUp) {
-                Engine::InputFeed::PointerUp((*tapUp)->x, (*tapUp)->y);
-                tapUp->reset();
-                return false;
-            }
-            CanvasController* controller = CanvasController::Ins();
-            if (!controller || !controller->curLevel) return false;  // still loading
-            if (controller->curLevelBase && controller->curLevelBase->sceneObject()->activeInHierarchy()) return true;
-            if (std::optional<Engine::Vector2> at = Engine::ScreenLocators::Locate("BtnStartTask")) {
-                Engine::InputFeed::PointerDown(at->x, at->y);
-                *tapUp = at;
-            }
-            return false;
-        },
-        kStartupFrames);
-    AutoplayTools::Options tools;
-    tools.when = [withCharacter] { return *withCharacter; };
-    AutoplayTools::AppendPlayLevel(script, tools);
-    script.Do("screenshot of the painted face", [&app, withCharacter] {
-        if (*withCharacter) app.Screenshot("autoplay_level1_done");
-    });
+    auto fromHome = std::make_shared<bool>(true);
+    AppendToTheStage(script, app, fromHome);
+
+    for (int level = 1; level <= kMaxLevels; ++level) {
+        // A level is played when the makeover still runs when its turn comes.
+        auto playing = std::make_shared<bool>(false);
+        script.Do("level " + std::to_string(level), [playing, level] {
+            *playing = InMakeover();
+            if (*playing) Engine::Log::Info(kModule, "playing level " + std::to_string(level));
+        });
+        auto when = [playing] { return *playing; };
+        AutoplayTools::Options tools;
+        tools.when = when;
+        AutoplayTools::AppendPlayLevel(script, tools);
+        ScreenshotWhen(script, app, "autoplay_level" + std::to_string(level) + "_done", when);
+        AppendLevelEnd(script, app, level, when);
+    }
+    AppendBoothAndResult(script, app);
 
     auto& player = Engine::InputScriptPlayer::Current();
     bool headless = app.config().headless;
     player.SetOnFinished([&app, headless](bool ok, const std::string& failure) {
-        if (ok) Engine::Log::Info("Autoplay", "the script played to its end");
-        else Engine::Log::Error("Autoplay", "the script stopped: " + failure);
+        if (ok) Engine::Log::Info(kModule, "the script played to its end");
+        else Engine::Log::Error(kModule, "the script stopped: " + failure);
         if (headless) app.runtime().RequestQuit(ok ? 0 : 3);
     });
     player.Play(std::move(script));

@@ -53,16 +53,6 @@ std::optional<Engine::Vector2> WorldToScreen(Engine::Vector3 world) {
     return camera->WorldToScreenPoint(world).xy();
 }
 
-// The centre of a UI element on the screen, as the input scripts locate UI.
-std::optional<Engine::Vector2> UiCentre(Engine::SceneObject* object) {
-    if (!object || !object->activeInHierarchy()) return std::nullopt;
-    auto* rt = dynamic_cast<Engine::RectTransform*>(object->transform());
-    Engine::Canvas* canvas = Engine::Canvas::NearestTo(object);
-    if (!rt || !canvas) return std::nullopt;
-    if (Engine::UISystem* ui = Engine::UISystem::TryCurrent()) ui->UpdateCanvases();
-    return canvas->WorldToScreenPoint(rt->TransformPoint(Engine::Vector3(rt->rect().center())));
-}
-
 // One tool from its arrival to its reported finish, a frame at a time.
 class ToolPlayer {
   public:
@@ -268,6 +258,18 @@ bool LevelToolsLeft() {
 }
 
 }  // namespace
+
+// The centre of a UI element on the screen, as the input scripts locate UI.
+std::optional<Engine::Vector2> UiCentre(Engine::SceneObject* object) {
+    if (!object || !object->activeInHierarchy()) return std::nullopt;
+    auto* rt = dynamic_cast<Engine::RectTransform*>(object->transform());
+    if (rt && rt->IsFlattened()) return std::nullopt;  // hidden by scale
+    Engine::Canvas* canvas = Engine::Canvas::NearestTo(object);
+    if (!rt || !canvas) return std::nullopt;
+    if (Engine::UISystem* ui = Engine::UISystem::TryCurrent()) ui->UpdateCanvases();
+    return canvas->WorldToScreenPoint(rt->TransformPoint(Engine::Vector3(rt->rect().center())));
+}
+
 
 void AppendPlayTool(Engine::InputScript& script, const Options& options) {
     auto player = std::make_shared<ToolPlayer>(options);

@@ -24,10 +24,14 @@
 // ends once the last tool has reported and the level-end zoom is over.
 // Main thread (script steps run in the Input phase).
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "engine/core/vector.h"
 
 namespace Engine {
 class InputScript;
+class SceneObject;
 }
 
 namespace AutoplayTools {
@@ -42,6 +46,10 @@ struct Options {
     // Called when a tool reported its finish, with the tool's name.
     std::function<void(const std::string& toolName)> onToolFinished;
 };
+
+// The centre of a UI element in screen pixels, where a finger taps it; nullopt while it is
+// inactive, hidden by scale or outside a canvas.
+std::optional<Engine::Vector2> UiCentre(Engine::SceneObject* object);
 
 void AppendPlayTool(Engine::InputScript& script, const Options& options = {});
 void AppendPlayLevel(Engine::InputScript& script, const Options& options = {});

@@ -217,6 +217,38 @@ void CanvasController::InitSound() {
     audio->SetSoundsOnOff(soundOn, musicOn);
 }
 
+namespace {
+
+// "makeup_progress" as (character index, level index); false (and 0, 0) when it is absent or
+// not "<int>,<int>" (logged).
+bool ReadSavedProgress(int& character, int& level) {
+    character = level = 0;
+    const std::string record = Engine::Prefs::GetString(CanvasController::progress_key, "");
+    if (record.empty()) return false;
+    auto parse = [](const std::string& text, int& out) {
+        if (text.empty() || text.size() > 9) return false;
+        int value = 0;
+        for (char ch : text) {
+            if (ch < '0' || ch > '9') return false;
+            value = value * 10 + (ch - '0');
+        }
+        out = value;
+        return true;
+    };
+    size_t comma = record.find(',');
+    int c = 0, l = 0;
+    if (comma != std::string::npos && parse(record.substr(0, comma), c) && parse(record.substr(comma + 1), l)) {
+        character = c;
+        level = l;
+        return true;
+    }
+    Engine::Log::Error(kModule, Cat("\"", CanvasController::progress_key, "\" = '", record,
+                                    "' is not \"<character>,<level>\": starting fresh"));
+    return false;
+}
+
+}  // namespace
+
 // ---- main-mode loading --------------------------------------------------------------------------
 
 void CanvasController::LoadCharacterFromIndex(int index) {
@@ -228,10 +260,20 @@ void CanvasController::LoadCharacterFromIndex(int index) {
     int clamped = std::clamp(index, 0, static_cast<int>(roster.size()) - 1);
     if (clamped != index)
         Engine::Log::Error(kModule, Cat("LoadCharacterFromIndex: index ", index, " taken as ", clamped));
+    // Picking the character whose makeover is under way resumes it at the level it had reached,
+    // so a game closed or killed in the middle of a makeover loses nothing; another character,
+    // or one whose makeover was completed, starts at the first level.
+    const std::string& name = roster[static_cast<size_t>(clamped)].JueseName;
+    int savedCharacter = 0, savedLevel = 0;
+    int level = 0;
+    if (ReadSavedProgress(savedCharacter, savedLevel) && savedCharacter == clamped &&
+        Engine::Prefs::GetInt(name + "_end", 0) <= 0)
+        level = savedLevel;  // LoadCharacter clamps it to the plan
+    if (level > 0) Engine::Log::Info(kModule, Cat("'", name, "' resumes at level ", level + 1));
     curCharacterIndex = clamped;
-    curLevelIndex = 0;
+    curLevelIndex = level;
     SaveProgress();
-    LoadCharacter(roster[static_cast<size_t>(clamped)].JueseName);
+    LoadCharacter(name);
 }
 
 void CanvasController::LoadCharacter(const std::string& charName) {
@@ -436,6 +478,11 @@ void CanvasController::StartGame() {
     object->transform()->SetRotation(Engine::Quaternion::identity());
     object->SetName(name);
     lastToolName_ = name;
+    if (isDIY)
+        Engine::Log::Info(kModule, Cat("'", curCharacterName, "' DIY step ", curDIYToolIndex + 1, ": ", name));
+    else
+        Engine::Log::Info(kModule, Cat("'", curCharacterName, "' level ", curLevelIndex + 1, ", tool ",
+                                       curToolIndex + 1, ": ", name));
 
     ToolBase* tool = object->Get<ToolBase>();
     if (!tool) {
@@ -574,29 +621,7 @@ void CanvasController::LoadProgress() {
         return;
     }
     int character = 0, level = 0;
-    const std::string record = Engine::Prefs::GetString(progress_key, "");
-    if (!record.empty()) {
-        size_t comma = record.find(',');
-        auto parse = [](const std::string& text, int& out) {
-            if (text.empty() || text.size() > 9) return false;
-            int value = 0;
-            for (char ch : text) {
-                if (ch < '0' || ch > '9') return false;
-                value = value * 10 + (ch - '0');
-            }
-            out = value;
-            return true;
-        };
-        int c = 0, l = 0;
-        if (comma != std::string::npos && parse(record.substr(0, comma), c) &&
-            parse(record.substr(comma + 1), l)) {
-            character = c;
-            level = l;
-        } else {
-            Engine::Log::Error(kModule, Cat("\"", progress_key, "\" = '", record,
-                                            "' is not \"<character>,<level>\": starting fresh"));
-        }
-    }
+    ReadSavedProgress(character, level);
     character = std::min(character, static_cast<int>(roster.size()) - 1);
     if (GameRoot* root = GameRoot::Ins(); root && root->DebugModel) {
         character = std::clamp(root->testCharIndex, 0, static_cast<int>(roster.size()) - 1);

@@ -70,7 +70,7 @@ public:
     // Same into a caller's list (cleared first).
     void RaycastAll(const PointerEventData& e, std::vector<RaycastResult>& out);
 
-    // The physics module (or the lead) installs the world raycaster; nullptr removes it.
+    // The physics module installs the world raycaster; nullptr removes it.
     // Process-wide (the physics module installs it while the program loads).
     static void SetWorldRaycaster(WorldRaycaster fn);
     static WorldRaycaster worldRaycaster();

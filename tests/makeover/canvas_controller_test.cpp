@@ -289,6 +289,34 @@ TEST_F(CanvasControllerTest, SavedProgressResumesAndACorruptRecordStartsFresh) {
     }
 }
 
+TEST_F(CanvasControllerTest, PickingTheCharacterUnderWayResumesHerSavedLevel) {
+    Character("Amy", {"PaoMo,1", "KouHong,2"});
+    Character("Bea", {"PaoMo,1", "KouHong,2", "SaiHong,3"});
+    struct Case {
+        const char* stored;
+        int pick;
+        bool completed;  // "<name>_end" of the pick
+        int level;
+    };
+    const Case cases[] = {
+        {"1,1", 1, false, 1},  // her makeover was under way
+        {"1,9", 1, false, 2},  // clamped to her plan
+        {"0,1", 1, false, 0},  // another character was under way
+        {"1,1", 1, true, 0},   // completed: played again from the start
+        {"garbage", 1, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        calls.clear();
+        Engine::Prefs::SetString("makeup_progress", c.stored);
+        Engine::Prefs::SetInt("Bea_end", c.completed ? 1 : 0);
+        controller->LoadCharacterFromIndex(c.pick);
+        ASSERT_TRUE(RunUntil([&] { return Called("TaskUI"); }));
+        EXPECT_EQ(controller->curLevelIndex, c.level);
+        EXPECT_EQ(Engine::Prefs::GetString("makeup_progress", "").substr(0, 2), "1,");
+    }
+}
+
 TEST_F(CanvasControllerTest, TheNextCharacterIsTheFirstNotCompleted) {
     EXPECT_EQ(controller->GetNextCharIndex(), 0);
     Engine::Prefs::SetInt("Amy_end", 1);
