@@ -24,7 +24,8 @@ run: build
 	  $(GAME); \
 	else \
 	  echo "No display: playing the autoplay demo headless (screenshots in build/autoplay)."; \
-	  $(GAME) --headless --autoplay --screenshot-dir build/autoplay; \
+	  rm -rf build/autoplay/data; \
+	  $(GAME) --headless --autoplay --screenshot-dir build/autoplay --data-dir build/autoplay/data; \
 	fi
 
 test: deps

@@ -177,8 +177,8 @@ void AppendBoothAndResult(Engine::InputScript& script, Engine::App& app) {
     script.Do("screenshot of the booth", [&app] { app.Screenshot("autoplay_05_booth"); });
     TapUntil(script, "the shutter", "CaptureUI/BtnCapture", [] { return Shown<VivoZa::Scripts::UI::RoleFinishUI>(); },
              kScreenFrames);
-    // The match rate counts up and the stars fly to the badge.
-    script.WaitFrames(60 * 7);
+    // The match rate counts up, the stars fly to the badge and a grade-up is celebrated.
+    script.WaitFrames(60 * 12);
     script.Do("screenshot of the result", [&app] { app.Screenshot("autoplay_06_result"); });
     script.Do("the photo is in the gallery", [] {
         auto* ui = Core::Mgrs::UIMgr::Ins()->GetUI<VivoZa::Scripts::UI::RoleFinishUI>();
