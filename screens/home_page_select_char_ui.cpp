@@ -17,6 +17,7 @@
 #include "engine/ui/rect_transform.h"
 #include "makeover/canvas_controller.h"
 #include "makeover/makeover_links.h"
+#include "screens/home_character_card.h"
 #include "screens/home_page_ui.h"
 #include "screens/setting_ui.h"
 
@@ -26,11 +27,7 @@ namespace {
 
 constexpr const char* kModule = "SelectCharUI";
 
-Engine::SceneObject* ChildObject(Engine::SceneObject* parent, const std::string& path) {
-    if (!parent) return nullptr;
-    Engine::Transform* t = parent->transform()->Find(path);
-    return t ? t->sceneObject() : nullptr;
-}
+using HomeCharacterCard::ChildObject;
 
 void SetShown(Engine::SceneObject* o, bool shown) {
     if (o) o->SetActive(shown);
@@ -107,43 +104,13 @@ void SelectCharUI::BuildList(const std::string& preselected) {
 }
 
 Engine::SceneObject* SelectCharUI::AddIcon(const std::string& iconName) {
-    if (!iconTemplate || !content) {
-        Engine::Log::Error(kModule, "the picker has no card template or content");
-        return nullptr;
-    }
-    Engine::SceneObject* card = Engine::Instantiate(iconTemplate.Get(), content.Get());
-    if (!card) return nullptr;
-    card->SetName(iconName);
-    card->SetActive(true);
-    if (Engine::SceneObject* pictureObject = ChildObject(card, "Frame/Image")) {
-        Engine::Image* picture = pictureObject->Get<Engine::Image>();
-        std::shared_ptr<Engine::Sprite> sprite =
-            finishIconSpriteAtlas ? finishIconSpriteAtlas->GetSprite(iconName) : nullptr;
-        if (picture && sprite) {
-            picture->SetSprite(sprite);
-            picture->SetNativeSize();
-            auto* rt = dynamic_cast<Engine::RectTransform*>(pictureObject->transform());
-            if (rt && rt->sizeDelta().x > 0) {
-                const Engine::Vector2 native = rt->sizeDelta();
-                rt->SetSizeDelta({HomePageUI::kIconWidth, native.y * HomePageUI::kIconWidth / native.x});
-            }
-        } else if (picture) {
-            picture->SetEnabled(false);
-        }
-    }
-    if (Engine::Toggle* toggle = ObjectExtension::GetCom<Engine::Toggle>(card, "Toggle")) {
-        toggle->SetGroup(toggleGroup.Get());
-        toggle->SetIsOnWithoutNotify(false);
-        Engine::Ref<SelectCharUI> self(this);
-        Engine::Ref<Engine::SceneObject> cardRef(card);
-        toggle->onValueChanged.AddListener([self, iconName, cardRef](bool on) {
-            if (SelectCharUI* ui = self.Get()) ui->OnValueChanged(on, iconName, cardRef.Get());
-        });
-    }
-    SetShown(ChildObject(card, "UnLock"), false);
-    SetShown(ChildObject(card, "BackSelect"), false);
-    SetShown(ChildObject(card, "Background"), true);
-    return card;
+    Engine::Ref<SelectCharUI> self(this);
+    return HomeCharacterCard::Make(
+        {iconTemplate.Get(), content.Get(), toggleGroup.Get(), finishIconSpriteAtlas}, iconName, false,
+        [self, iconName](bool on, Engine::SceneObject* card) {
+            if (SelectCharUI* ui = self.Get()) ui->OnValueChanged(on, iconName, card);
+        },
+        kModule);
 }
 
 void SelectCharUI::OnValueChanged(bool ison, const std::string& charName, Engine::SceneObject* iconGo) {

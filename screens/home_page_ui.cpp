@@ -34,6 +34,7 @@
 #include "screens/diy_window_ui.h"
 #include "screens/grade_view.h"
 #include "screens/holiday_ui.h"
+#include "screens/home_character_card.h"
 #include "screens/home_page_select_char_ui.h"
 #include "screens/setting_ui.h"
 #include "screens/tips_mgr_ui.h"
@@ -72,11 +73,7 @@ void SetShown(Engine::SceneObject* o, bool shown) {
     if (o) o->SetActive(shown);
 }
 
-Engine::SceneObject* ChildObject(Engine::SceneObject* parent, const std::string& path) {
-    if (!parent) return nullptr;
-    Engine::Transform* t = parent->transform()->Find(path);
-    return t ? t->sceneObject() : nullptr;
-}
+using HomeCharacterCard::ChildObject;
 
 Engine::SceneObject* RedDotOf(Engine::SceneObject* button) {
     if (!button || button->transform()->childCount() == 0) return nullptr;
@@ -302,43 +299,14 @@ void HomePageUI::BuildCarousel() {
 }
 
 Engine::SceneObject* HomePageUI::AddIcon(const std::string& iconName) {
-    if (!iconTemplate || !content) {
-        Engine::Log::Error(kModule, "the carousel has no card template or content");
-        return nullptr;
-    }
-    Engine::SceneObject* card = Engine::Instantiate(iconTemplate.Get(), content.Get());
-    if (!card) return nullptr;
-    card->SetName(iconName);
-    card->SetActive(true);
-    if (Engine::SceneObject* pictureObject = ChildObject(card, "Frame/Image")) {
-        Engine::Image* picture = pictureObject->Get<Engine::Image>();
-        std::shared_ptr<Engine::Sprite> sprite =
-            finishIconSpriteAtlas ? finishIconSpriteAtlas->GetSprite(iconName) : nullptr;
-        if (picture && sprite) {
-            picture->SetSprite(sprite);
-            picture->SetNativeSize();
-            auto* rt = dynamic_cast<Engine::RectTransform*>(pictureObject->transform());
-            if (rt && rt->sizeDelta().x > 0) {
-                const Engine::Vector2 native = rt->sizeDelta();
-                rt->SetSizeDelta({kIconWidth, native.y * kIconWidth / native.x});
-            }
-        } else if (picture) {
-            picture->SetEnabled(false);  // no picture rather than a white box
-        }
-    }
-    if (Engine::Toggle* toggle = ObjectExtension::GetCom<Engine::Toggle>(card, "Toggle")) {
-        toggle->SetGroup(toggleGroup.Get());
-        toggle->SetIsOnWithoutNotify(false);
-        Engine::Ref<HomePageUI> self(this);
-        Engine::Ref<Engine::SceneObject> cardRef(card);
-        toggle->onValueChanged.AddListener([self, iconName, cardRef](bool on) {
-            if (HomePageUI* home = self.Get()) home->OnValueChanged(on, iconName, cardRef.Get());
-        });
-    }
-    SetShown(ChildObject(card, "UnLock"), !IsStartUnlocked(iconName));
-    SetShown(ChildObject(card, "BackSelect"), false);
-    SetShown(ChildObject(card, "Background"), true);
-    return card;
+    Engine::Ref<HomePageUI> self(this);
+    return HomeCharacterCard::Make(
+        {iconTemplate.Get(), content.Get(), toggleGroup.Get(), finishIconSpriteAtlas}, iconName,
+        !IsStartUnlocked(iconName),
+        [self, iconName](bool on, Engine::SceneObject* card) {
+            if (HomePageUI* home = self.Get()) home->OnValueChanged(on, iconName, card);
+        },
+        kModule);
 }
 
 void HomePageUI::OnValueChanged(bool ison, const std::string& charName, Engine::SceneObject* iconGo) {

@@ -74,7 +74,6 @@ class HomePageUI : public Core::Base::UI::BaseUI {
     static constexpr const char* kStartRewardTag = "home_start_char_sel";
     static constexpr const char* kDiyRewardTag = "open_diy";
     static constexpr float kArrowStep = 0.003f;  // carousel position per physics step while held
-    static constexpr float kIconWidth = 250;     // card picture width; height follows its aspect
 
     // ---- template values ----
     Engine::Ref<Engine::SceneObject> galleryBtn;        // child 0 = its red dot
