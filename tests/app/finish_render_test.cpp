@@ -80,11 +80,8 @@ protected:
     }
     void Shot(const std::string& name) {
         Frames(1);
-        auto screen = Engine::Renderer::Get().ReadScreen();
-        ASSERT_TRUE(screen);
-        px = screen->GetPixels32();
-        if (const char* dir = std::getenv("GD_SCREENS_PREVIEW_DIR"))
-            Engine::Renderer::Get().CaptureScreenshot(std::string(dir) + "/" + name + ".png");
+        px = RenderTestSupport::ReadScreen(name);
+        ASSERT_FALSE(px.empty());
     }
     // Canvas units from the bottom-left (the canvas is 1080 x 1920; the screen half that).
     Color32 At(int x, int y) const { return px[static_cast<size_t>(y / 2) * W + x / 2]; }

@@ -755,11 +755,8 @@ class HudRenderTest : public CoreTesting::CoreTest {
     }
     void Shot(const std::string& name) {
         Frames(1);
-        auto screen = Engine::Renderer::Get().ReadScreen();
-        ASSERT_TRUE(screen);
-        px = screen->GetPixels32();
-        if (const char* dir = std::getenv("GD_SCREENS_PREVIEW_DIR"))
-            Engine::Renderer::Get().CaptureScreenshot(std::string(dir) + "/" + name + ".png");
+        px = RenderTestSupport::ReadScreen(name);
+        ASSERT_FALSE(px.empty());
     }
     // Canvas units from the bottom-left.
     Engine::Color32 At(int x, int y) const { return px[static_cast<size_t>(y / 2) * kW + x / 2]; }

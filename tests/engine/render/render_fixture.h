@@ -11,6 +11,7 @@
 #include "engine/core/color.h"
 #include "engine/render/graphics_device.h"
 #include "engine/render/render_texture.h"
+#include "engine/render/renderer.h"
 #include "engine/render/texture2d.h"
 #include "tests/support/engine_test.h"
 
@@ -22,6 +23,18 @@ inline ::testing::AssertionResult StartHeadless(int width = 64, int height = 64)
     return ::testing::AssertionFailure()
            << "the headless OpenGL ES device could not start (EGL surfaceless on Mesa): " << device.lastError()
            << " -- install libegl-mesa0 and libgl1-mesa-dri";
+}
+
+// The screen as last rendered (rows bottom-up; empty when it cannot be read). When the
+// environment variable `previewDirVar` names a folder, the picture is also written there as
+// <name>.png for a person to look at.
+inline std::vector<Engine::Color32> ReadScreen(const std::string& name,
+                                               const char* previewDirVar = "GD_SCREENS_PREVIEW_DIR") {
+    auto screen = Engine::Renderer::Get().ReadScreen();
+    if (!screen) return {};
+    if (const char* dir = std::getenv(previewDirVar))
+        Engine::Renderer::Get().CaptureScreenshot(std::string(dir) + "/" + name + ".png");
+    return screen->GetPixels32();
 }
 
 class RenderTest : public TestSupport::EngineTest {
