@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "core/base_ui.h"
+#include "game/core/base_ui.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
@@ -17,18 +17,18 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture2d.h"
 #include "engine/ui/button.h"
-#include "makeover/character_desc_model.h"
+#include "game/makeover/character_desc_model.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
-#include "makeover/canvas_controller.h"
-#include "makeover/drawable_ext.h"
-#include "makeover/icon_mgr_ui.h"
-#include "makeover/makeover_links.h"
-#include "makeover/tool_select_panel.h"
-#include "makeover/tools/one_area_paint_tool.h"
-#include "screens/main_ui.h"
+#include "game/makeover/canvas_controller.h"
+#include "game/makeover/drawable_ext.h"
+#include "game/makeover/icon_mgr_ui.h"
+#include "game/makeover/makeover_links.h"
+#include "game/makeover/tool_select_panel.h"
+#include "game/makeover/tools/one_area_paint_tool.h"
+#include "game/screens/main_ui.h"
 
 namespace AutoplayTools {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <variant>
 
-#include "core/gp_localize_mgr.h"
+#include "game/core/gp_localize_mgr.h"
 #include "engine/anim/transform_tweens.h"
 #include "engine/core/color.h"
 #include "engine/core/log.h"
@@ -16,7 +16,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
-#include "screens/screen_links.h"
+#include "game/screens/screen_links.h"
 
 namespace App {
 

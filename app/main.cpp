@@ -3,16 +3,16 @@
 #include <cstdio>
 #include <string>
 
-#include "core/asset_server_option.h"
+#include "game/core/asset_server_option.h"
 #include "app/autoplay.h"
 #include "app/desktop_panels.h"
-#include "core/game_scene.h"
+#include "app/game_scene.h"
 #include "engine/audio/audio_backend.h"
 #include "engine/core/log.h"
 #include "engine/host/desktop_host.h"
 #include "engine/platform/app.h"
 #include "engine/platform/command_line.h"
-#include "makeover/startup_character.h"
+#include "game/makeover/startup_character.h"
 
 namespace {
 

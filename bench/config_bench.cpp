@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "core/config_mgr.h"
-#include "core/game_root.h"
-#include "core/gp_localize_mgr.h"
-#include "core/language_table.h"
-#include "core/startup_steps.h"
+#include "game/core/config_mgr.h"
+#include "game/core/game_root.h"
+#include "game/core/gp_localize_mgr.h"
+#include "game/core/language_table.h"
+#include "game/core/startup_steps.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"

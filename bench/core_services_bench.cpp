@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "core/event_mgr.h"
-#include "core/game_root.h"
-#include "core/timer_mgr.h"
+#include "game/core/event_mgr.h"
+#include "game/core/game_root.h"
+#include "game/core/timer_mgr.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"

@@ -20,7 +20,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture2d.h"
-#include "makeover/drawable_ext.h"
+#include "game/makeover/drawable_ext.h"
 
 using namespace Engine;
 

@@ -25,8 +25,8 @@
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture2d.h"
-#include "makeover/capture_still_image.h"
-#include "screens/photo_store.h"
+#include "game/makeover/capture_still_image.h"
+#include "game/screens/photo_store.h"
 
 using namespace Engine;
 using VivoZa::Scripts::UI::PhotoStore;

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "core/game_root.h"
-#include "core/gp_localize_mgr.h"
-#include "core/object_pool.h"
-#include "core/ui_mgr.h"
+#include "game/core/game_root.h"
+#include "game/core/gp_localize_mgr.h"
+#include "game/core/object_pool.h"
+#include "game/core/ui_mgr.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
@@ -18,9 +18,9 @@
 #include "engine/io/resources.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
-#include "screens/setting_ui.h"
-#include "screens/single_btn_popup_ui.h"
-#include "screens/tips_mgr_ui.h"
+#include "game/screens/setting_ui.h"
+#include "game/screens/single_btn_popup_ui.h"
+#include "game/screens/tips_mgr_ui.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/desktop_panels.h"
-#include "core/gp_localize_mgr.h"
+#include "game/core/gp_localize_mgr.h"
 #include "engine/core/messages.h"
 #include "engine/core/scene_object.h"
 #include "engine/host/desktop_host.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/desktop_panels.h"
-#include "core/gp_localize_mgr.h"
+#include "game/core/gp_localize_mgr.h"
 #include "engine/core/scene_object.h"
 #include "engine/host/desktop_host.h"
 #include "engine/host/null_host.h"
@@ -27,10 +27,10 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
-#include "screens/grade_data_model.h"
-#include "screens/grade_view.h"
+#include "game/screens/grade_data_model.h"
+#include "game/screens/grade_view.h"
 #include "tests/engine/render/render_fixture.h"
-#include "tests/core/core_fixture.h"
+#include "tests/game/core/core_fixture.h"
 
 using Engine::Color32;
 using Engine::SceneObject;

@@ -1,0 +1,65 @@
+#include "game/core/gp_localized_components.h"
+
+#include "game/core/config_mgr.h"
+#include "game/core/gp_localize_mgr.h"
+#include "game/core/system_language.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture.h"
+#include "engine/serial/component_registry.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+
+ENGINE_COMPONENT(GPLocalizedText, "GPLocalizedText")
+ENGINE_COMPONENT(GPLocalizedImage, "GPLocalizedImage")
+ENGINE_COMPONENT(GPLocalizedRawImage, "GPLocalizedRawImage")
+
+namespace {
+
+std::string CurrentLanguage() {
+    if (GPLocalizeMgr* mgr = GPLocalizeMgr::Ins()) return mgr->systemLanguage();
+    return Core::SystemLanguage::Current();
+}
+
+int ShowHoliday() {
+    return Core::Mgrs::ConfigMgr::Exists() ? Core::Mgrs::ConfigMgr::Ins().configModel.showHoliday : 0;
+}
+
+}  // namespace
+
+void GPLocalizedText::Describe(Engine::TypeBuilder<GPLocalizedText>& t) {
+    t.Base<Engine::Behaviour>().Field("key", &GPLocalizedText::key);
+}
+
+void GPLocalizedText::Start() {
+    selfText = Engine::Ref<Engine::Text>(Get<Engine::Text>());
+    GPLocalizeMgr* mgr = GPLocalizeMgr::Ins();
+    if (mgr && mgr->isReady && selfText) GPLocalizeMgr::SetLocalizedText(selfText.Get(), key);
+}
+
+void GPLocalizedImage::Describe(Engine::TypeBuilder<GPLocalizedImage>& t) {
+    t.Base<Engine::Behaviour>()
+        .Field("cnImg", &GPLocalizedImage::cnImg)
+        .Field("enImg", &GPLocalizedImage::enImg)
+        .Field("enHdImg", &GPLocalizedImage::enHdImg);
+}
+
+void GPLocalizedImage::Start() {
+    auto* image = Get<Engine::Image>();
+    if (!image) return;
+    image->SetSprite(Core::ChooseLocalizedPicture(CurrentLanguage(), ShowHoliday(), cnImg, enImg, enHdImg));
+    image->SetNativeSize();
+}
+
+void GPLocalizedRawImage::Describe(Engine::TypeBuilder<GPLocalizedRawImage>& t) {
+    t.Base<Engine::Behaviour>()
+        .Field("cnTex", &GPLocalizedRawImage::cnTex)
+        .Field("enTex", &GPLocalizedRawImage::enTex)
+        .Field("enHdTex", &GPLocalizedRawImage::enHdTex);
+}
+
+void GPLocalizedRawImage::Start() {
+    auto* image = Get<Engine::RawImage>();
+    if (!image) return;
+    image->SetTexture(Core::ChooseLocalizedPicture(CurrentLanguage(), ShowHoliday(), cnTex, enTex, enHdTex));
+    image->SetNativeSize();
+}

@@ -1,0 +1,543 @@
+#include "game/core/res_mgr.h"
+
+#include <exception>
+#include <optional>
+
+#include "game/core/app_const.h"
+#include "game/core/config_mgr.h"
+#include "game/core/fun.h"
+#include "game/core/gp_localize_mgr.h"
+#include "game/core/timer_mgr.h"
+#include "game/core/ui_mgr.h"
+#include "game/core/util.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/io/asset_bundle.h"
+#include "engine/io/bundle_cache.h"
+#include "engine/io/json.h"
+#include "engine/io/paths.h"
+#include "engine/io/resources.h"
+#include "engine/io/text_asset.h"
+#include "engine/io/web.h"
+#include "engine/render/sprite.h"
+#include "engine/render/sprite_atlas.h"
+#include "engine/serial/component_registry.h"
+#include "engine/serial/prefab.h"
+#include "game/makeover/paint_materials.h"
+#include "game/screens/loading_ui.h"
+#include "game/screens/model_links.h"
+#include "game/screens/screen_links.h"
+
+ENGINE_COMPONENT(ResMgr, "ResMgr")
+
+using Engine::Log::Cat;
+using VivoZa::Scripts::Model::AssetVersionConfigModel;
+using VivoZa::Scripts::Model::TaskMatchItemConfigData;
+
+namespace {
+
+constexpr const char* kModule = "ResMgr";
+
+ResMgr::Overlay& InstalledOverlay() {
+    static ResMgr::Overlay overlay;
+    return overlay;
+}
+
+ResMgr::Overlay& ActiveOverlay() {
+    static ResMgr::Overlay fallback = ResMgr::DefaultOverlay();
+    ResMgr::Overlay& installed = InstalledOverlay();
+    return installed.open ? installed : fallback;
+}
+
+bool OverlayOpen(std::function<void()> onFull) {
+    try {
+        return ActiveOverlay().open && ActiveOverlay().open(std::move(onFull));
+    } catch (const std::exception& e) {
+        Engine::Log::Error(kModule, Cat("the loading overlay threw: ", e.what()));
+    }
+    return false;
+}
+
+void OverlayProgress(float progress) {
+    try {
+        if (ActiveOverlay().progress) ActiveOverlay().progress(progress);
+    } catch (const std::exception& e) {
+        Engine::Log::Error(kModule, Cat("the loading overlay threw: ", e.what()));
+    }
+}
+
+void OverlayClose() {
+    try {
+        if (ActiveOverlay().close) ActiveOverlay().close();
+    } catch (const std::exception& e) {
+        Engine::Log::Error(kModule, Cat("the loading overlay threw: ", e.what()));
+    }
+}
+
+template <class F, class... A>
+void SafeCall(const char* what, const F& f, A&&... args) {
+    if (!f) return;
+    try {
+        f(std::forward<A>(args)...);
+    } catch (const std::exception& e) {
+        Engine::Log::Error(kModule, Cat(what, " threw: ", e.what()));
+    } catch (...) {
+        Engine::Log::Error(kModule, Cat(what, " threw"));
+    }
+}
+
+const AssetVersionConfigModel* FindVersionRow(const std::string& name) {
+    for (const AssetVersionConfigModel& row : Core::Mgrs::ConfigMgr::Ins().assetVersionData)
+        if (row.ABName == name) return &row;
+    return nullptr;
+}
+
+// "<name>_<hash>.ab", or nullopt (with `why`) when there is no row or the name is not plain.
+std::optional<std::string> BundleFileName(const std::string& name, const AssetVersionConfigModel** rowOut,
+                                          std::string& why) {
+    const AssetVersionConfigModel* row = FindVersionRow(name);
+    if (!row) {
+        why = Cat("no asset version row for '", name, "'");
+        return std::nullopt;
+    }
+    std::string file = name + "_" + row->ABHash + ".ab";
+    if (!Engine::Paths::IsPlainFileName(file)) {
+        why = Cat("the bundle file name '", file, "' is not a plain file name");
+        return std::nullopt;
+    }
+    *rowOut = row;
+    return file;
+}
+
+std::string PackagedUrl(const std::string& file) {
+    return Util::ToAdaptPlatform(
+        Engine::Paths::Join(Engine::Paths::Join(Engine::Paths::packaged(), ResMgr::kBundleFolder), file));
+}
+
+std::optional<std::string> ServerUrl(const std::string& file) {
+    std::optional<std::string> base = VivoZa::Scripts::AppConst::AssetServerUrl();
+    if (!base) return std::nullopt;
+    return *base + "/" + file;
+}
+
+// A bundle request that hands out its result untyped.
+class AnyAssetRequest : public Engine::AssetBundleRequestBase {
+  public:
+    using AssetBundleRequestBase::AssetBundleRequestBase;
+    std::shared_ptr<Engine::Object> asset() const { return result_; }
+};
+
+}  // namespace
+
+// The state of one character load; ends its guard timer and abandons its download when dropped.
+struct ResMgr::CharLoad {
+    std::string name;
+    FinishCb finishCb;
+    ErrorCb errorCb;
+    bool packaged = true;
+    std::shared_ptr<bool> animaIsEnd = std::make_shared<bool>(false);
+    std::shared_ptr<Engine::AssetBundle> bundle;
+    std::shared_ptr<Engine::WebRequest> download;
+    int guardTimer = 0;
+    bool cancelled = false;
+
+    void EndGuard() {
+        if (guardTimer != 0) Core::Mgrs::TimerMgr::Ins().EndTimer(guardTimer);
+        guardTimer = 0;
+    }
+    void Cancel() {
+        cancelled = true;
+        EndGuard();
+        if (download && !download->isDone()) download->Abort();
+        download.reset();
+    }
+    ~CharLoad() {
+        if (guardTimer != 0 && Core::Mgrs::TimerMgr::Exists())
+            Core::Mgrs::TimerMgr::Ins().EndTimer(guardTimer);
+    }
+};
+
+void ResMgr::Describe(Engine::TypeBuilder<ResMgr>& t) {
+    t.Base<Engine::Behaviour>().Field("DebugMode", &ResMgr::DebugMode);
+}
+
+void ResMgr::Awake() {
+    ZuSingleMono<ResMgr>::Awake();
+    PaintMaterials::SetSource([] {
+        ResMgr* loader = ResMgr::Ins();
+        return loader ? PaintMaterials{loader->spriteMask, loader->brushMat, loader->defaultMat}
+                      : PaintMaterials{};
+    });
+    ModelLinks::hooks().loadCharTaskMatch = [](const std::string& name, ModelLinks::MatchListCallback done) {
+        ResMgr* loader = ResMgr::Ins();
+        if (!loader) return;
+        loader->LoadChar(name, [done](const CharResData& data) {
+            if (done) done(data.taskMatchItemData);
+        });
+    };
+    ScreenLinks::hooks().loadSprite = [](const std::string& group, const std::string& name) {
+        ResMgr* loader = ResMgr::Ins();
+        return loader ? loader->LoadSprite(group, name) : nullptr;
+    };
+}
+
+void ResMgr::CloseOverlay() {
+    OverlayClose();
+}
+
+void ResMgr::SetOverlay(Overlay overlay) {
+    InstalledOverlay() = std::move(overlay);
+}
+
+ResMgr::Overlay ResMgr::DefaultOverlay() {
+    Overlay o;
+    o.open = [](std::function<void()> onFull) {
+        auto* mgr = Core::Mgrs::UIMgr::Ins();
+        if (!mgr) return false;
+        return mgr->OnOpen<LoadingUI>(Core::Base::UI::UIArgs::Of(std::move(onFull))) != nullptr;
+    };
+    o.progress = [](float progress) {
+        if (auto* mgr = Core::Mgrs::UIMgr::Ins())
+            if (auto* ui = mgr->GetUI<LoadingUI>()) ui->UpdateImgProgress(progress);
+    };
+    o.close = [] {
+        if (auto* mgr = Core::Mgrs::UIMgr::Ins()) mgr->OnClose<LoadingUI>();
+    };
+    return o;
+}
+
+void ResMgr::ShowNetworkFailureTip() {
+    const std::string key = "ID_56";
+    GPLocalizeMgr* lang = GPLocalizeMgr::Ins();
+    Util::ShowTips(lang && lang->GetIsReady() ? lang->GetLocalizedValue(key) : key);
+}
+
+void ResMgr::ClearCharData() {
+    _charResData = CharResData{};
+}
+
+void ResMgr::LoadChar(const std::string& charName, FinishCb finishCb, ErrorCb errorCb) {
+    if (!charName.empty() && _charResData.name == charName) {
+        SafeCall("the character load callback", finishCb, _charResData);
+        return;
+    }
+    DebugMode = false;
+    if (currentLoad_) {
+        Engine::Log::Warning(kModule,
+                             Cat("the load of '", currentLoad_->name, "' is dropped for '", charName, "'"));
+        currentLoad_->Cancel();
+        StopRoutine(charRoutine_);
+        currentLoad_.reset();
+    }
+    auto load = std::make_shared<CharLoad>();
+    load->name = charName;
+    load->finishCb = std::move(finishCb);
+    load->errorCb = std::move(errorCb);
+    currentLoad_ = load;
+    charRoutine_ = StartRoutine(LoadCharRoutine(load));
+    if (!charRoutine_ && currentLoad_ == load) {
+        // This object is inactive: nothing can run the load.
+        currentLoad_.reset();
+        Engine::Log::Error(kModule, Cat("cannot load '", charName, "': the loader is inactive"));
+        ShowNetworkFailureTip();
+        SafeCall("the character error callback", load->errorCb);
+    }
+}
+
+void ResMgr::FailCharLoad(CharLoad& load, const std::string& why) {
+    Engine::Log::Error(kModule, why);
+    load.EndGuard();
+    if (load.bundle) load.bundle->Unload(true);
+    load.bundle.reset();
+    _charResData = CharResData{};
+    ShowNetworkFailureTip();
+    if (currentLoad_.get() == &load) currentLoad_.reset();
+    SafeCall("the character error callback", load.errorCb);
+}
+
+Engine::Routine ResMgr::LoadCharRoutine(std::shared_ptr<CharLoad> load) {
+    const std::string name = load->name;
+    for (;;) {
+        // 1. Nothing of the previous character may be handed out once its assets are gone.
+        _charResData = CharResData{};
+        Engine::AssetBundle::UnloadAllAssetBundles(true);
+        commonAssetBundle.reset();
+
+        // 2.
+        const AssetVersionConfigModel* row = nullptr;
+        std::string why;
+        std::optional<std::string> file = BundleFileName(name, &row, why);
+        if (!file) {
+            FailCharLoad(*load, Cat("cannot load the character '", name, "': ", why));
+            co_return;
+        }
+        const int version = row->ABVersion;
+
+        // 3.
+        std::shared_ptr<bool> animaIsEnd = load->animaIsEnd;
+        *animaIsEnd = false;
+        if (!OverlayOpen([animaIsEnd] { *animaIsEnd = true; })) *animaIsEnd = true;
+
+        if (load->packaged) {
+            // 4.
+            auto request = Engine::Web::GetAssetBundle(PackagedUrl(*file), kPackagedCharTimeout);
+            co_await request;
+            if (request->succeeded() && request->assetBundle()) {
+                load->bundle = request->assetBundle();
+                Fun::Log("本地加载角色AB成功");
+            } else {
+                Fun::Log(Cat("本地加载角色AB失败，开始服务器加载 ", request->error()));
+                co_await Engine::Wait::Seconds(kFallbackDelay);
+                load->packaged = false;
+                continue;
+            }
+        } else {
+            // 5.
+            std::optional<std::string> url = ServerUrl(*file);
+            bool timedOut = false;
+            std::string error;
+            if (!url) {
+                error = "no asset server is set";
+            } else if (Engine::BundleCache::IsVersionCached(*url, version)) {
+                auto request = Engine::BundleCache::LoadFromCacheOrDownload(*url, version, TimeOut);
+                load->download = request;
+                for (int step = 1; step <= 4; ++step) {
+                    OverlayProgress(0.2f * static_cast<float>(step));
+                    co_await Engine::Wait::Seconds(0.2);
+                }
+                co_await request;
+                if (request->succeeded() && request->assetBundle()) {
+                    load->bundle = request->assetBundle();
+                    Fun::Log("从缓存中加载角色AB成功");
+                } else {
+                    error = request->error().empty() ? Engine::ToString(request->result()) : request->error();
+                }
+            } else {
+                auto request = Engine::BundleCache::LoadFromCacheOrDownload(*url, version, TimeOut);
+                load->download = request;
+                std::weak_ptr<Engine::WebRequest> weak = request;
+                std::shared_ptr<bool> expired = std::make_shared<bool>(false);
+                load->guardTimer = Core::Mgrs::TimerMgr::Ins().StartTimer(
+                    [weak, expired] {
+                        *expired = true;
+                        if (auto r = weak.lock()) r->Abort();
+                    },
+                    static_cast<float>(TimeOut), 1, 0, this);
+                while (!request->isDone()) {
+                    Fun::Log(Cat("download progress: ", request->progress()));
+                    OverlayProgress(request->progress() * 0.9f);
+                    co_await Engine::Wait::Frame();
+                }
+                load->EndGuard();
+                timedOut = *expired;
+                if (!timedOut) {
+                    if (request->succeeded() && request->assetBundle()) {
+                        load->bundle = request->assetBundle();
+                        Fun::Log("download progress: 1");
+                        OverlayProgress(0.9f);
+                        Fun::Log("角色AB下载成功，开始从AB包中解压出资源");
+                    } else {
+                        error =
+                            request->error().empty() ? Engine::ToString(request->result()) : request->error();
+                    }
+                }
+            }
+            load->download.reset();
+            if (!load->bundle) {
+                FailCharLoad(*load, Cat("从服务器下载失败：", timedOut ? std::string("超时") : error));
+                co_return;
+            }
+        }
+        break;
+    }
+
+    // 6. One asset at a time, so the overlay keeps animating.
+    OverlayProgress(1.0f);
+    std::shared_ptr<Engine::AssetBundle> bundle = load->bundle;
+    CharResData record;
+
+    auto templateRequest = bundle->LoadAssetAsync<Engine::Prefab>(name);
+    co_await templateRequest;
+    record.charTemplate = templateRequest->asset();
+    if (!record.charTemplate || !record.charTemplate->isValid()) {
+        FailCharLoad(*load, Cat("the bundle of '", name, "' has no character template that builds"));
+        co_return;
+    }
+
+    auto iconRequest = bundle->LoadAssetAsync<Engine::SpriteAtlas>("icon_" + name);
+    co_await iconRequest;
+    record.iconSpriteAtlas = iconRequest->asset();
+
+    auto atlasRequest = bundle->LoadAssetAsync<Engine::SpriteAtlas>(name);
+    co_await atlasRequest;
+    record.jueseSpriteAtlas = atlasRequest->asset();
+
+    auto descRequest = bundle->LoadAssetAsync<Engine::TextAsset>(name);
+    co_await descRequest;
+    if (!descRequest->asset()) {
+        FailCharLoad(*load, Cat("the bundle of '", name, "' has no character description"));
+        co_return;
+    }
+    auto desc = std::make_shared<CharacterDescModel>();
+    std::string descError;
+    if (!CharacterDescModel::Parse(descRequest->asset()->text(), *desc, descError)) {
+        FailCharLoad(*load, Cat("the description of '", name, "' cannot be used: ", descError));
+        co_return;
+    }
+    record.characterDescModel = desc;
+
+    const std::string taskName = "RoleTaskConfig_" + name + ".json";
+    if (bundle->Find(taskName, "TextAsset")) {
+        auto taskRequest = bundle->LoadAssetAsync<Engine::TextAsset>(taskName);
+        co_await taskRequest;
+        if (taskRequest->asset()) {
+            std::vector<TaskMatchItemConfigData> items;
+            Engine::Json::ParseResult parsed = Engine::Json::Parse(taskRequest->asset()->text(), items);
+            if (parsed)
+                record.taskMatchItemData = std::move(items);
+            else
+                Engine::Log::Error(kModule, Cat(taskName, " is ignored: ", parsed.error));
+        }
+    }
+
+    // 7.
+    record.name = name;
+    _charResData = std::move(record);
+
+    // 8.
+    double waited = 0;
+    std::shared_ptr<bool> animaIsEnd = load->animaIsEnd;
+    while (!*animaIsEnd && waited < kOverlayWaitLimit) {
+        co_await Engine::Wait::Frame();
+        waited += Engine::Time::unscaledDeltaTime();
+    }
+    if (!*animaIsEnd) Engine::Log::Warning(kModule, "the loading overlay never reported its end: going on");
+
+    // 9.
+    std::weak_ptr<CharLoad> weakLoad = load;
+    LoadCommonAsset<Engine::SpriteAtlas>(
+        "DIYFinishIcon",
+        [this, weakLoad](std::shared_ptr<Engine::SpriteAtlas>) {
+            auto l = weakLoad.lock();
+            if (!l || l->cancelled) return;
+            if (currentLoad_ == l) currentLoad_.reset();
+            OverlayClose();
+            SafeCall("the character load callback", l->finishCb, _charResData);
+        },
+        [this, weakLoad] {
+            auto l = weakLoad.lock();
+            if (!l || l->cancelled) return;
+            if (currentLoad_ == l) currentLoad_.reset();
+            ShowNetworkFailureTip();
+            SafeCall("the character error callback", l->errorCb);
+        },
+        true);
+}
+
+void ResMgr::LoadCommonAssetOfType(std::type_index type, const std::string& filePath,
+                                   std::function<void(std::shared_ptr<Engine::Object>)> finishCb,
+                                   ErrorCb errorCb, bool isLocal) {
+    if (!StartRoutine(CommonRoutine(type, filePath, std::move(finishCb), std::move(errorCb), isLocal)))
+        Engine::Log::Error(kModule,
+                           Cat("cannot load the common asset '", filePath, "': the loader is inactive"));
+}
+
+Engine::Routine ResMgr::CommonRoutine(std::type_index type, std::string filePath,
+                                      std::function<void(std::shared_ptr<Engine::Object>)> finishCb,
+                                      ErrorCb errorCb, bool isLocal) {
+    if (DebugMode) co_return;
+    // One bundle load at a time; later requests take the bundle it loads.
+    while (commonLoading_) co_await Engine::Wait::Frame();
+
+    if (!commonAssetBundle || !commonAssetBundle->isLoaded()) {
+        commonLoading_ = true;
+        struct Busy {
+            bool& flag;
+            ~Busy() { flag = false; }
+        } busy{commonLoading_};
+
+        // Keeps the character's template and atlases usable after its bundle is gone.
+        Engine::AssetBundle::UnloadAllAssetBundles(false);
+        commonAssetBundle.reset();
+
+        const AssetVersionConfigModel* row = nullptr;
+        std::string why;
+        std::optional<std::string> file = BundleFileName(kCommonBundleName, &row, why);
+        if (!file) {
+            Engine::Log::Error(kModule, Cat("从服务器加载通用资源失败，原因：", why));
+            ShowNetworkFailureTip();
+            SafeCall("the common asset error callback", errorCb);
+            co_return;
+        }
+        const int version = row->ABVersion;
+
+        if (isLocal) {
+            auto request = Engine::Web::GetAssetBundle(PackagedUrl(*file), kPackagedCommonTimeout);
+            co_await request;
+            if (request->succeeded() && request->assetBundle()) {
+                commonAssetBundle = request->assetBundle();
+                Fun::Log("从本地加载通用资源成功");
+            } else {
+                Fun::Log(Cat("从本地加载通用资源失败，Error:", request->error()));
+            }
+        }
+        if (!commonAssetBundle) {
+            std::optional<std::string> url = ServerUrl(*file);
+            std::string error = "no asset server is set";
+            bool timedOut = false;
+            if (url) {
+                auto request = Engine::BundleCache::LoadFromCacheOrDownload(*url, version, TimeOut);
+                std::weak_ptr<Engine::WebRequest> weak = request;
+                auto expired = std::make_shared<bool>(false);
+                int guard = Core::Mgrs::TimerMgr::Ins().StartTimer(
+                    [weak, expired] {
+                        *expired = true;
+                        if (auto r = weak.lock()) r->Abort();
+                    },
+                    static_cast<float>(TimeOut), 1, 0, this);
+                struct Guard {
+                    int id;
+                    ~Guard() {
+                        if (Core::Mgrs::TimerMgr::Exists()) Core::Mgrs::TimerMgr::Ins().EndTimer(id);
+                    }
+                } guardEnd{guard};
+                co_await request;
+                timedOut = *expired;
+                if (!timedOut && request->succeeded() && request->assetBundle()) {
+                    commonAssetBundle = request->assetBundle();
+                    Fun::Log("从服务器加载通用资源成功");
+                } else {
+                    error = request->error().empty() ? Engine::ToString(request->result()) : request->error();
+                }
+            }
+            if (!commonAssetBundle) {
+                Engine::Log::Error(
+                    kModule, Cat("从服务器加载通用资源失败，原因：", timedOut ? std::string("超时") : error));
+                ShowNetworkFailureTip();
+                SafeCall("the common asset error callback", errorCb);
+                co_return;
+            }
+        }
+    }
+
+    std::shared_ptr<Engine::AssetBundle> bundle = commonAssetBundle;
+    std::shared_ptr<Engine::Object> asset;
+    if (bundle->Find(filePath, Engine::Resources::TypeName(type))) {
+        auto request = std::make_shared<AnyAssetRequest>(filePath);
+        bundle->LoadAssetOfTypeAsync(type, filePath, request);
+        co_await request;
+        asset = request->asset();
+    }
+    SafeCall("the common asset callback", finishCb, asset);
+}
+
+std::shared_ptr<Engine::Sprite> ResMgr::LoadSprite(const std::string& spriteAtlasName,
+                                                   const std::string& spriteName) {
+    const std::string path = "SpriteAtlas/" + spriteAtlasName;
+    if (spriteAtlasName.empty() || !Engine::Resources::IsSafeRelativePath(path)) {
+        Engine::Log::Error(kModule, Cat("LoadSprite: '", spriteAtlasName, "' is not an atlas name"));
+        return nullptr;
+    }
+    std::shared_ptr<Engine::SpriteAtlas> atlas = Engine::Resources::Load<Engine::SpriteAtlas>(path);
+    return atlas ? atlas->GetSprite(spriteName) : nullptr;
+}

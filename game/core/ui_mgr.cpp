@@ -1,0 +1,206 @@
+#include "game/core/ui_mgr.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "engine/io/resources.h"
+#include "engine/serial/component_registry.h"
+#include "engine/serial/instantiate.h"
+#include "engine/serial/prefab.h"
+
+ENGINE_COMPONENT(Core::Mgrs::UIMgr, "UIMgr")
+
+namespace Core::Mgrs {
+namespace {
+
+UIMgr::CanvasProvider& Provider() {
+    static UIMgr::CanvasProvider provider;
+    return provider;
+}
+
+template <class F>
+void Guarded(const char* what, const Base::UI::BaseUI* ui, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Engine::Log::Error("UIMgr", Engine::Log::Cat(ui->objectName(), ".", what, " threw: ", e.what()));
+    } catch (...) {
+        Engine::Log::Error("UIMgr", Engine::Log::Cat(ui->objectName(), ".", what, " threw"));
+    }
+}
+
+}  // namespace
+
+void UIMgr::Describe(Engine::TypeBuilder<UIMgr>& t) {
+    t.Base<Engine::Behaviour>().Field("startPage", &UIMgr::startPage).Field("uiCanvas", &UIMgr::uiCanvas);
+    t.Field("homePageStartCharSel", &UIMgr::homePageStartCharSel)
+        .Field("homePageUI", &UIMgr::homePageUI)
+        .Field("galleryUI", &UIMgr::galleryUI)
+        .Field("mainUI", &UIMgr::mainUI)
+        .Field("toolSelectPanel", &UIMgr::toolSelectPanel)
+        .Field("stepSelectPanel", &UIMgr::stepSelectPanel)
+        .Field("selectCharUI", &UIMgr::selectCharUI)
+        .Field("captureUI", &UIMgr::captureUI)
+        .Field("quitGameUI", &UIMgr::quitGameUI)
+        .Field("_diyWindowUIUI", &UIMgr::_diyWindowUIUI)
+        .Field("loadingUI", &UIMgr::loadingUI)
+        .Field("unlockUI", &UIMgr::unlockUI)
+        .Field("singleBtnPopupUI", &UIMgr::singleBtnPopupUI)
+        .Field("tipsMgrUI", &UIMgr::tipsMgrUI)
+        .Field("notificationMgrUI", &UIMgr::notificationMgrUI)
+        .Field("settingUI", &UIMgr::settingUI)
+        .Field("guidePanelUI", &UIMgr::guidePanelUI)
+        .Field("taskUI", &UIMgr::taskUI)
+        .Field("levelFinishUI", &UIMgr::levelFinishUI)
+        .Field("roleFinishUI", &UIMgr::roleFinishUI)
+        .Field("stepsDescriptionUI", &UIMgr::stepsDescriptionUI)
+        .Field("updateUI", &UIMgr::updateUI)
+        .Field("holidayUI", &UIMgr::holidayUI)
+        .Field("contactWeUI", &UIMgr::contactWeUI);
+}
+
+std::string& UIMgr::TemplateField(ScreenType type) {
+    switch (type) {
+        case ScreenType::HomePageCharSel: return homePageStartCharSel;
+        case ScreenType::HomePageUI: return homePageUI;
+        case ScreenType::GalleryUI: return galleryUI;
+        case ScreenType::MainUI: return mainUI;
+        case ScreenType::ToolSelectPanel: return toolSelectPanel;
+        case ScreenType::StepSelectPanel: return stepSelectPanel;
+        case ScreenType::SelectCharUI: return selectCharUI;
+        case ScreenType::CaptureUI: return captureUI;
+        case ScreenType::QuitGameUI: return quitGameUI;
+        case ScreenType::DIYWindowUI: return _diyWindowUIUI;
+        case ScreenType::LoadingUI: return loadingUI;
+        case ScreenType::UnlockUI: return unlockUI;
+        case ScreenType::SingleBtnPopupUI: return singleBtnPopupUI;
+        case ScreenType::TipsMgrUI: return tipsMgrUI;
+        case ScreenType::NotificationMgrUI: return notificationMgrUI;
+        case ScreenType::SettingUI: return settingUI;
+        case ScreenType::GuidePanelUI: return guidePanelUI;
+        case ScreenType::TaskUI: return taskUI;
+        case ScreenType::LevelFinishUI: return levelFinishUI;
+        case ScreenType::RoleFinishUI: return roleFinishUI;
+        case ScreenType::StepsDescriptionUI: return stepsDescriptionUI;
+        case ScreenType::UpdateUI: return updateUI;
+        case ScreenType::HolidayUI: return holidayUI;
+        case ScreenType::ContactWeUI: return contactWeUI;
+        case ScreenType::Count: break;
+    }
+    static std::string none;
+    none.clear();
+    return none;
+}
+
+void UIMgr::OnInit() {
+    for (int i = 0; i < kScreenTypeCount; ++i) {
+        auto type = static_cast<ScreenType>(i);
+        Template& entry = uiDic[type];
+        const std::string& field = TemplateField(type);
+        // The scene's field registers the template; a template made in code fills in only
+        // where the scene names none.
+        if (field.empty() && entry.prefab && entry.path.empty()) continue;
+        entry.path = field;
+        entry.prefab.reset();
+    }
+}
+
+void UIMgr::SetTemplate(ScreenType type, std::shared_ptr<Engine::Prefab> prefab) {
+    if (type == ScreenType::Count) return;
+    uiDic[type] = Template{"", std::move(prefab)};
+}
+
+void UIMgr::SetCanvasProvider(CanvasProvider provider) { Provider() = std::move(provider); }
+
+Engine::Transform* UIMgr::CanvasRoot() const {
+    if (Provider())
+        if (Engine::Transform* t = Provider()()) return t;
+    return uiCanvas.Get();
+}
+
+void UIMgr::Prune() {
+    std::erase_if(inMemoryUI, [](const Engine::Ref<BaseUI>& r) { return !r; });
+}
+
+UIMgr::BaseUI* UIMgr::Find(const std::type_info& type) {
+    Prune();
+    for (auto& r : inMemoryUI)
+        if (typeid(*r.Get()) == type) return r.Get();
+    return nullptr;
+}
+
+UIMgr::BaseUI* UIMgr::GetUI(ScreenType type) {
+    Prune();
+    for (auto& r : inMemoryUI)
+        if (r->screenType() == type) return r.Get();
+    return nullptr;
+}
+
+void UIMgr::OnClose(ScreenType type) { Close(GetUI(type)); }
+
+void UIMgr::MemoryListRemoveItem(BaseUI* screen) {
+    std::erase_if(inMemoryUI, [screen](const Engine::Ref<BaseUI>& r) { return !r || r.Get() == screen; });
+}
+
+std::shared_ptr<Engine::Prefab> UIMgr::LoadTemplate(ScreenType type) {
+    auto it = uiDic.find(type);
+    if (it == uiDic.end()) {
+        Engine::Log::Error("UIMgr", Engine::Log::Cat(ScreenTypeName(type), " has no registered template (UIMgr.OnInit not run?)"));
+        return nullptr;
+    }
+    Template& entry = it->second;
+    if (entry.prefab) return entry.prefab;
+    if (entry.path.empty()) {
+        Engine::Log::Error("UIMgr", Engine::Log::Cat(ScreenTypeName(type), " has no template"));
+        return nullptr;
+    }
+    entry.prefab = Engine::Resources::Load<Engine::Prefab>(entry.path);
+    if (entry.prefab && !entry.prefab->isValid()) entry.prefab.reset();  // the file did not build (logged)
+    if (!entry.prefab)
+        Engine::Log::Error("UIMgr", Engine::Log::Cat("the template of ", ScreenTypeName(type), " ('", entry.path,
+                                                     "') could not be read"));
+    return entry.prefab;
+}
+
+UIMgr::BaseUI* UIMgr::Create(ScreenType type, const std::type_info& cls) {
+    std::shared_ptr<Engine::Prefab> prefab = LoadTemplate(type);
+    if (!prefab) return nullptr;
+    Engine::Transform* parent = CanvasRoot();
+    if (!parent) {
+        Engine::Log::Error("UIMgr", Engine::Log::Cat("no UI canvas to make ", ScreenTypeName(type), " under"));
+        return nullptr;
+    }
+    Engine::SceneObject* copy = Engine::Instantiate(*prefab, parent);
+    if (!copy) return nullptr;
+    BaseUI* ui = nullptr;
+    for (BaseUI* candidate : copy->GetAll<BaseUI>())
+        if (typeid(*candidate) == cls) {
+            ui = candidate;
+            break;
+        }
+    if (!ui) {
+        Engine::Log::Error("UIMgr", Engine::Log::Cat("the template of ", ScreenTypeName(type), " carries no ",
+                                                     ScreenTypeName(type), " screen on its root"));
+        Engine::SceneObject::Destroy(copy);
+        return nullptr;
+    }
+    ui->screenType_ = type;
+    inMemoryUI.emplace_back(ui);
+    Engine::Ref<BaseUI> alive(ui);
+    Guarded("OnInit", ui, [&] { ui->OnInit(); });
+    return alive.Get();
+}
+
+void UIMgr::Open(BaseUI* ui, const UIArgs& args) {
+    Guarded("OnOpen", ui, [&] { ui->OnOpen(args); });
+}
+
+void UIMgr::Close(BaseUI* ui) {
+    if (!ui || !ui->activeSelf()) return;
+    Guarded("OnClose", ui, [&] { ui->OnClose(); });
+}
+
+}  // namespace Core::Mgrs

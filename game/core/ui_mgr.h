@@ -1,0 +1,125 @@
+#pragma once
+// Core::Mgrs::UIMgr: the screen manager, a scene singleton. It makes every screen from its
+// registered template on first open (as the last child of the UI canvas, so it draws above the
+// screens made before it), keeps the screens that exist in creation order, and opens, finds
+// and closes them by their exact type (a subclass of T is not a T here).
+//
+//   OnInit()          registers the 24 templates (the template fields below, by ScreenType);
+//                     run once by the start-up before any screen is opened
+//   OnOpen<T>(args)   the existing T, else a new one (OnInit right after it is made); then its
+//                     OnOpen(args), also when it is already shown. Returns it.
+//   GetUI<T>()        the existing T, shown or hidden; nullptr when never made or destroyed
+//   OnClose<T>()      the T's OnClose, only when it exists and is shown
+//
+// A screen made once keeps its place among the canvas's children: reopening does not bring it
+// forward, so draw order follows the order of first creation.
+//
+// Templates: each field holds the packaged path of a prefab whose root carries the screen
+// component ("Prefabs/UI/SettingUI" -> Prefabs/UI/SettingUI.json); it is read on the screen's
+// first open and kept. SetTemplate puts a template made in code in place of a path; OnInit
+// keeps it only for a type whose field is empty.
+// Faults are logged and skipped, never fatal: opening a type with no template (not
+// registered, an empty path, a file that is missing or broken), a template whose root carries
+// no screen of exactly that type, no UI canvas — each writes one "UIMgr: " error line and
+// OnOpen returns nullptr. An exception from a screen's OnInit / OnOpen / OnClose is logged and
+// the call returns normally. Main thread only.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
+
+#include "game/core/base_ui.h"
+#include "game/core/screen_type.h"
+#include "game/core/ui_args.h"
+#include "game/core/zu_single_mono.h"
+#include "engine/core/object.h"
+
+namespace Engine {
+class Prefab;
+class SceneObject;
+class Transform;
+template <class C>
+class TypeBuilder;
+}  // namespace Engine
+
+namespace Core::Mgrs {
+
+class UIMgr : public ZuSingleMono<UIMgr> {
+public:
+    using BaseUI = Core::Base::UI::BaseUI;
+    using UIArgs = Core::Base::UI::UIArgs;
+
+    // The start page the player sees until the home screen opens (the home screen hides it).
+    Engine::Ref<Engine::SceneObject> startPage;
+    // The canvas screens are made under when no canvas provider is installed (scene value).
+    Engine::Ref<Engine::Transform> uiCanvas;
+
+    // Template fields, one per screen type, in registration order (scene values: packaged
+    // prefab paths; "" = no template).
+    std::string homePageStartCharSel, homePageUI, galleryUI, mainUI, toolSelectPanel, stepSelectPanel,
+        selectCharUI, captureUI, quitGameUI, _diyWindowUIUI, loadingUI, unlockUI, singleBtnPopupUI, tipsMgrUI,
+        notificationMgrUI, settingUI, guidePanelUI, taskUI, levelFinishUI, roleFinishUI, stepsDescriptionUI,
+        updateUI, holidayUI, contactWeUI;
+
+    struct Template {
+        std::string path;                       // packaged prefab path ("" when made in code)
+        std::shared_ptr<Engine::Prefab> prefab;  // read on first use, then kept
+    };
+    // Screen type -> its template, filled by OnInit.
+    std::map<ScreenType, Template> uiDic;
+    // The screens that exist, in creation order.
+    std::vector<Engine::Ref<BaseUI>> inMemoryUI;
+
+    void OnInit();
+
+    template <class T>
+    T* OnOpen(const UIArgs& args = {}) {
+        static_assert(std::is_base_of_v<BaseUI, T>, "screens derive from BaseUI");
+        T* ui = GetUI<T>();
+        if (!ui) ui = static_cast<T*>(Create(T::kScreenType, typeid(T)));
+        if (!ui) return nullptr;
+        Open(ui, args);
+        return ui;
+    }
+    template <class T>
+    T* GetUI() {
+        return static_cast<T*>(Find(typeid(T)));
+    }
+    template <class T>
+    void OnClose() {
+        Close(GetUI<T>());
+    }
+
+    // The same by registered type, for callers that cannot name the screen's class.
+    BaseUI* GetUI(ScreenType type);
+    void OnClose(ScreenType type);
+
+    // Drops a screen from inMemoryUI (BaseUI::OnClose of a screen that is not kept).
+    void MemoryListRemoveItem(BaseUI* screen);
+
+    // A template made in code for `type` (tests, development tools); replaces the path.
+    void SetTemplate(ScreenType type, std::shared_ptr<Engine::Prefab> prefab);
+    // The field holding `type`'s template path.
+    std::string& TemplateField(ScreenType type);
+
+    // Where screens are made. The makeover controller installs its UI canvas here; without a
+    // provider (or when it answers nullptr) the uiCanvas field is used.
+    using CanvasProvider = std::function<Engine::Transform*()>;
+    static void SetCanvasProvider(CanvasProvider provider);
+    Engine::Transform* CanvasRoot() const;
+
+    static void Describe(Engine::TypeBuilder<UIMgr>& t);
+
+private:
+    BaseUI* Find(const std::type_info& type);
+    BaseUI* Create(ScreenType type, const std::type_info& cls);
+    void Open(BaseUI* ui, const UIArgs& args);
+    void Close(BaseUI* ui);
+    void Prune();
+    std::shared_ptr<Engine::Prefab> LoadTemplate(ScreenType type);
+};
+
+}  // namespace Core::Mgrs

@@ -1,0 +1,116 @@
+#include "game/makeover/capture_still_image.h"
+
+#include <exception>
+#include <utility>
+
+#include "engine/core/log.h"
+#include "engine/render/graphics.h"
+#include "engine/render/graphics_device.h"
+#include "engine/render/image_codec.h"
+#include "engine/render/render_texture.h"
+#include "engine/render/texture2d.h"
+#include "engine/serial/component_registry.h"
+
+ENGINE_COMPONENT(CaptureStillImage, "CaptureStillImage")
+
+namespace {
+constexpr const char* kModule = "CaptureStillImage";
+}
+
+void CaptureStillImage::Describe(Engine::TypeBuilder<CaptureStillImage>& t) {
+    t.Base<Engine::Behaviour>()
+        .Field("_camera", &CaptureStillImage::_camera)
+        .Field("texLogo", &CaptureStillImage::texLogo)
+        .Field("logoUV", &CaptureStillImage::logoUV);
+}
+
+void CaptureStillImage::Awake() {
+    ZuSingleMono<CaptureStillImage>::Awake();
+    // Enabled only while a capture renders: an enabled image effect would make the camera
+    // draw every frame through an extra full-screen copy.
+    SetEnabled(false);
+}
+
+Engine::Rect CaptureStillImage::LogoRect(int width, int height) {
+    const float sx = static_cast<float>(width) / kPhotoWidth, sy = static_cast<float>(height) / kPhotoHeight;
+    return {kLogoX * sx, kLogoY * sy, kLogoWidth * sx, kLogoHeight * sy};
+}
+
+void CaptureStillImage::Capture(Engine::Vector2Int photoSize, PhotoCallback cb) {
+    auto fail = [&](const char* why) {
+        Engine::Log::Error(kModule, Engine::Log::Cat("no photo: ", why));
+        if (!cb) return;
+        try {
+            cb(nullptr);
+        } catch (const std::exception& e) {
+            Engine::Log::Error(kModule, Engine::Log::Cat("the photo's receiver threw: ", e.what()));
+        }
+    };
+    Engine::Camera* camera = _camera.Get();
+    if (!camera) return fail("no camera to render");
+    if (photoSize.x < 1 || photoSize.y < 1 || photoSize.x > Engine::ImageCodec::kMaxDimension ||
+        photoSize.y > Engine::ImageCodec::kMaxDimension)
+        return fail("the photo size is out of range");
+    if (!Engine::GraphicsDevice::Instance().isInitialised()) return fail("no graphics device");
+    if (captureStillImage) return fail("a capture is already in progress");
+
+    renderTexture = Engine::RenderTexture::GetTemporary(photoSize.x, photoSize.y, 24);
+    renderTexture->SetName(kRenderTextureName);
+    callback = std::move(cb);
+    captureStillImage = true;
+
+    // The post-render step runs inside Render when this component sits on the camera's
+    // object; the camera's own target is put back afterwards.
+    std::shared_ptr<Engine::RenderTexture> previousTarget = camera->targetTexture();
+    const bool onCamera = camera->sceneObject() == sceneObject();
+    if (onCamera) SetEnabled(true);
+    camera->SetTargetTexture(renderTexture);
+    camera->Render();
+    camera->SetTargetTexture(previousTarget);
+    if (onCamera) SetEnabled(false);
+
+    // A camera elsewhere (or a render that did not reach the effect) still yields its photo.
+    if (captureStillImage) OnRenderImage(nullptr, renderTexture);
+}
+
+void CaptureStillImage::OnRenderImage(const std::shared_ptr<Engine::RenderTexture>& source,
+                                      const std::shared_ptr<Engine::RenderTexture>& destination) {
+    if (source) Engine::Graphics::Blit(source, destination);
+    if (!captureStillImage) return;
+
+    std::shared_ptr<Engine::Texture2D> texture = destination ? GetRTPixels(destination) : nullptr;
+    if (renderTexture) Engine::RenderTexture::ReleaseTemporary(renderTexture);
+    renderTexture = nullptr;
+    // The state is cleared before the receiver runs, so it may start another capture.
+    PhotoCallback receiver = std::move(callback);
+    callback = nullptr;
+    captureStillImage = false;
+    if (!receiver) return;
+    try {
+        receiver(std::move(texture));
+    } catch (const std::exception& e) {
+        Engine::Log::Error(kModule, Engine::Log::Cat("the photo's receiver threw: ", e.what()));
+    }
+}
+
+std::shared_ptr<Engine::Texture2D> CaptureStillImage::GetRTPixels(const std::shared_ptr<Engine::RenderTexture>& rt) {
+    if (!rt) return nullptr;
+    const int w = rt->width(), h = rt->height();
+    std::shared_ptr<Engine::RenderTexture> saved = Engine::RenderTexture::active();
+    Engine::RenderTexture::SetActive(rt);
+    Engine::Graphics::PushMatrix();
+    // Counting from the top-left corner downwards: DrawTexture then puts the logo upright.
+    Engine::Graphics::LoadPixelMatrix(0, static_cast<float>(w), static_cast<float>(h), 0);
+    if (texLogo) Engine::Graphics::DrawTexture(LogoRect(w, h), texLogo, logoUV, Engine::Color(1, 1, 1, 1));
+
+    // Our targets are OpenGL ES ones: their rows start at the bottom like Texture2D's, so the
+    // rows are read as they are and the picture stays the right way up.
+    auto texture = std::make_shared<Engine::Texture2D>(w, h, Engine::TextureFormat::RGB24, false);
+    texture->SetName("CapturePhoto");
+    texture->ReadPixels(Engine::Rect(0, 0, static_cast<float>(w), static_cast<float>(h)), 0, 0);
+    texture->Apply(false);
+
+    Engine::RenderTexture::SetActive(saved);
+    Engine::Graphics::PopMatrix();
+    return texture;
+}

@@ -1,0 +1,79 @@
+#pragma once
+// CaptureStillImage: takes the photo of the finished look. It sits on the stage camera's
+// object (the camera that sees the character and her background, not the UI overlay) and
+// renders that camera once into an off-screen target of the asked size, stamps the game's
+// logo into the lower-left corner and reads the frame back as a new 24-bit RGB texture.
+//
+//   CaptureStillImage::Ins()->Capture({1300, 2100}, [](std::shared_ptr<Engine::Texture2D> photo) {
+//       Engine::Bytes jpg = photo->EncodeToJPG();   // upright in the file
+//   });
+//
+// The photo handed to the callback:
+//   - photoSize.x x photoSize.y texels, TextureFormat::RGB24 (3 bytes a texel, no alpha),
+//     no mipmaps, readable (rawData() holds the pixels);
+//   - rows bottom-up like every engine texture (row 0 of rawData(), GetPixel(x, 0), is the
+//     BOTTOM row of the picture as seen); EncodeToJPG / EncodeToPNG write it upright;
+//   - the logo covers, as seen, the rectangle 63 px from the left edge and 1860 px from the top
+//     edge, 407 x 191 px, in a 1300 x 2100 photo (its lower edge 49 px above the bottom); for
+//     another size the rectangle is scaled by width / 1300 and height / 2100.
+// The caller owns the texture. The callback runs inside Capture, before it returns; exceptions
+// it throws are logged and swallowed. A null callback: the frame is read back and dropped.
+//
+// The read-back direction: our renderer is OpenGL ES, whose targets have their origin at the
+// bottom-left, the same as Texture2D's rows, so the rows are copied as they are; the logo is
+// drawn under a top-left pixel matrix so that it lands upright (engine/render/graphics.h).
+//
+// Without a graphics device, a camera or a sensible size (below 1 or above 16384 a side)
+// Capture logs the reason and calls back with nullptr. Main thread only.
+#include <functional>
+#include <memory>
+
+#include "game/core/zu_single_mono.h"
+#include "engine/core/object.h"
+#include "engine/core/rect.h"
+#include "engine/core/vector.h"
+#include "engine/render/camera.h"
+
+namespace Engine {
+class RenderTexture;
+class Texture2D;
+template <class C>
+class TypeBuilder;
+}  // namespace Engine
+
+class CaptureStillImage : public ZuSingleMono<CaptureStillImage>, public Engine::CameraImageEffect {
+  public:
+    using PhotoCallback = std::function<void(std::shared_ptr<Engine::Texture2D>)>;
+
+    // The photo the result screen stores, and where the logo goes in it (top-left pixel units).
+    static constexpr int kPhotoWidth = 1300;
+    static constexpr int kPhotoHeight = 2100;
+    static constexpr float kLogoX = 63, kLogoY = 1860, kLogoWidth = 407, kLogoHeight = 191;
+    static constexpr const char* kRenderTextureName = "RenderTex MakeBy GetRenderTexture()";
+
+    // ---- scene values ----
+    Engine::Ref<Engine::Camera> _camera;        // the camera to render (the stage camera)
+    std::shared_ptr<Engine::Texture2D> texLogo; // stamped into every photo; none: no logo
+    Engine::Rect logoUV{0, 0, 1, 1};            // the part of texLogo that is the logo (an atlas page)
+
+    // ---- state of the capture in progress ----
+    std::shared_ptr<Engine::RenderTexture> renderTexture;
+    PhotoCallback callback;
+    bool captureStillImage = false;
+
+    // Renders _camera at photoSize pixels and hands the photo to cb before returning.
+    void Capture(Engine::Vector2Int photoSize, PhotoCallback cb);
+    // Stamps the logo into rt and reads it back into a new RGB24 texture of rt's size.
+    std::shared_ptr<Engine::Texture2D> GetRTPixels(const std::shared_ptr<Engine::RenderTexture>& rt);
+
+    // The post-render step: the engine calls it after _camera rendered while this component is
+    // enabled, which is only during Capture (the camera draws straight to the screen otherwise).
+    void OnRenderImage(const std::shared_ptr<Engine::RenderTexture>& source,
+                       const std::shared_ptr<Engine::RenderTexture>& destination) override;
+
+    // The logo's rectangle in a photo of this size (pixels from the top-left corner).
+    static Engine::Rect LogoRect(int width, int height);
+
+    void Awake() override;
+    static void Describe(Engine::TypeBuilder<CaptureStillImage>& t);
+};

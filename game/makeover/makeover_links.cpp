@@ -1,0 +1,169 @@
+#include "game/makeover/makeover_links.h"
+
+#include <exception>
+#include <set>
+
+#include "engine/core/log.h"
+
+namespace {
+
+std::set<std::string>& Reported() {
+    static std::set<std::string> names;
+    return names;
+}
+
+void NotAvailable(const char* name) {
+    if (Reported().insert(name).second)
+        Engine::Log::Info("Makeover", Engine::Log::Cat(name, " is not available"));
+}
+
+// Calls an installed entry, catching what it throws; `fallback` when it is absent or throws.
+template <class R, class... A>
+R Call(const char* name, const std::function<R(A...)>& entry, R fallback, A... args) {
+    if (!entry) {
+        NotAvailable(name);
+        return fallback;
+    }
+    try {
+        if constexpr (std::is_void_v<R>)
+            entry(args...);
+        else
+            return entry(args...);
+    } catch (const std::exception& e) {
+        Engine::Log::Error("Makeover", Engine::Log::Cat(name, " threw: ", e.what()));
+    } catch (...) {
+        Engine::Log::Error("Makeover", Engine::Log::Cat(name, " threw"));
+    }
+    if constexpr (!std::is_void_v<R>) return fallback;
+}
+
+template <class... A>
+void CallVoid(const char* name, const std::function<void(A...)>& entry, A... args) {
+    if (!entry) {
+        NotAvailable(name);
+        return;
+    }
+    try {
+        entry(args...);
+    } catch (const std::exception& e) {
+        Engine::Log::Error("Makeover", Engine::Log::Cat(name, " threw: ", e.what()));
+    } catch (...) {
+        Engine::Log::Error("Makeover", Engine::Log::Cat(name, " threw"));
+    }
+}
+
+}  // namespace
+
+MakeoverLinks::Hooks& MakeoverLinks::hooks() {
+    static Hooks h;
+    return h;
+}
+
+void MakeoverLinks::ResetForTests() {
+    hooks() = Hooks{};
+    Reported().clear();
+}
+
+bool MakeoverLinks::Has(std::function<void()> Hooks::*entry) {
+    return static_cast<bool>(hooks().*entry);
+}
+
+const char* MakeoverLinks::ToString(HudControl control) {
+    switch (control) {
+        case HudControl::NextToolBtn:
+            return "nextToolBtn";
+        case HudControl::LastToolBtn:
+            return "lastToolBtn";
+        case HudControl::NextLevelBtn:
+            return "nextLevelBtn";
+        case HudControl::PhotoBtn:
+            return "photoBtn";
+        case HudControl::DiyTitleUi:
+            return "diytitleUi";
+        case HudControl::TitleUi:
+            return "titleUI";
+    }
+    return "?";
+}
+
+void MakeoverLinks::OpenMainUI() {
+    CallVoid("MainUI", hooks().openMainUI);
+}
+void MakeoverLinks::UpdateTitle() {
+    CallVoid("MainUI.UpdateTitle", hooks().updateTitle);
+}
+void MakeoverLinks::TitleInitTile(int level) {
+    CallVoid<int>("MainUI.titleUI.InitTile", hooks().titleInitTile, level);
+}
+void MakeoverLinks::TitleSetItemFinished(int tool) {
+    CallVoid<int>("MainUI.titleUI.SetItemFinished", hooks().titleSetItemFinished, tool);
+}
+void MakeoverLinks::SetTitleStepText(const std::string& text) {
+    CallVoid<const std::string&>("MainUI.titleUI.curTitleTxt", hooks().setTitleStepText, text);
+}
+void MakeoverLinks::OnClickNextLevelBtn() {
+    CallVoid("MainUI.OnClickNextLevelBtn", hooks().onClickNextLevelBtn);
+}
+void MakeoverLinks::SetReturnTool(bool on) {
+    CallVoid<bool>("MainUI.isReturnTool", hooks().setReturnTool, on);
+}
+void MakeoverLinks::SetHudControlShown(HudControl control, bool shown) {
+    CallVoid<HudControl, bool>("MainUI controls", hooks().setHudControlShown, control, shown);
+}
+bool MakeoverLinks::IsHudControlShown(HudControl control) {
+    return Call<bool, HudControl>("MainUI controls", hooks().isHudControlShown, false, control);
+}
+void MakeoverLinks::DiySetItemFinished(int step) {
+    CallVoid<int>("MainUI.diytitleUi.SetItemFinished", hooks().diySetItemFinished, step);
+}
+void MakeoverLinks::OpenHomePage() {
+    CallVoid("HomePageUI", hooks().openHomePage);
+}
+void MakeoverLinks::OpenTaskChat() {
+    CallVoid("TaskUI", hooks().openTaskChat);
+}
+void MakeoverLinks::SetToolSelectCanChangeIcon(bool on) {
+    CallVoid<bool>("ToolSelectPanel.isCanChangeIcon", hooks().setToolSelectCanChangeIcon, on);
+}
+void MakeoverLinks::EyeFollowInit() {
+    CallVoid("EyeFollow.Init", hooks().eyeFollowInit);
+}
+void MakeoverLinks::StopWink() {
+    CallVoid("WinkMgr.StopWink", hooks().stopWink);
+}
+void MakeoverLinks::CancelBGImage() {
+    CallVoid("RoleBGControl.CancelBGImage", hooks().cancelBGImage);
+}
+void MakeoverLinks::InitAds() {
+    CallVoid("AdMgr.InitAds", hooks().initAds);
+}
+void MakeoverLinks::HideBanner() {
+    CallVoid("AdMgr.HideBanner", hooks().hideBanner);
+}
+void MakeoverLinks::LogCustomEvent(const std::string& name, const EventParams& params) {
+    if (!hooks().logCustomEvent) {
+        NotAvailable("DaDianEventMgr.LogCustomEvent");
+        return;
+    }
+    CallVoid<const std::string&, const EventParams&>("DaDianEventMgr.LogCustomEvent", hooks().logCustomEvent,
+                                                     name, params);
+}
+bool MakeoverLinks::CheckAndroidPermission(const std::string& permission) {
+    return Call<bool, const std::string&>("CommonUtils.CheckAndroidPermission",
+                                          hooks().checkAndroidPermission, false, permission);
+}
+void MakeoverLinks::SetLevelState(const std::string& toolName) {
+    CallVoid<const std::string&>("CanvasController.SetLevelState", hooks().setLevelState, toolName);
+}
+void MakeoverLinks::DIYSaveProgress(bool isfirst) {
+    CallVoid<bool>("CanvasController.DIYSaveProgress", hooks().diySaveProgress, isfirst);
+}
+void MakeoverLinks::LoadDIYCharacterFromIndex(int index) {
+    CallVoid<int>("CanvasController.LoadDIYCharacterFromIndex", hooks().loadDIYCharacterFromIndex, index);
+}
+void MakeoverLinks::DeleteToolData(const std::string& toolName) {
+    CallVoid<const std::string&>("CanvasController.DeleteToolData", hooks().deleteToolData, toolName);
+}
+void MakeoverLinks::LogRewardVideoCallback() {
+    CallVoid("DaDianEventMgr.LogRewardVideoCallback", hooks().logRewardVideoCallback);
+}

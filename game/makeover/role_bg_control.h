@@ -1,0 +1,97 @@
+#pragma once
+// RoleBGControl: the full-screen image behind the character on stage (a UI image on a canvas
+// that the stage camera draws, so the photo shows it). It is one of two looks:
+//   plain colour  no sprite, tinted with the camera's background colour after start-up, then
+//                 with curBgColor (or a 2 s colour tween towards a new pastel);
+//   photo         one of the numbered booth backgrounds "CaptureBG/CaptureBG_<n>" (packaged
+//                 sprites), white tint, from a completed ChangeBGByIndex to the next CancelBGImage.
+//
+// Background loads are asynchronous and only the newest request may apply: a load that
+// finishes after a newer ChangeBGByIndex, or after a CancelBGImage, is dropped (so a slow
+// picture never replaces the one chosen after it, nor comes back after a cancel).
+// A number without a packaged picture leaves the image without a sprite, tinted opaque white.
+//
+// Events (core/event_ids.h): ECapture::OnBGBtnSelected (message: the BGSelectBtn*) loads that
+// button's background; ECapture::OnBGBtnCancel drops the background. Both are registered by
+// OnInit (the start-up step RoleBGInit, see RegisterStartupStep) bound to this component.
+// A scene singleton for the game scene's life. Main thread only.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "game/core/event_msg.h"
+#include "game/core/zu_single_mono.h"
+#include "engine/core/color.h"
+#include "engine/core/object.h"
+
+namespace Engine {
+class Camera;
+class Image;
+class Scene;
+class SceneObject;
+class Sprite;
+template <class C>
+class TypeBuilder;
+}  // namespace Engine
+
+namespace VivoZa::Scripts::UI {
+
+class RoleBGControl : public ZuSingleMono<RoleBGControl> {
+  public:
+    static constexpr const char* kBGPathFormat = "CaptureBG/CaptureBG_{0}";
+    static constexpr float kColorTweenDuration = 2.0f;
+    // The pastel stage colours a makeover picks from.
+    static constexpr const char* kRandomColors[] = {"dad098", "9ec597", "d39b9b", "b69fc8", "87b0cb"};
+
+    // ---- scene values ----
+    Engine::Ref<Engine::Image> imgRoleBG;               // the image behind the character
+    Engine::Ref<Engine::SceneObject> bgSnowflakeParticle;  // the stage's snow effect (only ever switched off)
+    Engine::Ref<Engine::Camera> stageCamera;            // whose background colour the stage starts in
+                                                        // (none: CanvasController's mainCamera)
+
+    // ---- state ----
+    Engine::Color curBgColor{0, 0, 0, 0};  // transparent black until first set
+
+    Engine::Color CurBgColor() const { return curBgColor; }
+    // Stores the colour and applies it to imgRoleBG at once.
+    void SetCurBgColor(Engine::Color color);
+
+    // Start-up: image shown, snow off, no sprite, the camera's background colour; the two
+    // ECapture handlers registered.
+    void OnInit();
+    void OnBGBtnSelected(const Core::EventMsg& msg);
+    // Starts loading "CaptureBG/CaptureBG_<imgIndex>"; returns at once. The newest request wins.
+    void ChangeBGByIndex(int imgIndex);
+    void OnBGBtnCancel(const Core::EventMsg& msg);
+    // No sprite, snow off, tinted with curBgColor. Any background still loading is dropped.
+    void CancelBGImage();
+    // Tweens the image to one of kRandomColors in 2 s and stores it when the tween completes.
+    void RandomRoleBGColor();
+
+    // The sprite shown now (nullptr in the plain-colour look).
+    std::shared_ptr<Engine::Sprite> currentSprite() const;
+    // The resource path of background n.
+    static std::string BGPath(int imgIndex);
+
+    void Awake() override;
+    void OnDestroy() override;
+    static void Describe(Engine::TypeBuilder<RoleBGControl>& t);
+
+  private:
+    void StopColorTween();
+    uint64_t bgRequest_ = 0;  // bumped by every ChangeBGByIndex and CancelBGImage
+    std::string tweenId_;     // the colour tween's id, so a cancel can stop it
+};
+
+// Builds the stage background in the game scene: a camera-drawn canvas "StageBGCanvas" behind
+// every sprite with the full-bleed image "RoleBG" and an (inactive) "BGSnowflake" effect, the
+// RoleBGControl on it, and CaptureStillImage on the stage camera ("Main Camera") with the logo.
+// Does nothing when the scene already has a RoleBGControl. Called by the RoleBGInit step.
+void AddStageBackground();
+
+// Registers the start-up step RoleBGInit (AddStageBackground, then RoleBGControl::OnInit) and
+// the makeover's cancelBGImage link. Done when the program loads; tests that clear the steps
+// or links call it again.
+void RegisterStartupStep();
+
+}  // namespace VivoZa::Scripts::UI

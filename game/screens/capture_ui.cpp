@@ -1,0 +1,415 @@
+#include "game/screens/capture_ui.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "game/core/audio_manager.h"
+#include "game/core/config_mgr.h"
+#include "game/core/event_mgr.h"
+#include "game/core/gp_localize_mgr.h"
+#include "game/core/object_extension.h"
+#include "game/core/res_mgr.h"
+#include "game/core/ui_mgr.h"
+#include "game/core/util.h"
+#include "engine/anim/render_tweens.h"
+#include "engine/anim/sequence.h"
+#include "engine/anim/transform_tweens.h"
+#include "engine/anim/tween_manager.h"
+#include "engine/anim/ui_tweens.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/core/log.h"
+#include "engine/core/routine.h"
+#include "engine/core/scene_object.h"
+#include "engine/io/resources.h"
+#include "engine/render/camera.h"
+#include "engine/render/graphics_device.h"
+#include "engine/render/material.h"
+#include "engine/render/render_texture.h"
+#include "engine/render/sprite.h"
+#include "engine/render/sprite_atlas.h"
+#include "engine/serial/component_registry.h"
+#include "engine/serial/instantiate.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/layout_group.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/text.h"
+#include "game/makeover/bg_select_btn.h"
+#include "game/makeover/canvas_controller.h"
+#include "game/makeover/makeover_links.h"
+#include "game/makeover/role_bg_control.h"
+#include "game/makeover/tool_base.h"
+#include "game/makeover/tool_select_panel.h"
+#include "game/makeover/wink_mgr.h"
+#include "game/screens/main_ui.h"
+#include "game/screens/role_finish_ui.h"
+#include "game/screens/screen_links.h"
+#include "game/screens/task_data_model.h"
+#include "game/screens/title_ui.h"
+
+ENGINE_COMPONENT(CaptureUI, "CaptureUI")
+
+using Core::Base::UI::UIArgs;
+using VivoZa::Scripts::UI::BGSelectBtn;
+using VivoZa::Scripts::UI::MainUI;
+using VivoZa::Scripts::UI::RoleBGControl;
+
+namespace {
+
+constexpr const char* kModule = "CaptureUI";
+constexpr const char* kShutterSound = "Sounds/camera_shutter";
+constexpr const char* kBlurShader = "Custom/Blur";
+constexpr const char* kBlurSize = "_Size";
+constexpr float kStageScale = 0.7f;
+constexpr float kStageMoveDuration = 0.5f;
+// The still under the blur: half the screen's pixels are plenty for something blurred.
+constexpr int kStillDivisor = 2;
+
+Core::Mgrs::UIMgr* Screens() { return Core::Mgrs::UIMgr::Ins(); }
+
+bool IsDIY() {
+    CanvasController* c = CanvasController::Ins();
+    return c && c->isDIY;
+}
+
+void Show(Engine::Component* c) {
+    if (c) ObjectExtension::SetShow(c->sceneObject());
+}
+void Hide(Engine::Component* c) {
+    if (c) ObjectExtension::SetHide(c->sceneObject());
+}
+
+void PlaceAt(Engine::Component* c, Engine::Vector2 p) {
+    if (!c) return;
+    if (auto* rect = dynamic_cast<Engine::RectTransform*>(c->transform())) rect->SetAnchoredPosition(p);
+}
+
+std::string WithoutClone(std::string name) {
+    const std::string clone = "(Clone)";
+    for (size_t at = name.find(clone); at != std::string::npos; at = name.find(clone)) name.erase(at, clone.size());
+    return name;
+}
+
+MakeoverLinks::EventParams ToolEvent() {
+    CanvasController* c = CanvasController::Ins();
+    return {{"role", c ? c->curCharacterName : std::string()},
+            {"num", c ? c->curCharacterIndex : 0},
+            {"name", std::string("Capture")}};
+}
+
+Engine::Routine LoadIcons(Engine::Ref<CaptureUI> self, std::function<void(std::shared_ptr<Engine::SpriteAtlas>)> done) {
+    auto request = Engine::Resources::LoadAsync<Engine::SpriteAtlas>(CaptureUI::kIconAtlas);
+    co_await request;
+    if (!self) co_return;
+    if (!request->asset()) Engine::Log::Error(kModule, "no background icons: the buttons show no pictures");
+    done(request->asset());
+}
+
+}  // namespace
+
+void CaptureUI::Describe(Engine::TypeBuilder<CaptureUI>& t) {
+    t.Base<Core::Base::UI::BaseUI>()
+        .Field("imgFlash", &CaptureUI::imgFlash)
+        .Field("btnCapture", &CaptureUI::btnCapture)
+        .Field("imgVague", &CaptureUI::imgVague)
+        .Field("btnBG", &CaptureUI::btnBG)
+        .Field("btnReturn", &CaptureUI::btnReturn)
+        .Field("btnTransPanel", &CaptureUI::btnTransPanel)
+        .Field("scrollViewBGTrans", &CaptureUI::scrollViewBGTrans)
+        .Field("scrollbar", &CaptureUI::scrollbar)
+        .Field("bgSelectBtnTemplate", &CaptureUI::bgSelectBtnTemplate)
+        .Field("itemNum", &CaptureUI::itemNum)
+        .Field("horizontalLayoutGroup", &CaptureUI::horizontalLayoutGroup)
+        .Field("contentSizeFitter", &CaptureUI::contentSizeFitter)
+        .Field("hintBar", &CaptureUI::hintBar)
+        .Field("hintText", &CaptureUI::hintText)
+        .Field("shutterSound", &CaptureUI::shutterSound);
+}
+
+void CaptureUI::OnInit() {
+    BaseUI::OnInit();
+    SetIsCache(false);
+
+    ResMgr* loader = ResMgr::Ins();
+    vagueMat = loader && loader->vagueMat ? Engine::Material::Copy(*loader->vagueMat)
+                                          : std::make_shared<Engine::Material>(kBlurShader);
+    vagueMat->SetFloat(kBlurSize, 0);
+    if (imgVague) imgVague->SetMaterial(vagueMat);
+    if (!shutterSound) shutterSound = Engine::Resources::Load<Engine::AudioClip>(kShutterSound);
+
+    if (CanvasController* c = CanvasController::Ins(); c && c->curLevelBase) {
+        Engine::Tweens::Scale(c->curLevelBase.Get(), kStageScale, kStageMoveDuration);
+        Engine::Tweens::Move(c->curLevelBase.Get(), Engine::Vector3{0, 0, 0}, kStageMoveDuration);
+    }
+    if (IsDIY())
+        if (MainUI* hud = MainUI::Ins(); hud && hud->diytitleUi) ObjectExtension::SetHide(hud->diytitleUi->sceneObject());
+
+    transform()->SetLocalPosition({0, 0, 0});
+    Hide(btnTransPanel.Get());
+
+    if (btnCapture) ObjectExtension::BindEvent(btnCapture.Get(), [this] { OnClickBtnCapture(); });
+    if (btnBG) ObjectExtension::BindEvent(btnBG.Get(), [this] { OnClickBtnBG(); });
+    if (btnTransPanel) ObjectExtension::BindEvent(btnTransPanel.Get(), [this] { OnClickBtnTransPanel(); });
+    if (btnReturn) ObjectExtension::BindEvent(btnReturn.Get(), [this] { OnClickBtnReturn(); });
+
+    Core::EventMgr::Ins().RegHandler(Core::ECapture::OnBGBtnSelected,
+                                     Core::EventMgr::Handler::Bind(this, &CaptureUI::OnBGBtnSelected), this);
+}
+
+void CaptureUI::OnOpen(const UIArgs& args) {
+    BaseUI::OnOpen(args);
+    MakeoverLinks::HideBanner();
+
+    const bool diy = IsDIY();
+    MainUI* hud = MainUI::Ins();
+    if (hud && hud->bottomBar) ObjectExtension::SetHide(hud->bottomBar.Get());
+    Hide(btnReturn.Get());
+    if (horizontalLayoutGroup) horizontalLayoutGroup->SetEnabled(true);
+    if (contentSizeFitter) contentSizeFitter->SetEnabled(true);
+    if (diy)
+        Show(btnBG.Get());
+    else
+        Hide(btnBG.Get());
+
+    if (diy) {
+        InitBGSelectBtn();
+    } else if (RoleBGControl* stage = RoleBGControl::Ins()) {
+        stage->ChangeBGByIndex(VivoZa::Scripts::UI::TaskUI::TaskDataModel::Ins().BGIndex());
+    } else {
+        Engine::Log::Error(kModule, "no stage background: the photo has the plain stage colour");
+    }
+
+    if (hud && hud->titleTxt) ObjectExtension::SetHide(hud->titleTxt->sceneObject());
+    if (Screens()) Screens()->OnClose<ToolSelectPanel>();
+    ToolBase::ClearDotLineRect();
+
+    // The stage keeps only the character: tools and whatever the steps left beside her go.
+    if (CanvasController* c = CanvasController::Ins()) {
+        if (Engine::Transform* base = c->curLevelBase.Get())
+            for (int i = base->childCount() - 1; i >= 1; --i) Engine::SceneObject::Destroy(base->GetChild(i)->sceneObject());
+        if (Engine::Transform* tools = c->toolParent.Get())
+            for (int i = tools->childCount() - 1; i >= 0; --i) Engine::SceneObject::Destroy(tools->GetChild(i)->sceneObject());
+    }
+
+    const std::function<void()>* finish = args.Get<std::function<void()>>(0);
+    _OnCaptureFinish = finish ? *finish : nullptr;
+
+    if (diy) {
+        Show(btnReturn.Get());
+        PlaceAt(btnReturn.Get(), {kReturnX, kReturnFoldedY});
+        ToolBase::ClearDotLineRect();
+    }
+
+    // The step hint of the booth.
+    if (hintText)
+        if (GPLocalizeMgr* lang = GPLocalizeMgr::Ins()) hintText->SetText(lang->GetLocalizedValue(kHintKey));
+    Show(hintBar.Get());
+
+    MakeoverLinks::LogCustomEvent("opentool", ToolEvent());
+    VivoZa::Scripts::WinkMgr::Ins().StartWink();
+    ScreenLinks::InvokeAndroidMethod("showCaptureUI");
+}
+
+void CaptureUI::InitBGSelectBtn() {
+    Engine::Ref<CaptureUI> self(this);
+    StartRoutine(LoadIcons(self, [self](std::shared_ptr<Engine::SpriteAtlas> atlas) {
+        if (CaptureUI* me = self.Get()) me->BuildButtons(atlas);
+    }));
+}
+
+void CaptureUI::BuildButtons(const std::shared_ptr<Engine::SpriteAtlas>& atlas) {
+    BGSelectBtn* tmpl = bgSelectBtnTemplate.Get();
+    if (!tmpl) {
+        Engine::Log::Error(kModule, "no background button template: the list stays empty");
+        return;
+    }
+    Engine::Transform* parent = tmpl->transform()->parent();
+    for (int i = 0; i < itemNum; ++i) {
+        Engine::SceneObject* copy = Engine::Instantiate(tmpl->sceneObject(), parent);
+        BGSelectBtn* button = copy ? copy->Get<BGSelectBtn>() : nullptr;
+        if (!button) continue;
+        copy->SetName("BGSelectBtn_" + std::to_string(i));
+        button->spriteIcon = atlas ? atlas->GetSprite("CaptureIcon_" + std::to_string(i)) : nullptr;
+        button->BGIndex = i;
+        button->SetIsActivity(std::find(activityIndexList.begin(), activityIndexList.end(), i) != activityIndexList.end());
+        button->OnInit();
+        allBGSelectBtn.emplace_back(button);
+    }
+    ActivityStateAdapt();
+    if (horizontalLayoutGroup) horizontalLayoutGroup->SetEnabled(true);
+    if (contentSizeFitter) contentSizeFitter->SetEnabled(true);
+    InitFinish = true;
+}
+
+void CaptureUI::ActivityStateAdapt() {
+    const int showHoliday = Core::Mgrs::ConfigMgr::Ins().configModel.showHoliday;
+    auto holiday = [this](int index) -> BGSelectBtn* {
+        return index >= 0 && index < static_cast<int>(allBGSelectBtn.size()) ? allBGSelectBtn[index].Get() : nullptr;
+    };
+    if (showHoliday == 0) {
+        for (int index : activityIndexList)
+            if (BGSelectBtn* b = holiday(index)) b->sceneObject()->SetActive(false);
+    } else if (showHoliday == 1) {
+        for (auto it = activityIndexList.rbegin(); it != activityIndexList.rend(); ++it)
+            if (BGSelectBtn* b = holiday(*it)) b->transform()->SetAsFirstSibling();
+        std::stable_sort(allBGSelectBtn.begin(), allBGSelectBtn.end(),
+                         [](const Engine::Ref<BGSelectBtn>& a, const Engine::Ref<BGSelectBtn>& b) {
+                             const int ia = a ? a->transform()->GetSiblingIndex() : 1 << 30;
+                             const int ib = b ? b->transform()->GetSiblingIndex() : 1 << 30;
+                             return ia < ib;
+                         });
+    }
+}
+
+void CaptureUI::OnBGBtnSelected(const Core::EventMsg& msg) {
+    if (BGSelectBtn* const* button = msg.Get<BGSelectBtn*>(0); button && *button) curSelectedBGBtn = *button;
+}
+
+void CaptureUI::OnClickBtnBG() {
+    // The buttons keep their places while they rise and fall.
+    if (horizontalLayoutGroup) horizontalLayoutGroup->SetEnabled(false);
+    if (contentSizeFitter) contentSizeFitter->SetEnabled(false);
+    if (!InitFinish) return;
+    if (!isFoldScrollView) {
+        Fold();
+    } else {
+        UnFold();
+        PlaceAt(btnReturn.Get(), {kReturnX, kReturnOpenY});
+    }
+}
+
+void CaptureUI::OnClickBtnTransPanel() { Fold(); }
+
+void CaptureUI::Fold() {
+    if (isFoldScrollView) return;
+    isFoldScrollView = true;
+    Hide(btnTransPanel.Get());
+    if (scrollViewBGTrans) Engine::Tweens::AnchorPosY(scrollViewBGTrans.Get(), -100, AnimDuration);
+    PlaceAt(btnReturn.Get(), {kReturnX, kReturnFoldedY});
+}
+
+void CaptureUI::UnFold() {
+    if (!isFoldScrollView) return;
+    isFoldScrollView = false;
+    Show(btnTransPanel.Get());
+    if (scrollViewBGTrans)
+        Engine::Tweens::AnchorPosY(scrollViewBGTrans.Get(), scrollViewBGTrans->rect().height, AnimDuration);
+}
+
+void CaptureUI::OnClickBtnCapture() {
+    if (btnCapture) btnCapture->SetInteractable(false);
+    Fold();
+    StartPhotograph();
+    ScreenLinks::InvokeAndroidMethod("onClickBtnCapture");
+}
+
+void CaptureUI::TakeStageStill() {
+    // The blur works on a still of the stage: the stage camera into a texture the blur image shows.
+    ReleaseStageStill();
+    CanvasController* c = CanvasController::Ins();
+    Engine::Camera* camera = c && c->mainCamera ? c->mainCamera.Get() : Engine::Camera::main();
+    if (!imgVague || !camera || !Engine::GraphicsDevice::Instance().isInitialised()) return;
+    const int w = std::max(1, Engine::Screen::width() / kStillDivisor);
+    const int h = std::max(1, Engine::Screen::height() / kStillDivisor);
+    stageStill_ = Engine::RenderTexture::GetTemporary(w, h, 24);
+    std::shared_ptr<Engine::RenderTexture> previous = camera->targetTexture();
+    camera->SetTargetTexture(stageStill_);
+    camera->Render();
+    camera->SetTargetTexture(previous);
+    imgVague->SetTexture(stageStill_);
+    imgVague->SetColor(Engine::Color(1, 1, 1, 1));
+}
+
+void CaptureUI::ReleaseStageStill() {
+    if (imgVague) {
+        imgVague->SetTexture(nullptr);
+        imgVague->SetColor(Engine::Color(1, 1, 1, 0));
+    }
+    if (stageStill_) Engine::RenderTexture::ReleaseTemporary(stageStill_);
+    stageStill_ = nullptr;
+}
+
+void CaptureUI::StartPhotograph() {
+    if (photographing_) return;
+    photographing_ = true;
+    if (Screens()) Screens()->OnClose(Core::ScreenType::StepsDescriptionUI);
+    Hide(hintBar.Get());
+    Util::OpenRayMask();
+    TakeStageStill();
+
+    Engine::Ref<CaptureUI> self(this);
+    Engine::Sequence* seq = Engine::Sequence::Create();
+    seq->SetTarget(this);
+    Engine::Material* blur = vagueMat.get();
+    seq->Append(Engine::Tweens::MaterialFloat(blur, kBlurSize, 5, 0.5f));
+    seq->Append(Engine::Tweens::MaterialFloat(blur, kBlurSize, 8, 0.3f));
+    seq->Append(Engine::Tweens::MaterialFloat(blur, kBlurSize, 0, 0.5f));
+    seq->AppendCallback([self] {
+        CaptureUI* me = self.Get();
+        if (me && me->shutterSound)
+            if (AudioManager* audio = AudioManager::Ins()) audio->PlaySoundOnce(me->shutterSound);
+    });
+    if (imgFlash) {
+        seq->Append(Engine::Tweens::ColorTo(imgFlash.Get(), Engine::Color(1, 1, 1, 1), 0.1f));
+        seq->Append(Engine::Tweens::ColorTo(imgFlash.Get(), Engine::Color(1, 1, 1, 0), 0.6f));
+    } else {
+        seq->AppendInterval(0.7f);
+    }
+    seq->PrependInterval(0.3f);
+    seq->PrependInterval(0.1f);
+    seq->OnComplete([self] {
+        if (CaptureUI* me = self.Get()) me->ShowRoleFinishUI();
+    });
+}
+
+void CaptureUI::ShowRoleFinishUI() {
+    photographing_ = false;
+    Util::CloseRayMask();
+    Core::Mgrs::UIMgr* mgr = Screens();
+    if (mgr)
+        if (ToolSelectPanel* strip = mgr->GetUI<ToolSelectPanel>()) strip->ClearIcons();
+    if (mgr) mgr->OnOpen<VivoZa::Scripts::UI::RoleFinishUI>();
+    if (btnCapture) btnCapture->SetInteractable(true);
+    CloseSelf();
+}
+
+void CaptureUI::OnClickBtnReturn() {
+    if (CanvasController* c = CanvasController::Ins()) c->StartGame();
+    if (Core::Mgrs::UIMgr* mgr = Screens()) mgr->OnOpen<MainUI>();
+    if (MainUI* hud = MainUI::Ins(); hud && hud->diytitleUi) ObjectExtension::SetShow(hud->diytitleUi->sceneObject());
+    CloseSelf();
+}
+
+void CaptureUI::OnClose() {
+    MainUI* hud = MainUI::Ins();
+    if (hud && hud->titleTxt) ObjectExtension::SetShow(hud->titleTxt->sceneObject());
+
+    RoleBGControl* stage = RoleBGControl::Ins();
+    std::shared_ptr<Engine::Sprite> shown = stage ? stage->currentSprite() : nullptr;
+    MakeoverLinks::EventParams params = ToolEvent();
+    params.emplace_back("pos", shown ? WithoutClone(shown->name()) : std::string());
+    MakeoverLinks::LogCustomEvent("overtool", params);
+
+    if (scrollbar) scrollbar->SetHorizontalNormalizedPosition(0);
+    if (curSelectedBGBtn) curSelectedBGBtn->Fold();
+
+    std::function<void()> finish = std::move(_OnCaptureFinish);
+    _OnCaptureFinish = nullptr;
+    if (finish) {
+        try {
+            finish();
+        } catch (const std::exception& e) {
+            Engine::Log::Error(kModule, Engine::Log::Cat("the booth's closing step threw: ", e.what()));
+        }
+    }
+    InitFinish = false;
+
+    VivoZa::Scripts::WinkMgr::Ins().StopWink();
+    if (hud && hud->bottomBar) ObjectExtension::SetShow(hud->bottomBar.Get());
+    ReleaseStageStill();
+    Engine::Tweens::KillTarget(this);
+    photographing_ = false;
+    BaseUI::OnClose();
+}

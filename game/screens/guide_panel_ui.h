@@ -1,0 +1,36 @@
+#pragma once
+// GuidePanelUI: the finger guide a makeup tool shows while the player holds it, until that tool
+// has been finished once (the int key named exactly like the tool, e.g. "KouHong", reads 1;
+// then the guide never shows for it again, on any character).
+//
+//   OnOpen    n = the current tool's name. Key n is 1: nothing at all. Otherwise the screen is
+//             shown, the running animation stopped, the picture n of the sprite group
+//             "GuideImage" set (empty when there is none), and the screen scales to (1, 1, 0) in
+//             0.5 s (OutBack).
+//   OnClose   stops the running animation and scales the screen to 0 in 0.5 s (OutBack); then
+//             the picture is cleared and the base close runs. A press during that animation
+//             (OnOpen) stops it, so the guide stays.
+#include "game/core/base_ui.h"
+#include "engine/core/object.h"
+
+namespace Engine {
+class Image;
+class Tween;
+template <class C>
+class TypeBuilder;
+}  // namespace Engine
+
+class GuidePanelUI : public Core::Base::UI::BaseUI {
+public:
+    static constexpr Core::ScreenType kScreenType = Core::ScreenType::GuidePanelUI;
+    static constexpr const char* kSpriteGroup = "GuideImage";
+
+    Engine::Ref<Engine::Image> guideImage;
+    Engine::Ref<Engine::Tween> _sequence;
+
+    void OnInit() override;
+    void OnOpen(const Core::Base::UI::UIArgs& args) override;
+    void OnClose() override;
+
+    static void Describe(Engine::TypeBuilder<GuidePanelUI>& t);
+};

@@ -1,0 +1,137 @@
+#include "game/screens/photo_store.h"
+
+#include "engine/core/log.h"
+#include "engine/io/file_system.h"
+#include "engine/io/paths.h"
+#include "engine/io/prefs.h"
+#include "engine/render/image_codec.h"
+#include "engine/render/texture2d.h"
+#include "game/screens/gallery_model.h"
+
+namespace VivoZa::Scripts::UI {
+namespace {
+
+using Status = PhotoStoreResult::Status;
+
+PhotoStoreResult Fail(Status status, std::string why) {
+    Engine::Log::Error("PhotoStore", why);
+    PhotoStoreResult r;
+    r.status = status;
+    r.error = std::move(why);
+    return r;
+}
+
+// Every `ratio`-th texel of an RGB24 image in both directions, rows bottom-up as the texture's.
+Engine::ImageCodec::Image Subsample(const Engine::ImageCodec::Image& src, int ratio) {
+    Engine::ImageCodec::Image out;
+    out.width = src.width / ratio;
+    out.height = src.height / ratio;
+    out.channels = 3;
+    out.pixels.resize(static_cast<size_t>(out.width) * out.height * 3);
+    const size_t srcStride = static_cast<size_t>(src.width) * src.channels;
+    for (int j = 0; j < out.height; ++j) {
+        const uint8_t* row = src.pixels.data() + static_cast<size_t>(j) * ratio * srcStride;
+        uint8_t* dst = out.pixels.data() + static_cast<size_t>(j) * out.width * 3;
+        for (int i = 0; i < out.width; ++i) {
+            const uint8_t* p = row + static_cast<size_t>(i) * ratio * src.channels;
+            dst[i * 3 + 0] = p[0];
+            dst[i * 3 + 1] = src.channels >= 3 ? p[1] : p[0];
+            dst[i * 3 + 2] = src.channels >= 3 ? p[2] : p[0];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+const char* PhotoStore::StatusName(Status status) {
+    switch (status) {
+        case Status::Ok: return "Ok";
+        case Status::NoFolder: return "NoFolder";
+        case Status::BadName: return "BadName";
+        case Status::NoImage: return "NoImage";
+        case Status::Exists: return "Exists";
+        case Status::EncodeFailed: return "EncodeFailed";
+        case Status::WriteFailed: return "WriteFailed";
+    }
+    return "?";
+}
+
+std::shared_ptr<Engine::Texture2D> PhotoStore::TextureScale(const std::shared_ptr<Engine::Texture2D>& tex,
+                                                            int scaleRatio) {
+    if (!tex) return nullptr;
+    if (scaleRatio < 2) return tex;
+    Engine::ImageCodec::Image src = tex->ToImage();
+    if (src.width <= 0 || src.height <= 0 || src.pixels.empty()) {
+        return std::make_shared<Engine::Texture2D>(tex->width() / scaleRatio, tex->height() / scaleRatio,
+                                                   Engine::TextureFormat::RGB24, false);
+    }
+    return Engine::Texture2D::FromImage(Subsample(src, scaleRatio), tex->name() + "_min", true);
+}
+
+PhotoStoreResult PhotoStore::Store(const Engine::Texture2D* frame, const std::string& folder,
+                                   const std::string& galleryName, int matchScore) {
+    if (folder.empty()) return Fail(Status::NoFolder, "no gallery folder: the photo is not stored");
+    if (!Engine::FileSystem::Exists(folder))
+        return Fail(Status::NoFolder, Engine::Log::Cat("the gallery folder '", folder, "' does not exist"));
+
+    const std::string photoName = GalleryModel::PhotoFileNameOf(galleryName);
+    const std::string thumbName = GalleryModel::ThumbnailFileNameOf(galleryName);
+    // A leading dot would make hidden files ("..jpg") that the gallery still lists as photos.
+    if (galleryName.empty() || galleryName.front() == '.' || !Engine::Paths::IsPlainFileName(galleryName) ||
+        !Engine::Paths::IsPlainFileName(photoName) ||
+        !Engine::Paths::IsPlainFileName(thumbName + ".part"))
+        return Fail(Status::BadName, Engine::Log::Cat("'", galleryName, "' is not a plain photo name"));
+    const std::string photoPath = Engine::Paths::Join(folder, photoName);
+    const std::string thumbPath = Engine::Paths::Join(folder, thumbName);
+    const std::string photoTmp = photoPath + ".part", thumbTmp = thumbPath + ".part";
+    for (const std::string* p : {&photoPath, &thumbPath, &photoTmp, &thumbTmp})
+        if (!Engine::Paths::IsInside(*p, folder) || *p == folder)
+            return Fail(Status::BadName, Engine::Log::Cat("'", *p, "' lies outside the gallery folder"));
+
+    if (!frame || frame->width() <= 0 || frame->height() <= 0)
+        return Fail(Status::NoImage, "no photo frame to store");
+    if (Engine::FileSystem::Exists(photoPath) || Engine::FileSystem::Exists(thumbPath))
+        return Fail(Status::Exists, Engine::Log::Cat("'", photoName, "' is in the gallery already; it is kept as it was"));
+
+    Engine::ImageCodec::Image image = frame->ToImage();
+    Engine::Bytes photoJpeg = Engine::ImageCodec::EncodeJpeg(image, JpegQuality);
+    if (photoJpeg.empty()) return Fail(Status::EncodeFailed, Engine::Log::Cat("cannot encode '", photoName, "'"));
+    Engine::Bytes thumbJpeg;
+    if (image.width >= ThumbnailRatio && image.height >= ThumbnailRatio)
+        thumbJpeg = Engine::ImageCodec::EncodeJpeg(Subsample(image, ThumbnailRatio), JpegQuality);
+    if (thumbJpeg.empty()) return Fail(Status::EncodeFailed, Engine::Log::Cat("cannot encode '", thumbName, "'"));
+
+    // Both files whole under temporary names first, then both moved: a kill or a full disk in
+    // between leaves no photo without its thumbnail under the gallery's names.
+    auto cleanUp = [&] {
+        Engine::FileSystem::RemoveFile(photoTmp);
+        Engine::FileSystem::RemoveFile(thumbTmp);
+    };
+    if (!Engine::FileSystem::WriteFileAtomic(photoTmp, photoJpeg) ||
+        !Engine::FileSystem::WriteFileAtomic(thumbTmp, thumbJpeg)) {
+        cleanUp();
+        return Fail(Status::WriteFailed, Engine::Log::Cat("cannot write '", photoName, "' into '", folder, "'"));
+    }
+    if (!Engine::FileSystem::MoveNoReplace(thumbTmp, thumbPath)) {
+        cleanUp();
+        return Fail(Status::WriteFailed, Engine::Log::Cat("cannot move '", thumbName, "' into place"));
+    }
+    if (!Engine::FileSystem::MoveNoReplace(photoTmp, photoPath)) {
+        // The thumbnail alone is removed again: the gallery lists photos, not thumbnails.
+        Engine::FileSystem::RemoveFile(thumbPath);
+        cleanUp();
+        return Fail(Status::WriteFailed, Engine::Log::Cat("cannot move '", photoName, "' into place"));
+    }
+
+    Engine::Prefs::SetInt(GalleryModel::ScoreKeyOf(photoName), matchScore);
+    Engine::Prefs::Save();
+
+    PhotoStoreResult r;
+    r.status = Status::Ok;
+    r.photoPath = photoPath;
+    r.thumbnailPath = thumbPath;
+    return r;
+}
+
+}  // namespace VivoZa::Scripts::UI

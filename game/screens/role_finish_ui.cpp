@@ -1,0 +1,483 @@
+#include "game/screens/role_finish_ui.h"
+
+#include <exception>
+#include <limits>
+#include <sstream>
+#include <vector>
+
+#include "game/core/app_const.h"
+#include "game/core/audio_manager.h"
+#include "game/core/config_mgr.h"
+#include "game/core/fun.h"
+#include "game/core/game_root.h"
+#include "game/core/gp_localize_mgr.h"
+#include "game/core/object_extension.h"
+#include "game/core/res_mgr.h"
+#include "game/core/ui_mgr.h"
+#include "game/core/user_data_model.h"
+#include "game/core/util.h"
+#include "engine/anim/transform_tweens.h"
+#include "engine/anim/tween.h"
+#include "engine/anim/ui_tweens.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "engine/io/prefs.h"
+#include "engine/render/camera.h"
+#include "engine/render/texture2d.h"
+#include "engine/serial/component_registry.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/makeover/canvas_controller.h"
+#include "game/makeover/capture_still_image.h"
+#include "game/makeover/character_desc_model.h"
+#include "game/makeover/makeover_links.h"
+#include "game/screens/gallery_model.h"
+#include "game/screens/grade_data_model.h"
+#include "game/screens/grade_view.h"
+#include "game/screens/model_links.h"
+#include "game/screens/notification_mgr_ui.h"
+#include "game/screens/photo_store.h"
+#include "game/screens/screen_links.h"
+#include "game/screens/setting_ui.h"
+#include "game/screens/task_data_model.h"
+#include "game/screens/view_match_rate.h"
+#include "game/services/plugin_mgr.h"
+
+ENGINE_COMPONENT(VivoZa::Scripts::UI::RoleFinishUI, "RoleFinishUI")
+
+namespace VivoZa::Scripts::UI {
+namespace {
+
+using GradeView::GradeDataModel;
+using TaskUI::TaskDataModel;
+using Params = MakeoverLinks::EventParams;
+
+// A stale counter (the preferences wiped, the photos kept) can name a photo that exists; the
+// store then tries the following numbers, this many at most.
+constexpr int kMaxNameTries = 1000;
+
+RoleFinishUI::CaptureProvider& CaptureProviderSlot() {
+    static RoleFinishUI::CaptureProvider provider;
+    return provider;
+}
+
+CanvasController* Controller() { return CanvasController::Ins(); }
+int CharacterIndex() { return Controller() ? Controller()->curCharacterIndex : 0; }
+
+std::string Localized(const std::string& key) {
+    GPLocalizeMgr* lang = GPLocalizeMgr::Ins();
+    return lang ? lang->GetLocalizedValue(key) : key;
+}
+
+void SetShown(Engine::Button* button, bool shown) {
+    if (button) button->sceneObject()->SetActive(shown);
+}
+
+void SetSize(Engine::RectTransform* rt, Engine::Vector2 size) {
+    if (rt) rt->SetSizeDelta(size);
+}
+
+void LogEvent(const std::string& name, const Params& params) { MakeoverLinks::LogCustomEvent(name, params); }
+
+template <class Fn, class... A>
+void CallHook(const char* name, const Fn& fn, A&&... args) {
+    if (!fn) {
+        Fun::Log(Engine::Log::Cat("RoleFinishUI: ", name, " is not available"));
+        return;
+    }
+    try {
+        fn(std::forward<A>(args)...);
+    } catch (const std::exception& e) {
+        Engine::Log::Error("RoleFinishUI", Engine::Log::Cat(name, " threw: ", e.what()));
+    }
+}
+
+std::vector<std::string> Split(const std::string& text, char sep) {
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(text);
+    while (std::getline(in, part, sep)) parts.push_back(part);
+    if (!text.empty() && text.back() == sep) parts.emplace_back();
+    if (text.empty()) parts.emplace_back();
+    return parts;
+}
+
+// The tool names of DIY step indices (level 0's plan); an index that is no number or lies
+// outside the level is skipped.
+std::string DIYToolNames(const std::vector<std::string>& parts) {
+    std::vector<std::string> tools;
+    if (CanvasController* cc = Controller(); cc && cc->charDescModel) tools = cc->charDescModel->GetLevelTools(0);
+    std::string joined;
+    for (size_t i = 1; i < parts.size(); ++i) {
+        int index = -1;
+        try {
+            size_t used = 0;
+            index = std::stoi(parts[i], &used);
+            if (used != parts[i].size()) index = -1;
+        } catch (const std::exception&) {
+            index = -1;
+        }
+        if (index < 0 || index >= static_cast<int>(tools.size())) continue;
+        if (!joined.empty()) joined += ",";
+        joined += tools[static_cast<size_t>(index)];
+    }
+    return joined;
+}
+
+void ShowNotice(const std::string& key) {
+    if (auto* mgr = Core::Mgrs::UIMgr::Ins()) mgr->OnOpen<NotificationMgrUI>(Core::Base::UI::UIArgs::Of(Localized(key)));
+}
+
+}  // namespace
+
+RoleFinishUI::AnalyticsHooks& RoleFinishUI::analytics() {
+    static AnalyticsHooks hooks;
+    return hooks;
+}
+
+void RoleFinishUI::SetCaptureProvider(CaptureProvider provider) { CaptureProviderSlot() = std::move(provider); }
+void RoleFinishUI::ResetCaptureProviderForTests() { CaptureProviderSlot() = nullptr; }
+
+void RoleFinishUI::Describe(Engine::TypeBuilder<RoleFinishUI>& t) {
+    t.Base<Core::Base::UI::BaseUI>()
+        .Field("rectTransform", &RoleFinishUI::rectTransform)
+        .Field("btnHome", &RoleFinishUI::btnHome)
+        .Field("btnGallery", &RoleFinishUI::btnGallery)
+        .Field("btnNext", &RoleFinishUI::btnNext)
+        .Field("btnRestart", &RoleFinishUI::btnRestart)
+        .Field("btnSave", &RoleFinishUI::btnSave)
+        .Field("btnShare", &RoleFinishUI::btnShare)
+        .Field("btnSet", &RoleFinishUI::btnSet)
+        .Field("btnNextV2", &RoleFinishUI::btnNextV2)
+        .Field("btnRestartRectTrans", &RoleFinishUI::btnRestartRectTrans)
+        .Field("finishBGM", &RoleFinishUI::finishBGM)
+        .Field("viewMatchRate", &RoleFinishUI::viewMatchRate)
+        .Field("gradeView", &RoleFinishUI::gradeView)
+        .Field("txtRoleName", &RoleFinishUI::txtRoleName)
+        .Field("txtInfo", &RoleFinishUI::txtInfo)
+        .Field("startPos", &RoleFinishUI::startPos)
+        .Field("gradeSlot", &RoleFinishUI::gradeSlot)
+        .Field("imgPhoto", &RoleFinishUI::imgPhoto);
+}
+
+int RoleFinishUI::InfoTextNumber(int score, int coin) {
+    const int base = score > 84 ? 164 : 166;
+    return base + (coin != 0 ? 1 : 0);
+}
+
+std::shared_ptr<Engine::Texture2D> RoleFinishUI::TextureScale(const std::shared_ptr<Engine::Texture2D>& tex,
+                                                              int scaleRatio) {
+    return PhotoStore::TextureScale(tex, scaleRatio);
+}
+
+void RoleFinishUI::OnInit() {
+    BaseUI::OnInit();
+    ObjectExtension::BindEvent(btnHome.Get(), [this] { OnClickBtnHome(); });
+    ObjectExtension::BindEvent(btnGallery.Get(), [this] { OnClickBtnGallery(); });
+    ObjectExtension::BindEvent(btnNext.Get(), [this] { OnClickBtnNext(); });
+    ObjectExtension::BindEvent(btnNextV2.Get(), [this] { OnClickBtnNext(); });
+    ObjectExtension::BindEvent(btnRestart.Get(), [this] { OnClickBtnRestart(); });
+    ObjectExtension::BindEvent(btnSave.Get(), [this] { OnClickBtnSave(); });
+    ObjectExtension::BindEvent(btnShare.Get(), [this] { OnClickBtnShare(); });
+    ObjectExtension::BindEvent(btnSet.Get(), [this] { OnClickBtnSet(); });
+    if (!gradeView && gradeSlot) gradeView = Engine::Ref<GradeView::GradeView>(GradeView::GradeView::Create(gradeSlot.Get()));
+    if (gradeView) gradeView->OnInit(GradeView::Position::RoleFinishUI);
+    else Engine::Log::Error("RoleFinishUI", "no grade badge in the template");
+}
+
+void RoleFinishUI::OnOpen(const Core::Base::UI::UIArgs& args) {
+    BaseUI::OnOpen(args);
+    ++openCount_;
+    InitUI();
+    SaveCapturePhoto();
+    if (auto* mgr = Core::Mgrs::UIMgr::Ins()) mgr->OnClose(Core::ScreenType::MainUI);
+
+    const bool diy = ModelLinks::IsDIY();
+    const std::string name = ModelLinks::CurCharacterName();
+    // The store-review prompt exists on iOS only; on Android the call is a no-op that says so.
+    if (!diy && CharacterIndex() == 0) Engine::Log::Info("CommonUtils", "当前平台调用无效");
+
+    Engine::Prefs::SetInt("SeleteCharUnlocked", 1);
+
+    if (diy) {
+        const int first = Engine::Prefs::GetInt("DIYComplete", 1);
+        const std::vector<std::string> parts =
+            Split(Engine::Prefs::GetString(CanvasController::diyprogress_key, ""), ',');
+        const std::string names = parts.size() >= 2 ? DIYToolNames(parts) : std::string();
+        const int amount = static_cast<int>(parts.size()) - 1;
+        LogEvent("diycomplete", {{"first", first}, {"name", names}, {"amount", amount}});
+        if (first == 0) {
+            const int times = Engine::Prefs::GetInt("diyAgainTimes", 1);
+            LogEvent("diyagain", {{"name", names}, {"amount", amount}, {"times", times}});
+            Engine::Prefs::SetInt("diyAgainTimes", times + 1);
+        }
+        Engine::Prefs::SetInt("DIYComplete", 0);
+    } else {
+        LogEvent("complete", {{"role", name}, {"num", CharacterIndex()}});
+        auto& stats = VivoZa::Scripts::UserDataModel::Ins();
+        const int total = stats.TotalCompleteRoleNum() + 1;
+        stats.SetTotalCompleteRoleNum(total);
+        if (total == 2 || total == 4 || total == 6) {
+            const std::string event = Engine::Log::Cat("complete_", total);
+            CallHook("logFirebaseEvent", analytics().logFirebaseEvent, event);
+            CallHook("logAppsFlyerEvent", analytics().logAppsFlyerEvent, event);
+            LogEvent(event, {});
+        }
+        if (Engine::Prefs::GetInt("unlock_notiSeleteChar", 0) == 0) {
+            ShowNotice("ID_58");
+            Engine::Prefs::SetInt("unlock_notiSeleteChar", 1);
+        }
+        if (CharacterIndex() >= 2 && Engine::Prefs::GetInt("unlock_notiDiy", 0) == 0) {
+            Engine::Prefs::SetInt("unlock_notiDiy", 1);
+            ShowNotice("ID_57");
+        }
+    }
+    Engine::Prefs::Save();
+
+    UnlockNextCharacter();
+    MakeoverLinks::StopWink();
+}
+
+void RoleFinishUI::InitUI() {
+    const bool diy = ModelLinks::IsDIY();
+    SetShown(btnNextV2.Get(), !diy);
+    if (txtInfo) txtInfo->sceneObject()->SetActive(!diy);
+    SetShown(btnNext.Get(), diy);
+    SetShown(btnRestart.Get(), diy);
+    if (diy) SetSize(btnRestartRectTrans.Get(), {588, 276});
+
+    if (!diy) {
+        Util::OpenRayMask();
+        auto& task = TaskDataModel::Ins();
+        task.SaveTaskProgress();
+        matchScore = task.GetAverageScore();
+        task.ClearSaveScoreProgress();
+        SetSize(btnRestartRectTrans.Get(), {1000, 276});
+        GPLocalizeMgr::SetLocalizedText(txtInfo.Get(),
+                                        Engine::Log::Cat("ID_", InfoTextNumber(matchScore, Util::Random(0, 2))));
+    }
+
+    const int nameIndex = Controller() && Controller()->charDescModel ? Controller()->charDescModel->MultiLanguageIndex : 0;
+    GPLocalizeMgr::SetLocalizedText(txtRoleName.Get(), Engine::Log::Cat("ID_", nameIndex));
+
+    if (rectTransform) {
+        rectTransform->SetAnchoredPosition(startPos);
+        Engine::Ref<RoleFinishUI> self(this);
+        Engine::Tween* slide = Engine::Tweens::AnchorPos(rectTransform.Get(), {0, 0}, AnimDuration);
+        if (slide) slide->OnComplete([self] {
+            if (self) self->OnPanelArrived();
+        });
+    } else {
+        OnPanelArrived();
+    }
+
+    if (CanvasController* cc = Controller(); cc && cc->mainCamera)
+        Engine::Tweens::MoveY(cc->mainCamera->transform(), -2.5f, AnimDuration);
+    if (finishBGM) {
+        if (AudioManager* audio = AudioManager::Ins()) audio->PlaySound(finishBGM);
+    }
+}
+
+void RoleFinishUI::OnPanelArrived() {
+    if (!viewMatchRate) return;
+    Engine::Vector3 badge;
+    if (gradeView && gradeView->bodyRectTransform) badge = gradeView->bodyRectTransform->position();
+    const int score = matchScore;
+    Engine::Ref<GradeView::GradeView> badgeView = gradeView;
+    viewMatchRate->Play(score, badge, [score, badgeView] {
+        GradeDataModel::Ins().AddExpByScore(score);
+        if (badgeView) ObjectExtension::SetShow(badgeView->sceneObject());
+    });
+}
+
+void RoleFinishUI::SaveCapturePhoto() {
+    photoLocalPath.clear();
+    CaptureProvider capture = CaptureProviderSlot();
+    if (!capture) {
+        CaptureStillImage* camera = CaptureStillImage::Ins();
+        if (!camera) {
+            Engine::Log::Error("RoleFinishUI", "no still-image capture: the photo is not stored");
+            Util::ShowTips(Localized(PhotoFailedTextKey));
+            return;
+        }
+        Engine::Ref<CaptureStillImage> cameraRef(camera);
+        capture = [cameraRef](int width, int height, FrameCallback done) {
+            if (cameraRef) cameraRef->Capture({width, height}, std::move(done));
+        };
+    }
+    bool received = false;
+    Engine::Ref<RoleFinishUI> self(this);
+    try {
+        capture(PhotoStore::PhotoWidth, PhotoStore::PhotoHeight,
+                [self, &received](std::shared_ptr<Engine::Texture2D> frame) {
+                    received = true;
+                    if (self) self->StorePhoto(frame);
+                });
+    } catch (const std::exception& e) {
+        Engine::Log::Error("RoleFinishUI", Engine::Log::Cat("the capture failed: ", e.what()));
+    }
+    if (!received) {
+        Engine::Log::Error("RoleFinishUI", "the capture handed back no photo");
+        Util::ShowTips(Localized(PhotoFailedTextKey));
+    }
+}
+
+void RoleFinishUI::StorePhoto(const std::shared_ptr<Engine::Texture2D>& frame) {
+    photoLocalPath.clear();
+    const std::string folder = GameRoot::GetFolderInPersist(GalleryModel::GalleryFolderName).value_or("");
+    const std::string character = ModelLinks::CurCharacterName();
+    const int counter = GalleryModel::CurrentGalleryNum();
+    PhotoStoreResult result;
+    int tries = 0;
+    for (; tries < kMaxNameTries; ++tries) {
+        if (counter > std::numeric_limits<int>::max() - tries) break;
+        result = PhotoStore::Store(frame.get(), folder, GalleryModel::GalleryNameOf(counter + tries, character), matchScore);
+        if (result.status != PhotoStoreResult::Status::Exists) break;
+    }
+    if (!result.ok()) {
+        Engine::Log::Error("RoleFinishUI", Engine::Log::Cat("the photo was not stored (", PhotoStore::StatusName(result.status),
+                                                            "): ", result.error));
+        Util::ShowTips(Localized(PhotoFailedTextKey));
+        return;
+    }
+    // The counter moves past every number used or found taken, and only now that the files exist.
+    for (int i = 0; i <= tries; ++i) GalleryModel::Ins().UpdateCurrentGalleryNum();
+    photoLocalPath = result.photoPath;
+    if (imgPhoto) {
+        shownPhoto_ = frame;
+        imgPhoto->SetTexture(frame);
+    }
+    if (Core::Mgrs::PluginMgr* plugin = Core::Mgrs::PluginMgr::Ensure()) plugin->allowedFolder = folder;
+}
+
+void RoleFinishUI::UnlockNextCharacter() {
+    if (ModelLinks::IsDIY()) {
+        Engine::Prefs::SetString(CanvasController::diyprogress_key, "");
+        ScreenLinks::ResetToolFinish();
+        return;
+    }
+    const std::string name = ModelLinks::CurCharacterName();
+    Engine::Prefs::SetInt(name + "_end", 1);
+    const int finishedNum = Engine::Prefs::GetInt("player_role_num", 1);
+    EventDaDian(finishedNum);
+    Engine::Prefs::SetInt("player_role_num", finishedNum + 1);
+    Engine::Prefs::Save();
+    if (CanvasController* cc = Controller()) {
+        cc->curCharacterIndex = cc->GetNextCharIndex();
+        cc->curLevelIndex = 0;
+        cc->SaveProgress();
+    }
+}
+
+void RoleFinishUI::EventDaDian(int finishedNum) {
+    auto& config = Core::Mgrs::ConfigMgr::Ins();
+    if (static_cast<int>(config.roleAdConfigList.size()) >= finishedNum)
+        CallHook("trackUserUpdateProperty", analytics().trackUserUpdateProperty, std::string("role_num"), finishedNum);
+
+    std::string spread;
+    if (analytics().spreadName) {
+        try {
+            spread = analytics().spreadName();
+        } catch (const std::exception& e) {
+            Engine::Log::Error("RoleFinishUI", Engine::Log::Cat("spreadName threw: ", e.what()));
+        }
+    }
+    const auto& table = config.configModel.roleCompleteEventConfigDic;
+    auto entry = table.find(spread);
+    if (entry == table.end()) return;
+    if (finishedNum < entry->second.completeCount) return;
+    if (Engine::Prefs::HasKey("RoleCompleteEvent")) return;
+    if (!AppConst::IsAndroidEcpm()) return;
+    Engine::Prefs::SetInt("RoleCompleteEvent", 1);
+    Engine::Prefs::Save();
+    LogEvent(entry->second.eventToken, {});
+    CallHook("logReYunEvent", analytics().logReYunEvent, entry->second.eventToken);
+}
+
+void RoleFinishUI::OnClickBtnSave() {
+    if (photoLocalPath.empty()) return;
+    Core::Mgrs::PluginMgr* plugin = Core::Mgrs::PluginMgr::Ensure();
+    if (!plugin) return;
+    const std::string name = ModelLinks::CurCharacterName();
+    const int num = CharacterIndex();
+    plugin->SaveMedia(photoLocalPath, ZorbSDK::MediaType::Picture, [name, num] {
+        LogEvent("save", {{"num", num}, {"name", name}});
+        ScreenLinks::InvokeAndroidMethod("showAndroidSaveSuc", {std::vector<std::string>{}});
+    });
+}
+
+void RoleFinishUI::ShowAndroidSaveSuc() {
+    ScreenLinks::InvokeAndroidMethod("showAndroidSaveSuc", {std::vector<std::string>{}});
+}
+
+void RoleFinishUI::OnClickBtnShare() {
+    if (photoLocalPath.empty()) return;
+    Core::Mgrs::PluginMgr* plugin = Core::Mgrs::PluginMgr::Ensure();
+    if (!plugin || !plugin->ShareImage(photoLocalPath)) return;
+    LogEvent("share", {{"num", CharacterIndex()}, {"name", ModelLinks::CurCharacterName()}});
+}
+
+void RoleFinishUI::OnClickBtnSet() {
+    if (auto* mgr = Core::Mgrs::UIMgr::Ins()) mgr->OnOpen<SettingUI>();
+}
+
+void RoleFinishUI::OnClickBtnGallery() { ScreenLinks::OpenGalleryUI(); }
+
+void RoleFinishUI::OnClickBtnNext() {
+    if (ModelLinks::IsDIY()) {
+        OnClickBtnHome();
+        return;
+    }
+    CloseScreen();
+    if (ResMgr* res = ResMgr::Ins()) res->ClearCharData();
+    if (CanvasController* cc = Controller()) cc->OnNextCharacter();
+}
+
+void RoleFinishUI::OnClickBtnHome() {
+    LogEvent("back3", {{"role", ModelLinks::CurCharacterName()}, {"num", CharacterIndex()}});
+    if (CanvasController* cc = Controller()) cc->OnBackToMain();
+    CloseScreen();
+}
+
+void RoleFinishUI::OnClickBtnRestart() {
+    LogEvent("diyagain", {{"come", std::string("playagain")}});
+    if (CanvasController* cc = Controller()) cc->curDIYToolIndex = 0;
+    Engine::Prefs::SetString(CanvasController::diyprogress_key, "");
+    Engine::Prefs::Save();
+    ScreenLinks::ResetToolFinish();
+    MakeoverLinks::LoadDIYCharacterFromIndex(0);
+    CloseScreen();
+}
+
+void RoleFinishUI::CloseScreen() {
+    if (auto* mgr = Core::Mgrs::UIMgr::Ins()) mgr->OnClose<RoleFinishUI>();
+    else CloseSelf();
+}
+
+void RoleFinishUI::OnClose() {
+    if (CanvasController* cc = Controller(); cc && cc->mainCamera)
+        Engine::Tweens::LocalMove(cc->mainCamera->transform(), {0, 0, -10}, AnimDuration);
+    MakeoverLinks::CancelBGImage();
+    const int opening = openCount_;
+    Engine::Ref<RoleFinishUI> self(this);
+    auto finish = [self, opening] {
+        // Reopened while sliding out: the new result stays.
+        if (!self || self->openCount_ != opening) return;
+        self->photoLocalPath.clear();
+        if (self->imgPhoto) self->imgPhoto->SetTexture(nullptr);
+        self->shownPhoto_.reset();
+        if (self->viewMatchRate) self->viewMatchRate->OnReset();
+        self->matchScore = 100;
+        self->BaseUI::OnClose();
+    };
+    Engine::Tween* slide =
+        rectTransform ? Engine::Tweens::AnchorPos(rectTransform.Get(), {2200, 0}, AnimDuration) : nullptr;
+    if (slide) slide->OnComplete(finish);
+    else finish();
+}
+
+}  // namespace VivoZa::Scripts::UI

@@ -1,0 +1,139 @@
+#pragma once
+// RoleFinishUI: the character result. Opened by the photo booth when a makeover is complete:
+// the panel slides in with the character's name, a match sentence, the match rate counting up
+// (ViewMatchRate) with stars flying to the grade badge (GradeView), the experience the rate
+// earns; at the same time the finished look is captured once more (1300 x 2100) and stored in
+// the gallery (PhotoStore, GalleryModel). Buttons: save to album, share, gallery, settings,
+// next character, home, and — after a DIY makeover — DIY again.
+//
+// Opening (OnOpen, argument ignored): InitUI, SaveCapturePhoto, the HUD closed; the store
+// review prompt for the first roster character; "SeleteCharUnlocked" = 1; the completion
+// analytics and counters (DIY: "diycomplete"/"diyagain", "DIYComplete" = 0, "diyAgainTimes";
+// main: "complete", UserDataModel::TotalCompleteRoleNum + 1 with "complete_2/4/6"); the two
+// one-time notices ("ID_58" after the first result, "ID_57" from character index 2);
+// UnlockNextCharacter; blinking stopped.
+//
+// Match sentence: "ID_164" or "ID_165" (equal odds) when the rate is above 84, else "ID_166"
+// or "ID_167"; the rate is TaskDataModel::GetAverageScore() outside DIY and 100 in DIY.
+//
+// The photo: when the store fails (no gallery folder, a write error, a name taken) the player
+// sees the toast "ID_3550", the reason is logged, and photoLocalPath stays "" so save and share
+// do nothing. The counter and the score key are written only for a stored photo.
+//
+// Preference keys written: "SeleteCharUnlocked", "unlock_notiSeleteChar", "unlock_notiDiy",
+// "DIYComplete", "diyAgainTimes", "player_role_num", "RoleCompleteEvent", "<name>_end",
+// "diymakeup_progress", and the gallery's ("last_gallery_num", "PhotoScore_<file>").
+//
+// Closing: camera back to local (0, 0, -10) in 0.5 s, the stage background dropped, the panel
+// slides to (2200, 0) in 0.5 s, then photoLocalPath = "", the counter reset, matchScore = 100
+// and the base close (cached).
+//
+// "Next character" (main mode) closes the screen, releases the bundle data and asks the
+// controller for the character UnlockNextCharacter chose (CanvasController::OnNextCharacter);
+// "Home" goes through CanvasController::OnBackToMain, which opens the home screen.
+// Main thread only.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "game/core/base_ui.h"
+#include "engine/core/object.h"
+#include "engine/core/vector.h"
+
+namespace Engine {
+class AudioClip;
+class Button;
+class RawImage;
+class RectTransform;
+class Text;
+class Texture2D;
+template <class C>
+class TypeBuilder;
+}  // namespace Engine
+
+namespace VivoZa::Scripts::UI {
+class ViewMatchRate;
+namespace GradeView {
+class GradeView;
+}
+
+class RoleFinishUI : public Core::Base::UI::BaseUI {
+  public:
+    static constexpr Core::ScreenType kScreenType = Core::ScreenType::RoleFinishUI;
+    static constexpr float AnimDuration = 0.5f;
+    static constexpr const char* PhotoFailedTextKey = "ID_3550";
+
+    // ---- template-set ----
+    Engine::Ref<Engine::RectTransform> rectTransform;  // the sliding panel
+    Engine::Ref<Engine::Button> btnHome, btnGallery, btnNext, btnRestart, btnSave, btnShare, btnSet, btnNextV2;
+    Engine::Ref<Engine::RectTransform> btnRestartRectTrans;
+    std::shared_ptr<Engine::AudioClip> finishBGM;
+    Engine::Ref<ViewMatchRate> viewMatchRate;
+    Engine::Ref<GradeView::GradeView> gradeView;
+    Engine::Ref<Engine::Text> txtRoleName;
+    Engine::Ref<Engine::Text> txtInfo;
+    // Layout additions: the badge is made from its own template under gradeSlot when the
+    // template does not carry one; imgPhoto shows the stored photo on the result card.
+    Engine::Ref<Engine::RectTransform> gradeSlot;
+    Engine::Ref<Engine::RawImage> imgPhoto;
+
+    // ---- state ----
+    std::string photoLocalPath;               // the stored photo of this result, "" when none
+    Engine::Vector2 startPos{0, -200};        // where the panel slides in from
+    int matchScore = 100;                     // this result's match rate (100 in DIY mode)
+
+    // Takes the 1300 x 2100 photo and hands it to `done` before returning. Unset (the
+    // default): CaptureStillImage::Ins() of the stage camera. Tests and tools may put their own.
+    using FrameCallback = std::function<void(std::shared_ptr<Engine::Texture2D> frame)>;
+    using CaptureProvider = std::function<void(int width, int height, FrameCallback done)>;
+    static void SetCaptureProvider(CaptureProvider provider);
+    static void ResetCaptureProviderForTests();
+
+    // The analytics hub's routes this screen uses besides custom events (which go through
+    // MakeoverLinks::LogCustomEvent). The hub installs them; absent ones write a development
+    // log line and do nothing.
+    struct AnalyticsHooks {
+        std::function<void(const std::string& eventName)> logFirebaseEvent;
+        std::function<void(const std::string& eventToken)> logAppsFlyerEvent;
+        std::function<void(const std::string& eventToken)> logReYunEvent;
+        std::function<void(const std::string& property, int value)> trackUserUpdateProperty;
+        std::function<std::string()> spreadName;  // the attribution channel name
+    };
+    static AnalyticsHooks& analytics();
+
+    void OnInit() override;
+    void OnOpen(const Core::Base::UI::UIArgs& args) override;
+    void OnClose() override;
+
+    void InitUI();
+    void SaveCapturePhoto();
+    // Stores `frame` as this result's gallery photo (SaveCapturePhoto's receiver).
+    void StorePhoto(const std::shared_ptr<Engine::Texture2D>& frame);
+    void UnlockNextCharacter();
+    void EventDaDian(int finishedNum);
+    static std::shared_ptr<Engine::Texture2D> TextureScale(const std::shared_ptr<Engine::Texture2D>& tex,
+                                                           int scaleRatio);
+
+    void OnClickBtnSave();
+    void OnClickBtnShare();
+    void OnClickBtnSet();
+    void OnClickBtnGallery();
+    void OnClickBtnNext();
+    void OnClickBtnHome();
+    void OnClickBtnRestart();
+    void ShowAndroidSaveSuc();
+
+    // The match sentence's language number for a rate and a coin (0 or 1): 164/165 above 84,
+    // else 166/167.
+    static int InfoTextNumber(int matchScore, int coin);
+
+    static void Describe(Engine::TypeBuilder<RoleFinishUI>& t);
+
+  private:
+    void OnPanelArrived();  // the slide-in ended: count the rate, then the experience
+    void CloseScreen();     // through the screen manager (so it forgets the screen as shown)
+    int openCount_ = 0;     // opens so far; a slide-out finishes only the open it belongs to
+    std::shared_ptr<Engine::Texture2D> shownPhoto_;  // the card's picture while the result is up
+};
+
+}  // namespace VivoZa::Scripts::UI

@@ -1,0 +1,24 @@
+// The screen manager's start-up step: register the screen templates, then raise the toast
+// layer, which stays up for the rest of the run. (The makeover controller opens the layer
+// again at its own step; opening an open screen only runs its OnOpen again.)
+#include "game/core/startup_steps.h"
+#include "game/core/ui_mgr.h"
+#include "engine/core/log.h"
+#include "engine/core/static_init.h"
+#include "game/screens/tips_mgr_ui.h"
+
+namespace {
+
+void InitScreens() {
+    auto* mgr = Core::Mgrs::UIMgr::Ins();
+    if (!mgr) {
+        Engine::Log::Error("UIMgr", "the game scene has no UIMgr: no screens can open");
+        return;
+    }
+    mgr->OnInit();
+    mgr->OnOpen<TipsMgrUI>();
+}
+
+}  // namespace
+
+ENGINE_ON_LOAD { Core::StartupSteps::Register(Core::StartupStep::UIMgrInit, &InitScreens); }

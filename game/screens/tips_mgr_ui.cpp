@@ -1,0 +1,91 @@
+#include "game/screens/tips_mgr_ui.h"
+
+#include "game/core/audio_manager.h"
+#include "game/core/gp_localize_mgr.h"
+#include "game/core/object_extension.h"
+#include "game/core/object_pool.h"
+#include "game/core/util.h"
+#include "engine/anim/sequence.h"
+#include "engine/anim/ui_tweens.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/serial/component_registry.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+
+ENGINE_COMPONENT(Tip, "Tip")
+ENGINE_COMPONENT(TipsMgrUI, "TipsMgrUI")
+
+void Tip::Describe(Engine::TypeBuilder<Tip>& t) {
+    t.Base<Engine::Behaviour>()
+        .Field("txt", &Tip::txt)
+        .Field("rectTrans", &Tip::rectTrans)
+        .Field("canvasGroup", &Tip::canvasGroup)
+        .Field("startPoint", &Tip::startPoint);
+}
+
+void Tip::OnInit(const std::string& msg) {
+    sceneObject()->SetActive(true);
+    ObjectExtension::SetShow(sceneObject());
+    if (txt) {
+        if (auto* lang = GPLocalizeMgr::Ins()) txt->SetFont(lang->CurFont());
+        txt->SetText(msg);
+    }
+    if (rectTrans) rectTrans->SetAnchoredPosition(startPoint);
+    if (canvasGroup) {
+        canvasGroup->SetAlpha(0);
+        Engine::Tweens::Fade(canvasGroup.Get(), 1.0f, 0.5f);
+    }
+    Engine::Sequence* s = Engine::Sequence::Create();
+    if (rectTrans) s->Append(Engine::Tweens::AnchorPosY(rectTrans.Get(), hidePosY, AnimDuration));
+    else s->AppendInterval(AnimDuration);
+    s->AppendInterval(0.5f);
+    if (canvasGroup) s->Append(Engine::Tweens::Fade(canvasGroup.Get(), 0.0f, 0.5f));
+    else s->AppendInterval(0.5f);
+    s->SetTarget(this)->OnComplete([self = Engine::Ref<Tip>(this)] {
+        if (self) ObjectPool::Ins().CollectObject(self->sceneObject());
+    });
+}
+
+void Tip::OnCollect() {
+    if (txt) txt->SetText("");
+}
+
+void TipsMgrUI::Describe(Engine::TypeBuilder<TipsMgrUI>& t) {
+    t.Base<Core::Base::UI::BaseUI>().Field("tipTemplate", &TipsMgrUI::tipTemplate).Field("tipSound", &TipsMgrUI::tipSound);
+}
+
+void TipsMgrUI::OnInit() {
+    // The layer stays up from start-up on: no base initialisation (which would hide it).
+    ins_ = this;
+    transform()->SetLocalPosition({0, 0, 0});
+    Util::SetTipsPresenter([](const std::string& msg) {
+        if (TipsMgrUI* layer = TipsMgrUI::Ins()) layer->ShowTip(msg);
+    });
+}
+
+void TipsMgrUI::OnDestroy() {
+    if (ins_.Get() == this) {
+        ins_ = nullptr;
+        Util::SetTipsPresenter(nullptr);
+    }
+}
+
+void TipsMgrUI::ShowTip(const std::string& msg) {
+    if (!tipTemplate) {
+        Engine::Log::Error("TipsMgrUI", "no toast template");
+        return;
+    }
+    Engine::SceneObject* templateObject = tipTemplate->sceneObject();
+    Engine::SceneObject* obj =
+        ObjectPool::Ins().CreateObject(templateObject->name(), templateObject, transform(), {0, 0, 0});
+    Tip* tip = obj ? obj->Get<Tip>() : nullptr;
+    if (!tip) {
+        Engine::Log::Error("TipsMgrUI", "the toast template carries no Tip");
+        return;
+    }
+    tip->OnInit(msg);
+    if (auto* audio = AudioManager::Ins()) audio->PlaySoundOnce(tipSound);
+}

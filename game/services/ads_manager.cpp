@@ -1,0 +1,192 @@
+#include "game/services/ads_manager.h"
+
+#include "engine/core/log.h"
+#include "engine/core/messages.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/time.h"
+#include "engine/host/host_bridge.h"
+#include "engine/serial/component_registry.h"
+
+ENGINE_COMPONENT(ZorbSDK::AdsManager, "AdsManager")
+
+ENGINE_ON_LOAD { Engine::MessageTable::Register("Callback", &ZorbSDK::AdsManager::Callback); }
+
+namespace ZorbSDK {
+namespace {
+
+Engine::Ref<AdsManager>& InstanceRef() {
+    static Engine::Ref<AdsManager> ref;
+    return ref;
+}
+
+Engine::HostCall AdsCall(const char* method, std::vector<Engine::HostValue> args) {
+    return Engine::HostCall{Engine::HostTarget::AdsManager, method, std::move(args)};
+}
+
+Engine::HostValue Activity() { return Engine::HostHandle{"activity"}; }
+
+// Keys of the pending request's handlers: one set, so each request subscribes once.
+constexpr const char* kCompleteKey = "AdsManager.pending.complete";
+constexpr const char* kFailedKey = "AdsManager.pending.failed";
+constexpr const char* kInterruptKey = "AdsManager.pending.interrupt";
+constexpr const char* kOpenKey = "AdsManager.pending.open";
+
+}  // namespace
+
+const char* ToString(RewardOutcome outcome) {
+    switch (outcome) {
+        case RewardOutcome::Complete: return "complete";
+        case RewardOutcome::Failed: return "failed";
+        case RewardOutcome::Interrupted: return "interrupted";
+        case RewardOutcome::TimedOut: return "timed out";
+    }
+    return "?";
+}
+
+void AdsManager::Describe(Engine::TypeBuilder<AdsManager>& t) { t.Base<Engine::Behaviour>(); }
+
+AdsManager* AdsManager::instance() { return InstanceRef().Get(); }
+
+AdsManager& AdsManager::Ensure() {
+    if (AdsManager* existing = instance()) return *existing;
+    auto object = Engine::SceneObject::NewDetached(kObjectName);
+    auto* bridge = object->Add<AdsManager>();
+    Engine::SceneObject::Attach(std::move(object), nullptr);
+    // Attaching wakes it, and the first bridge becomes the instance; should it not have woken
+    // (no scene to wake in), it is the instance all the same.
+    if (!instance()) InstanceRef() = Engine::Ref<AdsManager>(bridge);
+    return *instance();
+}
+
+void AdsManager::Awake() {
+    if (!instance()) InstanceRef() = Engine::Ref<AdsManager>(this);
+    if (sceneObject() && !sceneObject()->parent())
+        Engine::Runtime::Current().scenes().DontDestroyOnLoad(sceneObject());
+    Engine::Host().AllowMessage(objectName(), kCallbackMethod);
+}
+
+void AdsManager::OnDestroy() {
+    // The request's owner hears nothing more; the events die with this object.
+    Unsubscribe();
+    pending_ = Pending{};
+}
+
+void AdsManager::Init() {
+    Engine::Log::Error("AdsManager", "初始化广告");
+    if (!Engine::Host().HasTarget(Engine::HostTarget::AdsManager)) {
+        Engine::Log::Error("AdsManager", "聚合初始化异常");
+        return;
+    }
+    Engine::Host().Call(AdsCall("initAds", {Activity()}));
+}
+
+bool AdsManager::IsAvailableRewardVideo() {
+    if (!Engine::Host().HasTarget(Engine::HostTarget::AdsManager)) return false;
+    return Engine::Host().QueryBool(AdsCall("hasRewardVideo", {Activity()}));
+}
+
+void AdsManager::ShowRewardVideo(const std::string& scenes) {
+    if (!Engine::Host().HasTarget(Engine::HostTarget::AdsManager)) return;
+    Engine::Host().Call(AdsCall("showRewardVideo", {Activity(), scenes}));
+}
+
+void AdsManager::Callback(const std::string& message) {
+    struct Row {
+        const char* name;
+        Event AdsManager::*event;
+    };
+    static const Row rows[] = {
+        {INIT_SUCCEED, &AdsManager::onInitAdsSucceed},     {INIT_FAIL, &AdsManager::onInitAdsFailed},
+        {REWARD_REQUESTING, &AdsManager::onRewardRequest}, {REWARD_LOADED, &AdsManager::onRewardLoaded},
+        {REWARD_FAILED, &AdsManager::onRewardLoadFialed},  {REWARD_OPEN, &AdsManager::onRewardOpen},
+        {REWARD_CLOSE, &AdsManager::onRewardInterrupt},    {REWARD_PLAY_ERROR, &AdsManager::onRewardPlayError},
+        {REWARD_COMPLETE, &AdsManager::onRewardComplete},  {REWARD_CLICK, &AdsManager::onRewardClick},
+    };
+    if (message == INIT_SUCCEED) isInitAdsSucceed = true;
+    if (message == INIT_FAIL) isInitAdsSucceed = false;
+    for (const Row& row : rows)
+        if (message == row.name) {
+            (this->*row.event).Invoke();
+            return;
+        }
+}
+
+bool AdsManager::RequestRewardVideo(const std::string& placement, OutcomeHandler outcome) {
+    if (pending_.active) {
+        Engine::Log::Warning("AdsManager", Engine::Log::Cat("a rewarded video for '", pending_.placement,
+                                                            "' is still pending; '", placement, "' refused"));
+        return false;
+    }
+    if (!IsAvailableRewardVideo()) return false;
+    pending_.active = true;
+    pending_.placement = placement;
+    pending_.outcome = std::move(outcome);
+    pending_.deadline = Engine::Time::unscaledTime() + kRewardGuardSeconds;
+    Subscribe();
+    ShowRewardVideo(placement);
+    return true;
+}
+
+void AdsManager::CancelRewardRequest() {
+    if (!pending_.active) return;
+    Unsubscribe();
+    pending_ = Pending{};
+}
+
+void AdsManager::Subscribe() {
+    using H = Engine::Delegate<void()>;
+    onRewardComplete.AddUnique(H::Keyed(kCompleteKey, [this] { OnPendingComplete(); }, this));
+    onRewardLoadFialed.AddUnique(H::Keyed(kFailedKey, [this] { OnPendingFailed(); }, this));
+    onRewardInterrupt.AddUnique(H::Keyed(kInterruptKey, [this] { OnPendingInterrupt(); }, this));
+    onRewardOpen.AddUnique(H::Keyed(kOpenKey, [this] { OnPendingOpen(); }, this));
+}
+
+void AdsManager::Unsubscribe() {
+    using H = Engine::Delegate<void()>;
+    onRewardComplete.Remove(H::Keyed(kCompleteKey, [] {}, this));
+    onRewardLoadFialed.Remove(H::Keyed(kFailedKey, [] {}, this));
+    onRewardInterrupt.Remove(H::Keyed(kInterruptKey, [] {}, this));
+    onRewardOpen.Remove(H::Keyed(kOpenKey, [] {}, this));
+}
+
+void AdsManager::Finish(RewardOutcome outcome) {
+    if (!pending_.active) return;
+    // Unsubscribe and clear before calling out: the handler may request the next video.
+    Unsubscribe();
+    Pending done = std::move(pending_);
+    pending_ = Pending{};
+    Engine::Log::Info("AdsManager",
+                      Engine::Log::Cat("rewarded video for '", done.placement, "': ", ToString(outcome)));
+    try {
+        done.outcome(outcome);
+    } catch (const std::exception& e) {
+        Engine::Log::Error("AdsManager", Engine::Log::Cat("a reward handler threw: ", e.what()));
+    } catch (...) {
+        Engine::Log::Error("AdsManager", "a reward handler threw");
+    }
+}
+
+void AdsManager::OnPendingComplete() { Finish(RewardOutcome::Complete); }
+void AdsManager::OnPendingFailed() { Finish(RewardOutcome::Failed); }
+void AdsManager::OnPendingInterrupt() { Finish(RewardOutcome::Interrupted); }
+void AdsManager::OnPendingOpen() {
+    if (pending_.active) pending_.deadline = Engine::Time::unscaledTime() + kRewardGuardSeconds;
+}
+
+void AdsManager::Update() {
+    if (!pending_.active) return;
+    if (!pending_.outcome.IsAlive()) {  // its owner is gone: nobody to tell
+        CancelRewardRequest();
+        return;
+    }
+    if (Engine::Time::unscaledTime() >= pending_.deadline) {
+        Engine::Log::Warning("AdsManager", Engine::Log::Cat("no answer for the rewarded video of '",
+                                                            pending_.placement, "' within ", kRewardGuardSeconds,
+                                                            " s; given up"));
+        Finish(RewardOutcome::TimedOut);
+    }
+}
+
+}  // namespace ZorbSDK

@@ -1,0 +1,130 @@
+#include "game/services/plugin_mgr.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "game/core/fun.h"
+#include "game/core/game_root.h"
+#include "engine/core/log.h"
+#include "engine/core/messages.h"
+#include "engine/core/scene_object.h"
+#include "engine/host/host_bridge.h"
+#include "engine/io/file_system.h"
+#include "engine/io/paths.h"
+#include "engine/serial/component_registry.h"
+#include "game/makeover/makeover_links.h"
+
+ENGINE_COMPONENT(Core::Mgrs::PluginMgr, "PluginMgr")
+
+ENGINE_ON_LOAD {
+    Engine::MessageTable::Register("SaveMediaFinishCb", &Core::Mgrs::PluginMgr::SaveMediaFinishCb);
+    Engine::MessageTable::Register("ShareImageCb", &Core::Mgrs::PluginMgr::ShareImageCb);
+    Engine::MessageTable::Register("ShareTargetCb", &Core::Mgrs::PluginMgr::ShareTargetCb);
+}
+
+namespace Core::Mgrs {
+namespace {
+
+void AppendJsonString(std::string& out, const std::string& s) {
+    out += '"';
+    for (unsigned char c : s) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    char u[8];
+                    std::snprintf(u, sizeof u, "\\u%04x", c);
+                    out += u;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    out += '"';
+}
+
+}  // namespace
+
+void PluginMgr::Describe(Engine::TypeBuilder<PluginMgr>& t) {
+    t.Base<Engine::Behaviour>().Field("allowedFolder", &PluginMgr::allowedFolder);
+}
+
+void PluginMgr::Awake() {
+    ZuSingleMono<PluginMgr>::Awake();
+    Engine::Host().AllowMessage(ObjectName, "SaveMediaFinishCb");
+    Engine::Host().AllowMessage(ObjectName, "ShareImageCb");
+    Engine::Host().AllowMessage(ObjectName, "ShareTargetCb");
+    // Photos only ever come from the gallery; a scene may name another folder.
+    if (allowedFolder.empty()) allowedFolder = GameRoot::GetFolderInPersist("gallery").value_or("");
+}
+
+PluginMgr* PluginMgr::Ensure() {
+    if (PluginMgr* existing = Ins()) return existing;
+    Engine::SceneObject* object = Engine::SceneObject::Create(ObjectName);
+    return object ? object->Add<PluginMgr>() : nullptr;
+}
+
+bool PluginMgr::Allowed(const std::string& path) const {
+    if (path.empty()) return false;
+    if (!allowedFolder.empty() && !Engine::Paths::IsInside(path, allowedFolder)) {
+        Engine::Log::Error("PluginMgr", Engine::Log::Cat("refused '", path, "': it lies outside '", allowedFolder, "'"));
+        return false;
+    }
+    if (!Engine::FileSystem::IsFile(path)) {
+        Engine::Log::Error("PluginMgr", Engine::Log::Cat("refused '", path, "': no such file"));
+        return false;
+    }
+    return true;
+}
+
+std::string PluginMgr::ShareJson(const std::string& imagePath) {
+    std::string out = "{\"app\":\"wechat\",\"type\":\"image\",\"path\":";
+    AppendJsonString(out, imagePath);
+    out += ",\"title\":\"title\",\"desc\":\"desc\",\"content\":\"content\"}";
+    return out;
+}
+
+bool PluginMgr::ShareImage(const std::string& imagePath) {
+    if (!Allowed(imagePath)) return false;
+    const std::string json = ShareJson(imagePath);
+    Fun::Log(json);
+    Engine::Host().Call({Engine::HostTarget::Activity, "startShare", {json}});
+    return true;
+}
+
+bool PluginMgr::SaveMedia(const std::string& filePath, ZorbSDK::MediaType mediaType, std::function<void()> successCb) {
+    if (!Allowed(filePath)) return false;
+    Fun::Log(Engine::Log::Cat("SaveMedia Run,FilePath=", filePath));
+    MakeoverLinks::LogCustomEvent("ClickSave", {});
+    SaveSuccessCb = std::move(successCb);
+    Engine::Host().Call({Engine::HostTarget::Activity,
+                         "saveToAlbum",
+                         {std::string(ObjectName), std::string("SaveMediaFinishCb"), Engine::HostHandle{"context"},
+                          filePath, static_cast<int32_t>(mediaType)}});
+    return true;
+}
+
+void PluginMgr::SaveMediaFinishCb(const std::string& code) {
+    if (code != "0" || !SaveSuccessCb) return;
+    try {
+        SaveSuccessCb();
+    } catch (const std::exception& e) {
+        Engine::Log::Error("PluginMgr", Engine::Log::Cat("save callback failed: ", e.what()));
+    }
+}
+
+void PluginMgr::ShareImageCb() { Fun::Log("ShareImageCb"); }
+
+void PluginMgr::ShareTargetCb(const std::string& target) {
+    if (target.empty()) return;
+    Fun::Log(Engine::Log::Cat("PhotoShareTarget:", target));
+    MakeoverLinks::LogCustomEvent("PhotoShareTarget", {{"Name", target}});
+}
+
+}  // namespace Core::Mgrs

@@ -1,0 +1,59 @@
+#pragma once
+// Fixture for the game's core tests: a fresh runtime (EngineTest) with a GameRoot object to
+// host the process singletons' routines, fresh singletons and settings, a preference store and
+// persistent folder inside the test's TempDir, and a fixed calendar clock.
+#include <gtest/gtest.h>
+
+#include "game/core/app_const.h"
+#include "game/core/event_mgr.h"
+#include "game/core/game_clock.h"
+#include "game/core/game_root.h"
+#include "game/core/object_pool.h"
+#include "game/core/startup_steps.h"
+#include "game/core/timer_mgr.h"
+#include "game/core/tween_settings.h"
+#include "game/core/user_data_model.h"
+#include "engine/core/application.h"
+#include "engine/core/scene_object.h"
+#include "engine/io/paths.h"
+#include "engine/io/prefs.h"
+#include "tests/support/engine_test.h"
+
+namespace CoreTesting {
+
+inline void ResetProcessState() {
+    Core::EventMgr::ResetForTests();
+    Core::Mgrs::TimerMgr::ResetForTests();
+    ObjectPool::ResetForTests();
+    VivoZa::Scripts::UserDataModel::ResetForTests();
+    Core::StartupSteps::ClearForTests();
+    VivoZa::Scripts::AppConst::ResetForTests();
+    Engine::Application::ResetForTests();
+    Core::TweenSettings::SetSafeMode(true);
+    Core::GameClock::SetSource({});
+}
+
+class CoreTest : public TestSupport::EngineTest {
+protected:
+    static constexpr Core::DateTime kNow{2026, 12, 17, 17, 12, 16};
+
+    CoreTest() {
+        ResetProcessState();
+        now = kNow;
+        Core::GameClock::SetSource([this] { return now; });
+        Engine::Paths::SetPersistent(temp.path());
+        Engine::Prefs::Open(temp.File("prefs.db"));
+        rootObject = Engine::SceneObject::Create("GameRoot");
+        root = rootObject->Add<GameRoot>();
+    }
+    ~CoreTest() override {
+        Engine::Prefs::Close();
+        ResetProcessState();
+    }
+
+    Core::DateTime now;
+    Engine::SceneObject* rootObject = nullptr;
+    GameRoot* root = nullptr;
+};
+
+}  // namespace CoreTesting

@@ -1,0 +1,304 @@
+// The screen manager and the screen base: made once on first open, kept or destroyed on close,
+// found by exact type, and every fault (no template, a wrong template) logged and survived.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/core/base_ui.h"
+#include "game/core/ui_mgr.h"
+#include "engine/io/content_source.h"
+#include "engine/io/resources.h"
+#include "engine/io/text_asset.h"
+#include "engine/serial/component_registry.h"
+#include "engine/serial/prefab.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
+#include "tests/game/core/core_fixture.h"
+
+using Core::ScreenType;
+using Core::Base::UI::BaseUI;
+using Core::Base::UI::UIArgs;
+using Core::Mgrs::UIMgr;
+using Engine::SceneObject;
+
+namespace {
+
+// What the test screens saw, in order.
+std::vector<std::string>& Journal() {
+    static std::vector<std::string> j;
+    return j;
+}
+
+class TestTaskUI : public BaseUI {
+public:
+    static constexpr ScreenType kScreenType = ScreenType::TaskUI;
+    void OnInit() override {
+        BaseUI::OnInit();
+        Journal().push_back("init");
+    }
+    void OnOpen(const UIArgs& args) override {
+        BaseUI::OnOpen(args);
+        Journal().push_back("open " + args.GetString(0));
+    }
+    void OnClose() override {
+        Journal().push_back("close");
+        BaseUI::OnClose();
+    }
+    static void Describe(Engine::TypeBuilder<TestTaskUI>& t) { t.Base<BaseUI>(); }
+};
+
+// Registered under another type, but a TestTaskUI by class: GetUI<TestTaskUI> must not find it.
+class TestTaskChildUI : public TestTaskUI {
+public:
+    static constexpr ScreenType kScreenType = ScreenType::UnlockUI;
+    static void Describe(Engine::TypeBuilder<TestTaskChildUI>& t) { t.Base<TestTaskUI>(); }
+};
+
+class TestGalleryUI : public BaseUI {
+public:
+    static constexpr ScreenType kScreenType = ScreenType::GalleryUI;
+    static inline int inits = 0;
+    void OnInit() override {
+        BaseUI::OnInit();
+        SetIsCache(false);
+        ++inits;
+    }
+    static void Describe(Engine::TypeBuilder<TestGalleryUI>& t) { t.Base<BaseUI>(); }
+};
+
+// Screens of types whose templates are faulty (never made).
+class HomeUI : public BaseUI {
+public:
+    static constexpr ScreenType kScreenType = ScreenType::HomePageUI;
+};
+class SettingsUI : public BaseUI {
+public:
+    static constexpr ScreenType kScreenType = ScreenType::SettingUI;
+};
+
+class ThrowingUI : public BaseUI {
+public:
+    static constexpr ScreenType kScreenType = ScreenType::UpdateUI;
+    void OnOpen(const UIArgs&) override { throw std::runtime_error("boom"); }
+    static void Describe(Engine::TypeBuilder<ThrowingUI>& t) { t.Base<BaseUI>(); }
+};
+
+}  // namespace
+
+ENGINE_COMPONENT(TestTaskUI, "TestTaskUI")
+ENGINE_COMPONENT(TestTaskChildUI, "TestTaskChildUI")
+ENGINE_COMPONENT(TestGalleryUI, "TestGalleryUI")
+ENGINE_COMPONENT(ThrowingUI, "ThrowingUI")
+
+namespace {
+
+std::string ScreenJson(const std::string& name, const std::string& component) {
+    return R"({"name": ")" + name + R"(", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}, {"type": ")" +
+           component + R"("}]})";
+}
+
+std::shared_ptr<Engine::Prefab> Template(const std::string& name, const std::string& component) {
+    auto r = Engine::Prefab::FromJson(ScreenJson(name, component), name + ".json");
+    EXPECT_TRUE(r.ok()) << r.error();
+    return r.ok() ? r.value() : nullptr;
+}
+
+class UIMgrTest : public CoreTesting::CoreTest {
+protected:
+    UIMgrTest() {
+        Journal().clear();
+        TestGalleryUI::inits = 0;
+        Engine::UISystem::Current().SetScreenSizeOverride({1080, 1920});
+        canvasObject = SceneObject::CreateWith<Engine::RectTransform>("Canvas");
+        canvasObject->Add<Engine::Canvas>();
+        mgr = SceneObject::Create("UIMgr")->Add<UIMgr>();
+        mgr->uiCanvas = canvasObject->transform();
+        mgr->OnInit();
+        mgr->SetTemplate(ScreenType::TaskUI, Template("TaskUI", "TestTaskUI"));
+        mgr->SetTemplate(ScreenType::UnlockUI, Template("UnlockUI", "TestTaskChildUI"));
+        mgr->SetTemplate(ScreenType::GalleryUI, Template("GalleryUI", "TestGalleryUI"));
+        mgr->SetTemplate(ScreenType::UpdateUI, Template("UpdateUI", "ThrowingUI"));
+    }
+    ~UIMgrTest() override { Engine::Resources::SetSource(nullptr); }
+    SceneObject* canvasObject = nullptr;
+    UIMgr* mgr = nullptr;
+};
+
+TEST_F(UIMgrTest, OpeningTwiceMakesOneScreenAndOpensItTwice) {
+    TestTaskUI* first = mgr->OnOpen<TestTaskUI>(UIArgs::Of("a"));
+    TestTaskUI* second = mgr->OnOpen<TestTaskUI>(UIArgs::Of("b"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"init", "open a", "open b"}));
+    EXPECT_EQ(mgr->inMemoryUI.size(), 1u);
+    EXPECT_TRUE(first->activeSelf());
+    EXPECT_EQ(first->sceneObject()->parent(), canvasObject) << "made under the UI canvas";
+    EXPECT_EQ(first->screenType(), ScreenType::TaskUI);
+}
+
+TEST_F(UIMgrTest, AScreenThatIsNotKeptIsDestroyedOnCloseAndTheNextOpenMakesAFreshOne) {
+    TestGalleryUI* first = mgr->OnOpen<TestGalleryUI>();
+    ASSERT_NE(first, nullptr);
+    Engine::Ref<TestGalleryUI> firstRef(first);
+    mgr->OnClose<TestGalleryUI>();
+    EXPECT_EQ(mgr->GetUI<TestGalleryUI>(), nullptr) << "out of the list at once";
+    EXPECT_TRUE(mgr->inMemoryUI.empty());
+    Frames(1);
+    EXPECT_FALSE(firstRef) << "destroyed at the end of the frame";
+    TestGalleryUI* second = mgr->OnOpen<TestGalleryUI>();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(TestGalleryUI::inits, 2) << "OnInit runs again on the fresh screen";
+}
+
+TEST_F(UIMgrTest, GetUIIsNoneBeforeTheFirstOpenAndTheHiddenScreenAfterAClose) {
+    EXPECT_EQ(mgr->GetUI<TestTaskUI>(), nullptr);
+    TestTaskUI* ui = mgr->OnOpen<TestTaskUI>();
+    mgr->OnClose<TestTaskUI>();
+    EXPECT_EQ(mgr->GetUI<TestTaskUI>(), ui);
+    EXPECT_FALSE(ui->activeSelf());
+}
+
+TEST_F(UIMgrTest, ClosingAHiddenOrNeverOpenedScreenDoesNothing) {
+    mgr->OnClose<TestTaskUI>();  // never opened
+    TestTaskUI* ui = mgr->OnOpen<TestTaskUI>();
+    int closes = 0;
+    ui->onUIClose = [&] { ++closes; };
+    mgr->OnClose<TestTaskUI>();
+    mgr->OnClose<TestTaskUI>();
+    EXPECT_EQ(closes, 1) << "the second close finds it hidden";
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"init", "open ", "close"}));
+}
+
+TEST_F(UIMgrTest, OnUIClosedRunsBeforeTheScreenIsHiddenOrDestroyed) {
+    TestTaskUI* kept = mgr->OnOpen<TestTaskUI>();
+    bool shownDuring = false;
+    kept->onUIClose = [&] { shownDuring = kept->activeSelf(); };
+    mgr->OnClose<TestTaskUI>();
+    EXPECT_TRUE(shownDuring);
+    EXPECT_FALSE(kept->activeSelf());
+
+    TestGalleryUI* gone = mgr->OnOpen<TestGalleryUI>();
+    bool listedDuring = false;
+    gone->onUIClose = [&] { listedDuring = mgr->GetUI<TestGalleryUI>() == gone; };
+    mgr->OnClose<TestGalleryUI>();
+    EXPECT_TRUE(listedDuring);
+}
+
+TEST_F(UIMgrTest, TypesMatchExactlySoASubclassIsNotItsBase) {
+    TestTaskChildUI* child = mgr->OnOpen<TestTaskChildUI>();
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(mgr->GetUI<TestTaskUI>(), nullptr);
+    EXPECT_EQ(mgr->GetUI<TestTaskChildUI>(), child);
+    EXPECT_EQ(mgr->GetUI(ScreenType::UnlockUI), child);
+}
+
+TEST_F(UIMgrTest, ScreensDrawInTheOrderTheyWereFirstMade) {
+    TestTaskUI* task = mgr->OnOpen<TestTaskUI>();
+    TestGalleryUI* gallery = mgr->OnOpen<TestGalleryUI>();
+    mgr->OnClose<TestTaskUI>();
+    mgr->OnOpen<TestTaskUI>();
+    const auto& children = canvasObject->children();
+    ASSERT_EQ(children.size(), 2u);
+    EXPECT_EQ(children[0].get(), task->sceneObject()) << "reopening does not bring a screen forward";
+    EXPECT_EQ(children[1].get(), gallery->sceneObject());
+}
+
+TEST_F(UIMgrTest, FaultsAreLoggedAndOpenGivesNone) {
+    // No template at all (an unbuilt screen: the path is empty after OnInit).
+    struct Case {
+        const char* what;
+        std::function<BaseUI*()> open;
+        const char* logged;
+    };
+    mgr->homePageUI = "";
+    mgr->settingUI = "Prefabs/UI/Missing";
+    mgr->OnInit();
+    mgr->SetTemplate(ScreenType::TaskUI, Template("TaskUI", "TestGalleryUI"));  // the wrong screen on its root
+
+    std::vector<Case> cases = {
+        {"no template", [&] { return mgr->OnOpen<HomeUI>(); }, "HomePageUI has no template"},
+        {"missing file", [&] { return mgr->OnOpen<SettingsUI>(); }, "could not be read"},
+        {"wrong screen", [&] { return mgr->OnOpen<TestTaskUI>(); }, "carries no TaskUI screen"},
+    };
+    for (auto& c : cases) {
+        log.Clear();
+        EXPECT_EQ(c.open(), nullptr) << c.what;
+        EXPECT_TRUE(log.Contains(c.logged)) << c.what;
+    }
+    Frames(1);
+    EXPECT_TRUE(canvasObject->children().empty()) << "the wrong copy is not left behind";
+    EXPECT_TRUE(mgr->inMemoryUI.empty());
+}
+
+TEST_F(UIMgrTest, AScreenThatThrowsIsLoggedAndTheCallerGoesOn) {
+    BaseUI* ui = mgr->OnOpen<ThrowingUI>();
+    EXPECT_NE(ui, nullptr);
+    EXPECT_TRUE(log.Contains("ThrowingUI") || log.Contains("UpdateUI.OnOpen threw"));
+}
+
+TEST_F(UIMgrTest, WithoutACanvasNothingIsMade) {
+    mgr->uiCanvas = nullptr;
+    EXPECT_EQ(mgr->OnOpen<TestTaskUI>(), nullptr);
+    EXPECT_TRUE(log.Contains("no UI canvas"));
+}
+
+TEST_F(UIMgrTest, TemplatesAreReadFromPackagedFilesOnFirstOpen) {
+    ASSERT_TRUE(Engine::Resources::HasLoader(typeid(Engine::Prefab)));
+    auto files = std::make_shared<Engine::MemoryContentSource>();
+    files->Add("Prefabs/UI/TaskUI.json", ScreenJson("TaskUI", "TestTaskUI"));
+    files->Add("Prefabs/UI/Plain.prefab.json", ScreenJson("Plain", "TestGalleryUI"));
+    files->Add("Prefabs/UI/Plain.json", ScreenJson("Plain", "TestTaskUI"));
+    Engine::Resources::SetSource(files);
+    mgr->taskUI = "Prefabs/UI/TaskUI";
+    mgr->OnInit();
+    TestTaskUI* ui = mgr->OnOpen<TestTaskUI>();
+    ASSERT_NE(ui, nullptr);
+    EXPECT_EQ(ui->objectName(), "TaskUI");
+    auto plain = Engine::Resources::Load<Engine::Prefab>("Prefabs/UI/Plain");
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->root().components().size(), 2u);
+    EXPECT_NE(plain->root().Get<TestGalleryUI>(), nullptr) << ".prefab.json is tried before .json";
+}
+
+TEST_F(UIMgrTest, APrefabFileThatIsNotValidIsLoggedNotFatal) {
+    auto files = std::make_shared<Engine::MemoryContentSource>();
+    files->Add("Prefabs/UI/TaskUI.json", std::string_view("{\"name\": \"TaskUI\", \"components\": [{\"type\": \"Nope\"}]}"));
+    Engine::Resources::SetSource(files);
+    mgr->taskUI = "Prefabs/UI/TaskUI";
+    mgr->OnInit();
+    EXPECT_EQ(mgr->OnOpen<TestTaskUI>(), nullptr);
+    EXPECT_TRUE(log.Contains("could not be read"));
+}
+
+TEST_F(UIMgrTest, ClosingAScreenUnloadsAssetsNothingHolds) {
+    auto files = std::make_shared<Engine::MemoryContentSource>();
+    files->Add("Texts/Note.txt", std::string_view("hello"));
+    Engine::Resources::SetSource(files);
+    ASSERT_TRUE(Engine::Resources::Load<Engine::TextAsset>("Texts/Note"));
+    const size_t before = Engine::Resources::cachedCount();
+    mgr->OnOpen<TestTaskUI>();
+    mgr->OnClose<TestTaskUI>();
+    EXPECT_LT(Engine::Resources::cachedCount(), before);
+}
+
+TEST(UIArgsTest, ItemsAreReadBackByPositionAndWrongShapesReadAsAbsent) {
+    bool called = false;
+    UIArgs args = UIArgs::Of("text", std::string("more"), 3, [&] { called = true; });
+    ASSERT_EQ(args.size(), 4u);
+    EXPECT_EQ(args.GetString(0), "text");
+    EXPECT_EQ(args.GetString(1), "more");
+    ASSERT_NE(args.Get<int>(2), nullptr);
+    EXPECT_EQ(*args.Get<int>(2), 3);
+    ASSERT_NE(args.Get<std::function<void()>>(3), nullptr);
+    (*args.Get<std::function<void()>>(3))();
+    EXPECT_TRUE(called);
+    EXPECT_EQ(args.Get<int>(0), nullptr);
+    EXPECT_EQ(args.GetString(2, "fallback"), "fallback");
+    EXPECT_EQ(args.Get<int>(9), nullptr);
+    EXPECT_TRUE(UIArgs().empty());
+}
+
+}  // namespace

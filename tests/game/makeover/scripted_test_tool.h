@@ -1,0 +1,50 @@
+#pragma once
+// ScriptedTestTool: a tool for the controller's tests. It does what its template says: reports
+// `steps` from GetStepCount and calls CanvasController::OnFinishTool once, `finishAfterFrames`
+// updates after it started (-1: never; the test finishes it). Every call lands in the journal.
+// Registered as the component "ScriptedTestTool" by canvas_controller_test.cpp.
+#include <string>
+#include <vector>
+
+#include "engine/serial/component_registry.h"
+#include "game/makeover/canvas_controller.h"
+#include "game/makeover/target_layer.h"
+#include "game/makeover/tool_base.h"
+
+class ScriptedTestTool : public ToolBase {
+  public:
+    int steps = 1;
+    int finishAfterFrames = -1;
+
+    static std::vector<std::string>& Journal() {
+        static std::vector<std::string> journal;
+        return journal;
+    }
+
+    void InitTool(const ToolInfo* info) override {
+        ToolBase::InitTool(info);
+        Journal().push_back("InitTool " + objectName() + (layer ? " layer" : " no-layer"));
+        framesLeft_ = finishAfterFrames;
+    }
+    int GetStepCount() override { return steps; }
+    void Update() override {
+        if (framesLeft_ < 0 || finished_) return;
+        if (framesLeft_-- == 0) Finish();
+    }
+    void Finish() {
+        if (finished_) return;
+        finished_ = true;
+        Journal().push_back("finish " + objectName());
+        if (CanvasController* c = CanvasController::Ins()) c->OnFinishTool();
+    }
+
+    static void Describe(Engine::TypeBuilder<ScriptedTestTool>& t) {
+        t.Base<ToolBase>()
+            .Field("steps", &ScriptedTestTool::steps)
+            .Field("finishAfterFrames", &ScriptedTestTool::finishAfterFrames);
+    }
+
+  private:
+    int framesLeft_ = -1;
+    bool finished_ = false;
+};

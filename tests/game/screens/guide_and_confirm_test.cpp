@@ -1,0 +1,119 @@
+// The finger guide and the story's confirmation panel.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/io/prefs.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture2d.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "game/screens/confirm_ui.h"
+#include "game/screens/guide_panel_ui.h"
+#include "tests/game/screens/screens_fixture.h"
+
+using Engine::SceneObject;
+using Engine::Vector3;
+
+namespace {
+
+class GuideTest : public ScreensTesting::ScreensTest {
+protected:
+    GuideTest() {
+        ScreenLinks::hooks().curToolName = [this] { return tool; };
+        ScreenLinks::hooks().loadSprite = [this](const std::string& group, const std::string& name) {
+            asked = group + "/" + name;
+            return sprite;
+        };
+    }
+    std::string tool = "KouHong";
+    std::string asked;
+    std::shared_ptr<Engine::Sprite> sprite;
+};
+
+TEST_F(GuideTest, ShownWithTheToolsPictureUntilTheToolWasFinishedOnce) {
+    auto* guide = mgr->OnOpen<GuidePanelUI>();
+    ASSERT_NE(guide, nullptr);
+    EXPECT_TRUE(guide->activeSelf());
+    EXPECT_EQ(asked, "GuideImage/KouHong");
+    FramesFor(0.5);
+    EXPECT_EQ(guide->transform()->localScale(), (Vector3{1, 1, 0}));
+
+    guide->OnClose();
+    FramesFor(0.5);
+    EXPECT_FALSE(guide->activeSelf());
+
+    Engine::Prefs::SetInt("KouHong", 1);  // the controller's mark of a finished tool
+    mgr->OnOpen<GuidePanelUI>();
+    EXPECT_FALSE(guide->activeSelf()) << "never again for a finished tool";
+    tool = "MeiTong";
+    mgr->OnOpen<GuidePanelUI>();
+    EXPECT_TRUE(guide->activeSelf());
+}
+
+TEST_F(GuideTest, APressWhileTheGuideClosesKeepsItUp) {
+    auto* guide = mgr->OnOpen<GuidePanelUI>();
+    FramesFor(0.5);
+    mgr->OnClose<GuidePanelUI>();
+    FramesFor(0.2);
+    mgr->OnOpen<GuidePanelUI>();
+    FramesFor(0.6);
+    EXPECT_TRUE(guide->activeSelf()) << "the stopped close never hides it";
+    EXPECT_EQ(guide->transform()->localScale(), (Vector3{1, 1, 0}));
+}
+
+TEST_F(GuideTest, AToolWithoutAPictureLeavesTheImageEmptyAndTheGuideStillScales) {
+    auto* guide = mgr->OnOpen<GuidePanelUI>();
+    EXPECT_EQ(guide->guideImage->sprite(), nullptr);
+    FramesFor(0.5);
+    EXPECT_EQ(guide->transform()->localScale().x, 1);
+}
+
+class ConfirmTest : public ScreensTesting::ScreensTest {
+protected:
+    ConfirmTest() {
+        SceneObject* root = SceneObject::CreateWith<Engine::RectTransform>("ConfirmUI", canvasObject->transform());
+        background = root->Add<Engine::CanvasGroup>();
+        SceneObject* p = SceneObject::CreateWith<Engine::RectTransform>("Panel", root->transform());
+        confirm = root->Add<ConfirmUI>();
+        confirm->panel = static_cast<Engine::RectTransform*>(p->transform());
+        confirm->background = background;
+        root->SetActive(false);
+    }
+    ConfirmUI* confirm = nullptr;
+    Engine::CanvasGroup* background = nullptr;
+};
+
+TEST_F(ConfirmTest, ShowingFadesInThenPopsThePanelAndHidingReversesBoth) {
+    confirm->OnShow();
+    EXPECT_TRUE(ConfirmUI::isShowing);
+    EXPECT_TRUE(confirm->sceneObject()->activeSelf());
+    EXPECT_EQ(background->alpha(), 0);
+    FramesFor(0.5);
+    EXPECT_NEAR(background->alpha(), 1, 1e-5);
+    EXPECT_NEAR(confirm->panel->localScale().x, 0, 0.01) << "the panel waits for the fade";
+    FramesFor(0.5);
+    EXPECT_NEAR(confirm->panel->localScale().x, 1, 1e-5);
+
+    confirm->OnCancel();
+    EXPECT_FALSE(ConfirmUI::isShowing) << "false as soon as the closing begins";
+    FramesFor(0.45);
+    EXPECT_TRUE(confirm->sceneObject()->activeSelf());
+    FramesFor(0.1);
+    EXPECT_FALSE(confirm->sceneObject()->activeSelf());
+}
+
+TEST_F(ConfirmTest, ShowingAgainWhileItClosesKeepsItShown) {
+    confirm->OnShow();
+    FramesFor(1.0);
+    confirm->OnQuit();
+    FramesFor(0.2);
+    confirm->OnShow();
+    FramesFor(1.5);
+    EXPECT_TRUE(confirm->sceneObject()->activeSelf());
+    EXPECT_TRUE(ConfirmUI::isShowing);
+}
+
+}  // namespace

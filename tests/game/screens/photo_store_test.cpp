@@ -1,0 +1,176 @@
+// The photo store: what lands in the gallery folder (photo and thumbnail JPEGs that decode
+// back to the right size and picture, the score key), and what it refuses to do.
+#include "game/screens/photo_store.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "engine/io/file_system.h"
+#include "engine/io/prefs.h"
+#include "engine/render/image_codec.h"
+#include "engine/render/texture2d.h"
+#include "game/screens/gallery_model.h"
+#include "tests/game/core/core_fixture.h"
+
+using VivoZa::Scripts::UI::PhotoStore;
+using VivoZa::Scripts::UI::PhotoStoreResult;
+using Status = PhotoStoreResult::Status;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A 1300 x 2100 frame of flat blocks (rows bottom-up): bottom quarter green, above it the left
+// half red and the right half blue. Flat blocks survive JPEG well enough to compare.
+std::shared_ptr<Engine::Texture2D> TestFrame(int width = PhotoStore::PhotoWidth, int height = PhotoStore::PhotoHeight) {
+    Engine::ImageCodec::Image image;
+    image.width = width;
+    image.height = height;
+    image.channels = 3;
+    image.pixels.resize(static_cast<size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = image.pixels.data() + (static_cast<size_t>(y) * width + x) * 3;
+            if (y < height / 4) { p[0] = 40; p[1] = 200; p[2] = 90; }
+            else if (x < width / 2) { p[0] = 220; p[1] = 40; p[2] = 60; }
+            else { p[0] = 50; p[1] = 70; p[2] = 210; }
+        }
+    return Engine::Texture2D::FromImage(std::move(image), "frame", true);
+}
+
+bool Near(const uint8_t* p, int r, int g, int b) {
+    return std::abs(p[0] - r) < 24 && std::abs(p[1] - g) < 24 && std::abs(p[2] - b) < 24;
+}
+
+const uint8_t* At(const Engine::ImageCodec::Image& image, int x, int y) {
+    return image.pixels.data() + (static_cast<size_t>(y) * image.width + x) * image.channels;
+}
+
+std::set<std::string> Listing(const std::string& dir) {
+    std::set<std::string> names;
+    for (auto& e : fs::recursive_directory_iterator(dir)) {
+        std::string rel = fs::relative(e.path(), dir).string();
+        if (rel.rfind("prefs.db", 0) != 0) names.insert(rel);  // the preference store's own files
+    }
+    return names;
+}
+
+class PhotoStoreTest : public CoreTesting::CoreTest {
+  protected:
+    PhotoStoreTest() : gallery(temp.File("gallery")) { fs::create_directory(gallery); }
+    std::string gallery;
+};
+
+TEST_F(PhotoStoreTest, WritesAPhotoAndAThumbnailThatDecodeBackAndThenTheScore) {
+    auto frame = TestFrame();
+    PhotoStoreResult r = PhotoStore::Store(frame.get(), gallery, "00000041-N", 87);
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.photoPath, gallery + "/00000041-N.jpg");
+    EXPECT_EQ(r.thumbnailPath, gallery + "/00000041-N_min.jpg");
+    EXPECT_EQ(Listing(gallery), (std::set<std::string>{"00000041-N.jpg", "00000041-N_min.jpg"}));  // no temporaries left
+    EXPECT_EQ(Engine::Prefs::GetInt("PhotoScore_00000041-N.jpg", -1), 87);
+
+    auto photoBytes = Engine::FileSystem::ReadFile(r.photoPath);
+    ASSERT_TRUE(photoBytes);
+    ASSERT_EQ(Engine::ImageCodec::Sniff(photoBytes->data(), photoBytes->size()), Engine::ImageCodec::FileType::Jpeg);
+    auto photo = Engine::ImageCodec::Decode(*photoBytes);
+    ASSERT_TRUE(photo);
+    EXPECT_EQ(photo->width, 1300);
+    EXPECT_EQ(photo->height, 2100);
+    EXPECT_TRUE(Near(At(*photo, 300, 100), 40, 200, 90));     // bottom stays bottom
+    EXPECT_TRUE(Near(At(*photo, 300, 1500), 220, 40, 60));
+    EXPECT_TRUE(Near(At(*photo, 1000, 1500), 50, 70, 210));
+
+    auto thumb = Engine::ImageCodec::Decode(*Engine::FileSystem::ReadFile(r.thumbnailPath));
+    ASSERT_TRUE(thumb);
+    EXPECT_EQ(thumb->width, 260);
+    EXPECT_EQ(thumb->height, 420);
+    EXPECT_TRUE(Near(At(*thumb, 60, 20), 40, 200, 90));
+    EXPECT_TRUE(Near(At(*thumb, 60, 300), 220, 40, 60));
+    EXPECT_TRUE(Near(At(*thumb, 200, 300), 50, 70, 210));
+}
+
+TEST_F(PhotoStoreTest, TextureScaleTakesEveryNthTexel) {
+    auto frame = TestFrame(13, 21);
+    frame->SetPixel(5, 10, Engine::Color(1, 1, 1, 1));
+    auto small = PhotoStore::TextureScale(frame, 5);
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->width(), 2);  // integer division
+    EXPECT_EQ(small->height(), 4);
+    EXPECT_EQ(small->format(), Engine::TextureFormat::RGB24);
+    EXPECT_FALSE(small->hasMipmaps());
+    EXPECT_EQ(small->GetPixel(1, 2), Engine::Color(1, 1, 1, 1));  // (5 * 1, 5 * 2)
+    EXPECT_EQ(small->GetPixel(0, 0).g, frame->GetPixel(0, 0).g);
+    EXPECT_EQ(PhotoStore::TextureScale(frame, 1), frame);  // below 2: the texture itself
+    EXPECT_EQ(PhotoStore::TextureScale(nullptr, 5), nullptr);
+}
+
+// Every refusal: the reason, no photo, no thumbnail, no temporary and no score key — and what
+// was there before is left byte for byte.
+TEST_F(PhotoStoreTest, FailureTable) {
+    auto frame = TestFrame();
+    const std::string notAFolder = temp.File("plain-file");
+    { std::ofstream(notAFolder) << "x"; }
+
+    struct Case {
+        const char* what;
+        std::string folder;
+        std::string name;
+        std::function<void()> prepare;
+        Status expected;
+        const Engine::Texture2D* frame;
+    };
+    const std::string oldPhoto = gallery + "/00000003-Ava.jpg";
+    const std::vector<Case> cases = {
+        {"empty folder path", "", "00000001-Ava", {}, Status::NoFolder, frame.get()},
+        {"folder missing", temp.File("nowhere"), "00000001-Ava", {}, Status::NoFolder, frame.get()},
+        {"folder is a file (write error)", notAFolder, "00000001-Ava", {}, Status::WriteFailed, frame.get()},
+        {"temporary cannot be written", gallery, "00000002-Ava",
+         [&] { fs::create_directory(gallery + "/00000002-Ava.jpg.part"); }, Status::WriteFailed, frame.get()},
+        {"photo exists", gallery, "00000003-Ava", [&] { std::ofstream(oldPhoto) << "old photo"; }, Status::Exists,
+         frame.get()},
+        {"thumbnail exists", gallery, "00000004-Ava",
+         [&] { std::ofstream(gallery + "/00000004-Ava_min.jpg") << "old thumb"; }, Status::Exists, frame.get()},
+        {"name climbs out", gallery, "../00000005-Ava", {}, Status::BadName, frame.get()},
+        {"name with a separator", gallery, "sub/00000005-Ava", {}, Status::BadName, frame.get()},
+        {"empty name", gallery, "", {}, Status::BadName, frame.get()},
+        {"no frame", gallery, "00000006-Ava", {}, Status::NoImage, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.prepare) c.prepare();
+        const std::set<std::string> before = Listing(temp.path());
+        PhotoStoreResult r = PhotoStore::Store(c.frame, c.folder, c.name, 77);
+        EXPECT_EQ(r.status, c.expected) << PhotoStore::StatusName(r.status) << ": " << r.error;
+        EXPECT_TRUE(r.photoPath.empty());
+        EXPECT_FALSE(r.error.empty());
+        EXPECT_TRUE(log.Contains("PhotoStore"));
+        EXPECT_FALSE(Engine::Prefs::HasKey("PhotoScore_" + c.name + ".jpg"));
+        EXPECT_EQ(Listing(temp.path()), before);
+        log.Clear();
+    }
+    EXPECT_EQ(Engine::FileSystem::ReadText(oldPhoto).value_or(""), "old photo");
+    EXPECT_EQ(Engine::FileSystem::ReadText(gallery + "/00000004-Ava_min.jpg").value_or(""), "old thumb");
+    EXPECT_FALSE(fs::exists(gallery + "/00000004-Ava.jpg"));
+}
+
+TEST_F(PhotoStoreTest, NothingIsWrittenOutsideTheGalleryFolder) {
+    // A character name from a downloaded file could try to climb out; the folder's neighbours
+    // stay as they were whatever the name.
+    auto frame = TestFrame(40, 60);
+    const std::set<std::string> before = Listing(temp.path());
+    for (const char* name : {"../../etc/x", "..", ".", "/tmp/abs", "a\\b", "00000001-A va"})
+        EXPECT_FALSE(PhotoStore::Store(frame.get(), gallery, name, 100).ok()) << name;
+    EXPECT_EQ(Listing(temp.path()), before);
+
+    // A good name: its two files, inside the folder, and nothing else anywhere.
+    ASSERT_TRUE(PhotoStore::Store(frame.get(), gallery, "00000009-Ava", 90).ok());
+    std::set<std::string> expected = before;
+    expected.insert({"gallery/00000009-Ava.jpg", "gallery/00000009-Ava_min.jpg"});
+    EXPECT_EQ(Listing(temp.path()), expected);
+}
+
+}  // namespace

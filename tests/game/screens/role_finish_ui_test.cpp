@@ -1,0 +1,418 @@
+// The character result driven through real frames: the match sentence, the photo stored in the
+// gallery with its score and counter, the experience the match rate earns, the stars, the
+// completion counters and notices, save and share, and the photo failures that must leave save
+// and share inert.
+#include "game/screens/role_finish_ui.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "game/core/config_mgr.h"
+#include "game/core/game_root.h"
+#include "game/core/user_data_model.h"
+#include "game/core/util.h"
+#include "engine/io/file_system.h"
+#include "engine/io/paths.h"
+#include "engine/io/prefs.h"
+#include "engine/render/image_codec.h"
+#include "engine/render/texture2d.h"
+#include "engine/ui/text.h"
+#include "game/makeover/canvas_controller.h"
+#include "game/makeover/character_desc_model.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "game/makeover/makeover_links.h"
+#include "game/screens/gallery_model.h"
+#include "game/screens/grade_data_model.h"
+#include "game/screens/model_links.h"
+#include "game/screens/notification_mgr_ui.h"
+#include "game/screens/task_data_model.h"
+#include "game/screens/view_match_rate.h"
+#include "game/services/plugin_mgr.h"
+#include "tests/game/screens/screens_fixture.h"
+
+using VivoZa::Scripts::UI::GalleryModel;
+using VivoZa::Scripts::UI::RoleFinishUI;
+using VivoZa::Scripts::UI::ViewMatchRate;
+using VivoZa::Scripts::UI::GradeView::GradeDataModel;
+using VivoZa::Scripts::UI::TaskUI::TaskDataModel;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kTable =
+    "Key\tEnglish\tChineseSimplified\n"
+    "ID_1\tNora\t诺拉\n"
+    "ID_57\tDIY unlocked\tDIY已解锁\n"
+    "ID_58\tReplay unlocked\t重玩已解锁\n"
+    "ID_164\tPerfect A\t完美A\n"
+    "ID_165\tPerfect B\t完美B\n"
+    "ID_166\tGood A\t不错A\n"
+    "ID_167\tGood B\t不错B\n"
+    "ID_3550\tThe photo could not be saved.\t照片未能保存。\n";
+
+struct Event {
+    std::string name;
+    MakeoverLinks::EventParams params;
+};
+
+std::shared_ptr<Engine::Texture2D> Frame(int w, int h) {
+    Engine::ImageCodec::Image image;
+    image.width = w;
+    image.height = h;
+    image.channels = 3;
+    image.pixels.assign(static_cast<size_t>(w) * h * 3, 180);
+    return Engine::Texture2D::FromImage(std::move(image), "photo", true);
+}
+
+class RoleFinishUITest : public ScreensTesting::ScreensTest {
+  protected:
+    RoleFinishUITest() {
+        GalleryModel::ResetForTests();
+        TaskDataModel::ResetForTests();
+        GradeDataModel::ResetForTests();
+        Core::Mgrs::ConfigMgr::ResetForTests();
+        MakeoverLinks::ResetForTests();
+        RoleFinishUI::analytics() = {};
+        lang->OnInit(kTable);
+
+        auto& roster = Core::Mgrs::ConfigMgr::Ins().roleAdConfigList;
+        for (const char* n : {"N", "Bella", "Cleo", "Dora"}) {
+            roster.emplace_back();
+            roster.back().JueseName = n;
+        }
+        controller = Engine::SceneObject::Create("CanvasController")->Add<CanvasController>();
+        controller->curCharacterName = "N";
+        controller->charDescModel->MultiLanguageIndex = 1;
+
+        MakeoverLinks::hooks().logCustomEvent = [this](const std::string& name, const MakeoverLinks::EventParams& p) {
+            events.push_back({name, p});
+        };
+        Util::SetTipsPresenter([this](const std::string& text) { toasts.push_back(text); });
+        RoleFinishUI::SetCaptureProvider([this](int w, int h, RoleFinishUI::FrameCallback done) {
+            captureSizes.push_back({w, h});
+            done(captureGivesNothing ? nullptr : Frame(w, h));
+        });
+        gallery = temp.File("gallery");
+    }
+    ~RoleFinishUITest() override {
+        RoleFinishUI::ResetCaptureProviderForTests();
+        RoleFinishUI::analytics() = {};
+        Util::SetTipsPresenter(nullptr);
+        MakeoverLinks::ResetForTests();
+        Core::Mgrs::UIMgr::SetCanvasProvider(nullptr);
+        ModelLinks::ResetForTests();
+        GalleryModel::ResetForTests();
+        TaskDataModel::ResetForTests();
+        GradeDataModel::ResetForTests();
+        Core::Mgrs::ConfigMgr::ResetForTests();
+    }
+
+    // The level-finish screens saved these scores; the result reads their mean.
+    void SaveScores(std::vector<int> scores) {
+        VivoZa::Scripts::Model::TaskProgressData data;
+        data.roleName = controller->curCharacterName;
+        for (int s : scores) data.allScore.push_back({"KouHong", s});
+        Engine::Prefs::SetString(TaskDataModel::TaskProgressKey, TaskDataModel::ProgressToText(data));
+    }
+
+    RoleFinishUI* Open() {
+        RoleFinishUI* ui = mgr->OnOpen<RoleFinishUI>();
+        EXPECT_NE(ui, nullptr);
+        return ui;
+    }
+
+    int CountEvents(const std::string& name) const {
+        int n = 0;
+        for (const Event& e : events) n += e.name == name;
+        return n;
+    }
+
+    std::set<std::string> GalleryFiles() const {
+        std::set<std::string> names;
+        if (fs::is_directory(gallery))
+            for (auto& e : fs::directory_iterator(gallery)) names.insert(e.path().filename().string());
+        return names;
+    }
+
+    CanvasController* controller = nullptr;
+    std::vector<Event> events;
+    std::vector<std::string> toasts;
+    std::vector<std::pair<int, int>> captureSizes;
+    bool captureGivesNothing = false;
+    std::string gallery;
+};
+
+TEST_F(RoleFinishUITest, StoresThePhotoThumbnailScoreAndCounter) {
+    Engine::Prefs::SetInt(GalleryModel::LastGalleryNumKey, 41);
+    SaveScores({80, 90});
+    RoleFinishUI* ui = Open();
+    ASSERT_TRUE(ui);
+
+    ASSERT_EQ(captureSizes.size(), 1u);
+    EXPECT_EQ(captureSizes[0], std::make_pair(1300, 2100));
+    EXPECT_EQ(GalleryFiles(), (std::set<std::string>{"00000041-N.jpg", "00000041-N_min.jpg"}));
+    EXPECT_EQ(ui->photoLocalPath, gallery + "/00000041-N.jpg");
+    EXPECT_EQ(ui->matchScore, 85);
+    EXPECT_EQ(Engine::Prefs::GetInt("PhotoScore_00000041-N.jpg", -1), 85);
+    EXPECT_EQ(Engine::Prefs::GetInt(GalleryModel::LastGalleryNumKey, -1), 42);
+    auto photo = Engine::ImageCodec::Decode(*Engine::FileSystem::ReadFile(ui->photoLocalPath));
+    ASSERT_TRUE(photo);
+    EXPECT_EQ(photo->width, 1300);
+    EXPECT_EQ(photo->height, 2100);
+    EXPECT_TRUE(toasts.empty());
+    EXPECT_EQ(ui->txtRoleName->text(), "Nora");
+
+    // Sliding out forgets the photo of this result and the score.
+    mgr->OnClose<RoleFinishUI>();
+    FramesFor(0.7);
+    EXPECT_FALSE(ui->activeSelf());
+    EXPECT_EQ(ui->photoLocalPath, "");
+    EXPECT_EQ(ui->matchScore, 100);
+}
+
+TEST_F(RoleFinishUITest, MatchSentenceFollowsTheRate) {
+    EXPECT_EQ(RoleFinishUI::InfoTextNumber(85, 0), 164);
+    EXPECT_EQ(RoleFinishUI::InfoTextNumber(85, 1), 165);
+    EXPECT_EQ(RoleFinishUI::InfoTextNumber(84, 0), 166);
+    EXPECT_EQ(RoleFinishUI::InfoTextNumber(84, 1), 167);
+
+    struct Case {
+        int rate;
+        std::set<std::string> texts;
+    };
+    for (const Case& c : {Case{85, {"Perfect A", "Perfect B"}}, Case{84, {"Good A", "Good B"}},
+                          Case{100, {"Perfect A", "Perfect B"}}, Case{50, {"Good A", "Good B"}}}) {
+        SaveScores({c.rate});
+        RoleFinishUI* ui = Open();
+        ASSERT_TRUE(ui);
+        EXPECT_EQ(ui->matchScore, c.rate);
+        EXPECT_TRUE(c.texts.count(ui->txtInfo->text())) << c.rate << ": " << ui->txtInfo->text();
+        EXPECT_TRUE(ui->txtInfo->sceneObject()->activeSelf());
+        EXPECT_TRUE(ui->btnNextV2->sceneObject()->activeSelf());
+        EXPECT_FALSE(ui->btnRestart->sceneObject()->activeSelf());
+        mgr->OnClose<RoleFinishUI>();
+        FramesFor(0.7);
+    }
+}
+
+TEST_F(RoleFinishUITest, TheRateCountsUpThenEarnsExperience) {
+    struct Case {
+        int rate, grade, exp, startExp;
+    };
+    // Fresh player at 95: +15 -> grade 2 with 5 carried; grade 1 with 8 at 60: +5 -> grade 2 with 3;
+    // 70: +10 from 0 -> grade 2 with 0.
+    for (const Case& c : {Case{95, 2, 5, 0}, Case{60, 2, 3, 8}, Case{70, 2, 0, 0}}) {
+        SCOPED_TRACE(c.rate);
+        Engine::Prefs::SetInt(GradeDataModel::GradeKey, 1);
+        Engine::Prefs::SetInt(GradeDataModel::ExpKey, c.startExp);
+        SaveScores({c.rate});
+        RoleFinishUI* ui = Open();
+        ASSERT_TRUE(ui);
+        Frames(1);
+        EXPECT_EQ(GradeDataModel::Ins().CurGrade(), 1);  // nothing before the count ends
+        FramesFor(3.0);
+        EXPECT_EQ(ui->viewMatchRate->txtMatchRate->text(), Engine::Log::Cat(c.rate, "%"));
+        EXPECT_EQ(GradeDataModel::Ins().CurGrade(), c.grade);
+        EXPECT_EQ(GradeDataModel::Ins().CurExp(), c.exp);
+        mgr->OnClose<RoleFinishUI>();
+        FramesFor(0.7);
+        EXPECT_EQ(ui->viewMatchRate->txtMatchRate->text(), "0%");
+    }
+}
+
+TEST_F(RoleFinishUITest, StarsFlyFiveFromNinetyAndTenBelowAndTheListNeverGrows) {
+    for (int rate : {90, 89, 90}) {
+        SaveScores({rate});
+        RoleFinishUI* ui = Open();
+        ASSERT_TRUE(ui);
+        FramesFor(1.6);  // the slide and the count; the stars burst
+        ViewMatchRate* view = ui->viewMatchRate.Get();
+        EXPECT_EQ(view->allStar.size(), 10u);
+        EXPECT_EQ(view->lastFlyingCount(), rate >= 90 ? 5 : 10);
+        int active = 0;
+        for (auto& star : view->allStar) active += star->sceneObject()->activeSelf();
+        EXPECT_EQ(active, rate >= 90 ? 5 : 10) << rate;
+        FramesFor(2.0);  // every star has landed on the badge and is hidden
+        active = 0;
+        for (auto& star : view->allStar) active += star->sceneObject()->activeSelf();
+        EXPECT_EQ(active, 0);
+        mgr->OnClose<RoleFinishUI>();
+        FramesFor(0.7);
+    }
+}
+
+TEST_F(RoleFinishUITest, DIYStoresOneHundredAddsNoExperienceAndCountsNothing) {
+    controller->isDIY = true;
+    Engine::Prefs::SetString(CanvasController::diyprogress_key, "3,0,1");
+    RoleFinishUI* ui = Open();
+    ASSERT_TRUE(ui);
+    FramesFor(3.0);
+    EXPECT_EQ(Engine::Prefs::GetInt("PhotoScore_00000000-N.jpg", -1), 100);
+    EXPECT_EQ(ui->viewMatchRate->txtMatchRate->text(), "0%");
+    EXPECT_EQ(GradeDataModel::Ins().CurExp(), 0);
+    EXPECT_EQ(GradeDataModel::Ins().CurGrade(), 1);
+    EXPECT_FALSE(ui->txtInfo->sceneObject()->activeSelf());
+    EXPECT_TRUE(ui->btnRestart->sceneObject()->activeSelf());
+    EXPECT_EQ(ui->btnRestartRectTrans->sizeDelta(), (Engine::Vector2{588, 276}));
+    EXPECT_EQ(CountEvents("diycomplete"), 1);
+    EXPECT_EQ(CountEvents("rating"), 0);
+    EXPECT_EQ(Engine::Prefs::GetInt("DIYComplete", 1), 0);
+    EXPECT_EQ(Engine::Prefs::GetString(CanvasController::diyprogress_key, "x"), "");
+    EXPECT_EQ(VivoZa::Scripts::UserDataModel::Ins().TotalCompleteRoleNum(), 0);
+}
+
+TEST_F(RoleFinishUITest, SecondCompletionSendsCompleteTwoOnEveryRoute) {
+    std::vector<std::string> firebase, appsFlyer;
+    RoleFinishUI::analytics().logFirebaseEvent = [&](const std::string& e) { firebase.push_back(e); };
+    RoleFinishUI::analytics().logAppsFlyerEvent = [&](const std::string& e) { appsFlyer.push_back(e); };
+
+    SaveScores({90});
+    Open();
+    EXPECT_EQ(VivoZa::Scripts::UserDataModel::Ins().TotalCompleteRoleNum(), 1);
+    EXPECT_TRUE(firebase.empty());
+    EXPECT_EQ(CountEvents("complete_2"), 0);
+    EXPECT_EQ(CountEvents("complete"), 1);
+    mgr->OnClose<RoleFinishUI>();
+    FramesFor(0.7);
+
+    SaveScores({90});
+    Open();
+    EXPECT_EQ(VivoZa::Scripts::UserDataModel::Ins().TotalCompleteRoleNum(), 2);
+    EXPECT_EQ(firebase, std::vector<std::string>{"complete_2"});
+    EXPECT_EQ(appsFlyer, std::vector<std::string>{"complete_2"});
+    EXPECT_EQ(CountEvents("complete_2"), 1);
+}
+
+TEST_F(RoleFinishUITest, NoticesAndTheNextCharacter) {
+    SaveScores({90});
+    Open();
+    auto* notice = mgr->GetUI<NotificationMgrUI>();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->msgText->text(), "Replay unlocked");
+    EXPECT_EQ(Engine::Prefs::GetInt("unlock_notiSeleteChar", 0), 1);
+    EXPECT_EQ(Engine::Prefs::GetInt("unlock_notiDiy", 0), 0);  // index 0: not yet
+    // The finished character is marked and the controller moves on to the first unfinished one.
+    EXPECT_EQ(Engine::Prefs::GetInt("N_end", 0), 1);
+    EXPECT_EQ(Engine::Prefs::GetInt("player_role_num", 0), 2);
+    EXPECT_EQ(controller->curCharacterIndex, 1);
+    EXPECT_EQ(Engine::Prefs::GetString(CanvasController::progress_key, ""), "1,0");
+    EXPECT_EQ(Engine::Prefs::GetInt("SeleteCharUnlocked", 0), 1);
+    mgr->OnClose<RoleFinishUI>();
+    FramesFor(0.7);
+
+    controller->curCharacterIndex = 2;
+    controller->curCharacterName = "Cleo";
+    SaveScores({90});
+    Open();
+    EXPECT_EQ(mgr->GetUI<NotificationMgrUI>()->msgText->text(), "DIY unlocked");
+    EXPECT_EQ(Engine::Prefs::GetInt("unlock_notiDiy", 0), 1);
+}
+
+TEST_F(RoleFinishUITest, SaveAndShareHandTheStoredPhotoToTheHost) {
+    SaveScores({90});
+    RoleFinishUI* ui = Open();
+    ASSERT_TRUE(ui);
+    ASSERT_FALSE(ui->photoLocalPath.empty());
+
+    host->ReplyTo(Engine::HostTarget::Activity, "saveToAlbum", {"PluginMgr", "SaveMediaFinishCb", "0"});
+    ui->OnClickBtnSave();
+    auto saves = host->CallsTo("saveToAlbum");
+    ASSERT_EQ(saves.size(), 1u);
+    ASSERT_EQ(saves[0].args.size(), 5u);
+    EXPECT_EQ(std::get<std::string>(saves[0].args[0]), "PluginMgr");
+    EXPECT_EQ(std::get<std::string>(saves[0].args[1]), "SaveMediaFinishCb");
+    EXPECT_EQ(std::get<std::string>(saves[0].args[3]), ui->photoLocalPath);
+    EXPECT_EQ(std::get<int32_t>(saves[0].args[4]), 0);
+    EXPECT_TRUE(Engine::Paths::IsInside(ui->photoLocalPath, gallery));
+    Frames(2);  // the host's answer arrives between frames
+    EXPECT_EQ(host->CountCalls("showAndroidSaveSuc"), 1);
+    EXPECT_EQ(CountEvents("save"), 1);
+
+    ui->OnClickBtnShare();
+    auto shares = host->CallsTo("startShare");
+    ASSERT_EQ(shares.size(), 1u);
+    EXPECT_EQ(std::get<std::string>(shares[0].args[0]),
+              "{\"app\":\"wechat\",\"type\":\"image\",\"path\":\"" + ui->photoLocalPath +
+                  "\",\"title\":\"title\",\"desc\":\"desc\",\"content\":\"content\"}");
+    EXPECT_EQ(CountEvents("share"), 1);
+}
+
+// Each way the photo can fail: a toast and a log line, no path, save and share inert, and the
+// counter and score key untouched.
+TEST_F(RoleFinishUITest, PhotoFailuresLeaveSaveAndShareInert) {
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+    };
+    const std::string persistent = temp.path();
+    const std::vector<Case> cases = {
+        {"the capture gives nothing", [&] { captureGivesNothing = true; }},
+        {"no gallery folder", [&] {
+             const std::string blocked = temp.File("blocked");
+             std::ofstream(blocked) << "a file where the data folder should be";
+             Engine::Paths::SetPersistent(blocked);
+         }},
+        {"the gallery cannot be written", [&] {
+             fs::create_directories(gallery + "/00000000-N.jpg.part");  // the temporary's name is taken by a folder
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        captureGivesNothing = false;
+        Engine::Paths::SetPersistent(persistent);
+        c.prepare();
+        toasts.clear();
+        log.Clear();
+        host->ClearCalls();
+        SaveScores({90});
+        RoleFinishUI* ui = Open();
+        ASSERT_TRUE(ui);
+        EXPECT_EQ(ui->photoLocalPath, "");
+        EXPECT_EQ(toasts, std::vector<std::string>{"The photo could not be saved."});
+        EXPECT_TRUE(log.Contains("the photo was not stored") || log.Contains("no photo")) << c.what;
+        EXPECT_EQ(Engine::Prefs::GetInt(GalleryModel::LastGalleryNumKey, 0), 0);
+        EXPECT_FALSE(Engine::Prefs::HasKey("PhotoScore_00000000-N.jpg"));
+        ui->OnClickBtnSave();
+        ui->OnClickBtnShare();
+        EXPECT_EQ(host->CountCalls("saveToAlbum"), 0);
+        EXPECT_EQ(host->CountCalls("startShare"), 0);
+        mgr->OnClose<RoleFinishUI>();
+        FramesFor(0.7);
+    }
+    Engine::Paths::SetPersistent(persistent);
+}
+
+TEST_F(RoleFinishUITest, ATakenNameIsKeptAndTheNextNumberIsUsed) {
+    fs::create_directories(gallery);
+    { std::ofstream(gallery + "/00000000-N.jpg") << "an older photo"; }
+    SaveScores({90});
+    RoleFinishUI* ui = Open();
+    ASSERT_TRUE(ui);
+    EXPECT_EQ(ui->photoLocalPath, gallery + "/00000001-N.jpg");
+    EXPECT_EQ(Engine::FileSystem::ReadText(gallery + "/00000000-N.jpg").value_or(""), "an older photo");
+    EXPECT_EQ(Engine::Prefs::GetInt(GalleryModel::LastGalleryNumKey, 0), 2);
+    EXPECT_FALSE(Engine::Prefs::HasKey("PhotoScore_00000000-N.jpg"));
+    EXPECT_EQ(Engine::Prefs::GetInt("PhotoScore_00000001-N.jpg", -1), 90);
+}
+
+TEST_F(RoleFinishUITest, PathsOutsideTheGalleryAreNeverHandedToTheHost) {
+    SaveScores({90});
+    RoleFinishUI* ui = Open();
+    ASSERT_TRUE(ui);
+    const std::string outside = temp.File("elsewhere.jpg");
+    { std::ofstream(outside) << "x"; }
+    ui->photoLocalPath = outside;
+    ui->OnClickBtnSave();
+    ui->OnClickBtnShare();
+    ui->photoLocalPath = gallery + "/../elsewhere.jpg";
+    ui->OnClickBtnSave();
+    EXPECT_EQ(host->CountCalls("saveToAlbum"), 0);
+    EXPECT_EQ(host->CountCalls("startShare"), 0);
+    EXPECT_TRUE(log.Contains("lies outside"));
+}
+
+}  // namespace

@@ -1,0 +1,217 @@
+// The task chat and the entrance: which bubbles a task makes and when they appear (fixed
+// clock), a resumed or broken task skipping the chat, and the entrance's once-per-character key.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/core/ui_mgr.h"
+#include "engine/core/scene_object.h"
+#include "engine/io/prefs.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/makeover/canvas_controller.h"
+#include "game/screens/task_ui.h"
+#include "game/screens/unlock_ui.h"
+#include "tests/game/screens/home_chat_fixture.h"
+
+using Engine::SceneObject;
+using VivoZa::Scripts::Model::TaskInfoData;
+using VivoZa::Scripts::Model::TaskMatchItemConfigData;
+using VivoZa::Scripts::UI::UnlockUI;
+using VivoZa::Scripts::UI::TaskUI::TaskUI;
+using VivoZa::Scripts::UI::TaskUI::ViewChat;
+using VivoZa::Scripts::UI::TaskUI::ViewChatPhoto;
+
+namespace {
+
+class TaskChatTest : public HomeChatTesting::HomeChatTest {
+  protected:
+    TaskChatTest() {
+        GoodData();
+        // The controller the entrance reads (no stage: the entrance only logs that).
+        controller = SceneObject::Create("CanvasController")->Add<CanvasController>();
+        controller->curCharacterName = "Ava";
+        ModelLinks::hooks().loadCharTaskMatch = [this](const std::string&, ModelLinks::MatchListCallback done) {
+            done(matchLists);
+        };
+    }
+    void GoodData() {
+        auto& tasks = Core::Mgrs::ConfigMgr::Ins().allTaskData;
+        tasks.openremarkData = {{"<S>200", "<M>9", "<P>201"}};
+        TaskInfoData t;
+        t.taskIndex = 1;
+        t.time = "09:30";
+        t.detailInfoList = {{"<M>210", "<X>211", "<P>3"}};
+        tasks.taskInfoData = {t};
+        TaskMatchItemConfigData m;
+        m.taskIndex = 1;
+        m.highMatchItems = {"kouhong3"};
+        matchLists = {m};
+    }
+    TaskUI* Open() { return mgr->OnOpen<TaskUI>(); }
+    CanvasController* controller = nullptr;
+    bool EntranceShown() {
+        auto* u = mgr->GetUI(Core::ScreenType::UnlockUI);
+        return u && u->activeSelf();
+    }
+    // Kinds of the chat's bubbles in order: "S" system line, "P" her line, "Photo".
+    static std::vector<std::string> Kinds(TaskUI* chat) {
+        std::vector<std::string> kinds;
+        for (const auto& b : chat->allChatView) {
+            SceneObject* o = b.Get();
+            if (!o) kinds.push_back("?");
+            else if (o->Get<ViewChatPhoto>()) kinds.push_back("Photo");
+            else kinds.push_back(o->Get<ViewChat>()->IsUserView() ? "P" : "S");
+        }
+        return kinds;
+    }
+    static int ShownBubbles(TaskUI* chat) {
+        int n = 0;
+        for (const auto& b : chat->allChatView) n += b && b->activeSelf() ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(TaskChatTest, TheOpeningAndTheRequestMakeTheirBubblesInOrder) {
+    TaskUI* chat = Open();
+    ASSERT_NE(chat, nullptr);
+    // "<M>" is skipped in an opening, "<X>" everywhere; "<P>" in a request is the photo.
+    EXPECT_EQ(Kinds(chat), (std::vector<std::string>{"S", "P", "P", "Photo"}));
+    EXPECT_EQ(TaskDataModel::Ins().BGIndex(), 3);
+    EXPECT_EQ(chat->txtTime->text(), "09:30");
+    EXPECT_FALSE(EntranceShown());
+}
+
+TEST_F(TaskChatTest, BubblesAppearOneByOneAndThenTheStartButtonGrows) {
+    // Waits drawn: 0.8 s, 1.2 s, 0.8 s, 1.2 s.
+    int n = 0;
+    TaskUI::SetDraw([&n](int min, int max) { return max == 2 ? (n++ % 2) : min; });
+    TaskUI* chat = Open();
+    const double dt = 0.01;
+    Frames(3, dt);  // the sizing step has hidden every bubble
+    EXPECT_EQ(ShownBubbles(chat), 0);
+    // Bubble k shows after 1 frame + the sum of the first k waits (+ a frame per bubble).
+    struct Step { double at; int shown; };
+    const std::vector<Step> steps = {{0.75, 0}, {0.86, 1}, {1.95, 1}, {2.07, 2}, {2.75, 2}, {2.90, 3}, {3.90, 3}, {4.12, 4}};
+    double t = 0.03;
+    for (const Step& s : steps) {
+        FramesFor(s.at - t, dt);
+        t = s.at;
+        EXPECT_EQ(ShownBubbles(chat), s.shown) << "at " << s.at << " s";
+    }
+    // One second after the last bubble the start button grows from 0 to 1 in 0.5 s, then pulses.
+    FramesFor(4.95 - t, dt);
+    EXPECT_NEAR(chat->btnStartTask->transform()->localScale().x, 0.0f, 1e-4);
+    FramesFor(0.6, dt);
+    EXPECT_GT(chat->btnStartTask->transform()->localScale().x, 0.99f);
+    EXPECT_TRUE(chat->tweener_StartTaskBtn);
+    EXPECT_FALSE(chat->objWhiteMask->activeSelf());
+}
+
+TEST_F(TaskChatTest, TheStartButtonOpensTheEntranceAndTheChatSlidesAway) {
+    TaskUI* chat = Open();
+    FramesFor(6.0, 0.02);
+    chat->OnBtnStartTaskClick();
+    chat->OnBtnStartTaskClick();  // a second tap while it slides out does nothing more
+    EXPECT_TRUE(EntranceShown());
+    EXPECT_TRUE(chat->allChatView.empty());
+    FramesFor(0.6, 0.02);
+    EXPECT_FALSE(chat->activeSelf());
+    EXPECT_EQ(CountOf("unlock"), 1);
+}
+
+TEST_F(TaskChatTest, ADrawnTaskIsResumedWithoutTheChat) {
+    TaskUI* chat = Open();
+    const std::string saved = Engine::Prefs::GetString("TaskProgress", "");
+    EXPECT_NE(saved.find("\"roleName\":\"Ava\""), std::string::npos);
+    chat->OnBtnStartTaskClick();
+    FramesFor(0.6, 0.02);
+    mgr->OnClose<UnlockUI>();
+    FramesFor(1.5, 0.02);
+
+    chat = Open();  // she comes back: same task, no chat
+    EXPECT_TRUE(EntranceShown());
+    EXPECT_TRUE(chat->allChatView.empty());
+    EXPECT_EQ(chat->rectTrans->anchoredPosition().y, chat->hidePos.y) << "the window never slides in";
+    EXPECT_EQ(TaskDataModel::Ins().CurTaskIndex, 1);
+    EXPECT_EQ(TaskDataModel::Ins().BGIndex(), 3);
+}
+
+TEST_F(TaskChatTest, BrokenTaskDataSkipsTheChat) {
+    struct Case {
+        const char* what;
+        std::function<void(TaskChatTest&)> breakIt;
+    };
+    const std::vector<Case> cases = {
+        {"no match lists", [](TaskChatTest& t) { t.matchLists.clear(); }},
+        {"a task missing from the task file",
+         [](TaskChatTest&) { Core::Mgrs::ConfigMgr::Ins().allTaskData.taskInfoData.clear(); }},
+        {"a task without requests",
+         [](TaskChatTest&) { Core::Mgrs::ConfigMgr::Ins().allTaskData.taskInfoData[0].detailInfoList.clear(); }},
+        {"a request without a photo line",
+         [](TaskChatTest&) { Core::Mgrs::ConfigMgr::Ins().allTaskData.taskInfoData[0].detailInfoList = {{"<M>210"}}; }},
+        {"a photo line that is no number",
+         [](TaskChatTest&) { Core::Mgrs::ConfigMgr::Ins().allTaskData.taskInfoData[0].detailInfoList = {{"<P>x"}}; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GoodData();
+        Engine::Prefs::DeleteKey("TaskProgress");
+        c.breakIt(*this);
+        TaskUI* chat = Open();
+        EXPECT_TRUE(EntranceShown());
+        EXPECT_TRUE(chat->allChatView.empty());
+        EXPECT_EQ(TaskDataModel::Ins().BGIndex(), 0);
+        FramesFor(0.6, 0.02);
+        mgr->OnClose<UnlockUI>();
+        FramesFor(1.5, 0.02);
+    }
+}
+
+TEST_F(TaskChatTest, ACharacterWithoutMatchListsGetsAnEmptyMatchRecord) {
+    TaskUI* chat = Open();  // a task with matches first
+    chat->OnBtnStartTaskClick();
+    FramesFor(0.6, 0.02);
+    Engine::Prefs::DeleteKey("TaskProgress");
+    matchLists.clear();
+    mgr->OnClose<UnlockUI>();
+    FramesFor(1.5, 0.02);
+    Open();
+    EXPECT_TRUE(EntranceShown());
+    EXPECT_TRUE(TaskDataModel::Ins().curTaskMatchItemData().highMatchItems.empty());
+    EXPECT_EQ(TaskDataModel::Ins().BGIndex(), 0);
+}
+
+TEST_F(TaskChatTest, SavedProgressThatDoesNotParseIsTakenAsNone) {
+    Engine::Prefs::SetString("TaskProgress", "{not json");
+    TaskUI* chat = Open();
+    EXPECT_FALSE(EntranceShown());
+    EXPECT_EQ(Kinds(chat).size(), 4u);
+}
+
+TEST_F(TaskChatTest, NoOpeningRemarksStillShowsTheRequest) {
+    Core::Mgrs::ConfigMgr::Ins().allTaskData.openremarkData.clear();
+    TaskUI* chat = Open();
+    EXPECT_EQ(Kinds(chat), (std::vector<std::string>{"P", "Photo"}));
+}
+
+TEST_F(TaskChatTest, TheEntranceLogsEachCharacterOnce) {
+    mgr->OnOpen<UnlockUI>();
+    mgr->OnClose<UnlockUI>();
+    FramesFor(1.5, 0.02);
+    mgr->OnOpen<UnlockUI>();
+    EXPECT_EQ(CountOf("unlock"), 1);
+    EXPECT_EQ(Engine::Prefs::GetInt("Ava_enter", 0), 1);
+}
+
+TEST_F(TaskChatTest, InstallsTheControllersWayIntoTheChat) {
+    MakeoverLinks::ResetForTests();
+    TaskUI::InstallLinks();
+    MakeoverLinks::OpenTaskChat();
+    EXPECT_NE(mgr->GetUI(Core::ScreenType::TaskUI), nullptr);
+}
+
+}  // namespace
