@@ -16,7 +16,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
-#include "game/screens/screen_links.h"
+#include "game/core/links/screen_links.h"
 
 namespace App {
 

@@ -29,7 +29,7 @@
 #include "engine/serial/asset_ref.h"
 #include "engine/serial/instantiate.h"
 #include "engine/serial/prefab.h"
-#include "game/makeover/character_desc_model.h"
+#include "game/core/character_desc_model.h"
 
 namespace {
 

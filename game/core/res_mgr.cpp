@@ -23,10 +23,9 @@
 #include "engine/render/sprite_atlas.h"
 #include "engine/serial/component_registry.h"
 #include "engine/serial/prefab.h"
-#include "game/makeover/paint_materials.h"
-#include "game/screens/loading_ui.h"
-#include "game/screens/model_links.h"
-#include "game/screens/screen_links.h"
+#include "game/core/paint_materials.h"
+#include "game/core/links/model_links.h"
+#include "game/core/links/screen_links.h"
 
 ENGINE_COMPONENT(ResMgr, "ResMgr")
 
@@ -43,10 +42,20 @@ ResMgr::Overlay& InstalledOverlay() {
     return overlay;
 }
 
+ResMgr::Overlay& DefaultOverlaySlot() {
+    static ResMgr::Overlay overlay;
+    return overlay;
+}
+
 ResMgr::Overlay& ActiveOverlay() {
-    static ResMgr::Overlay fallback = ResMgr::DefaultOverlay();
     ResMgr::Overlay& installed = InstalledOverlay();
-    return installed.open ? installed : fallback;
+    if (installed.open) return installed;
+    if (!DefaultOverlaySlot().open) {
+        static bool reported = false;
+        if (!reported) Engine::Log::Info(kModule, "the loading overlay is not available");
+        reported = true;
+    }
+    return DefaultOverlaySlot();
 }
 
 bool OverlayOpen(std::function<void()> onFull) {
@@ -189,21 +198,8 @@ void ResMgr::SetOverlay(Overlay overlay) {
     InstalledOverlay() = std::move(overlay);
 }
 
-ResMgr::Overlay ResMgr::DefaultOverlay() {
-    Overlay o;
-    o.open = [](std::function<void()> onFull) {
-        auto* mgr = Core::Mgrs::UIMgr::Ins();
-        if (!mgr) return false;
-        return mgr->OnOpen<LoadingUI>(Core::Base::UI::UIArgs::Of(std::move(onFull))) != nullptr;
-    };
-    o.progress = [](float progress) {
-        if (auto* mgr = Core::Mgrs::UIMgr::Ins())
-            if (auto* ui = mgr->GetUI<LoadingUI>()) ui->UpdateImgProgress(progress);
-    };
-    o.close = [] {
-        if (auto* mgr = Core::Mgrs::UIMgr::Ins()) mgr->OnClose<LoadingUI>();
-    };
-    return o;
+void ResMgr::SetDefaultOverlay(Overlay overlay) {
+    DefaultOverlaySlot() = std::move(overlay);
 }
 
 void ResMgr::ShowNetworkFailureTip() {

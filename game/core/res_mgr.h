@@ -56,7 +56,7 @@
 #include "game/core/zu_single_mono.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
-#include "game/makeover/char_res_data.h"
+#include "game/core/char_res_data.h"
 
 namespace Engine {
 class AssetBundle;
@@ -109,15 +109,16 @@ class ResMgr : public ZuSingleMono<ResMgr> {
     std::shared_ptr<Engine::Sprite> LoadSprite(const std::string& spriteAtlasName,
                                                const std::string& spriteName);
 
-    // Where the overlay's calls go. The default drives LoadingUI through UIMgr; when the
-    // overlay cannot be opened, open() answers false and the load does not wait for it.
+    // Where the overlay's calls go. The default is the one the screens install (the loading
+    // screen, through UIMgr); with none, or when the overlay cannot be opened, open() answers
+    // false and the load does not wait for it.
     struct Overlay {
         std::function<bool(std::function<void()> onFull)> open;
         std::function<void(float progress)> progress;
         std::function<void()> close;
     };
     static void SetOverlay(Overlay overlay);  // an empty Overlay restores the default
-    static Overlay DefaultOverlay();
+    static void SetDefaultOverlay(Overlay overlay);
     // Closes the loading overlay (what a load's error callback does).
     static void CloseOverlay();
 

@@ -22,16 +22,15 @@
 #include "engine/serial/component_registry.h"
 #include "engine/serial/instantiate.h"
 #include "engine/serial/prefab.h"
-#include "game/makeover/char_res_data.h"
-#include "game/makeover/character_desc_model.h"
-#include "game/makeover/makeover_links.h"
+#include "game/core/char_res_data.h"
+#include "game/core/character_desc_model.h"
+#include "game/core/links/makeover_links.h"
 #include "game/makeover/startup_character.h"
 #include "game/makeover/target_layer.h"
 #include "game/makeover/tool_base.h"
-#include "game/makeover/tool_names.h"
-#include "game/screens/model_links.h"
-#include "game/screens/screen_links.h"
-#include "game/screens/tips_mgr_ui.h"
+#include "game/core/tool_names.h"
+#include "game/core/links/model_links.h"
+#include "game/core/links/screen_links.h"
 
 ENGINE_COMPONENT(CanvasController, "CanvasController")
 
@@ -164,7 +163,7 @@ void CanvasController::InitController() {
     InitSound();
     MakeoverLinks::OpenMainUI();
     MakeoverLinks::OpenHomePage();
-    if (auto* mgr = Core::Mgrs::UIMgr::Ins()) mgr->OnOpen<TipsMgrUI>();
+    MakeoverLinks::OpenTipsLayer();
     MakeoverLinks::InitAds();
 
     std::optional<std::string> startChar = Makeover::TakeStartupCharacter();

@@ -19,7 +19,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture2d.h"
 #include "engine/serial/component_registry.h"
-#include "game/makeover/paint_materials.h"
+#include "game/core/paint_materials.h"
 
 ENGINE_COMPONENT(DrawableExt, "DrawableExt")
 

@@ -9,7 +9,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/serial/component_registry.h"
 #include "game/makeover/canvas_controller.h"
-#include "game/makeover/makeover_links.h"
+#include "game/core/links/makeover_links.h"
 #include "game/makeover/target_layer.h"
 
 ENGINE_COMPONENT(EyeFollow, "EyeFollow")

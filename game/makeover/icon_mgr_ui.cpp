@@ -22,12 +22,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "game/makeover/canvas_controller.h"
-#include "game/makeover/makeover_links.h"
+#include "game/core/links/makeover_links.h"
 #include "game/makeover/tool_select_panel.h"
-#include "game/screens/main_ui.h"
-#include "game/screens/single_btn_popup_ui.h"
-#include "game/screens/task_data_model.h"
-#include "game/screens/title_ui.h"
 #include "game/services/ads_manager.h"
 
 ENGINE_COMPONENT(IconMgrUI, "IconMgrUI")
@@ -35,13 +31,8 @@ ENGINE_COMPONENT(IconMgrUI, "IconMgrUI")
 namespace {
 
 constexpr const char* kModule = "IconMgrUI";
-using TaskDataModel = VivoZa::Scripts::UI::TaskUI::TaskDataModel;
-using MainUI = VivoZa::Scripts::UI::MainUI;
 
 bool Contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
-bool Listed(const std::vector<std::string>& list, const std::string& name) {
-    return std::find(list.begin(), list.end(), name) != list.end();
-}
 
 bool IsDIY() {
     CanvasController* cc = CanvasController::Ins();
@@ -141,10 +132,7 @@ void IconMgrUI::BestIconJudge() {
     if (IsDIY()) return;
     const std::string name = IconName();
     if (Contains(name, "mianshi")) return;
-    const auto& match = TaskDataModel::Ins().curTaskMatchItemData();
-    if (Listed(match.highMatchItems, name)) MatchLevel = 3;
-    else if (Listed(match.moderateMatchItems, name)) MatchLevel = 2;
-    else if (Listed(match.lowMatchItems, name)) MatchLevel = 1;
+    MatchLevel = MakeoverLinks::IconMatchLevel(name);
     if (MatchLevel > 0 && objBestIcon) objBestIcon->SetActive(true);
 }
 
@@ -180,7 +168,7 @@ void IconMgrUI::OnClickIcon(const std::string& iconName, Engine::Transform* lock
     if (!Util::NetAvailable()) {
         std::string text = "ID_124";
         if (GPLocalizeMgr* lang = GPLocalizeMgr::Ins()) text = lang->GetLocalizedValue("ID_124");
-        if (auto* mgr = Core::Mgrs::UIMgr::Ins()) mgr->OnOpen<SingleBtnPopupUI>(Core::Base::UI::UIArgs::Of(text));
+        MakeoverLinks::ShowSingleBtnPopup(text);
         FreeStrip();
         return;
     }
@@ -225,19 +213,18 @@ void IconMgrUI::OnRewardCallback() {
 void IconMgrUI::SelectTool(const std::string& iconName, bool isZhuangShi) {
     ToolSelectPanel* strip = toolSelectPanel.Get();
     CanvasController* cc = CanvasController::Ins();
-    MainUI* hud = MainUI::Ins();
     const bool diy = cc && cc->isDIY;
     const std::string stripTool = strip ? strip->toolName : std::string();
     if (diy) {
         MakeoverLinks::DeleteToolData(stripTool);
-        if (hud && hud->diytitleUi) hud->diytitleUi->HilightItem(cc->curDIYToolIndex);
+        MakeoverLinks::DiyHilightItem(cc->curDIYToolIndex);
     }
 
     Engine::RectTransform* self = curIconRt.Get();
     const bool raised = self && self->anchoredPosition().y >= ToolSelectPanel::kIconRaisedAtLeast;
     Engine::Ref<IconMgrUI> me(this);
     if (isZhuangShi && raised) {
-        TaskDataModel::Ins().RemoveTempScore();
+        MakeoverLinks::RemoveTempScore();
         if (sq) sq->Kill();
         sq = MoveIconY(self, ToolSelectPanel::kIconLoweredY)->OnComplete([me, iconName] {
             if (!me) return;
@@ -246,7 +233,7 @@ void IconMgrUI::SelectTool(const std::string& iconName, bool isZhuangShi) {
             me->ShowTool(iconName);
         });
     } else {
-        TaskDataModel::Ins().SaveTempScore(IconName());
+        MakeoverLinks::SaveTempScore(IconName());
         if (sqUp) sqUp->Kill();
         Engine::Tween* up = self ? MoveIconY(self, ToolSelectPanel::kIconRaisedY) : Engine::Tween::Delay(0.3f, {});
         up->SetTarget(this);
@@ -258,10 +245,9 @@ void IconMgrUI::SelectTool(const std::string& iconName, bool isZhuangShi) {
             ShowFrame(me->transform(), true);
             if (diy) {
                 CanvasController* c = CanvasController::Ins();
-                MainUI* h = MainUI::Ins();
                 if (s && s->isZhuangShi) {
                     MakeoverLinks::DIYSaveProgress(false);
-                    if (c && h && h->diytitleUi) h->diytitleUi->SetItemFinished(c->curDIYToolIndex);
+                    if (c) MakeoverLinks::DiySetItemFinished(c->curDIYToolIndex);
                 }
                 MakeoverLinks::SetLevelState(stripTool);
             }

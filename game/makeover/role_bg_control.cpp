@@ -23,7 +23,7 @@
 #include "game/makeover/bg_select_btn.h"
 #include "game/makeover/canvas_controller.h"
 #include "game/makeover/capture_still_image.h"
-#include "game/makeover/makeover_links.h"
+#include "game/core/links/makeover_links.h"
 
 ENGINE_COMPONENT(VivoZa::Scripts::UI::RoleBGControl, "RoleBGControl")
 

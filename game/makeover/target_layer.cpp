@@ -5,7 +5,7 @@
 #include "engine/io/prefs.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/makeover/canvas_controller.h"
-#include "game/makeover/character_desc_model.h"
+#include "game/core/character_desc_model.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "game/makeover/canvas_controller.h"
 #include "game/makeover/dot_line.h"
 #include "game/makeover/target_layer.h"
-#include "game/screens/screen_links.h"
+#include "game/core/links/screen_links.h"
 
 ENGINE_ABSTRACT_COMPONENT(ToolBase, "ToolBase")
 

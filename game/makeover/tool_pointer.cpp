@@ -1,8 +1,8 @@
 #include "game/makeover/tool_pointer.h"
 
 #include "engine/input/input.h"
+#include "game/core/links/makeover_links.h"
 #include "engine/render/camera.h"
-#include "game/screens/setting_ui.h"
 
 namespace ToolPointer {
 
@@ -35,11 +35,11 @@ Engine::Vector3 WorldPoint(float z, Engine::Vector3 fallback) {
 }
 
 bool GuardOn() {
-    return SettingUI::GetMouseButtonOnUse;
+    return MakeoverLinks::MouseButtonOnUse();
 }
 
 bool NotOverHud() {
-    return SettingUI::IsPointerOverUIObject();
+    return MakeoverLinks::IsPointerOverUIObject();
 }
 
 bool PressAllowed() {

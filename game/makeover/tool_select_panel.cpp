@@ -24,10 +24,9 @@
 #include "engine/ui/ui_system.h"
 #include "game/makeover/canvas_controller.h"
 #include "game/makeover/icon_mgr_ui.h"
-#include "game/makeover/makeover_links.h"
+#include "game/core/links/makeover_links.h"
 #include "game/makeover/tool_base.h"
-#include "game/screens/main_ui.h"
-#include "game/screens/model_links.h"
+#include "game/core/links/model_links.h"
 
 ENGINE_COMPONENT(ToolSelectPanel, "ToolSelectPanel")
 
@@ -247,14 +246,10 @@ void ToolSelectPanel::InitToolAndPos(const std::string& prefix, const std::vecto
     Engine::Tween::Delay(0.5f, [self, serial, prefix, zhuangShi] {
         if (!self || self->openSerial_ != serial) return;
         CanvasController* cc = CanvasController::Ins();
-        auto* hud = VivoZa::Scripts::UI::MainUI::Ins();
         if (cc && cc->isDIY) {
-            if (hud && hud->photoBtn) {
-                hud->photoBtn->SetActive(true);
-                ObjectExtension::SetShow(hud->photoBtn.Get());
-            }
+            MakeoverLinks::SetHudControlShown(MakeoverLinks::HudControl::PhotoBtn, true);
             if (zhuangShi && DiyRecordHasCurrentStep()) self->CheckMoveUp(prefix);
-        } else if (zhuangShi && ((hud && hud->isReturnTool) || (cc && cc->curToolIndex >= 2))) {
+        } else if (zhuangShi && (MakeoverLinks::IsReturnTool() || (cc && cc->curToolIndex >= 2))) {
             self->CheckMoveUp(prefix);
         }
     })->SetTarget(this);
@@ -335,7 +330,7 @@ void ToolSelectPanel::InitToolBtn(const std::vector<std::string>& names, const s
 
     OrderAndLock(diy, showHoliday);
     LayOutRow(iconSize);
-    if (auto* hud = VivoZa::Scripts::UI::MainUI::Ins()) hud->ShowUnLockAllToolTool();
+    MakeoverLinks::ShowUnlockAllTool();
 }
 
 void ToolSelectPanel::OrderAndLock(bool diy, int showHoliday) {

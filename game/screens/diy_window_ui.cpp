@@ -13,7 +13,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/screens/screen_links.h"
+#include "game/core/links/screen_links.h"
 #include "game/screens/setting_ui.h"
 
 ENGINE_COMPONENT(DIYWindowUI, "DIYWindowUI")

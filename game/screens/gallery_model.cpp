@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "engine/io/prefs.h"
-#include "game/screens/model_links.h"
+#include "game/core/links/model_links.h"
 
 namespace VivoZa::Scripts::UI {
 

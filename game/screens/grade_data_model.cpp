@@ -7,8 +7,8 @@
 #include "game/core/fun.h"
 #include "engine/core/log.h"
 #include "engine/io/prefs.h"
-#include "game/screens/model_links.h"
-#include "game/screens/screen_links.h"
+#include "game/core/links/model_links.h"
+#include "game/core/links/screen_links.h"
 
 namespace VivoZa::Scripts::UI::GradeView {
 

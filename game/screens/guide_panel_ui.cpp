@@ -7,7 +7,10 @@
 #include "engine/render/sprite.h"
 #include "engine/serial/component_registry.h"
 #include "engine/ui/image.h"
-#include "game/screens/screen_links.h"
+#include "engine/core/static_init.h"
+#include "game/core/links/makeover_links.h"
+#include "game/core/links/screen_links.h"
+#include "game/core/ui_mgr.h"
 
 ENGINE_COMPONENT(GuidePanelUI, "GuidePanelUI")
 
@@ -43,3 +46,14 @@ void GuidePanelUI::OnClose() {
         });
     _sequence = s;
 }
+
+void GuidePanelUI::InstallLinks() {
+    MakeoverLinks::hooks().openGuidePanel = [] {
+        if (auto* mgr = Core::Mgrs::UIMgr::Ins()) mgr->OnOpen<GuidePanelUI>();
+    };
+    MakeoverLinks::hooks().closeGuidePanel = [] {
+        if (auto* mgr = Core::Mgrs::UIMgr::Ins()) mgr->OnClose<GuidePanelUI>();
+    };
+}
+
+ENGINE_ON_LOAD { GuidePanelUI::InstallLinks(); }

@@ -22,6 +22,8 @@ class TypeBuilder;
 
 class GuidePanelUI : public Core::Base::UI::BaseUI {
 public:
+    // Fills the makeover table's guide entries (done at load; tests call it again).
+    static void InstallLinks();
     static constexpr Core::ScreenType kScreenType = Core::ScreenType::GuidePanelUI;
     static constexpr const char* kSpriteGroup = "GuideImage";
 

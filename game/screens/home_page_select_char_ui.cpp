@@ -16,7 +16,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "game/makeover/canvas_controller.h"
-#include "game/makeover/makeover_links.h"
+#include "game/core/links/makeover_links.h"
 #include "game/screens/home_character_card.h"
 #include "game/screens/home_page_ui.h"
 #include "game/screens/setting_ui.h"

@@ -29,7 +29,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 #include "game/makeover/canvas_controller.h"
-#include "game/makeover/makeover_links.h"
+#include "game/core/links/makeover_links.h"
 #include "game/makeover/tool_base.h"
 #include "game/screens/diy_window_ui.h"
 #include "game/screens/grade_view.h"

@@ -25,12 +25,12 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/makeover/canvas_controller.h"
-#include "game/makeover/character_desc_model.h"
-#include "game/makeover/makeover_links.h"
+#include "game/core/character_desc_model.h"
+#include "game/core/links/makeover_links.h"
 #include "game/makeover/wink_mgr.h"
 #include "game/screens/capture_ui.h"
 #include "game/screens/main_ui.h"
-#include "game/screens/screen_links.h"
+#include "game/core/links/screen_links.h"
 #include "game/screens/task_data_model.h"
 
 using namespace VivoZa::Scripts::UI::LevelFinishUI;

@@ -14,7 +14,10 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/screens/screen_links.h"
+#include "game/core/links/screen_links.h"
+#include "engine/core/static_init.h"
+#include "game/core/res_mgr.h"
+#include "game/core/ui_mgr.h"
 
 ENGINE_COMPONENT(LoadingUI, "LoadingUI")
 
@@ -85,3 +88,22 @@ void LoadingUI::OnClose() {
     tween->OnComplete(finish);
     fade_ = tween;
 }
+
+void LoadingUI::InstallOverlay() {
+    ResMgr::Overlay o;
+    o.open = [](std::function<void()> onFull) {
+        auto* mgr = Core::Mgrs::UIMgr::Ins();
+        if (!mgr) return false;
+        return mgr->OnOpen<LoadingUI>(Core::Base::UI::UIArgs::Of(std::move(onFull))) != nullptr;
+    };
+    o.progress = [](float progress) {
+        if (auto* mgr = Core::Mgrs::UIMgr::Ins())
+            if (auto* ui = mgr->GetUI<LoadingUI>()) ui->UpdateImgProgress(progress);
+    };
+    o.close = [] {
+        if (auto* mgr = Core::Mgrs::UIMgr::Ins()) mgr->OnClose<LoadingUI>();
+    };
+    ResMgr::SetDefaultOverlay(std::move(o));
+}
+
+ENGINE_ON_LOAD { LoadingUI::InstallOverlay(); }

@@ -34,6 +34,8 @@ class TypeBuilder;
 class LoadingUI : public Core::Base::UI::BaseUI {
 public:
     static constexpr Core::ScreenType kScreenType = Core::ScreenType::LoadingUI;
+    // Makes this screen the bundle loader's default overlay (done at load).
+    static void InstallOverlay();
     static constexpr float kFillSeconds = 0.5f;
     static constexpr float kFadeSeconds = 1.0f;
 

@@ -23,16 +23,16 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/makeover/canvas_controller.h"
-#include "game/makeover/character_desc_model.h"
+#include "game/core/character_desc_model.h"
 #include "game/makeover/eye_follow.h"
-#include "game/makeover/makeover_links.h"
+#include "game/core/links/makeover_links.h"
 #include "game/makeover/tool_base.h"
 #include "game/makeover/tool_select_panel.h"
 #include "game/screens/capture_ui.h"
 #include "game/screens/diy_window_ui.h"
 #include "game/screens/level_finish_ui.h"
 #include "game/screens/quit_game_ui.h"
-#include "game/screens/screen_links.h"
+#include "game/core/links/screen_links.h"
 #include "game/screens/setting_ui.h"
 #include "game/screens/title_ui.h"
 #include "game/services/ads_manager.h"
@@ -180,6 +180,16 @@ void MainUI::InstallLinks() {
     };
     h.diySetItemFinished = [](int step) {
         if (MainUI* hud = Ins(); hud && hud->diytitleUi) hud->diytitleUi->SetItemFinished(step);
+    };
+    h.diyHilightItem = [](int step) {
+        if (MainUI* hud = Ins(); hud && hud->diytitleUi) hud->diytitleUi->HilightItem(step);
+    };
+    h.isReturnTool = [] {
+        MainUI* hud = Ins();
+        return hud && hud->isReturnTool;
+    };
+    h.showUnlockAllTool = [] {
+        if (MainUI* hud = Ins()) hud->ShowUnLockAllToolTool();
     };
 }
 

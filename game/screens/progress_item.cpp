@@ -9,7 +9,7 @@
 #include "engine/serial/component_registry.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/screens/screen_links.h"
+#include "game/core/links/screen_links.h"
 
 ENGINE_COMPONENT(ProgressItem, "ProgressItem")
 

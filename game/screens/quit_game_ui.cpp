@@ -11,8 +11,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "game/makeover/canvas_controller.h"
-#include "game/makeover/character_desc_model.h"
-#include "game/makeover/makeover_links.h"
+#include "game/core/character_desc_model.h"
+#include "game/core/links/makeover_links.h"
 #include "game/screens/setting_ui.h"
 
 ENGINE_COMPONENT(QuitGameUI, "QuitGameUI")

@@ -21,7 +21,8 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "game/screens/contact_we_ui.h"
-#include "game/screens/screen_links.h"
+#include "game/core/links/makeover_links.h"
+#include "game/core/links/screen_links.h"
 
 ENGINE_COMPONENT(SettingUI, "SettingUI")
 
@@ -34,6 +35,12 @@ ENGINE_ON_LOAD {
     Engine::MessageTable::Register("OnClickServiceBtn", &SettingUI::OnClickServiceBtn);
     Engine::MessageTable::Register("OnClickContactWeBtn", &SettingUI::OnClickContactWeBtn);
     Engine::MessageTable::Register("OnClickCloseBtn", &SettingUI::OnClickCloseBtn);
+    SettingUI::InstallLinks();
+}
+
+void SettingUI::InstallLinks() {
+    MakeoverLinks::hooks().mouseButtonOnUse = [] { return GetMouseButtonOnUse; };
+    MakeoverLinks::hooks().isPointerOverUIObject = [] { return IsPointerOverUIObject(); };
 }
 
 namespace {

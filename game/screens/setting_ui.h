@@ -49,6 +49,8 @@ public:
 
     static inline bool GetMouseButtonOnUse = true;
     static bool IsPointerOverUIObject();
+    // Fills the makeover table's input-guard entries (done at load; tests call it again).
+    static void InstallLinks();
     // The name test of one hit (exposed for the guard's table of cases).
     static bool IsBlockingName(const std::string& name, const std::string& parentName);
 

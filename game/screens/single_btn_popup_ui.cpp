@@ -1,5 +1,8 @@
 #include "game/screens/single_btn_popup_ui.h"
 
+#include "game/core/links/makeover_links.h"
+#include "game/core/ui_mgr.h"
+
 #include "game/core/audio_manager.h"
 #include "game/core/gp_localize_mgr.h"
 #include "game/core/object_extension.h"
@@ -14,7 +17,16 @@
 
 ENGINE_COMPONENT(SingleBtnPopupUI, "SingleBtnPopupUI")
 
-ENGINE_ON_LOAD { Engine::MessageTable::Register("OnBtnConfirmClick", &SingleBtnPopupUI::OnBtnConfirmClick); }
+ENGINE_ON_LOAD {
+    Engine::MessageTable::Register("OnBtnConfirmClick", &SingleBtnPopupUI::OnBtnConfirmClick);
+    SingleBtnPopupUI::InstallLinks();
+}
+
+void SingleBtnPopupUI::InstallLinks() {
+    MakeoverLinks::hooks().showSingleBtnPopup = [](const std::string& text) {
+        if (auto* mgr = Core::Mgrs::UIMgr::Ins()) mgr->OnOpen<SingleBtnPopupUI>(Core::Base::UI::UIArgs::Of(text));
+    };
+}
 
 void SingleBtnPopupUI::Describe(Engine::TypeBuilder<SingleBtnPopupUI>& t) {
     t.Base<Core::Base::UI::BaseUI>()

@@ -20,6 +20,8 @@ class TypeBuilder;
 class SingleBtnPopupUI : public Core::Base::UI::BaseUI {
 public:
     static constexpr Core::ScreenType kScreenType = Core::ScreenType::SingleBtnPopupUI;
+    // Fills the makeover table's popup entry (done at load; tests call it again).
+    static void InstallLinks();
 
     Engine::Ref<Engine::Text> txt;
     Engine::Ref<Engine::Button> btnConfirm;

@@ -11,7 +11,9 @@
 #include "engine/core/log.h"
 #include "engine/io/json.h"
 #include "engine/io/prefs.h"
-#include "game/screens/model_links.h"
+#include "engine/core/static_init.h"
+#include "game/core/links/makeover_links.h"
+#include "game/core/links/model_links.h"
 
 namespace VivoZa::Scripts::UI::TaskUI {
 
@@ -266,4 +268,22 @@ int TaskDataModel::GetAverageScore() {
     return MatchRate(data->allScore);
 }
 
+void TaskDataModel::InstallLinks() {
+    MakeoverLinks::Hooks& h = MakeoverLinks::hooks();
+    h.iconMatchLevel = [](const std::string& name) {
+        auto listed = [&name](const std::vector<std::string>& list) {
+            return std::find(list.begin(), list.end(), name) != list.end();
+        };
+        const auto& match = Ins().curTaskMatchItemData();
+        if (listed(match.highMatchItems)) return 3;
+        if (listed(match.moderateMatchItems)) return 2;
+        if (listed(match.lowMatchItems)) return 1;
+        return 0;
+    };
+    h.saveTempScore = [](const std::string& name) { Ins().SaveTempScore(name); };
+    h.removeTempScore = [] { Ins().RemoveTempScore(); };
+}
+
 }  // namespace VivoZa::Scripts::UI::TaskUI
+
+ENGINE_ON_LOAD { VivoZa::Scripts::UI::TaskUI::TaskDataModel::InstallLinks(); }

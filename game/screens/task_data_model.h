@@ -75,6 +75,8 @@ class TaskDataModel : public QN::Singleton<TaskDataModel> {
     // Takes back the running level's score of the tool the pick belongs to (same rule as
     // SaveTempScore), when it has one. Outside DIY only.
     void RemoveTempScore();
+    // Fills the makeover table's scoring entries (done at load; tests call it again).
+    static void InstallLinks();
     // Appends tempScoreList to the saved record (with the current task, character and
     // background) and empties it. Outside DIY only.
     void SaveTaskProgress();

@@ -26,8 +26,8 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/makeover/canvas_controller.h"
-#include "game/makeover/character_desc_model.h"
-#include "game/makeover/makeover_links.h"
+#include "game/core/character_desc_model.h"
+#include "game/core/links/makeover_links.h"
 #include "game/screens/task_data_model.h"
 #include "game/screens/unlock_ui.h"
 

@@ -14,6 +14,9 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/core/static_init.h"
+#include "game/core/links/makeover_links.h"
+#include "game/core/ui_mgr.h"
 
 ENGINE_COMPONENT(Tip, "Tip")
 ENGINE_COMPONENT(TipsMgrUI, "TipsMgrUI")
@@ -89,3 +92,11 @@ void TipsMgrUI::ShowTip(const std::string& msg) {
     tip->OnInit(msg);
     if (auto* audio = AudioManager::Ins()) audio->PlaySoundOnce(tipSound);
 }
+
+void TipsMgrUI::InstallLinks() {
+    MakeoverLinks::hooks().openTipsLayer = [] {
+        if (auto* mgr = Core::Mgrs::UIMgr::Ins()) mgr->OnOpen<TipsMgrUI>();
+    };
+}
+
+ENGINE_ON_LOAD { TipsMgrUI::InstallLinks(); }

@@ -49,6 +49,8 @@ public:
 class TipsMgrUI : public Core::Base::UI::BaseUI {
 public:
     static constexpr Core::ScreenType kScreenType = Core::ScreenType::TipsMgrUI;
+    // Fills the makeover table's toast-layer entry (done at load; tests call it again).
+    static void InstallLinks();
 
     // The toast layer, or nullptr before it was made (and after it is gone).
     static TipsMgrUI* Ins() { return ins_.Get(); }

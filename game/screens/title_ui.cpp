@@ -10,7 +10,7 @@
 #include "engine/serial/instantiate.h"
 #include "engine/ui/text.h"
 #include "game/makeover/canvas_controller.h"
-#include "game/makeover/character_desc_model.h"
+#include "game/core/character_desc_model.h"
 #include "game/screens/progress_item.h"
 
 ENGINE_COMPONENT(TitleUI, "TitleUI")

@@ -12,7 +12,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/makeover/canvas_controller.h"
-#include "game/makeover/makeover_links.h"
+#include "game/core/links/makeover_links.h"
 #include "game/makeover/role_bg_control.h"
 #include "game/screens/main_ui.h"
 

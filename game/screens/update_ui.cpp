@@ -8,7 +8,7 @@
 #include "engine/serial/component_registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
-#include "game/screens/screen_links.h"
+#include "game/core/links/screen_links.h"
 
 ENGINE_COMPONENT(UpdateUI, "UpdateUI")
 

@@ -16,7 +16,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/screens/match_rate_stars.h"
-#include "game/screens/model_links.h"
+#include "game/core/links/model_links.h"
 
 ENGINE_COMPONENT(VivoZa::Scripts::UI::ViewMatchRate, "ViewMatchRate")
 

@@ -12,7 +12,7 @@
 #include "engine/io/file_system.h"
 #include "engine/io/paths.h"
 #include "engine/serial/component_registry.h"
-#include "game/makeover/makeover_links.h"
+#include "game/core/links/makeover_links.h"
 
 ENGINE_COMPONENT(Core::Mgrs::PluginMgr, "PluginMgr")
 

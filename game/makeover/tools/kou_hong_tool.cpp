@@ -7,7 +7,7 @@
 #include "engine/core/transform.h"
 #include "engine/serial/component_registry.h"
 #include "game/makeover/canvas_controller.h"
-#include "game/makeover/character_desc_model.h"
+#include "game/core/character_desc_model.h"
 #include "game/makeover/drawable_ext.h"
 #include "game/makeover/target_layer.h"
 #include "game/makeover/tools/style_pick.h"

@@ -14,7 +14,7 @@
 #include "game/makeover/canvas_controller.h"
 #include "game/makeover/drawable_ext.h"
 #include "game/makeover/tool_pointer.h"
-#include "game/screens/guide_panel_ui.h"
+#include "game/core/links/makeover_links.h"
 
 ENGINE_ABSTRACT_COMPONENT(OneAreaPaintTool, "OneAreaPaintTool")
 
@@ -163,11 +163,11 @@ Engine::Tween* OneAreaPaintTool::BeginExit(Engine::Tween* exit) {
 }
 
 void OneAreaPaintTool::OpenGuide() {
-    if (auto* mgr = Core::Mgrs::UIMgr::Ins()) mgr->OnOpen<GuidePanelUI>();
+    MakeoverLinks::OpenGuidePanel();
 }
 
 void OneAreaPaintTool::CloseGuide() {
-    if (auto* mgr = Core::Mgrs::UIMgr::Ins()) mgr->OnClose<GuidePanelUI>();
+    MakeoverLinks::CloseGuidePanel();
 }
 
 void OneAreaPaintTool::SetShown(Engine::SpriteRenderer* layerRenderer, bool shown) {

@@ -9,7 +9,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/serial/component_registry.h"
 #include "game/makeover/drawable_ext.h"
-#include "game/makeover/paint_materials.h"
+#include "game/core/paint_materials.h"
 
 ENGINE_ABSTRACT_COMPONENT(PowderTool, "PowderTool")
 

@@ -9,8 +9,8 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/serial/component_registry.h"
 #include "game/makeover/canvas_controller.h"
-#include "game/makeover/character_desc_model.h"
-#include "game/makeover/paint_materials.h"
+#include "game/core/character_desc_model.h"
+#include "game/core/paint_materials.h"
 #include "game/makeover/target_layer.h"
 #include "game/makeover/tools/style_pick.h"
 

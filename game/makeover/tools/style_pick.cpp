@@ -6,7 +6,7 @@
 #include "engine/core/transform.h"
 #include "engine/io/prefs.h"
 #include "game/makeover/canvas_controller.h"
-#include "game/makeover/makeover_links.h"
+#include "game/core/links/makeover_links.h"
 #include "game/makeover/tool_base.h"
 #include "game/makeover/tool_select_panel.h"
 

@@ -7,7 +7,7 @@
 
 #include "engine/render/sprite_atlas.h"
 #include "engine/serial/prefab.h"
-#include "game/screens/model_links.h"
+#include "game/core/links/model_links.h"
 #include "tests/game/core/res_fixture.h"
 
 namespace {

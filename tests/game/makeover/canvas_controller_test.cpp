@@ -4,8 +4,8 @@
 
 #include "engine/core/transform.h"
 #include "game/makeover/startup_character.h"
-#include "game/screens/model_links.h"
-#include "game/screens/screen_links.h"
+#include "game/core/links/model_links.h"
+#include "game/core/links/screen_links.h"
 #include "tests/game/makeover/controller_fixture.h"
 
 ENGINE_COMPONENT(ScriptedTestTool, "ScriptedTestTool")

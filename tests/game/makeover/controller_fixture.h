@@ -12,7 +12,7 @@
 #include "engine/io/content_source.h"
 #include "engine/io/prefs.h"
 #include "game/makeover/canvas_controller.h"
-#include "game/makeover/makeover_links.h"
+#include "game/core/links/makeover_links.h"
 #include "game/makeover/target_layer.h"
 #include "game/makeover/tool_base.h"
 #include "tests/game/core/res_fixture.h"

@@ -18,7 +18,7 @@
 #include "engine/render/texture2d.h"
 #include "engine/serial/instantiate.h"
 #include "engine/serial/prefab.h"
-#include "game/makeover/paint_materials.h"
+#include "game/core/paint_materials.h"
 #include "tests/engine/render/render_fixture.h"
 
 using namespace Engine;

@@ -7,7 +7,7 @@
 #include "game/core/game_root.h"
 #include "engine/core/runtime.h"
 #include "game/makeover/eye_follow.h"
-#include "game/makeover/makeover_links.h"
+#include "game/core/links/makeover_links.h"
 #include "game/makeover/wink_mgr.h"
 #include "tests/game/makeover/tool_base_fixture.h"
 

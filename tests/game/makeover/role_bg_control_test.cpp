@@ -24,7 +24,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "game/makeover/bg_select_btn.h"
-#include "game/makeover/makeover_links.h"
+#include "game/core/links/makeover_links.h"
 #include "game/makeover/role_bg_control.h"
 #include "tests/game/core/core_fixture.h"
 #include "tests/engine/render/render_fixture.h"

@@ -10,7 +10,7 @@
 #include "engine/core/transform.h"
 #include "engine/io/prefs.h"
 #include "engine/render/sprite_renderer.h"
-#include "game/makeover/character_desc_model.h"
+#include "game/core/character_desc_model.h"
 #include "tests/support/engine_test.h"
 
 namespace {

@@ -11,10 +11,16 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "game/makeover/tool_pointer.h"
-#include "game/screens/setting_ui.h"
+#include "game/core/links/makeover_links.h"
 #include "tests/support/engine_test.h"
 
 namespace {
+
+// The settings window's input guard, as the screens would answer it.
+void SetInputGuard(bool on) {
+    MakeoverLinks::hooks().mouseButtonOnUse = [on] { return on; };
+    MakeoverLinks::hooks().isPointerOverUIObject = [] { return true; };
+}
 
 using Engine::InputFeed::PointerDown;
 using Engine::InputFeed::PointerMove;
@@ -22,8 +28,8 @@ using Engine::InputFeed::PointerUp;
 
 class ToolPointerTest : public TestSupport::EngineTest {
   protected:
-    ToolPointerTest() { SettingUI::GetMouseButtonOnUse = true; }
-    ~ToolPointerTest() override { SettingUI::GetMouseButtonOnUse = true; }
+    ToolPointerTest() { SetInputGuard(true); }
+    ~ToolPointerTest() override { SetInputGuard(true); }
 
     struct Seen {
         bool down, held, up, allowed;
@@ -58,7 +64,7 @@ TEST_F(ToolPointerTest, MouseAndFirstFingerAreSeenDownHeldUpFrameByFrame) {
 }
 
 TEST_F(ToolPointerTest, AnOpenWindowTurnsTheGuardOff) {
-    SettingUI::GetMouseButtonOnUse = false;
+    SetInputGuard(false);
     PointerDown(10, 10);
     Frames(1);
     EXPECT_TRUE(ToolPointer::Down());
@@ -66,28 +72,12 @@ TEST_F(ToolPointerTest, AnOpenWindowTurnsTheGuardOff) {
     EXPECT_FALSE(ToolPointer::PressAllowed());
 }
 
-TEST_F(ToolPointerTest, APressOnAHudControlIsNotTheTools) {
-    Engine::UISystem::Current().SetScreenSizeOverride({1080, 1920});
-    Engine::SceneObject* root = Engine::SceneObject::CreateWith<Engine::RectTransform>("Canvas");
-    root->Add<Engine::Canvas>()->UpdateRoot();
-    Engine::SceneObject* home = Engine::SceneObject::CreateWith<Engine::RectTransform>("HomeBtn", root->transform());
-    auto* rect = static_cast<Engine::RectTransform*>(home->transform());
-    rect->SetAnchors({0, 0}, {0, 0});
-    rect->SetPivot({0, 0});
-    rect->SetSizeDelta({100, 100});
-    rect->SetAnchoredPosition({0, 0});
-    home->Add<Engine::EmptyRaycast>();
-
+TEST_F(ToolPointerTest, APressOverTheHudIsNotTheTools) {
+    MakeoverLinks::hooks().isPointerOverUIObject = [] { return false; };  // the press is on a HUD control
     PointerDown(50, 50);
     Frames(1);
     EXPECT_FALSE(ToolPointer::NotOverHud());
     EXPECT_FALSE(ToolPointer::PressAllowed());
-    PointerUp(50, 50);
-    Frames(1);
-    PointerDown(500, 900);
-    Frames(1);
-    EXPECT_TRUE(ToolPointer::NotOverHud());
-    EXPECT_TRUE(ToolPointer::PressAllowed());
 }
 
 TEST_F(ToolPointerTest, WorldPointGoesThroughTheMainCamera) {

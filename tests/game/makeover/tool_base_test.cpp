@@ -18,7 +18,7 @@
 #include "engine/serial/asset_ref.h"
 #include "engine/serial/instantiate.h"
 #include "engine/serial/prefab.h"
-#include "game/screens/screen_links.h"
+#include "game/core/links/screen_links.h"
 #include "tests/game/makeover/tool_base_fixture.h"
 
 namespace {

@@ -16,15 +16,21 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture2d.h"
 #include "game/makeover/drawable_ext.h"
-#include "game/makeover/paint_materials.h"
+#include "game/core/paint_materials.h"
 #include "game/makeover/tools/kou_hong_tool.h"
 #include "game/makeover/tools/one_area_paint_tool.h"
 #include "game/makeover/tools/sai_hong_tool.h"
-#include "game/screens/setting_ui.h"
+#include "game/core/links/makeover_links.h"
 #include "tests/engine/render/render_fixture.h"
 #include "tests/game/makeover/controller_fixture.h"
 
 namespace {
+
+// The settings window's input guard, as the screens would answer it.
+void SetInputGuard(bool on) {
+    MakeoverLinks::hooks().mouseButtonOnUse = [on] { return on; };
+    MakeoverLinks::hooks().isPointerOverUIObject = [] { return true; };
+}
 
 using namespace ControllerTesting;
 
@@ -51,7 +57,7 @@ class ToolsPaintTest : public ControllerTest {
     void SetUp() override {
         ASSERT_TRUE(RenderTestSupport::StartHeadless());
         PaintMaterials::SetSource({});
-        SettingUI::GetMouseButtonOnUse = true;
+        SetInputGuard(true);
         auto* cam = Engine::SceneObject::Create("Main Camera");
         cam->SetTag("MainCamera");
         cam->transform()->SetPosition({0, 0, -10});
@@ -59,7 +65,7 @@ class ToolsPaintTest : public ControllerTest {
         camera->SetOrthographicSize(0.32f);
     }
     void TearDown() override {
-        SettingUI::GetMouseButtonOnUse = true;
+        SetInputGuard(true);
         Engine::RenderTexture::SetActive(nullptr);
         Engine::RenderTexture::ReleaseUnusedTemporaries();
     }
@@ -202,7 +208,7 @@ TEST_F(ToolsPaintTest, InputIsIgnoredBeforeTheToolIsReadyAndWhileTheGuardIsOff) 
     EXPECT_FLOAT_EQ(painter->GetPaintPercent(), 0);
 
     ASSERT_TRUE(RunUntil([&] { return tool->isReady; }, 600));
-    SettingUI::GetMouseButtonOnUse = false;  // a modal window is open
+    SetInputGuard(false);  // a modal window is open
     const Engine::Vector3 parked = tool->transform()->position();
     DragOverLayer(tool);
     EXPECT_FALSE(tool->isDragging);
@@ -210,7 +216,7 @@ TEST_F(ToolsPaintTest, InputIsIgnoredBeforeTheToolIsReadyAndWhileTheGuardIsOff) 
     EXPECT_FLOAT_EQ(painter->GetPaintPercent(), 0);
     EXPECT_EQ(Finishes(), 0);
 
-    SettingUI::GetMouseButtonOnUse = true;
+    SetInputGuard(true);
     DragOverLayer(tool);
     EXPECT_TRUE(RunUntil([&] { return Finishes() == 1; }, 120));
 }

@@ -19,7 +19,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/makeover/bg_select_btn.h"
 #include "game/makeover/canvas_controller.h"
-#include "game/makeover/makeover_links.h"
+#include "game/core/links/makeover_links.h"
 #include "game/makeover/role_bg_control.h"
 #include "game/makeover/target_layer.h"
 #include "game/makeover/wink_mgr.h"

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "engine/io/prefs.h"
-#include "game/screens/model_links.h"
+#include "game/core/links/model_links.h"
 #include "tests/game/core/core_fixture.h"
 
 using VivoZa::Scripts::UI::GalleryModel;

@@ -17,7 +17,7 @@
 #include "engine/ui/text.h"
 #include "game/screens/grade_data_model.h"
 #include "game/screens/grade_view.h"
-#include "game/screens/model_links.h"
+#include "game/core/links/model_links.h"
 #include "game/screens/upgrade_anim.h"
 #include "tests/game/screens/screens_fixture.h"
 

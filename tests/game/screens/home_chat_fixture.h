@@ -10,9 +10,9 @@
 
 #include "game/core/config_mgr.h"
 #include "engine/io/prefs.h"
-#include "game/makeover/makeover_links.h"
+#include "game/core/links/makeover_links.h"
 #include "game/screens/home_page_reward.h"
-#include "game/screens/model_links.h"
+#include "game/core/links/model_links.h"
 #include "game/screens/task_data_model.h"
 #include "game/screens/task_ui.h"
 #include "tests/game/screens/screens_fixture.h"

@@ -13,10 +13,10 @@
 #include "engine/io/prefs.h"
 #include "engine/ui/button.h"
 #include "game/makeover/canvas_controller.h"
-#include "game/makeover/character_desc_model.h"
-#include "game/makeover/makeover_links.h"
+#include "game/core/character_desc_model.h"
+#include "game/core/links/makeover_links.h"
 #include "game/screens/level_finish_ui.h"
-#include "game/screens/model_links.h"
+#include "game/core/links/model_links.h"
 #include "game/screens/task_data_model.h"
 #include "tests/game/screens/screens_fixture.h"
 

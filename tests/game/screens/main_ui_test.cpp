@@ -27,7 +27,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
-#include "game/makeover/character_desc_model.h"
+#include "game/core/character_desc_model.h"
 #include "game/screens/diy_window_ui.h"
 #include "game/screens/main_ui.h"
 #include "game/screens/progress_item.h"

@@ -12,8 +12,8 @@
 #include "game/core/config_mgr.h"
 #include "engine/io/prefs.h"
 #include "game/screens/grade_data_model.h"
-#include "game/screens/model_links.h"
-#include "game/screens/screen_links.h"
+#include "game/core/links/model_links.h"
+#include "game/core/links/screen_links.h"
 #include "game/screens/task_data_model.h"
 #include "tests/game/core/core_fixture.h"
 

@@ -23,7 +23,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "game/screens/confirm_ui.h"
-#include "game/screens/screen_links.h"
+#include "game/core/links/screen_links.h"
 #include "game/screens/setting_ui.h"
 #include "tests/game/core/core_fixture.h"
 

@@ -53,6 +53,23 @@ class MakeoverLinks {
         std::function<void(const std::string& toolName)> deleteToolData;  // reopen the DIY step
         // Analytics: a completed rewarded video (counts the player's rewards).
         std::function<void()> logRewardVideoCallback;
+        // Screens the makeover opens: the toast layer, the tools' guide, the one-button popup.
+        std::function<void()> openTipsLayer;
+        std::function<void()> openGuidePanel;
+        std::function<void()> closeGuidePanel;
+        std::function<void(const std::string& text)> showSingleBtnPopup;
+        // The HUD, continued.
+        std::function<bool()> isReturnTool;                // MainUI.isReturnTool
+        std::function<void()> showUnlockAllTool;           // MainUI.ShowUnLockAllToolTool()
+        std::function<void(int step)> diyHilightItem;      // the DIY bar's current step
+        // The task's scoring: how well a style matches (3 high, 2 moderate, 1 low, 0 not listed)
+        // and the style strip's pending pick.
+        std::function<int(const std::string& iconName)> iconMatchLevel;
+        std::function<void(const std::string& iconName)> saveTempScore;
+        std::function<void()> removeTempScore;
+        // The tools' input guard: presses are taken only while it is on and off the HUD.
+        std::function<bool()> mouseButtonOnUse;      // SettingUI.GetMouseButtonOnUse
+        std::function<bool()> isPointerOverUIObject;  // SettingUI.IsPointerOverUIObject()
     };
     static Hooks& hooks();
     static void ResetForTests();
@@ -84,6 +101,19 @@ class MakeoverLinks {
     static void LoadDIYCharacterFromIndex(int index);
     static void DeleteToolData(const std::string& toolName);
     static void LogRewardVideoCallback();
+    static void OpenTipsLayer();
+    static void OpenGuidePanel();
+    static void CloseGuidePanel();
+    static void ShowSingleBtnPopup(const std::string& text);
+    static bool IsReturnTool();
+    static void ShowUnlockAllTool();
+    static void DiyHilightItem(int step);
+    static int IconMatchLevel(const std::string& iconName);
+    static void SaveTempScore(const std::string& iconName);
+    static void RemoveTempScore();
+    // Absent, the guard lets presses through (a build without the settings window).
+    static bool MouseButtonOnUse();
+    static bool IsPointerOverUIObject();
 
     static const char* ToString(HudControl control);
 };

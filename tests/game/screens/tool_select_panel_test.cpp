@@ -31,11 +31,11 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "game/makeover/canvas_controller.h"
-#include "game/makeover/character_desc_model.h"
+#include "game/core/character_desc_model.h"
 #include "game/makeover/icon_mgr_ui.h"
-#include "game/makeover/makeover_links.h"
+#include "game/core/links/makeover_links.h"
 #include "game/makeover/tool_select_panel.h"
-#include "game/screens/model_links.h"
+#include "game/core/links/model_links.h"
 #include "game/screens/single_btn_popup_ui.h"
 #include "game/screens/task_data_model.h"
 #include "game/services/ads_manager.h"
@@ -89,6 +89,8 @@ protected:
         MakeoverLinks::ResetForTests();
         ModelLinks::ResetForTests();
         TaskDataModel::ResetForTests();
+        TaskDataModel::InstallLinks();
+        SingleBtnPopupUI::InstallLinks();
         Core::Mgrs::ConfigMgr::ResetForTests();
         ToolSelectPanel::mbzsNum = 0;
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "game/core/task_config_models.h"
-#include "game/makeover/character_desc_model.h"
+#include "game/core/character_desc_model.h"
 
 namespace Engine {
 class Prefab;

@@ -1,8 +1,8 @@
-#include "game/makeover/character_desc_model.h"
+#include "game/core/character_desc_model.h"
 
 #include "game/core/util.h"
 #include "engine/core/log.h"
-#include "game/makeover/tool_names.h"
+#include "game/core/tool_names.h"
 
 using Engine::Log::Cat;
 

@@ -1,4 +1,4 @@
-#include "game/makeover/paint_materials.h"
+#include "game/core/paint_materials.h"
 
 #include <exception>
 

@@ -1,4 +1,4 @@
-#include "game/screens/screen_links.h"
+#include "game/core/links/screen_links.h"
 
 #include <exception>
 

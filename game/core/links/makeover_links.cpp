@@ -1,4 +1,4 @@
-#include "game/makeover/makeover_links.h"
+#include "game/core/links/makeover_links.h"
 
 #include <exception>
 #include <set>
@@ -166,4 +166,40 @@ void MakeoverLinks::DeleteToolData(const std::string& toolName) {
 }
 void MakeoverLinks::LogRewardVideoCallback() {
     CallVoid("DaDianEventMgr.LogRewardVideoCallback", hooks().logRewardVideoCallback);
+}
+void MakeoverLinks::OpenTipsLayer() {
+    CallVoid("TipsMgrUI", hooks().openTipsLayer);
+}
+void MakeoverLinks::OpenGuidePanel() {
+    CallVoid("GuidePanelUI", hooks().openGuidePanel);
+}
+void MakeoverLinks::CloseGuidePanel() {
+    CallVoid("GuidePanelUI.OnClose", hooks().closeGuidePanel);
+}
+void MakeoverLinks::ShowSingleBtnPopup(const std::string& text) {
+    CallVoid<const std::string&>("SingleBtnPopupUI", hooks().showSingleBtnPopup, text);
+}
+bool MakeoverLinks::IsReturnTool() {
+    return Call<bool>("MainUI.isReturnTool", hooks().isReturnTool, false);
+}
+void MakeoverLinks::ShowUnlockAllTool() {
+    CallVoid("MainUI.ShowUnLockAllToolTool", hooks().showUnlockAllTool);
+}
+void MakeoverLinks::DiyHilightItem(int step) {
+    CallVoid<int>("MainUI.diytitleUi.HilightItem", hooks().diyHilightItem, step);
+}
+int MakeoverLinks::IconMatchLevel(const std::string& iconName) {
+    return Call<int, const std::string&>("TaskDataModel.curTaskMatchItemData", hooks().iconMatchLevel, 0, iconName);
+}
+void MakeoverLinks::SaveTempScore(const std::string& iconName) {
+    CallVoid<const std::string&>("TaskDataModel.SaveTempScore", hooks().saveTempScore, iconName);
+}
+void MakeoverLinks::RemoveTempScore() {
+    CallVoid("TaskDataModel.RemoveTempScore", hooks().removeTempScore);
+}
+bool MakeoverLinks::MouseButtonOnUse() {
+    return Call<bool>("SettingUI.GetMouseButtonOnUse", hooks().mouseButtonOnUse, true);
+}
+bool MakeoverLinks::IsPointerOverUIObject() {
+    return Call<bool>("SettingUI.IsPointerOverUIObject", hooks().isPointerOverUIObject, true);
 }

@@ -1,4 +1,4 @@
-#include "game/screens/model_links.h"
+#include "game/core/links/model_links.h"
 
 #include <exception>
 #include <memory>

@@ -1,11 +1,11 @@
 // The character description: what a plan may say, and the queries the makeover asks of it.
-#include "game/makeover/character_desc_model.h"
+#include "game/core/character_desc_model.h"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
-#include "game/makeover/tool_names.h"
+#include "game/core/tool_names.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/makeover/tool_names.h"
+#include "game/core/tool_names.h"
 
 namespace ToolNames {
 
