@@ -6,7 +6,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/static_init.h"
 #include "game/makeover/canvas_controller.h"
-#include "game/makeover/makeover_links.h"
+#include "game/core/links/makeover_links.h"
 #include "game/makeover/target_layer.h"
 #include "game/makeover/tool_base.h"
 
