@@ -1,5 +1,8 @@
 // Instantiate of a 500-object prefab (a transform and three described components each, with
 // refs inside the tree and a persistent call): the goal is under 5 ms a copy.
+// Hostile files are refused or read in time linear in their size: a prefab nested at the
+// 100-level limit with long names and many fields, and 200 KB of '[' that never closes, each
+// well under 50 ms.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -145,6 +148,36 @@ void BM_LoadPrefab500FromJson(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadPrefab500FromJson)->Unit(benchmark::kMillisecond);
+
+// 100 levels (the limit), names of 1,000 bytes, a list of 200 numbers per level: about 200 KB.
+void BM_LoadDeepPrefabAtTheLimit(benchmark::State& state) {
+    World world;
+    std::string fields = R"({"type": "BenchItem", "values": [)";
+    for (int i = 0; i < 200; ++i) fields += (i ? ", " : "") + std::to_string(i);
+    fields += "]}";
+    const std::string name(1000, 'n');
+    std::string text;
+    for (int i = 0; i < 99; ++i) text += R"({"name": ")" + name + R"(", "components": [)" + fields + R"(], "children": [)";
+    text += R"({"name": "leaf"})";
+    for (int i = 0; i < 99; ++i) text += "]}";
+    state.counters["bytes"] = static_cast<double>(text.size());
+    for (auto _ : state) {
+        auto loaded = Engine::Prefab::FromJson(text, "deep.json");
+        if (!loaded.ok()) state.SkipWithError("the deep prefab did not load");
+        benchmark::DoNotOptimize(loaded);
+    }
+}
+BENCHMARK(BM_LoadDeepPrefabAtTheLimit)->Unit(benchmark::kMillisecond);
+
+void BM_RefuseUnterminatedBrackets(benchmark::State& state) {
+    World world;
+    const std::string text(200 * 1024, '[');
+    for (auto _ : state) {
+        auto loaded = Engine::Prefab::FromJson(text, "brackets.json");
+        benchmark::DoNotOptimize(loaded);
+    }
+}
+BENCHMARK(BM_RefuseUnterminatedBrackets)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

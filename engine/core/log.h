@@ -33,6 +33,10 @@ std::string Cat(const A&... parts) {
     return s.str();
 }
 
+// Text from outside (a file, a reply) as it may go into a line: at most `maxBytes` of it, with
+// control characters and bytes that are not UTF-8 written as "\xNN" and "..." where it was cut.
+std::string Excerpt(std::string_view text, size_t maxBytes = 80);
+
 // Fills "{0}", "{1}", ... with the arguments (the game's own log texts use that form). A
 // format spec after a colon ("{0:F2}") is ignored; an index with no argument becomes empty;
 // anything else in braces is kept as written.

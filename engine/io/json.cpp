@@ -28,13 +28,9 @@ std::string ReadContext::PathText() const {
     return out;
 }
 
-namespace {
-
 // Copying, comparing and writing a document recurse once per level: refuse hostile nesting
 // before it is built. Brackets inside strings do not count.
-constexpr int kMaxDepth = 256;
-
-std::optional<std::string> TooDeep(std::string_view text) {
+std::optional<std::string> NestingError(std::string_view text, int maxDepth) {
     int depth = 0;
     bool inString = false;
     size_t line = 1, lineStart = 0;
@@ -53,9 +49,9 @@ std::optional<std::string> TooDeep(std::string_view text) {
             ++line;
             lineStart = i + 1;
         } else if (c == '[' || c == '{') {
-            if (++depth > kMaxDepth)
+            if (++depth > maxDepth)
                 return Log::Cat("parse error at line ", line, ", column ", i - lineStart + 1, ": nested deeper than ",
-                                kMaxDepth, " levels");
+                                maxDepth, " levels");
         } else if (c == ']' || c == '}') {
             --depth;
         }
@@ -63,20 +59,31 @@ std::optional<std::string> TooDeep(std::string_view text) {
     return std::nullopt;
 }
 
-}  // namespace
+std::string ParseErrorText(const nlohmann::json::parse_error& e) {
+    // what() starts with the library's own error id ("[json.exception.parse_error.101] "):
+    // the reader wants only where and why.
+    std::string message = e.what();
+    if (size_t close = message.find("] "); message.rfind("[json.exception", 0) == 0 && close != std::string::npos)
+        message.erase(0, close + 2);
+    // What the parser last read is the file's own bytes, as long as the broken token.
+    const std::string marker = "last read: '";
+    if (size_t at = message.find(marker); at != std::string::npos) {
+        size_t start = at + marker.size();
+        size_t end = message.rfind('\'');
+        if (end == std::string::npos || end < start) end = message.size();
+        message = message.substr(0, start) + Log::Excerpt(std::string_view(message).substr(start, end - start), 40) +
+                  message.substr(end);
+    }
+    return message;
+}
 
 ParseResult ParseText(std::string_view text, Value& out) {
-    if (auto deep = TooDeep(text)) return detail::Failure(*deep);
+    if (auto deep = NestingError(text)) return detail::Failure(*deep);
     try {
         out = Value::parse(text.begin(), text.end());
         return {};
     } catch (const nlohmann::json::parse_error& e) {
-        // what() starts with the library's own error id ("[json.exception.parse_error.101] "):
-        // the reader wants only where and why.
-        std::string message = e.what();
-        if (size_t close = message.find("] "); message.rfind("[json.exception", 0) == 0 && close != std::string::npos)
-            message.erase(0, close + 2);
-        return detail::Failure(message);
+        return detail::Failure(ParseErrorText(e));
     } catch (const std::exception& e) {
         return detail::Failure(std::string("parse error: ") + e.what());
     }

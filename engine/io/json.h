@@ -342,6 +342,15 @@ struct Codec<T> {
 
 // ---- entry points ----------------------------------------------------------------------------
 
+// Documents nested deeper than this are refused before they are built.
+constexpr int kMaxDepth = 256;
+// The reason, with its line and column, when `text` nests arrays and objects deeper than
+// `maxDepth` (brackets inside strings do not count); nullopt otherwise. Linear in the text.
+std::optional<std::string> NestingError(std::string_view text, int maxDepth = kMaxDepth);
+// A parse error's text without the library's id, with the bytes it last read cut to a short
+// escaped excerpt.
+std::string ParseErrorText(const nlohmann::json::parse_error& e);
+
 // Syntax only: `out` gets the document. Errors say where ("line 3, column 7: ..."). Documents
 // nested deeper than 256 levels are refused (copying and writing them would exhaust the stack).
 ParseResult ParseText(std::string_view text, Value& out);

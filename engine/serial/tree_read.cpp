@@ -11,6 +11,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
+#include "engine/io/json.h"
 #include "engine/serial/asset_ref.h"
 #include "engine/serial/tree_io.h"
 
@@ -33,7 +34,8 @@ const char* JsonTypeName(const json& j) {
     }
 }
 
-std::string Quote(std::string_view s) { return "'" + std::string(s) + "'"; }
+// Names and values from the file go into error lines as short escaped excerpts.
+std::string Quote(std::string_view s) { return "'" + Log::Excerpt(s) + "'"; }
 
 // Place names are made for every field read, so they are plain appends, not streams.
 inline void Append(std::string& s, std::string_view v) { s += v; }
@@ -47,14 +49,17 @@ std::string Str(const A&... parts) {
     return s;
 }
 
+// Objects may nest this deep in a file; the reader recurses once per level.
+constexpr int kMaxObjectDepth = 100;
+
 class Reader {
 public:
     explicit Reader(std::string source) : source_(std::move(source)) {}
 
     std::vector<std::unique_ptr<SceneObject>> Read(const std::vector<const json*>& roots) {
         for (size_t i = 0; i < roots.size(); ++i) {
-            std::string place = roots.size() == 1 ? "root" : Str("roots[", i, "]");
-            roots_.push_back(ReadObject(*roots[i], "", place));
+            Place where{-1, roots.size() == 1 ? std::string("root") : Str("roots[", i, "]")};
+            roots_.push_back(ReadObject(*roots[i], -1, where, 1));
         }
         for (Fixup& f : fixups_) Resolve(f);
         std::stable_sort(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) {
@@ -65,26 +70,51 @@ public:
     }
 
 private:
+    // Where something is in the file: an object (an index into nodes_, -1 for none) and a short
+    // tail (", components[2] (Probe), field 'x'"). The object's path is spelled out only for an
+    // error, so deep trees cost no more than flat ones.
+    struct Place {
+        int node = -1;
+        std::string tail;
+        Place Plus(std::string_view more) const { return {node, tail + std::string(more)}; }
+    };
+    struct Node {
+        int parent;
+        std::string name;
+    };
     struct Pending {
         Component* component;
         const FieldInfo* field;
         size_t componentSeq;
         size_t order;
-        std::string place;
+        Place place;
         FieldValue value;
     };
     struct Fixup {
         std::string path;
         std::string component;  // registered type name, or empty
         int index = 0;
-        std::string place;
+        Place place;
         std::optional<FieldType> type;  // none: any object or component (message arguments)
         bool objectOnly = false;           // persistent call targets
         std::function<void(Object*)> assign;
     };
 
-    [[noreturn]] void Fail(const std::string& place, const std::string& what) const {
-        throw LoadFailure{Log::Cat(source_, ": ", place, ": ", what)};
+    std::string PathOf(int node) const {
+        std::vector<const std::string*> names;
+        for (int n = node; n >= 0; n = nodes_[static_cast<size_t>(n)].parent)
+            names.push_back(&nodes_[static_cast<size_t>(n)].name);
+        std::string out;
+        for (auto it = names.rbegin(); it != names.rend(); ++it) {
+            if (!out.empty()) out += '/';
+            out += Log::Excerpt(**it);
+        }
+        return out;
+    }
+    std::string Text(const Place& place) const { return PathOf(place.node) + place.tail; }
+
+    [[noreturn]] void Fail(const Place& place, const std::string& what) const {
+        throw LoadFailure{Log::Cat(source_, ": ", Text(place), ": ", what)};
     }
 
     static const json* Member(const json& j, const char* key) {
@@ -92,19 +122,22 @@ private:
         return it == j.end() ? nullptr : &*it;
     }
 
-    void OnlyKeys(const json& j, std::initializer_list<const char*> keys, const std::string& place) const {
+    void OnlyKeys(const json& j, std::initializer_list<const char*> keys, const Place& place) const {
         for (auto it = j.begin(); it != j.end(); ++it) {
             bool known = std::any_of(keys.begin(), keys.end(), [&](const char* k) { return it.key() == k; });
             if (!known) Fail(place, Log::Cat("unknown key ", Quote(it.key())));
         }
     }
 
-    std::unique_ptr<SceneObject> ReadObject(const json& j, const std::string& parentPath, const std::string& where) {
+    std::unique_ptr<SceneObject> ReadObject(const json& j, int parent, const Place& where, int depth) {
         if (!j.is_object()) Fail(where, Log::Cat("expected an object, got ", JsonTypeName(j)));
+        if (depth > kMaxObjectDepth) Fail(where, Log::Cat("objects nested deeper than ", kMaxObjectDepth, " levels"));
         const json* name = Member(j, "name");
         if (!name) Fail(where, "missing \"name\"");
         if (!name->is_string()) Fail(where, Log::Cat("\"name\" must be a string, got ", JsonTypeName(*name)));
-        const std::string path = parentPath.empty() ? name->get<std::string>() : parentPath + "/" + name->get<std::string>();
+        const int node = static_cast<int>(nodes_.size());
+        nodes_.push_back(Node{parent, name->get<std::string>()});
+        const Place path{node, {}};
         OnlyKeys(j, {"name", "active", "layer", "tag", "components", "children"}, path);
 
         const json* comps = Member(j, "components");
@@ -115,7 +148,7 @@ private:
         if (comps) {
             for (size_t i = 0; i < comps->size(); ++i) {
                 const json& c = (*comps)[i];
-                std::string place = Str(path, ", components[", i, "]");
+                Place place{node, Str(", components[", i, "]")};
                 if (!c.is_object()) Fail(place, Log::Cat("expected an object, got ", JsonTypeName(c)));
                 const json* type = Member(c, "type");
                 if (!type) Fail(place, "missing \"type\"");
@@ -142,14 +175,14 @@ private:
 
         for (size_t i = 0; i < types.size(); ++i) {
             Component* c = static_cast<int>(i) == transformEntry ? o->transform() : o->AddComponent(types[i]->Create());
-            ReadFields((*comps)[i], *c, *types[i], Str(path, ", components[", i, "] (", types[i]->name(), ")"));
+            ReadFields((*comps)[i], *c, *types[i], Place{node, Str(", components[", i, "] (", types[i]->name(), ")")});
         }
 
         if (const json* active = Member(j, "active")) {
             if (!active->is_boolean()) Fail(path, Log::Cat("\"active\" must be true or false, got ", JsonTypeName(*active)));
             o->SetActive(active->get<bool>());
         }
-        if (const json* layer = Member(j, "layer")) o->SetLayer(ReadInt(*layer, path + ", \"layer\""));
+        if (const json* layer = Member(j, "layer")) o->SetLayer(ReadInt(*layer, path.Plus(", \"layer\"")));
         if (const json* tag = Member(j, "tag")) {
             if (!tag->is_string()) Fail(path, Log::Cat("\"tag\" must be a string, got ", JsonTypeName(*tag)));
             o->SetTag(tag->get<std::string>());
@@ -157,27 +190,27 @@ private:
         if (const json* children = Member(j, "children")) {
             if (!children->is_array()) Fail(path, Log::Cat("\"children\" must be an array, got ", JsonTypeName(*children)));
             for (size_t i = 0; i < children->size(); ++i) {
-                auto child = ReadObject((*children)[i], path, Str(path, ", children[", i, "]"));
+                auto child = ReadObject((*children)[i], node, Place{node, Str(", children[", i, "]")}, depth + 1);
                 SceneObject::Attach(std::move(child), o->transform());  // stays detached: o is
             }
         }
         return o;
     }
 
-    void ReadFields(const json& entry, Component& c, const ComponentType& type, const std::string& place) {
+    void ReadFields(const json& entry, Component& c, const ComponentType& type, const Place& place) {
         const size_t seq = componentSeq_++;
         const auto& fields = type.fields();
         for (auto it = entry.begin(); it != entry.end(); ++it) {
             if (it.key() == "type") continue;
             auto f = std::find_if(fields.begin(), fields.end(), [&](const FieldInfo* fi) { return fi->name() == it.key(); });
             if (f == fields.end()) Fail(place, Log::Cat("unknown field ", Quote(it.key())));
-            std::string fieldPlace = Str(place, ", field '", it.key(), "'");
+            Place fieldPlace = place.Plus(Str(", field '", Log::Excerpt(it.key()), "'"));
             pending_.push_back(Pending{&c, *f, seq, static_cast<size_t>(f - fields.begin()), fieldPlace, {}});
             ReadValue(it.value(), (*f)->type(), pending_.back().value, fieldPlace);
         }
     }
 
-    int ReadInt(const json& j, const std::string& place) const {
+    int ReadInt(const json& j, const Place& place) const {
         if (j.is_number_unsigned()) {
             auto v = j.get<uint64_t>();
             if (v > static_cast<uint64_t>(INT_MAX)) Fail(place, "integer out of range");
@@ -189,14 +222,14 @@ private:
         return static_cast<int>(v);
     }
 
-    double ReadNumber(const json& j, const std::string& place) const {
+    double ReadNumber(const json& j, const Place& place) const {
         if (!j.is_number()) Fail(place, Log::Cat("expected a number, got ", JsonTypeName(j)));
         return j.get<double>();
     }
 
     // [a, b, ...] of exactly one of the allowed lengths.
     std::vector<double> Numbers(const json& j, std::initializer_list<size_t> lengths, const char* shape,
-                                const std::string& place) const {
+                                const Place& place) const {
         bool fits = j.is_array() && std::find(lengths.begin(), lengths.end(), j.size()) != lengths.end();
         if (fits)
             fits = std::all_of(j.begin(), j.end(), [](const json& e) { return e.is_number(); });
@@ -213,7 +246,7 @@ private:
         return -1;
     }
 
-    Color ReadColor(const json& j, const std::string& place) const {
+    Color ReadColor(const json& j, const Place& place) const {
         if (j.is_string()) {
             const std::string s = j.get<std::string>();
             bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#';
@@ -231,7 +264,7 @@ private:
                 n.size() == 4 ? static_cast<float>(n[3]) : 1.0f};
     }
 
-    int ReadEnum(const json& j, const FieldType& t, const std::string& place) const {
+    int ReadEnum(const json& j, const FieldType& t, const Place& place) const {
         if (j.is_number_integer()) return ReadInt(j, place);
         const auto* names = ComponentRegistry::EnumNames(t.target);
         if (!j.is_string()) Fail(place, Log::Cat("expected ", names ? "a name or " : "", "an integer, got ", JsonTypeName(j)));
@@ -246,14 +279,14 @@ private:
                           : Log::Cat("this enum has no names; expected an integer, got ", Quote(s)));
     }
 
-    void ReadValue(const json& j, const FieldType& t, FieldValue& out, const std::string& place) {
+    void ReadValue(const json& j, const FieldType& t, FieldValue& out, const Place& place) {
         if (t.list) {
             if (!j.is_array()) Fail(place, Log::Cat("expected an array, got ", JsonTypeName(j)));
             FieldType element = t;
             element.list = false;
             out = FieldValue::List(j.size());
             auto& list = *out.As<FieldValue::List>();  // never resized again: fixups point into it
-            for (size_t i = 0; i < j.size(); ++i) ReadValue(j[i], element, list[i], Str(place, "[", i, "]"));
+            for (size_t i = 0; i < j.size(); ++i) ReadValue(j[i], element, list[i], place.Plus(Str("[", i, "]")));
             return;
         }
         switch (t.kind) {
@@ -304,7 +337,7 @@ private:
     }
 
     // {"ref": path, "component"?: name, "index"?: n}; registers a fixup that fills `assign` later.
-    void ReadRefObject(const json& j, const FieldType* t, bool objectOnly, const std::string& place,
+    void ReadRefObject(const json& j, const FieldType* t, bool objectOnly, const Place& place,
                        std::function<void(Object*)> assign) {
         if (!j.is_object()) Fail(place, Log::Cat("expected {\"ref\": path}, got ", JsonTypeName(j)));
         OnlyKeys(j, {"ref", "component", "index"}, place);
@@ -323,41 +356,41 @@ private:
         }
         if (const json* index = Member(j, "index")) {
             if (f.objectOnly) Fail(place, "refers to an object, so it cannot take an \"index\"");
-            f.index = ReadInt(*index, place + ", \"index\"");
+            f.index = ReadInt(*index, place.Plus(", \"index\""));
             if (f.index < 0) Fail(place, "\"index\" must not be negative");
         }
         f.assign = std::move(assign);
         fixups_.push_back(std::move(f));
     }
 
-    void ReadObjectRef(const json& j, const FieldType& t, FieldValue& out, const std::string& place) {
+    void ReadObjectRef(const json& j, const FieldType& t, FieldValue& out, const Place& place) {
         out = Ref<Object>();
         if (j.is_null()) return;
         ReadRefObject(j, &t, false, place, [&out](Object* o) { out = Ref<Object>(o); });
     }
 
     std::shared_ptr<Object> ResolveAsset(const std::string& ref, std::type_index type, bool (*accepts)(const Object&),
-                                         const std::string& place, std::string* typeNameOut = nullptr) const {
+                                         const Place& place, std::string* typeNameOut = nullptr) const {
         const std::string* typeName = AssetTypes::NameOf(type);
         if (!typeName) {
-            Log::Error("Serial", Log::Cat(source_, ": ", place, ": asset ", Quote(ref),
+            Log::Error("Serial", Log::Cat(source_, ": ", Text(place), ": asset ", Quote(ref),
                                           " has a class that is not registered as an asset type; left empty"));
             return nullptr;
         }
         if (typeNameOut) *typeNameOut = *typeName;
         std::shared_ptr<Object> a = AssetResolver::Resolve(*typeName, ref);
         if (!a) {
-            Log::Warning("Serial", Log::Cat(source_, ": ", place, ": ", *typeName, " ", Quote(ref), " not found; left empty"));
+            Log::Warning("Serial", Log::Cat(source_, ": ", Text(place), ": ", *typeName, " ", Quote(ref), " not found; left empty"));
             return nullptr;
         }
         if (accepts && !accepts(*a)) {
-            Log::Warning("Serial", Log::Cat(source_, ": ", place, ": ", Quote(ref), " is not a ", *typeName, "; left empty"));
+            Log::Warning("Serial", Log::Cat(source_, ": ", Text(place), ": ", Quote(ref), " is not a ", *typeName, "; left empty"));
             return nullptr;
         }
         return a;
     }
 
-    void ReadAsset(const json& j, const FieldType& t, FieldValue& out, const std::string& place) {
+    void ReadAsset(const json& j, const FieldType& t, FieldValue& out, const Place& place) {
         out = std::shared_ptr<Object>();
         if (j.is_null()) return;
         if (!j.is_string()) Fail(place, Log::Cat("expected an asset \"bundle-or-folder:name\" or null, got ", JsonTypeName(j)));
@@ -366,15 +399,15 @@ private:
         out = ResolveAsset(ref, t.target, t.accepts, place);
     }
 
-    void ReadEvent(const json& j, FieldValue& out, const std::string& place) {
+    void ReadEvent(const json& j, FieldValue& out, const Place& place) {
         if (!j.is_array()) Fail(place, Log::Cat("expected an array of calls, got ", JsonTypeName(j)));
         out = PersistentEvent();
         auto& calls = out.As<PersistentEvent>()->calls();
         calls.resize(j.size());  // never resized again: fixups point into it
-        for (size_t i = 0; i < j.size(); ++i) ReadCall(j[i], calls[i], Str(place, "[", i, "]"));
+        for (size_t i = 0; i < j.size(); ++i) ReadCall(j[i], calls[i], place.Plus(Str("[", i, "]")));
     }
 
-    void ReadCall(const json& j, PersistentCall& call, const std::string& place) {
+    void ReadCall(const json& j, PersistentCall& call, const Place& place) {
         if (!j.is_object()) Fail(place, Log::Cat("expected a call object, got ", JsonTypeName(j)));
         OnlyKeys(j, {"target", "component", "method", "arg", "dynamic"}, place);
         const json* method = Member(j, "method");
@@ -397,17 +430,17 @@ private:
         if (target->is_string()) {
             Fixup f;
             f.path = target->get<std::string>();
-            f.place = place + ", \"target\"";
+            f.place = place.Plus(", \"target\"");
             f.objectOnly = true;
             f.assign = assignTarget;
             fixups_.push_back(std::move(f));
         } else {
-            ReadRefObject(*target, nullptr, true, place + ", \"target\"", assignTarget);
+            ReadRefObject(*target, nullptr, true, place.Plus(", \"target\""), assignTarget);
         }
-        if (const json* arg = Member(j, "arg")) ReadArg(*arg, call, place + ", \"arg\"");
+        if (const json* arg = Member(j, "arg")) ReadArg(*arg, call, place.Plus(", \"arg\""));
     }
 
-    void ReadArg(const json& j, PersistentCall& call, const std::string& place) {
+    void ReadArg(const json& j, PersistentCall& call, const Place& place) {
         if (j.is_boolean()) call.arg = j.get<bool>();
         else if (j.is_number_integer()) call.arg = ReadInt(j, place);
         else if (j.is_number_float()) call.arg = static_cast<float>(j.get<double>());
@@ -520,6 +553,7 @@ private:
     }
 
     std::string source_;
+    std::vector<Node> nodes_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::deque<Pending> pending_;  // a deque: values stay put while fixups point into them
     std::vector<Fixup> fixups_;
@@ -529,6 +563,13 @@ private:
 }  // namespace
 
 json ParseJson(std::string_view text, const std::string& source) {
+    // nlohmann parses deep text without recursing, but copying or writing the document would
+    // not: hostile nesting is refused before anything is built.
+    if (auto deep = Json::NestingError(text)) {
+        std::string what = *deep;
+        if (what.rfind("parse error ", 0) == 0) what.erase(0, 12);  // "at line 1, column 9: nested ..."
+        throw LoadFailure{Log::Cat(source, ": JSON syntax error ", what)};
+    }
     try {
         return json::parse(text.begin(), text.end());
     } catch (const json::parse_error& e) {
@@ -541,7 +582,7 @@ json ParseJson(std::string_view text, const std::string& source) {
                 lineStart = i + 1;
             }
         size_t column = at - lineStart + 1;
-        std::string what = e.what();
+        std::string what = Json::ParseErrorText(e);
         size_t detail = what.find(": ", what.find("column"));
         if (what.find("column") != std::string::npos && detail != std::string::npos) what = what.substr(detail + 2);
         throw LoadFailure{Log::Cat(source, ": JSON syntax error at line ", line, ", column ", column, ": ", what)};

@@ -138,6 +138,23 @@ TEST(LogTest, FormatFillsNumberedPlaceholders) {
     EXPECT_EQ(Log::Cat("id ", 7, " ended"), "id 7 ended");
 }
 
+TEST(LogTest, ExcerptsAreShortAndEscaped) {
+    struct Case {
+        std::string in;
+        size_t max;
+        std::string out;
+    } cases[] = {
+        {"plain text", 80, "plain text"},
+        {std::string("a\0b\n\x7f\\", 6), 80, "a\\x00b\\x0A\\x7F\\\\"},
+        {"\xff\xfe\xc3", 80, "\\xFF\\xFE\\xC3"},                  // not UTF-8
+        {"\xc3\xa9t\xc3\xa9 \xe6\x96\x87", 80, "\xc3\xa9t\xc3\xa9 \xe6\x96\x87"},  // whole UTF-8 stays
+        {"\xed\xa0\x80", 80, "\\xED\\xA0\\x80"},                  // a surrogate is not text
+        {std::string(100, 'k'), 10, "kkkkkkkkkk..."},
+        {"ab\xe6\x96\x87", 3, "ab..."},                          // a character is never cut in half
+    };
+    for (const Case& c : cases) EXPECT_EQ(Log::Excerpt(c.in, c.max), c.out) << c.out;
+}
+
 TEST(LogTest, EveryCallIsOneLineWithItsModule) {
     TestSupport::LogCapture capture;
     Log::Warning("Config", "two\nlines\r\n");

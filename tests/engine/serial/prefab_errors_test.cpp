@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/serial/prefab.h"
+#include "engine/serial/scene_file.h"
 #include "tests/engine/serial/serial_fixtures.h"
 
 using namespace Engine;
@@ -88,6 +89,83 @@ TEST_F(PrefabErrorsTest, EveryBrokenFileFailsWholeAndLeavesNothingBehind) {
         EXPECT_EQ(Marker::alive, 0) << "a half-built object survived";
         EXPECT_EQ(RootCount(), rootsBefore);
         EXPECT_EQ(TakeJournal(), "") << "nothing of a broken file wakes";
+    }
+}
+
+// `levels` objects, each the only child of the one before.
+std::string Nested(int levels, const std::string& name = "n") {
+    std::string text;
+    for (int i = 0; i < levels - 1; ++i) text += R"({"name": ")" + name + R"(", "components": [{"type": "Marker"}], "children": [)";
+    text += R"({"name": "leaf", "components": [{"type": "Marker"}]})";
+    for (int i = 0; i < levels - 1; ++i) text += "]}";
+    return text;
+}
+
+// Hostile nesting is refused with a clear error: never a stack overflow, in a prefab or in a
+// scene file, and whether the file ends or not.
+TEST_F(PrefabErrorsTest, NestingPastTheLimitFailsCleanly) {
+    const std::string deepObjects = Nested(100000);
+    const std::string openBrackets(200 * 1024, '[');
+    const std::string sceneOfDeepObjects = R"({"scene": "S", "roots": [)" + Nested(100000) + "]}";
+    struct Case {
+        const char* what;
+        const std::string* text;
+        bool scene;
+        const char* expected;
+    } cases[] = {
+        {"100,000 objects deep", &deepObjects, false, "nested deeper than 256 levels"},
+        {"200 KB of '[' that never closes", &openBrackets, false, "nested deeper than 256 levels"},
+        {"a scene whose root nests 100,000 deep", &sceneOfDeepObjects, true, "nested deeper than 256 levels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.Clear();
+        std::string error = c.scene ? SceneFile::FromJson(*c.text, "deep.json").error()
+                                    : Prefab::FromJson(*c.text, "deep.json").error();
+        EXPECT_NE(error.find("deep.json: "), std::string::npos) << error;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+        EXPECT_EQ(log.Count("Serial: "), 1);
+        EXPECT_EQ(Marker::alive, 0);
+    }
+}
+
+// Within what JSON allows, objects may nest 100 levels; the place of an error deeper down
+// still names the whole path.
+TEST_F(PrefabErrorsTest, ObjectsNestUpToAHundredLevels) {
+    auto ok = Prefab::FromJson(Nested(100), "deep.json");
+    ASSERT_TRUE(ok.ok()) << ok.error();
+    auto tooDeep = Prefab::FromJson(Nested(101), "deep.json");
+    EXPECT_NE(tooDeep.error().find("objects nested deeper than 100 levels"), std::string::npos) << tooDeep.error();
+
+    std::string broken = Nested(60, "ab");
+    broken.replace(broken.find(R"({"type": "Marker"}]})"), 18, R"({"type": "Marker", "nope": 1})");
+    auto result = Prefab::FromJson(broken, "deep.json");
+    std::string path = "ab";
+    for (int i = 1; i < 59; ++i) path += "/ab";
+    EXPECT_NE(result.error().find("deep.json: " + path + "/leaf, components[0] (Marker): unknown field 'nope'"),
+              std::string::npos)
+        << result.error();
+}
+
+// Bytes of a broken file reach the log only as a short escaped excerpt.
+TEST_F(PrefabErrorsTest, RawBytesReachTheLogOnlyAsAShortExcerpt) {
+    const std::string longKey(5000, 'k');
+    const std::string cases[] = {
+        R"({"name": "Root", ")" + longKey + R"(": 1})",
+        std::string(R"({"name": "Root", "components": [{"type": "\u0001)") + "\x7f\xff" + longKey + R"("}]})",
+        R"({"name": "Root", "components": [{"type": ")" + longKey + "ÿ",  // unterminated string
+    };
+    for (const std::string& text : cases) {
+        log.Clear();
+        auto result = Prefab::FromJson(text, "bad.json");
+        ASSERT_FALSE(result.ok());
+        for (const std::string& line : log.Lines()) {
+            EXPECT_LT(line.size(), 300u) << line;
+            for (char ch : line) {
+                const auto byte = static_cast<unsigned char>(ch);
+                EXPECT_TRUE(byte >= 0x20 && byte < 0x7F) << line;
+            }
+        }
     }
 }
 
