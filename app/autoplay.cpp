@@ -17,9 +17,13 @@
 #include "engine/core/transform.h"
 #include "engine/input/input_feed.h"
 #include "engine/input/input_script.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/platform/app.h"
 #include "game/makeover/canvas_controller.h"
 #include "game/screens/capture_ui.h"
+#include "game/screens/gallery_ui.h"
+#include "game/screens/image_viewer.h"
 #include "game/screens/home_page_ui.h"
 #include "game/screens/level_finish_ui.h"
 #include "game/screens/main_ui.h"
@@ -194,6 +198,78 @@ void AppendBoothAndResult(Engine::InputScript& script, Engine::App& app) {
     script.Do("screenshot of home", [&app] { app.Screenshot("autoplay_07_home_again"); });
 }
 
+// One tap on `target` as soon as it is on screen.
+void TapOnce(Engine::InputScript& script, const std::string& what, const std::string& target) {
+    auto tapper = std::make_shared<Tapper>();
+    script.WaitUntil(what, [tapper, target] { return tapper->Poll(target); }, kScreenFrames);
+}
+
+// Taps whatever `object` answers, every half second, until `done` holds.
+void TapObjectUntil(Engine::InputScript& script, const std::string& what, std::function<Engine::SceneObject*()> object,
+                    std::function<bool()> done, int maxFrames) {
+    auto frames = std::make_shared<int>(0);
+    auto down = std::make_shared<std::optional<Engine::Vector2>>();
+    script.WaitUntil(
+        what,
+        [=] {
+            if (*down) {
+                Engine::InputFeed::PointerUp((*down)->x, (*down)->y);
+                down->reset();
+                return false;
+            }
+            if (done()) return true;
+            if ((*frames)++ % 30 == 0)
+                if (Engine::SceneObject* o = object())
+                    if (auto at = AutoplayTools::UiCentre(o)) {
+                        Engine::InputFeed::PointerDown(at->x, at->y);
+                        *down = at;
+                    }
+            return false;
+        },
+        maxFrames);
+}
+
+GalleryUI* Gallery() {
+    Core::Mgrs::UIMgr* mgr = Core::Mgrs::UIMgr::Ins();
+    return mgr ? mgr->GetUI<GalleryUI>() : nullptr;
+}
+
+VivoZa::Scripts::UI::GalleryUI::ImageViewer* Viewer() {
+    GalleryUI* g = Gallery();
+    return g ? g->imageViewer.Get() : nullptr;
+}
+
+// Home -> the gallery -> the newest photo in the viewer, saved and shared -> home.
+void AppendGallery(Engine::InputScript& script, Engine::App& app) {
+    TapUntil(script, "the home screen's gallery button", "HomePageUI/BottomBar/GalleryBtn",
+             [] { return Shown<GalleryUI>(); }, kScreenFrames);
+    script.WaitFrames(60);
+    script.Do("screenshot of the gallery", [&app] { app.Screenshot("autoplay_08_gallery"); });
+    TapObjectUntil(
+        script, "the newest photo's card",
+        []() -> Engine::SceneObject* {
+            GalleryUI* g = Gallery();
+            auto* cell = g && g->mainAdapter ? static_cast<MyGridItemViewsHolder*>(g->mainAdapter->CellForItem(0))
+                                             : nullptr;
+            return cell && cell->btn ? cell->btn->sceneObject() : nullptr;
+        },
+        [] { return Viewer() && Viewer()->shown(); }, kScreenFrames);
+    script.WaitFrames(40);
+    script.Do("screenshot of the photo", [&app] { app.Screenshot("autoplay_09_photo"); });
+    TapOnce(script, "save the photo", "GalleryUI/ImageViewer/BtnSave");
+    script.WaitFrames(30);
+    TapOnce(script, "share the photo", "GalleryUI/ImageViewer/BtnShare");
+    script.WaitFrames(30);
+    TapObjectUntil(
+        script, "close the viewer",
+        []() -> Engine::SceneObject* {
+            auto* v = Viewer();
+            return v && v->btnClose ? v->btnClose->sceneObject() : nullptr;
+        },
+        [] { return Viewer() && !Viewer()->shown(); }, kScreenFrames);
+    TapUntil(script, "back from the gallery", "GalleryUI/Panel/BtnReturn", [] { return !Gallery(); }, kScreenFrames);
+}
+
 }  // namespace
 
 void Start(Engine::App& app) {
@@ -227,6 +303,7 @@ void Start(Engine::App& app) {
         AppendLevelEnd(script, app, level, when);
     }
     AppendBoothAndResult(script, app);
+    AppendGallery(script, app);
 
     auto& player = Engine::InputScriptPlayer::Current();
     bool headless = app.config().headless;

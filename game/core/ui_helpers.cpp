@@ -11,10 +11,20 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/anim/skeleton_graphic.h"
+#include "engine/core/time.h"
+#include "engine/io/prefs.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/ui/event_system.h"
 
 ENGINE_COMPONENT(FlashAnim, "FlashAnim")
 ENGINE_COMPONENT(FontAutoSize, "FontAutoSize")
 ENGINE_COMPONENT(TouchHide, "TouchHide")
+ENGINE_COMPONENT(AspectScale, "AspectScale")
+ENGINE_COMPONENT(UI_Raycast_throw, "UI_Raycast_throw")
+ENGINE_COMPONENT(SearchLight, "SearchLight")
+ENGINE_COMPONENT(CatDex, "CatDex")
 
 ENGINE_ON_LOAD {
     Engine::MessageTable::Register("InitAutoSize", &FontAutoSize::InitAutoSize);
@@ -81,4 +91,85 @@ void TouchHide::OnPointerClick() {
         return;
     }
     sceneObject()->SetActive(false);
+}
+
+// ---- AspectScale ---------------------------------------------------------------------------------
+
+void AspectScale::Describe(Engine::TypeBuilder<AspectScale>& t) {
+    t.Base<Engine::Behaviour>()
+        .Field("k", &AspectScale::k)
+        .Field("defaltAspect", &AspectScale::defaltAspect)
+        .Field("curAspect", &AspectScale::curAspect);
+}
+
+void AspectScale::Awake() {
+    defaltAspect = kDefaultAspect;
+    CheckAspect();
+}
+
+void AspectScale::CheckAspect() {
+    Engine::Camera* camera = Engine::Camera::main();
+    if (!camera) {
+        Engine::Log::Warning("AspectScale", Engine::Log::Cat(objectName(), ": no main camera to measure"));
+        return;
+    }
+    curAspect = camera->aspect();
+    if (curAspect <= 0) return;
+    const float s = defaltAspect / curAspect * k;
+    transform()->SetLocalScale({s, s, s});
+}
+
+// ---- UI_Raycast_throw ----------------------------------------------------------------------------
+
+void UI_Raycast_throw::Describe(Engine::TypeBuilder<UI_Raycast_throw>& t) { t.Base<Engine::Behaviour>(); }
+
+template <class Handler, class Send>
+void UI_Raycast_throw::PassOn(Engine::PointerEventData& e, Send send) {
+    Engine::SceneObject* current = e.pointerCurrentRaycastObject();
+    if (!current) current = e.pointerDrag.Get();
+    std::vector<Engine::RaycastResult> hits;
+    Engine::EventSystem::current().RaycastAll(e, hits);
+    for (const Engine::RaycastResult& hit : hits) {
+        Engine::SceneObject* object = hit.gameObject.Get();
+        if (!object || object == current) continue;
+        Engine::SceneObject* handler = Engine::ExecuteEvents::GetEventHandler<Handler>(object);
+        // The layer never hands an event back to itself (that would loop).
+        if (handler == current || handler == sceneObject()) continue;
+        if (handler) send(handler);
+        return;
+    }
+}
+
+void UI_Raycast_throw::OnPointerDown(Engine::PointerEventData& e) {
+    PassOn<Engine::IPointerDownHandler>(e, [&e](Engine::SceneObject* o) { Engine::ExecuteEvents::PointerDown(o, e); });
+}
+
+void UI_Raycast_throw::OnPointerUp(Engine::PointerEventData& e) {
+    PassOn<Engine::IPointerUpHandler>(e, [&e](Engine::SceneObject* o) { Engine::ExecuteEvents::PointerUp(o, e); });
+}
+
+// ---- SearchLight ---------------------------------------------------------------------------------
+
+void SearchLight::Describe(Engine::TypeBuilder<SearchLight>& t) { t.Base<Engine::Image>(); }
+
+std::shared_ptr<Engine::Material> SearchLight::materialForRendering() {
+    std::shared_ptr<Engine::Material> base = baseMaterial();
+    if (!base) return nullptr;
+    auto copy = std::make_shared<Engine::Material>(*base);
+    copy->SetInt("_StencilComp", kStencilNotEqual);
+    return copy;
+}
+
+// ---- CatDex --------------------------------------------------------------------------------------
+
+void CatDex::Describe(Engine::TypeBuilder<CatDex>& t) {
+    t.Base<Engine::Behaviour>().Field("catDexAnim", &CatDex::catDexAnim).Field("icon", &CatDex::icon);
+}
+
+void CatDex::Update() {
+    if (Engine::Time::frameCount() % kEveryFrames != 0) return;
+    if (Engine::Prefs::GetInt(kKey, 0) == 0) return;
+    if (catDexAnim) catDexAnim->sceneObject()->SetActive(true);
+    if (icon) icon->SetActive(false);
+    Engine::Prefs::SetInt(kKey, 0);
 }

@@ -13,12 +13,27 @@
 // TouchHide     OnPointerClick() (bound to a button or trigger): with a CanvasGroup on its
 //               object, alpha 0 and no longer blocking touches (the object stays active);
 //               otherwise the object is deactivated.
+// AspectScale   when its object wakes: local scale = defaltAspect / the main camera's aspect
+//               x k on all three axes (defaltAspect 2100 / 1080), so art made for one screen
+//               shape keeps its size on others.
+// UI_Raycast_throw  a layer that takes presses and releases and hands each to the first
+//               object beneath it that handles that kind of event (itself skipped).
+// SearchLight   an image that draws only where the stencil differs from its reference (a
+//               dark overlay with a hole a mask cuts): its material is a copy of the base
+//               material with "_StencilComp" 6 (not equal).
+// CatDex        every 41st frame, while the int "AnimCatDex" is not 0: shows its animation,
+//               hides `icon` and stores "AnimCatDex" = 0 (the store is read only then).
 #include "game/core/zu_single_mono.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/vector.h"
+#include "engine/ui/event_handlers.h"
+#include "engine/ui/image.h"
 
 namespace Engine {
+class Material;
+class SceneObject;
+class SkeletonGraphic;
 class Text;
 template <class C>
 class TypeBuilder;
@@ -58,4 +73,47 @@ class TouchHide : public Engine::Behaviour {
 public:
     void OnPointerClick();
     static void Describe(Engine::TypeBuilder<TouchHide>& t);
+};
+
+class AspectScale : public Engine::Behaviour {
+public:
+    static constexpr float kDefaultAspect = 2100.0f / 1080.0f;
+    float k = 0.26448989f;
+    float defaltAspect = kDefaultAspect;
+    float curAspect = 0;
+
+    void Awake() override;
+    void CheckAspect();
+    static void Describe(Engine::TypeBuilder<AspectScale>& t);
+};
+
+class UI_Raycast_throw : public Engine::Behaviour,
+                         public Engine::IPointerDownHandler,
+                         public Engine::IPointerUpHandler {
+public:
+    void OnPointerDown(Engine::PointerEventData& e) override;
+    void OnPointerUp(Engine::PointerEventData& e) override;
+    static void Describe(Engine::TypeBuilder<UI_Raycast_throw>& t);
+
+private:
+    template <class Handler, class Send>
+    void PassOn(Engine::PointerEventData& e, Send send);
+};
+
+class SearchLight : public Engine::Image {
+public:
+    static constexpr int kStencilNotEqual = 6;
+    std::shared_ptr<Engine::Material> materialForRendering() override;
+    static void Describe(Engine::TypeBuilder<SearchLight>& t);
+};
+
+class CatDex : public Engine::Behaviour {
+public:
+    static constexpr int kEveryFrames = 41;
+    static constexpr const char* kKey = "AnimCatDex";
+    Engine::Ref<Engine::SkeletonGraphic> catDexAnim;
+    Engine::Ref<Engine::SceneObject> icon;
+
+    void Update() override;
+    static void Describe(Engine::TypeBuilder<CatDex>& t);
 };

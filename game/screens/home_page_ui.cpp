@@ -1,5 +1,7 @@
 #include "game/screens/home_page_ui.h"
 
+#include "game/core/links/screen_links.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -468,8 +470,7 @@ void HomePageUI::OnClickShowGalleryBtn() {
         return;
     }
     SetShown(RedDotOf(galleryBtn.Get()), false);
-    if (openGallery) openGallery();
-    else Engine::Log::Warning(kModule, "the gallery is not available in this build");
+    ScreenLinks::OpenGalleryUI();
 }
 
 void HomePageUI::OnBtnDiySelectCharClick() {

@@ -99,9 +99,6 @@ class HomePageUI : public Core::Base::UI::BaseUI {
     std::string officialHandle = "glimmerdeck";         // the photo-sharing app's account
     std::string officialProfile = "10000000001";        // the video app's profile number
 
-    // Opens the gallery; installed by the gallery screen (absent: the button only logs).
-    static inline std::function<void()> openGallery;
-
     // ---- state ----
     Engine::Ref<VivoZa::Scripts::UI::GradeView::GradeView> gradeView;
     std::shared_ptr<Engine::SpriteAtlas> finishIconSpriteAtlas;
