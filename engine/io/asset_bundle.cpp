@@ -139,6 +139,15 @@ std::shared_ptr<AssetBundle> AssetBundle::OpenMemory(Bytes bytes, std::string* e
     return Open(std::move(archive), error);
 }
 
+bool AssetBundle::ReadsWhole(std::string* error) const {
+    auto archive = archive_;
+    if (!archive) {
+        if (error) *error = "the bundle is unloaded";
+        return false;
+    }
+    return archive->ReadsWhole(error);
+}
+
 bool AssetBundle::MarkLoaded(const std::shared_ptr<AssetBundle>& bundle, std::string* error) {
     if (!bundle || !bundle->isLoaded()) {
         if (error) *error = "the bundle was unloaded";

@@ -14,7 +14,8 @@
 //
 // Opening checks the whole bundle before it is handed out: a sound zip, a manifest that is
 // JSON of the form above with a name, every asset with a name, a known type and an entry that
-// is a plain relative path present in the zip, no (name, type) twice. Any fault fails the open
+// is a plain relative path present in the zip, no (name, type) twice, and sizes within
+// InputLimits (input_limits.h: each entry and the whole bundle, unpacked). Any fault fails the open
 // with a "Bundle: " log line; nothing half-open is kept. Entries are read into memory by name:
 // nothing in a bundle is ever written to disk, so hostile entry names go nowhere.
 //
@@ -107,6 +108,10 @@ class AssetBundle final : public Object, public std::enable_shared_from_this<Ass
     // bundle without loading it (not listed, no log line); nullptr with `error` set.
     static std::shared_ptr<AssetBundle> OpenFile(const std::string& path, std::string* error);
     static std::shared_ptr<AssetBundle> OpenMemory(Bytes bytes, std::string* error);
+    // Any thread: reads every entry of the zip to its end (each checked against its checksum and
+    // the size limits); false with the first broken entry in `error`. Opening reads only the
+    // manifest, so a download is checked this way before it is kept.
+    bool ReadsWhole(std::string* error) const;
     // Main thread: lists an opened bundle as loaded. False (error set) when a bundle of the same
     // name is loaded already or this one was unloaded.
     static bool MarkLoaded(const std::shared_ptr<AssetBundle>& bundle, std::string* error);

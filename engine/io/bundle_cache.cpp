@@ -3,9 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/io/asset_bundle.h"
@@ -61,6 +65,40 @@ void RemoveOthers(const std::string& dir, const std::string& key, const std::str
     }
 }
 
+bool IsHex(const std::string& s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+// Empty when `digest` (lower-case hex) begins with `expected`; otherwise why not.
+std::string HashMismatch(const std::string& digest, const std::string& expected) {
+    if (expected.empty()) return {};
+    std::string want = expected;
+    std::transform(want.begin(), want.end(), want.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (IsHex(want) && want.size() <= digest.size() && digest.compare(0, want.size(), want) == 0) return {};
+    return Log::Cat("its hash is ", digest.substr(0, std::max<size_t>(want.size(), 8)), ", not the '",
+                    Log::Excerpt(expected, 40), "' its version list gives");
+}
+
+// The hex MD5 of a file read in pieces; "" when it cannot be read.
+std::string FileDigest(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    Md5::Hasher hasher;
+    std::vector<char> buffer(1 << 16);
+    while (in) {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        if (in.gcount() > 0) hasher.Update(buffer.data(), static_cast<size_t>(in.gcount()));
+    }
+    if (in.bad()) return {};
+    return hasher.FinishHex();
+}
+
+// The last two checks of a bundle: it opened, and every entry reads whole.
+std::shared_ptr<AssetBundle> Whole(std::shared_ptr<AssetBundle> bundle, std::string& why) {
+    if (!bundle) return nullptr;
+    return bundle->ReadsWhole(&why) ? bundle : nullptr;  // never listed: dropping it closes it
+}
+
 void Fail(const std::shared_ptr<BundleCacheRequest>& request, WebResult result, std::string error) {
     detail::WebPayload p;
     p.result = result;
@@ -68,12 +106,22 @@ void Fail(const std::shared_ptr<BundleCacheRequest>& request, WebResult result, 
     detail::WebAccess::Complete(*request, std::move(p));
 }
 
-void StartDownload(const std::shared_ptr<BundleCacheRequest>& request, int version) {
+void StartDownload(const std::shared_ptr<BundleCacheRequest>& request, int version, const std::string& expectedHash) {
     const std::string url = request->url();
     const std::string dir = folder();
     const std::string key = KeyOf(url);
-    detail::WebAccess::Start(request, [url, dir, key, version](detail::WebPayload& p) {
+    detail::WebAccess::Start(request, [url, dir, key, version, expectedHash](detail::WebPayload& p) {
         static std::atomic<unsigned> counter{0};
+        auto refuse = [&](const std::string& why) {
+            p.body.clear();
+            p.result = WebResult::DataError;
+            p.error = "not an asset bundle: " + why;
+            Log::Error("Bundle", Log::Cat("the download of ", ForLog(url), " (version ", version, ") is refused: ", why,
+                                          "; nothing was stored"));
+        };
+        // The hash first: a damaged or foreign body is never written anywhere.
+        if (std::string mismatch = HashMismatch(Md5::Hex(p.body), expectedHash); !mismatch.empty())
+            return refuse(mismatch);
         const std::string finalName = FileName(key, version);
         const std::string finalPath = Paths::Join(dir, finalName);
         const std::string temp = Paths::Join(dir, "." + finalName + kPartSuffix + std::to_string(::getpid()) +
@@ -83,20 +131,16 @@ void StartDownload(const std::shared_ptr<BundleCacheRequest>& request, int versi
             !dir.empty() && Paths::EnsureDirectory(dir) && FileSystem::WriteFileAtomic(temp, p.body);
         std::shared_ptr<AssetBundle> bundle;
         if (stored) {
-            bundle = AssetBundle::OpenFile(temp, &why);
+            bundle = Whole(AssetBundle::OpenFile(temp, &why), why);
         } else {
             Log::Warning("Bundle", Log::Cat("cannot store the download of ", ForLog(url), " in '", dir,
                                             "'; it is used from memory for this run"));
-            bundle = AssetBundle::OpenMemory(std::move(p.body), &why);
+            bundle = Whole(AssetBundle::OpenMemory(std::move(p.body), &why), why);
         }
         p.body.clear();
         if (!bundle) {
             if (stored) FileSystem::RemoveFile(temp);
-            p.result = WebResult::DataError;
-            p.error = "not an asset bundle: " + why;
-            Log::Error("Bundle", Log::Cat("the download of ", ForLog(url), " (version ", version,
-                                          ") is not a bundle: ", why, "; nothing was stored"));
-            return;
+            return refuse(why);
         }
         if (stored) {
             // The open bundle reads through its own file handle, so the rename does not disturb it.
@@ -132,6 +176,14 @@ bool IsVersionCached(const std::string& url, int version) {
     return !path.empty() && FileSystem::IsFile(path);
 }
 
+void Drop(const std::string& url, int version) {
+    std::string path = CachedPath(url, version);
+    if (path.empty() || !FileSystem::IsFile(path)) return;
+    if (FileSystem::RemoveFile(path))
+        Log::Warning("Bundle", Log::Cat("dropped the cached copy of ", ForLog(url), " (version ", version,
+                                        "); the next load downloads it again"));
+}
+
 void ClearCache() {
     std::string dir = folder();
     if (dir.empty()) return;
@@ -141,7 +193,7 @@ void ClearCache() {
 }
 
 std::shared_ptr<BundleCacheRequest> LoadFromCacheOrDownload(const std::string& url, int version,
-                                                            double timeoutSeconds) {
+                                                            double timeoutSeconds, const std::string& expectedHash) {
     auto request = std::make_shared<BundleCacheRequest>(url, timeoutSeconds);
     BundleCacheAccess::SetVersion(*request, version);
     IoWorker* io = IoWorker::ForCurrentRuntime();
@@ -152,23 +204,25 @@ std::shared_ptr<BundleCacheRequest> LoadFromCacheOrDownload(const std::string& u
     }
     std::string path = CachedPath(url, version);
     if (path.empty() || !FileSystem::IsFile(path)) {
-        StartDownload(request, version);
+        StartDownload(request, version, expectedHash);
         return request;
     }
     BundleCacheAccess::SetFromCache(*request, true);
-    io->Post([io, request, path, version] {
-        std::string why;
-        auto bundle = AssetBundle::OpenFile(path, &why);
+    io->Post([io, request, path, version, expectedHash] {
+        // The stored copy gets the same checks as a download: a disk can damage it later.
+        std::string why = HashMismatch(FileDigest(path), expectedHash);
+        std::shared_ptr<AssetBundle> bundle;
+        if (why.empty()) bundle = Whole(AssetBundle::OpenFile(path, &why), why);
         if (!bundle) {
             Log::Error("Bundle", Log::Cat("the cached copy of ", ForLog(request->url()), " (version ",
                                           version, ") is broken (", why, "); downloading it again"));
             FileSystem::RemoveFile(path);
         }
-        io->PostToMain([request, bundle, version] {
+        io->PostToMain([request, bundle, version, expectedHash] {
             if (request->isDone()) return;  // aborted meanwhile
             if (!bundle) {
                 BundleCacheAccess::SetFromCache(*request, false);
-                StartDownload(request, version);
+                StartDownload(request, version, expectedHash);
                 return;
             }
             detail::WebPayload p;

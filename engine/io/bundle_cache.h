@@ -1,20 +1,24 @@
 #pragma once
 // BundleCache: asset bundles downloaded once per (address, version) and kept between runs.
 //
-//   auto load = BundleCache::LoadFromCacheOrDownload(url, version, 60);
+//   auto load = BundleCache::LoadFromCacheOrDownload(url, version, 60, "1a2b3c4d");
 //   co_await load;                                  // in a routine
 //   if (load->succeeded()) bundle = load->assetBundle();
 //
 // - A copy is named by the MD5 digest of the URL and the version
 //   ("<folder>/<md5 of url>_<version>.ab"), never by the URL or a downloaded name.
-// - When the copy for this version exists it is opened (no network needed, so it works while
-//   offline); progress() jumps to 1. A copy that no longer opens is deleted and downloaded anew.
+// - A bundle is checked before it is kept or handed out: when `expectedHash` is given, the hex
+//   MD5 of the bundle file must begin with it (case ignored); the archive must open as a
+//   bundle; and every entry must read whole (checksums, and the sizes InputLimits allow).
+// - When the copy for this version exists it is checked and opened (no network needed, so it
+//   works while offline); progress() jumps to 1. A copy that fails the check is deleted and
+//   downloaded anew, once: when that download fails too, the request fails with it.
 // - Otherwise the bundle is downloaded through Web (same outcomes; progress() follows the
-//   download), written to a temporary file in the folder, opened from there, and only then
-//   renamed into place; the copies of older (or other) versions of the same URL are deleted
-//   then. A download that fails, or whose body is not a bundle (DataError), leaves no file
-//   behind and every older copy untouched. When the copy cannot be stored (a full disk) the
-//   bundle is still opened, from memory, for this run.
+//   download), checked, written to a temporary file in the folder, opened from there, and only
+//   then renamed into place; the copies of older (or other) versions of the same URL are
+//   deleted then. A download that fails, or whose body fails the check (DataError), leaves no
+//   file behind and every older copy untouched. When the copy cannot be stored (a full disk, a
+//   read-only folder) the bundle is still opened, from memory, for this run.
 // - The opened bundle is listed as loaded (asset_bundle.h); when a bundle of that name is
 //   loaded already the request ends as DataError (the stored copy stays).
 // - bytes() of these requests is empty: the body went into the file.
@@ -43,7 +47,8 @@ class BundleCacheRequest : public WebRequest {
 namespace BundleCache {
 
 std::shared_ptr<BundleCacheRequest> LoadFromCacheOrDownload(const std::string& url, int version,
-                                                            double timeoutSeconds = 0);
+                                                            double timeoutSeconds = 0,
+                                                            const std::string& expectedHash = {});
 bool IsVersionCached(const std::string& url, int version);
 
 // Where the copy of (url, version) is or would be stored.
@@ -51,6 +56,9 @@ std::string CachedPath(const std::string& url, int version);
 std::string folder();
 // Deletes every stored copy (and stray temporary files). Bundles open from them stay usable.
 void ClearCache();
+// Deletes the stored copy of (url, version), so the next load downloads it again: for a copy
+// whose assets turned out not to load. Bundles open from it stay usable.
+void Drop(const std::string& url, int version);
 
 }  // namespace BundleCache
 }  // namespace Engine

@@ -77,17 +77,50 @@ bool ZipArchive::Index(std::string* error) {
         if (error) *error = "unreadable central directory";
         return false;
     }
+    const InputLimits limits = Limits();
+    uint64_t total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* name = zip_get_name(Z(zip_), static_cast<zip_uint64_t>(i), 0);
         if (!name) {
             if (error) *error = Log::Cat("entry ", i, " has no readable name");
             return false;
         }
+        // Sizes are the archive's claims: they are checked before anything is unpacked.
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(Z(zip_), static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
+            if (error) *error = Log::Cat("the size of the entry '", Log::Excerpt(name), "' cannot be read");
+            return false;
+        }
+        if (st.size > limits.maxEntryBytes) {
+            if (error)
+                *error = Log::Cat("the entry '", Log::Excerpt(name), "' claims ", st.size, " bytes, more than the ",
+                                  limits.maxEntryBytes, " allowed");
+            return false;
+        }
+        total += st.size;
+        if (total > limits.maxBundleBytes) {
+            if (error)
+                *error = Log::Cat("the entries claim more than the ", limits.maxBundleBytes,
+                                  " bytes allowed for a whole archive");
+            return false;
+        }
         if (!index_.emplace(name, static_cast<uint64_t>(i)).second) {
-            if (error) *error = Log::Cat("the entry '", name, "' appears twice");
+            if (error) *error = Log::Cat("the entry '", Log::Excerpt(name), "' appears twice");
             return false;
         }
         names_.emplace_back(name);
+    }
+    return true;
+}
+
+bool ZipArchive::ReadsWhole(std::string* error) const {
+    for (const std::string& name : names_) {
+        FileSystem::ReadResult r = Read(name);
+        if (!r.ok()) {
+            if (error) *error = Log::Cat("the entry '", Log::Excerpt(name), "' is broken: ", r.error);
+            return false;
+        }
     }
     return true;
 }
@@ -107,7 +140,7 @@ FileSystem::ReadResult ZipArchive::Read(const std::string& entry) const {
     zip_stat_init(&st);
     if (zip_stat_index(Z(zip_), it->second, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
         return fail("its size cannot be read");
-    if (st.size > kMaxEntryBytes) return fail(Log::Cat("it claims ", st.size, " bytes, more than allowed"));
+    if (st.size > Limits().maxEntryBytes) return fail(Log::Cat("it claims ", st.size, " bytes, more than allowed"));
     zip_file_t* f = zip_fopen_index(Z(zip_), it->second, 0);
     if (!f) return fail(Log::Cat("it cannot be opened (", zip_strerror(Z(zip_)), ")"));
     r.bytes.resize(static_cast<size_t>(st.size));

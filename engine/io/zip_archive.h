@@ -4,8 +4,9 @@
 //
 // Entries are only ever read into memory by name: nothing is extracted, so an entry name like
 // "../../x" is just a string that is looked up, never a path. Archives with two entries of the
-// same name are refused (which one a reader saw would depend on the reader). Thread-safe: one
-// lock per archive serialises the zip library's reads.
+// same name are refused (which one a reader saw would depend on the reader), and so are
+// archives whose entries claim more unpacked bytes than InputLimits allow, one entry or all
+// together (input_limits.h). Thread-safe: one lock per archive serialises the zip library's reads.
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -15,14 +16,12 @@
 
 #include "engine/io/bytes.h"
 #include "engine/io/file_system.h"
+#include "engine/io/input_limits.h"
 
 namespace Engine {
 
 class ZipArchive {
   public:
-    // The largest entry a read accepts (a zip's sizes are only claims until read).
-    static constexpr uint64_t kMaxEntryBytes = 512ull << 20;
-
     // nullptr with `error` set when the data is not a sound zip.
     static std::shared_ptr<ZipArchive> OpenFile(const std::string& path, std::string* error);
     static std::shared_ptr<ZipArchive> OpenMemory(Bytes bytes, std::string* error);
@@ -35,6 +34,9 @@ class ZipArchive {
     // it is there but broken (bad compressed data, CRC mismatch, too large).
     FileSystem::ReadResult Read(const std::string& entry) const;
     const std::vector<std::string>& entryNames() const { return names_; }
+    // Reads every entry to its end, so each one's data is checked against its checksum. False
+    // with the first broken entry named in `error`.
+    bool ReadsWhole(std::string* error) const;
 
   private:
     ZipArchive() = default;

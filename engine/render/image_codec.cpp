@@ -1,5 +1,7 @@
 #include "engine/render/image_codec.h"
 
+#include "engine/io/input_limits.h"
+
 #include <png.h>
 // libjpeg needs FILE and size_t declared before its header.
 #include <cstdio>
@@ -17,8 +19,10 @@ void SetError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
 }
 
+// Checked on the header, before any pixel is decoded: a small file may claim a huge picture.
 bool SizeAcceptable(long long width, long long height) {
-    return width > 0 && height > 0 && width <= kMaxDimension && height <= kMaxDimension;
+    return width > 0 && height > 0 && width <= kMaxDimension && height <= kMaxDimension &&
+           static_cast<uint64_t>(width) * static_cast<uint64_t>(height) <= Limits().maxPicturePixels;
 }
 
 std::optional<Image> DecodePng(const uint8_t* data, size_t size, std::string* error) {

@@ -23,7 +23,9 @@ struct Image {
 enum class FileType { Unknown, Png, Jpeg };
 FileType Sniff(const uint8_t* data, size_t size);
 
-// The largest width or height a decode accepts; larger files are refused as broken or hostile.
+// The largest width or height a decode accepts; larger files are refused as broken or hostile,
+// and so are pictures of more pixels than InputLimits allow (engine/io/input_limits.h), before
+// anything is decoded.
 inline constexpr int kMaxDimension = 16384;
 
 // PNG decodes to 4 channels (RGBA), JPEG to 3 (RGB; greyscale and CMYK are converted).

@@ -147,8 +147,18 @@ struct ResMgr::CharLoad {
     std::shared_ptr<bool> animaIsEnd = std::make_shared<bool>(false);
     std::shared_ptr<Engine::AssetBundle> bundle;
     std::shared_ptr<Engine::WebRequest> download;
+    // The server copy the bundle came from ("" for the packaged one).
+    std::string serverUrl;
+    int serverVersion = 0;
+    bool fromCache = false;
     int guardTimer = 0;
     bool cancelled = false;
+
+    // A downloaded bundle whose assets do not load is not kept: the next load fetches it again.
+    void DropServerCopy() {
+        if (!serverUrl.empty()) Engine::BundleCache::Drop(serverUrl, serverVersion);
+        serverUrl.clear();
+    }
 
     void EndGuard() {
         if (guardTimer != 0) Core::Mgrs::TimerMgr::Ins().EndTimer(guardTimer);
@@ -295,7 +305,7 @@ Engine::Routine ResMgr::LoadCharRoutine(std::shared_ptr<CharLoad> load) {
             if (!url) {
                 error = "no asset server is set";
             } else if (Engine::BundleCache::IsVersionCached(*url, version)) {
-                auto request = Engine::BundleCache::LoadFromCacheOrDownload(*url, version, TimeOut);
+                auto request = Engine::BundleCache::LoadFromCacheOrDownload(*url, version, TimeOut, row->ABHash);
                 load->download = request;
                 for (int step = 1; step <= 4; ++step) {
                     OverlayProgress(0.2f * static_cast<float>(step));
@@ -309,7 +319,7 @@ Engine::Routine ResMgr::LoadCharRoutine(std::shared_ptr<CharLoad> load) {
                     error = request->error().empty() ? Engine::ToString(request->result()) : request->error();
                 }
             } else {
-                auto request = Engine::BundleCache::LoadFromCacheOrDownload(*url, version, TimeOut);
+                auto request = Engine::BundleCache::LoadFromCacheOrDownload(*url, version, TimeOut, row->ABHash);
                 load->download = request;
                 std::weak_ptr<Engine::WebRequest> weak = request;
                 std::shared_ptr<bool> expired = std::make_shared<bool>(false);
@@ -338,11 +348,15 @@ Engine::Routine ResMgr::LoadCharRoutine(std::shared_ptr<CharLoad> load) {
                     }
                 }
             }
+            if (auto* cached = dynamic_cast<Engine::BundleCacheRequest*>(load->download.get()))
+                load->fromCache = cached->fromCache();
             load->download.reset();
             if (!load->bundle) {
                 FailCharLoad(*load, Cat("从服务器下载失败：", timedOut ? std::string("超时") : error));
                 co_return;
             }
+            load->serverUrl = *url;
+            load->serverVersion = version;
         }
         break;
     }
@@ -356,6 +370,7 @@ Engine::Routine ResMgr::LoadCharRoutine(std::shared_ptr<CharLoad> load) {
     co_await templateRequest;
     record.charTemplate = templateRequest->asset();
     if (!record.charTemplate || !record.charTemplate->isValid()) {
+        load->DropServerCopy();
         FailCharLoad(*load, Cat("the bundle of '", name, "' has no character template that builds"));
         co_return;
     }
@@ -367,16 +382,21 @@ Engine::Routine ResMgr::LoadCharRoutine(std::shared_ptr<CharLoad> load) {
     auto atlasRequest = bundle->LoadAssetAsync<Engine::SpriteAtlas>(name);
     co_await atlasRequest;
     record.jueseSpriteAtlas = atlasRequest->asset();
+    for (const auto& [atlasName, atlas] :
+         {std::pair{"icon_" + name, record.iconSpriteAtlas}, std::pair{name, record.jueseSpriteAtlas}})
+        if (!atlas && bundle->Find(atlasName, "SpriteAtlas")) load->DropServerCopy();  // listed but broken
 
     auto descRequest = bundle->LoadAssetAsync<Engine::TextAsset>(name);
     co_await descRequest;
     if (!descRequest->asset()) {
+        load->DropServerCopy();
         FailCharLoad(*load, Cat("the bundle of '", name, "' has no character description"));
         co_return;
     }
     auto desc = std::make_shared<CharacterDescModel>();
     std::string descError;
     if (!CharacterDescModel::Parse(descRequest->asset()->text(), *desc, descError)) {
+        load->DropServerCopy();
         FailCharLoad(*load, Cat("the description of '", name, "' cannot be used: ", descError));
         co_return;
     }
@@ -398,6 +418,8 @@ Engine::Routine ResMgr::LoadCharRoutine(std::shared_ptr<CharLoad> load) {
 
     // 7.
     record.name = name;
+    Engine::Log::Info(kModule, Cat("'", name, "' loaded from the ",
+                                   load->serverUrl.empty() ? "package" : load->fromCache ? "cache" : "server"));
     _charResData = std::move(record);
 
     // 8.
@@ -482,7 +504,7 @@ Engine::Routine ResMgr::CommonRoutine(std::type_index type, std::string filePath
             std::string error = "no asset server is set";
             bool timedOut = false;
             if (url) {
-                auto request = Engine::BundleCache::LoadFromCacheOrDownload(*url, version, TimeOut);
+                auto request = Engine::BundleCache::LoadFromCacheOrDownload(*url, version, TimeOut, row->ABHash);
                 std::weak_ptr<Engine::WebRequest> weak = request;
                 auto expired = std::make_shared<bool>(false);
                 int guard = Core::Mgrs::TimerMgr::Ins().StartTimer(

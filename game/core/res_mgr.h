@@ -9,6 +9,9 @@
 // packaged folder + "/AB/Android/" + file. Server: AppConst::AssetServerUrl() + "/" + file,
 // cached under that address and ABVersion. The file name must be a plain file name
 // (Engine::Paths::IsPlainFileName); the cache names its copies by digest, never by the name.
+// ABHash is the first hex digits of the MD5 of the bundle file (the build names its bundles
+// so): a download or cached copy whose hash differs, or whose entries do not read whole, is
+// refused like a failed download and never kept.
 //
 // LoadChar(name, finishCb, errorCb):
 //   - the record already holds `name`: finishCb(record) at once (no overlay, nothing unloaded);
@@ -33,7 +36,9 @@
 //   Every failure — no version row, a file name that is not plain, no template or one that
 //   does not build, no description or one that fails validation — goes the way of a failed
 //   download: an error line, the "ID_56" toast, errorCb, the bundle closed with its assets and
-//   the record left empty, so asking for the same character again loads it anew.
+//   the record left empty, so asking for the same character again loads it anew. A server
+//   copy whose template, atlases or description do not load is dropped from the cache, so the
+//   next load downloads it again rather than failing on the same copy at every start.
 //   A load started while another runs stops the older one (its callbacks never run).
 //
 // LoadCommonAsset<T>(path, finishCb, errorCb, isLocal): asset `path` of type T from the common

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "engine/io/asset_bundle.h"
+#include "engine/io/bundle_writer.h"
+#include "engine/io/file_system.h"
 #include "engine/io/md5.h"
 #include "engine/io/text_asset.h"
 #include "tests/engine/io/io_test_support.h"
@@ -24,6 +28,22 @@ class BundleCacheTest : public IoTest {
     }
     ~BundleCacheTest() override { runtime_.reset(); }
 
+    // `bytes` with one bit of the first `marker` changed: the zip still opens, the entry that
+    // holds the marker no longer matches its checksum.
+    static Bytes FlipBitIn(Bytes bytes, const std::string& marker) {
+        auto at = std::search(bytes.begin(), bytes.end(), marker.begin(), marker.end());
+        EXPECT_NE(at, bytes.end());
+        if (at != bytes.end()) *(at + 1) ^= 0x04;
+        return bytes;
+    }
+    // A bundle whose entries of zeros claim `sizes` bytes unpacked (they pack to almost nothing).
+    static Bytes ZeroBundle(const std::vector<size_t>& sizes) {
+        BundleWriter w("Amy");
+        w.AddAsset("Amy", "TextAsset", "Amy.json", ToBytes("{}"));
+        for (size_t i = 0; i < sizes.size(); ++i) w.AddFile(Log::Cat("zeros", i, ".bin"), Bytes(sizes[i], 0));
+        return *w.ToBytes();
+    }
+
     // Loads (url, version) to the end and unloads the bundle again so the next load may open it.
     std::shared_ptr<BundleCacheRequest> LoadAndRelease(int version, double timeout = 5) {
         auto request = BundleCache::LoadFromCacheOrDownload(url, version, timeout);
@@ -37,6 +57,13 @@ class BundleCacheTest : public IoTest {
         return request;
     }
     std::vector<std::string> Stored() { return FilesBelow(BundleCache::folder()); }
+    // The same load with the hash the version list would give.
+    std::shared_ptr<BundleCacheRequest> LoadChecked(int version, const std::string& hash) {
+        auto request = BundleCache::LoadFromCacheOrDownload(url, version, 5, hash);
+        EXPECT_TRUE(Pump(request));
+        if (request->assetBundle()) request->assetBundle()->Unload(false);
+        return request;
+    }
 
     TestSupport::LoopbackServer server;
     std::string url;
@@ -135,6 +162,94 @@ TEST_F(BundleCacheTest, AFailedOrWrongDownloadLeavesNoFileAndKeepsTheOldVersion)
     auto old = LoadAndRelease(1);
     EXPECT_TRUE(old->fromCache());
     EXPECT_EQ(text->text(), "{\"v\": 1}");
+}
+
+// A download is kept only when its hash matches and every entry reads whole, within the size
+// limits; whatever the server sent before, the next good answer is downloaded and kept.
+TEST_F(BundleCacheTest, ADamagedOrOversizedDownloadIsNeverKept) {
+    const Bytes good = SampleBundle("Amy", "{\"v\": 1}");
+    const std::string goodHash = Md5::Hex(good).substr(0, 8);
+    struct Case {
+        const char* what;
+        Bytes body;
+        std::string hash;  // what the version list gives
+        const char* why;
+    } cases[] = {
+        {"one bit flipped in an entry", FlipBitIn(good, "picture of Amy"), "", "'Amy.png' is broken"},
+        {"one bit flipped, caught by the hash", FlipBitIn(good, "picture of Amy"), goodHash, "its hash is"},
+        {"a whole bundle that is not the one listed", SampleBundle("Amy", "{\"v\": 2}"), goodHash, "its hash is"},
+        {"an entry that unpacks to 40 MB", ZeroBundle({40u << 20}), "", "zeros0.bin' claims 41943040 bytes"},
+        {"entries that unpack to 66 MB together", ZeroBundle({22u << 20, 22u << 20, 22u << 20}), "",
+         "more than the 67108864 bytes allowed"},
+    };
+    int version = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.Clear();
+        const auto before = Stored();
+        server.SetFile("/amy_1a2b.ab", c.body);
+        auto failed = LoadChecked(version, c.hash);
+        EXPECT_EQ(failed->result(), WebResult::DataError) << failed->error();
+        EXPECT_EQ(failed->assetBundle(), nullptr);
+        EXPECT_NE(failed->error().find(c.why), std::string::npos) << failed->error();
+        EXPECT_TRUE(log.Contains("Bundle: the download of " + url + " (version " + std::to_string(version) +
+                                 ") is refused: "));
+        EXPECT_EQ(Stored(), before) << "nothing of it was kept, the older copy stays";
+
+        server.SetFile("/amy_1a2b.ab", good);
+        auto next = LoadChecked(version, c.hash.empty() ? "" : goodHash);
+        ASSERT_EQ(next->result(), WebResult::Success) << next->error();
+        EXPECT_FALSE(next->fromCache());
+        EXPECT_EQ(Stored(), std::vector<std::string>{Md5::Hex(url) + "_" + std::to_string(version) + ".ab"});
+        ++version;
+    }
+    // The hash is hex, case ignored; the whole digest works as well as its first 8 digits.
+    server.SetFile("/amy_1a2b.ab", good);
+    std::string upper = goodHash;
+    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    EXPECT_TRUE(LoadChecked(++version, Md5::Hex(good))->succeeded());
+    EXPECT_TRUE(LoadChecked(++version, upper)->succeeded());
+    EXPECT_FALSE(LoadChecked(++version, "not-hex")->succeeded());
+}
+
+// A stored copy that a disk damaged later is dropped and fetched again, once: when the server
+// sends damage too, the load fails (like a failed download) and the next one asks again.
+TEST_F(BundleCacheTest, ADamagedCachedCopyIsFetchedAgainOnceNotInALoop) {
+    const Bytes good = SampleBundle("Amy", "{\"v\": 1}");
+    const std::string hash = Md5::Hex(good).substr(0, 8);
+    server.SetFile("/amy_1a2b.ab", good);
+    ASSERT_TRUE(LoadChecked(1, hash)->succeeded());
+    const std::string stored = BundleCache::CachedPath(url, 1);
+    auto damage = [&] {
+        std::optional<Bytes> bytes = FileSystem::ReadFile(stored);
+        ASSERT_TRUE(bytes);
+        WriteFile(stored, FlipBitIn(*bytes, "picture of Amy"));
+    };
+
+    damage();
+    auto again = LoadChecked(1, hash);
+    ASSERT_EQ(again->result(), WebResult::Success) << again->error();
+    EXPECT_FALSE(again->fromCache());
+    EXPECT_EQ(server.RequestCount("/amy_1a2b.ab"), 2);
+    EXPECT_TRUE(log.Contains("Bundle: the cached copy of " + url + " (version 1) is broken"));
+
+    damage();
+    server.SetFile("/amy_1a2b.ab", FlipBitIn(good, "picture of Amy"));
+    auto failed = LoadChecked(1, hash);
+    EXPECT_EQ(failed->result(), WebResult::DataError);
+    EXPECT_EQ(server.RequestCount("/amy_1a2b.ab"), 3) << "one download, no loop";
+    EXPECT_FALSE(BundleCache::IsVersionCached(url, 1));
+
+    server.SetFile("/amy_1a2b.ab", good);
+    EXPECT_TRUE(LoadChecked(1, hash)->succeeded());
+    EXPECT_EQ(server.RequestCount("/amy_1a2b.ab"), 4);
+    EXPECT_TRUE(LoadChecked(1, hash)->fromCache());
+
+    // A copy whose assets turned out not to load is dropped by its user.
+    BundleCache::Drop(url, 1);
+    EXPECT_FALSE(BundleCache::IsVersionCached(url, 1));
+    EXPECT_FALSE(LoadChecked(1, hash)->fromCache());
+    EXPECT_EQ(server.RequestCount("/amy_1a2b.ab"), 5);
 }
 
 TEST_F(BundleCacheTest, ABrokenCachedCopyIsDownloadedAgain) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/application.h"
+#include "engine/io/input_limits.h"
 #include "engine/render/graphics.h"
 #include "engine/render/image_codec.h"
 #include "tests/engine/render/render_fixture.h"
@@ -91,6 +92,47 @@ TEST_F(TextureTest, BrokenFilesAreRefusedAndTheTextureKept) {
         EXPECT_EQ(t->GetPixels32(), before) << c.what;
         EXPECT_EQ(Texture2D::FromFile(c.bytes, "broken"), nullptr) << c.what;
     }
+}
+
+uint32_t Crc32(const uint8_t* data, size_t size) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+void PutBigEndian(Bytes& b, size_t at, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * (bytes - 1 - i)));
+}
+
+// A small file may claim a huge picture: the claim is refused before any pixel is decoded.
+TEST_F(TextureTest, APictureOfTooManyPixelsIsRefusedBeforeDecoding) {
+    auto t = Gradient();
+    Bytes png = t->EncodeToPNG();
+    // IHDR: width and height at bytes 16..23, its CRC (over type and data) at 29.
+    PutBigEndian(png, 16, 10000, 4);
+    PutBigEndian(png, 20, 10000, 4);
+    PutBigEndian(png, 29, Crc32(png.data() + 12, 17), 4);
+    Bytes jpg = t->EncodeToJPG(80);
+    for (size_t i = 2; i + 8 < jpg.size(); ++i)
+        if (jpg[i] == 0xFF && (jpg[i + 1] == 0xC0 || jpg[i + 1] == 0xC2)) {  // the frame header
+            PutBigEndian(jpg, i + 5, 10000, 2);
+            PutBigEndian(jpg, i + 7, 10000, 2);
+            break;
+        }
+    for (const Bytes& claim : {png, jpg}) {
+        std::string error;
+        EXPECT_FALSE(ImageCodec::Decode(claim, &error));
+        EXPECT_NE(error.find("image size out of range"), std::string::npos) << error;
+    }
+    // Within the limit a file still decodes; the limit is a setting.
+    Bytes small = Solid(64, 64, Color::red())->EncodeToPNG();
+    EXPECT_TRUE(ImageCodec::Decode(small));
+    SetLimits({.maxPicturePixels = 64 * 63});
+    EXPECT_FALSE(ImageCodec::Decode(small));
+    SetLimits({});
+    EXPECT_TRUE(ImageCodec::Decode(small));
 }
 
 TEST_F(TextureTest, SetPixelsReachTheGpuOnlyOnApply) {

@@ -26,6 +26,7 @@
 #include "engine/io/bundle_cache.h"
 #include "engine/io/bundle_writer.h"
 #include "engine/io/file_system.h"
+#include "engine/io/md5.h"
 #include "engine/io/paths.h"
 #include "engine/io/resources.h"
 #include "engine/io/web.h"
@@ -196,13 +197,21 @@ class ResTest : public CoreTesting::CoreTest {
         throw std::runtime_error("no row " + name);
     }
     std::string FileOf(const std::string& name) const { return name + "_" + RowOf(name).ABHash + ".ab"; }
+    // The hash a version row gives for a bundle: the first 8 hex digits of its MD5.
+    static std::string HashOf(const Engine::Bytes& bytes) { return Engine::Md5::Hex(bytes).substr(0, 8); }
+    void SetHash(const std::string& name, const std::string& hash) {
+        for (auto& row : Core::Mgrs::ConfigMgr::Ins().assetVersionData)
+            if (row.ABName == name) row.ABHash = hash;
+    }
 
     // The bundle in the packaged folder.
     void Package(const std::string& name, const Engine::Bytes& bytes) {
         ASSERT_TRUE(Engine::FileSystem::WriteFileAtomic(packaged + "/AB/Android/" + FileOf(name), bytes));
     }
-    // The bundle on a loopback asset server, which becomes the game's server.
+    // The bundle on a loopback asset server, which becomes the game's server. The version row
+    // takes the bundle's hash, as the build's version list does (HashOf).
     void Serve(TestSupport::LoopbackServer& server, const std::string& name, const Engine::Bytes& bytes) {
+        SetHash(name, HashOf(bytes));
         server.SetFile(ServerPath(name), bytes);
         ASSERT_TRUE(
             VivoZa::Scripts::AppConst::SetAssetServerHost("127.0.0.1:" + std::to_string(server.port())));

@@ -163,6 +163,54 @@ TEST_F(ResMgrTest, ADownloadStalledForSixtySecondsOfGameTimeIsAbandoned) {
     for (const ProgressCall& p : progress) EXPECT_LE(p.value, 0.9f);
 }
 
+// What the server sends is checked against the version row before anything is kept: a bundle
+// that is not the one listed fails like a failed download and leaves no copy behind.
+TEST_F(ResMgrTest, ADownloadThatIsNotTheListedBundleIsRefusedAndNothingIsKept) {
+    TestSupport::LoopbackServer server;
+    Serve(server, "Amy", MakeCharacterBundle("Amy", GoodDesc()));
+    Package(ResMgr::kCommonBundleName, MakeCommonBundle());
+    const Engine::Bytes other = MakeCharacterBundle("Amy", BaseDesc({"PaoMo,1"}).dump());
+    server.SetFile(ServerPath("Amy"), other);  // the row still gives the first bundle's hash
+
+    Load("Amy");
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }, 1200));
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(tips, std::vector<std::string>{"ID_56"});
+    EXPECT_TRUE(log.Contains("从服务器下载失败："));
+    EXPECT_TRUE(log.Contains("its hash is " + HashOf(other)));
+    EXPECT_FALSE(Engine::BundleCache::IsVersionCached(ServerUrl("Amy"), 1));
+}
+
+// A downloaded bundle whose template does not build (here: nested far too deep) fails the
+// load cleanly and is dropped, so the next load asks the server again instead of failing on
+// the same copy at every start; a mended server's bundle then loads.
+TEST_F(ResMgrTest, ADownloadedBundleWhoseTemplateDoesNotBuildIsFetchedAgainNextTime) {
+    std::string deep;
+    for (int i = 0; i < 100000; ++i) deep += R"({"name": "n", "children": [)";
+    deep += R"({"name": "leaf"})";
+    for (int i = 0; i < 100000; ++i) deep += "]}";
+    CharacterParts deepTemplate;
+    deepTemplate.templateText = deep;
+    TestSupport::LoopbackServer server;
+    Serve(server, "Amy", MakeCharacterBundle("Amy", GoodDesc(), deepTemplate));
+    Package(ResMgr::kCommonBundleName, MakeCommonBundle());
+
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        Load("Amy");
+        ASSERT_TRUE(RunUntil([&] { return errors == attempt; }, 1200));
+        EXPECT_TRUE(log.Contains("nested deeper than 256 levels"));
+        EXPECT_TRUE(log.Contains("has no character template that builds"));
+        EXPECT_FALSE(Engine::BundleCache::IsVersionCached(ServerUrl("Amy"), 1));
+        EXPECT_EQ(server.RequestCount(ServerPath("Amy")), attempt);
+    }
+    Serve(server, "Amy", MakeCharacterBundle("Amy", GoodDesc()));
+    Load("Amy");
+    ASSERT_TRUE(RunUntil([&] { return Settled() && !loaded.empty(); }, 1200));
+    EXPECT_EQ(loaded, std::vector<std::string>{"Amy"});
+    EXPECT_TRUE(Engine::BundleCache::IsVersionCached(ServerUrl("Amy"), 1));
+}
+
 struct BundleFault {
     const char* name;
     CharacterParts parts;

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/io/file_system.h"
+#include "engine/io/md5.h"
 #include "engine/render/sprite_renderer.h"
 #include "tests/game/makeover/controller_fixture.h"
 
@@ -36,6 +37,21 @@ class DemoCharactersTest : public ControllerTest {
             << error;
     }
 };
+
+// The build names its bundles after their content: each row's hash is that of the file shipped
+// and served, so a download can be checked against it.
+TEST_F(DemoCharactersTest, EveryBundleHasTheHashItsVersionRowGives) {
+    const std::string serverDir = std::string(GD_BINARY_DIR) + "/server";
+    for (const auto& row : Core::Mgrs::ConfigMgr::Ins().assetVersionData) {
+        SCOPED_TRACE(row.ABName);
+        const std::string file = row.ABName + "_" + row.ABHash + ".ab";
+        for (const std::string& dir : {kContent + "/AB/Android", serverDir}) {
+            std::optional<Engine::Bytes> bytes = Engine::FileSystem::ReadFile(dir + "/" + file);
+            ASSERT_TRUE(bytes) << dir << "/" << file;
+            EXPECT_EQ(Engine::Md5::Hex(*bytes).substr(0, row.ABHash.size()), row.ABHash);
+        }
+    }
+}
 
 TEST_F(DemoCharactersTest, EveryDemoCharacterLoadsAndBindsItsNamedLayers) {
     std::vector<std::string> names;
