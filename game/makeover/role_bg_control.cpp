@@ -63,7 +63,8 @@ void RoleBGControl::Describe(Engine::TypeBuilder<RoleBGControl>& t) {
         .Field("curBgColor", &RoleBGControl::curBgColor)
         .Field("imgRoleBG", &RoleBGControl::imgRoleBG)
         .Field("bgSnowflakeParticle", &RoleBGControl::bgSnowflakeParticle)
-        .Field("stageCamera", &RoleBGControl::stageCamera);
+        .Field("stageCamera", &RoleBGControl::stageCamera)
+        .Field("imgStudio", &RoleBGControl::imgStudio);
 }
 
 void RoleBGControl::Awake() { ZuSingleMono<RoleBGControl>::Awake(); }
@@ -98,6 +99,23 @@ void RoleBGControl::OnInit() {
         Engine::Log::Error(kModule, "no stage image: the stage keeps the camera's colour");
     }
     if (bgSnowflakeParticle) bgSnowflakeParticle->SetActive(false);
+    photoLook_ = false;
+    RefreshStudio();
+    if (imgStudio && !imgStudio->sprite() && isActiveAndEnabled()) {
+        Engine::Ref<RoleBGControl> self(this);
+        auto apply = [self](std::shared_ptr<Engine::Sprite> sprite) {
+            RoleBGControl* me = self.Get();
+            if (!me || !me->imgStudio) return;
+            if (!sprite) {
+                Engine::Log::Error(kModule, std::string("no studio picture \"") + kStudioPath +
+                                                "\": the stage shows its plain colour");
+                return;
+            }
+            me->imgStudio->SetSprite(std::move(sprite));
+            me->RefreshStudio();
+        };
+        StartRoutine(LoadBackground(self, kStudioPath, [] { return true; }, std::move(apply)));
+    }
     auto& bus = Core::EventMgr::Ins();
     bus.RegHandler(Core::ECapture::OnBGBtnSelected, Handler::Bind(this, &RoleBGControl::OnBGBtnSelected), this);
     bus.RegHandler(Core::ECapture::OnBGBtnCancel, Handler::Bind(this, &RoleBGControl::OnBGBtnCancel), this);
@@ -125,6 +143,8 @@ void RoleBGControl::ChangeBGByIndex(int imgIndex) {
             me->imgRoleBG->SetColor(Engine::Color(1, 1, 1, 1));
             me->imgRoleBG->SetSprite(std::move(sprite));
         }
+        me->photoLook_ = true;
+        me->RefreshStudio();
         Engine::Resources::UnloadUnusedAssets();
     };
     if (!isActiveAndEnabled()) {
@@ -145,6 +165,21 @@ void RoleBGControl::CancelBGImage() {
         imgRoleBG->SetColor(curBgColor);
     }
     if (bgSnowflakeParticle) bgSnowflakeParticle->SetActive(false);
+    photoLook_ = false;
+    RefreshStudio();
+}
+
+void RoleBGControl::SetPhotoBoothOpen(bool open) {
+    photoBoothOpen_ = open;
+    RefreshStudio();
+}
+
+bool RoleBGControl::StudioShown() const {
+    return imgStudio && imgStudio->sprite() && !photoLook_ && !photoBoothOpen_;
+}
+
+void RoleBGControl::RefreshStudio() {
+    if (imgStudio) imgStudio->sceneObject()->SetActive(StudioShown());
 }
 
 void RoleBGControl::RandomRoleBGColor() {
@@ -187,6 +222,14 @@ void AddStageBackground() {
     auto* image = imageObject->Add<Engine::Image>();
     image->SetRaycastTarget(false);  // the stage's tools take the presses that land on it
 
+    // The studio covers the same rect, over the colour and under everything the camera draws.
+    auto studioObject = Engine::SceneObject::NewDetached("RoleStudio", std::make_unique<Engine::RectTransform>());
+    auto* studioRect = static_cast<Engine::RectTransform*>(studioObject->transform());
+    studioRect->SetAnchors({-kSideBleed, 0}, {1 + kSideBleed, 1});
+    studioRect->SetOffsetMin({0, 0});
+    studioRect->SetOffsetMax({0, 0});
+    studioObject->Add<Engine::Image>()->SetRaycastTarget(false);
+
     auto snowObject = Engine::SceneObject::NewDetached("BGSnowflake", std::make_unique<Engine::RectTransform>());
     snowObject->SetActive(false);
 
@@ -196,6 +239,7 @@ void AddStageBackground() {
     Engine::SceneObject* root = Engine::SceneObject::Attach(std::move(canvasObject), nullptr);
     Engine::SceneObject* imageRoot = Engine::SceneObject::Attach(std::move(imageObject), root->transform());
     control->imgRoleBG = imageRoot->Get<Engine::Image>();
+    control->imgStudio = Engine::SceneObject::Attach(std::move(studioObject), root->transform())->Get<Engine::Image>();
     control->bgSnowflakeParticle = Engine::SceneObject::Attach(std::move(snowObject), root->transform());
 
     // The photo taker sits on the stage camera, so it sees the character and this background.

@@ -2,9 +2,14 @@
 // RoleBGControl: the full-screen image behind the character on stage (a UI image on a canvas
 // that the stage camera draws, so the photo shows it). It is one of two looks:
 //   plain colour  no sprite, tinted with the camera's background colour after start-up, then
-//                 with curBgColor (or a 2 s colour tween towards a new pastel);
+//                 with curBgColor (or a 2 s colour tween towards a new pastel). The makeup
+//                 studio (imgStudio, the packaged picture kStudioPath) is drawn over it: its
+//                 walls are light washes, so the stage colour tints the studio;
 //   photo         one of the numbered booth backgrounds "CaptureBG/CaptureBG_<n>" (packaged
 //                 sprites), white tint, from a completed ChangeBGByIndex to the next CancelBGImage.
+//                 The studio is hidden.
+// While the photo booth is open (SetPhotoBoothOpen) the studio is hidden in either look, so the
+// booth and the photo show exactly the background the booth asks for, or the plain colour.
 //
 // Background loads are asynchronous and only the newest request may apply: a load that
 // finishes after a newer ChangeBGByIndex, or after a CancelBGImage, is dropped (so a slow
@@ -40,6 +45,8 @@ class RoleBGControl : public ZuSingleMono<RoleBGControl> {
   public:
     static constexpr const char* kBGPathFormat = "CaptureBG/CaptureBG_{0}";
     static constexpr float kColorTweenDuration = 2.0f;
+    // The studio backdrop, a packaged picture loaded by OnInit.
+    static constexpr const char* kStudioPath = "Stage/StageStudio";
     // The pastel stage colours a makeover picks from.
     static constexpr const char* kRandomColors[] = {"dad098", "9ec597", "d39b9b", "b69fc8", "87b0cb"};
 
@@ -48,6 +55,8 @@ class RoleBGControl : public ZuSingleMono<RoleBGControl> {
     Engine::Ref<Engine::SceneObject> bgSnowflakeParticle;  // the stage's snow effect (only ever switched off)
     Engine::Ref<Engine::Camera> stageCamera;            // whose background colour the stage starts in
                                                         // (none: CanvasController's mainCamera)
+    Engine::Ref<Engine::Image> imgStudio;               // the studio drawn over imgRoleBG's colour
+                                                        // (none: the plain colour alone)
 
     // ---- state ----
     Engine::Color curBgColor{0, 0, 0, 0};  // transparent black until first set
@@ -67,6 +76,11 @@ class RoleBGControl : public ZuSingleMono<RoleBGControl> {
     void CancelBGImage();
     // Tweens the image to one of kRandomColors in 2 s and stores it when the tween completes.
     void RandomRoleBGColor();
+    // Called by the photo booth when it opens (true) and closes (false).
+    void SetPhotoBoothOpen(bool open);
+    // True while the studio is drawn: it has its picture, the stage is in its plain-colour look
+    // and the booth is closed.
+    bool StudioShown() const;
 
     // The sprite shown now (nullptr in the plain-colour look).
     std::shared_ptr<Engine::Sprite> currentSprite() const;
@@ -79,12 +93,16 @@ class RoleBGControl : public ZuSingleMono<RoleBGControl> {
 
   private:
     void StopColorTween();
+    void RefreshStudio();
     uint64_t bgRequest_ = 0;  // bumped by every ChangeBGByIndex and CancelBGImage
+    bool photoLook_ = false;        // a booth background was applied and not cancelled since
+    bool photoBoothOpen_ = false;
     std::string tweenId_;     // the colour tween's id, so a cancel can stop it
 };
 
 // Builds the stage background in the game scene: a camera-drawn canvas "StageBGCanvas" behind
-// every sprite with the full-bleed image "RoleBG" and an (inactive) "BGSnowflake" effect, the
+// every sprite with the full-bleed image "RoleBG", the studio "RoleStudio" over it (same
+// rect) and an (inactive) "BGSnowflake" effect, the
 // RoleBGControl on it, and CaptureStillImage on the stage camera ("Main Camera") with the logo.
 // Does nothing when the scene already has a RoleBGControl. Called by the RoleBGInit step.
 void AddStageBackground();

@@ -173,6 +173,8 @@ void CaptureUI::OnOpen(const UIArgs& args) {
     else
         Hide(btnBG.Get());
 
+    // The booth and its photo show the background it picks, never the studio behind it.
+    if (RoleBGControl* stage = RoleBGControl::Ins()) stage->SetPhotoBoothOpen(true);
     if (diy) {
         InitBGSelectBtn();
     } else if (RoleBGControl* stage = RoleBGControl::Ins()) {
@@ -387,6 +389,7 @@ void CaptureUI::OnClose() {
     if (hud && hud->titleTxt) ObjectExtension::SetShow(hud->titleTxt->sceneObject());
 
     RoleBGControl* stage = RoleBGControl::Ins();
+    if (stage) stage->SetPhotoBoothOpen(false);
     std::shared_ptr<Engine::Sprite> shown = stage ? stage->currentSprite() : nullptr;
     MakeoverLinks::EventParams params = ToolEvent();
     params.emplace_back("pos", shown ? WithoutClone(shown->name()) : std::string());

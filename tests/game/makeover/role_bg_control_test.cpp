@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +76,7 @@ protected:
         // A big noisy picture: its decode outlasts a frame, while a cached one is handed out at once.
         files->Add("CaptureBG/CaptureBG_4.png", Noise(512));
         files->Add("CaptureBG/CaptureBG_3.png", Png(Color(0, 0, 1, 1), 8));
+        if (withStudio) files->Add("Stage/StageStudio.png", Png(Color(1, 1, 1, 0.5f), 8));
         Engine::Resources::SetSource(files);
 
         auto* cameraObject = SceneObject::Create("Main Camera");
@@ -87,9 +89,12 @@ protected:
         auto* imageObject = SceneObject::CreateWith<Engine::RectTransform>("RoleBG", canvasObject->transform());
         image = imageObject->Add<Engine::Image>();
         imageObject->SetActive(false);
+        auto* studioObject = SceneObject::CreateWith<Engine::RectTransform>("RoleStudio", canvasObject->transform());
+        studio = studioObject->Add<Engine::Image>();
         snow = SceneObject::Create("BGSnowflake", canvasObject->transform());
         control = canvasObject->Add<RoleBGControl>();
         control->imgRoleBG = image;
+        control->imgStudio = studio;
         control->bgSnowflakeParticle = snow;
         control->stageCamera = camera;
         control->OnInit();
@@ -106,9 +111,11 @@ protected:
     }
     std::string Shown() const { return image->sprite() ? image->sprite()->name() : std::string(); }
 
+    bool withStudio = true;  // whether the packaged studio picture exists
     std::shared_ptr<Engine::MemoryContentSource> files;
     Engine::Camera* camera = nullptr;
     Engine::Image* image = nullptr;
+    Engine::Image* studio = nullptr;
     SceneObject* snow = nullptr;
     RoleBGControl* control = nullptr;
 };
@@ -264,6 +271,62 @@ TEST_F(RoleBGControlTest, StartupStepAndMakeoverLinkAreInstalled) {
     EXPECT_TRUE(Core::StartupSteps::Run(Core::StartupStep::RoleBGInit));
     EXPECT_EQ(RoleBGControl::Ins(), control);
     EXPECT_TRUE(Same(image->color(), kCameraColor));
+}
+
+// The studio is drawn over the plain colour only: a booth picture or the open booth hides it,
+// so neither the booth nor its photo ever shows it.
+TEST_F(RoleBGControlTest, TheStudioShowsOverThePlainColourOnlyWhileTheBoothIsClosed) {
+    EXPECT_FALSE(control->StudioShown()) << "its picture is still loading";
+    Settle();
+    ASSERT_TRUE(studio->sprite());
+    EXPECT_EQ(studio->sprite()->name(), "StageStudio");
+    EXPECT_TRUE(control->StudioShown());
+    EXPECT_TRUE(studio->sceneObject()->activeSelf());
+    EXPECT_TRUE(Same(studio->color(), kWhite)) << "the studio is never tinted";
+
+    control->RandomRoleBGColor();
+    Frames(150);
+    EXPECT_TRUE(control->StudioShown()) << "the colour changes under the studio";
+    EXPECT_FALSE(Same(image->color(), kCameraColor));
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool shown;
+    };
+    const std::vector<Step> steps = {
+        {"a booth picture", [&] { control->ChangeBGByIndex(3); }, false},
+        {"its cancel", [&] { control->CancelBGImage(); }, true},
+        {"the booth opens", [&] { control->SetPhotoBoothOpen(true); }, false},
+        {"a cancel in the booth", [&] { control->CancelBGImage(); }, false},
+        {"a picture in the booth", [&] { control->ChangeBGByIndex(2); }, false},
+        {"the booth closes on its picture", [&] { control->SetPhotoBoothOpen(false); }, false},
+        {"the result screen's close", [&] { control->CancelBGImage(); }, true},
+        {"a number without a picture", [&] { control->ChangeBGByIndex(99); }, false},
+        {"its cancel again", [&] { control->CancelBGImage(); }, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        Settle();
+        EXPECT_EQ(control->StudioShown(), step.shown);
+        EXPECT_EQ(studio->sceneObject()->activeSelf(), step.shown);
+    }
+}
+
+class RoleBGControlNoStudioTest : public RoleBGControlTest {
+protected:
+    RoleBGControlNoStudioTest() { withStudio = false; }
+};
+
+TEST_F(RoleBGControlNoStudioTest, WithoutItsPictureTheStudioStaysAwayAndThePlainColourShows) {
+    Settle();
+    EXPECT_TRUE(log.Contains("no studio picture \"Stage/StageStudio\""));
+    EXPECT_FALSE(control->StudioShown());
+    EXPECT_FALSE(studio->sceneObject()->activeSelf());
+    EXPECT_TRUE(Same(image->color(), kCameraColor));
+    control->CancelBGImage();
+    EXPECT_FALSE(studio->sceneObject()->activeSelf());
 }
 
 // ---- the booth's background buttons ----

@@ -12,6 +12,8 @@
 #include "game/core/config_mgr.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/material.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture2d.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -165,6 +167,24 @@ TEST_F(CaptureUITest, ClosingStopsTheBlinkAndReportsTheShownBackground) {
     EXPECT_EQ(finished, 1);
     Frames(1);
     EXPECT_EQ(Booth(), nullptr);
+}
+
+TEST_F(CaptureUITest, TheStudioIsHiddenFromTheBoothsOpenToItsClose) {
+    auto* studioObject = SceneObject::CreateWith<Engine::RectTransform>("RoleStudio", stageBG->sceneObject()->transform());
+    auto* studio = studioObject->Add<Engine::Image>();
+    studio->SetSprite(Engine::Sprite::Create(std::make_shared<Engine::Texture2D>(4, 4), "StageStudio"));
+    stageBG->imgStudio = studio;
+    stageBG->CancelBGImage();
+    ASSERT_TRUE(studioObject->activeSelf());
+
+    // DIY, no background picked: the photo shows the plain colour, as without the studio.
+    CaptureUI* booth = OpenDIY();
+    ASSERT_TRUE(booth);
+    EXPECT_FALSE(studioObject->activeSelf());
+    booth->OnClickBtnReturn();
+    Frames(1);
+    EXPECT_EQ(Booth(), nullptr);
+    EXPECT_TRUE(studioObject->activeSelf()) << "back at the steps, the studio is behind her again";
 }
 
 TEST_F(CaptureUITest, DiyOffersThirtySixBackgroundsAndAWayBack) {
