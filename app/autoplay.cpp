@@ -298,6 +298,10 @@ void Start(Engine::App& app) {
         auto when = [playing] { return *playing; };
         AutoplayTools::Options tools;
         tools.when = when;
+        // The face after every step, named by its level and tool.
+        tools.onToolFinished = [&app, level](const std::string& toolName) {
+            app.Screenshot("autoplay_level" + std::to_string(level) + "_" + toolName);
+        };
         AutoplayTools::AppendPlayLevel(script, tools);
         ScreenshotWhen(script, app, "autoplay_level" + std::to_string(level) + "_done", when);
         AppendLevelEnd(script, app, level, when);

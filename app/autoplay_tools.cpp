@@ -13,6 +13,7 @@
 #include "engine/core/transform.h"
 #include "engine/input/input_feed.h"
 #include "engine/input/input_script.h"
+#include "engine/physics/collider2d.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture2d.h"
@@ -27,6 +28,7 @@
 #include "game/makeover/icon_mgr_ui.h"
 #include "game/core/links/makeover_links.h"
 #include "game/makeover/tool_select_panel.h"
+#include "game/makeover/tools/contact_tool.h"
 #include "game/makeover/tools/one_area_paint_tool.h"
 #include "game/screens/main_ui.h"
 
@@ -251,6 +253,178 @@ class ToolPlayer {
     int settleFrames_ = 0;
 };
 
+// The step under way finished: the controller moved on (a tool that destroyed itself, or a
+// step whose second tool reported).
+bool StepMovedOn(int toolIndex, int levelIndex) {
+    CanvasController* controller = CanvasController::Ins();
+    return controller && (controller->curToolIndex != toolIndex || controller->curLevelIndex != levelIndex);
+}
+
+// Taps the first free icon of the style strip open for step `who`; false when there is none to
+// tap now.
+bool TapFreeIcon(const std::string& who, Engine::Vector2& tapAt) {
+    ToolSelectPanel* strip = ToolSelectPanel::Get();
+    if (!strip || !strip->activeSelf() || strip->toolName != who || !strip->isCanChangeIcon ||
+        strip->allIconObj.empty())
+        return false;
+    for (const auto& icon : strip->allIconObj) {
+        if (!icon || icon->IsLocked() || !icon->imageBtn) continue;
+        std::optional<Engine::Vector2> at = UiCentre(icon->imageBtn->sceneObject());
+        if (!at) continue;
+        tapAt = *at;
+        Engine::InputFeed::PointerDown(tapAt.x, tapAt.y);
+        Engine::Log::Info(kModule, Engine::Log::Cat(who, ": picking the style '", icon->sceneObject()->name(), "'"));
+        return true;
+    }
+    throw std::runtime_error(who + ": the style strip has no free icon to pick");
+}
+
+// A step whose tools work by contact (lenses, lashes and their brush, the nose and brow tools):
+// picks a style when a strip waits for one, then, whenever one of the step's tools is ready for a
+// contact, presses on it, drags it in even steps until its collider sits on its target, and
+// holds it there until the tool takes the contact; then waits for the next tool of the step
+// (the brush, the second eye, the pen, the left razor) until the controller moves on.
+class ContactToolPlayer {
+  public:
+    ContactToolPlayer(Options options, std::string name)
+        : options_(std::move(options)), name_(std::move(name)) {
+        CanvasController* controller = CanvasController::Ins();
+        toolIndex_ = controller ? controller->curToolIndex : 0;
+        levelIndex_ = controller ? controller->curLevelIndex : 0;
+    }
+
+    bool Step() {
+        try {
+            return Advance();
+        } catch (...) {
+            ReleaseIfHeld();
+            throw;
+        }
+    }
+
+  private:
+    bool Advance() {
+        if (StepMovedOn(toolIndex_, levelIndex_)) {
+            ReleaseIfHeld();
+            Engine::Log::Info(kModule, Engine::Log::Cat(name_, " finished after ", contacts_, " contact(s)"));
+            if (options_.onToolFinished) options_.onToolFinished(name_);
+            return true;
+        }
+        if (tapping_) {
+            Engine::InputFeed::PointerUp(tapAt_.x, tapAt_.y);
+            tapping_ = false;
+            return false;
+        }
+        if (held_) return DragOn();
+        if (!picked_ && TapFreeIcon(name_, tapAt_)) {
+            picked_ = tapping_ = true;
+            return false;
+        }
+        ContactTool* tool = ReadyTool();
+        if (!tool) return false;
+        return Press(*tool);
+    }
+
+    // The tool of the step that takes a contact now.
+    static ContactTool* ReadyTool() {
+        CanvasController* controller = CanvasController::Ins();
+        Engine::Transform* parent = controller ? controller->toolParent.Get() : nullptr;
+        if (!parent) return nullptr;
+        for (int i = 0; i < parent->childCount(); ++i) {
+            Engine::SceneObject* child = parent->GetChild(i)->sceneObject();
+            if (child->destroyRequested() || !child->activeInHierarchy()) continue;
+            auto* tool = child->Get<ContactTool>();
+            if (tool && tool->isReady && !tool->Applying() && tool->ContactTarget()) return tool;
+        }
+        return nullptr;
+    }
+
+    bool Press(ContactTool& tool) {
+        std::optional<Engine::Vector2> at = WorldToScreen(tool.transform()->position() - tool.PointerToTool());
+        if (!at) throw std::runtime_error("no main camera to aim at " + name_ + "'s target");
+        // A grip under a HUD control is no place to take the tool: a free spot of the face is.
+        if (refused_ % 2 == 1) at = WorldToScreen({0, 0, 0});
+        Engine::InputFeed::PointerDown(at->x, at->y);
+        held_ = *at;
+        tool_ = &tool;
+        heldFrames_ = 0;
+        return false;
+    }
+
+    bool DragOn() {
+        ContactTool* tool = tool_.Get();
+        if (tool && heldFrames_ == 0 && !tool->isDragging && tool->isReady && !tool->Applying()) {
+            ReleaseIfHeld();
+            if (++refused_ > 4) throw std::runtime_error(name_ + " does not take the autoplay's press");
+            return false;
+        }
+        ++heldFrames_;
+        if (!tool || !tool->isReady || tool->Applying() || !tool->ContactTarget()) {
+            // The contact was taken (or the tool went): let go and wait for what follows.
+            ReleaseIfHeld();
+            ++contacts_;
+            return false;
+        }
+        Engine::Collider2D* target = tool->ContactTarget();
+        const Engine::Vector2 centre = target->bounds().center();
+        const Engine::Vector3 goal = tool->PointerFor({centre.x, centre.y, 0});
+        Engine::Camera* camera = Engine::Camera::main();
+        if (!camera) throw std::runtime_error("no main camera to aim at " + name_ + "'s target");
+        const Engine::Vector3 now = camera->ScreenToWorldPoint({held_->x, held_->y, 0});
+        Engine::Vector3 step = goal - Engine::Vector3{now.x, now.y, 0};
+        step.z = 0;
+        const float length = step.Magnitude();
+        const Engine::Vector3 next =
+            length <= options_.worldStepPerFrame ? goal
+                                                 : Engine::Vector3{now.x, now.y, 0} + step * (options_.worldStepPerFrame / length);
+        if (std::optional<Engine::Vector2> at = WorldToScreen(next)) {
+            Engine::InputFeed::PointerMove(at->x, at->y);
+            held_ = *at;
+        }
+        if (heldFrames_ > 600) throw std::runtime_error(name_ + " does not take the contact with its target");
+        return false;
+    }
+
+    void ReleaseIfHeld() {
+        if (!held_) return;
+        Engine::InputFeed::PointerUp(held_->x, held_->y);
+        held_.reset();
+    }
+
+    Options options_;
+    std::string name_;
+    int toolIndex_ = 0, levelIndex_ = 0;
+    bool picked_ = false, tapping_ = false;
+    Engine::Vector2 tapAt_;
+    std::optional<Engine::Vector2> held_;
+    Engine::Ref<ContactTool> tool_;
+    int heldFrames_ = 0, refused_ = 0, contacts_ = 0;
+};
+
+// Plays whatever tool runs: a paint tool or a step of contact tools.
+class AnyToolPlayer {
+  public:
+    explicit AnyToolPlayer(Options options) : options_(std::move(options)) {}
+    bool Step() {
+        if (paint_) return paint_->Step();
+        if (contact_) return contact_->Step();
+        Engine::SceneObject* object = RunningToolObject();
+        if (!object) return false;
+        if (object->Get<ContactTool>()) {
+            Engine::Log::Info(kModule, "playing " + object->name());
+            contact_ = std::make_unique<ContactToolPlayer>(options_, object->name());
+            return contact_->Step();
+        }
+        paint_ = std::make_unique<ToolPlayer>(options_);
+        return paint_->Step();
+    }
+
+  private:
+    Options options_;
+    std::unique_ptr<ToolPlayer> paint_;
+    std::unique_ptr<ContactToolPlayer> contact_;
+};
+
 bool LevelToolsLeft() {
     CanvasController* controller = CanvasController::Ins();
     if (!controller || !controller->charDescModel) return false;
@@ -272,9 +446,9 @@ std::optional<Engine::Vector2> UiCentre(Engine::SceneObject* object) {
 
 
 void AppendPlayTool(Engine::InputScript& script, const Options& options) {
-    auto player = std::make_shared<ToolPlayer>(options);
+    auto player = std::make_shared<AnyToolPlayer>(options);
     script.WaitUntil(
-        "the paint tool has finished",
+        "the tool has finished",
         [player, when = options.when] { return (when && !when()) || player->Step(); }, options.maxFramesPerTool);
 }
 
@@ -290,7 +464,7 @@ void AppendPlayLevel(Engine::InputScript& script, const Options& options) {
         },
         options.maxFramesPerTool);
     // Each tool, then the move to the next one; the plan's length is read as the level runs.
-    auto played = std::make_shared<std::unique_ptr<ToolPlayer>>();
+    auto played = std::make_shared<std::unique_ptr<AnyToolPlayer>>();
     auto between = std::make_shared<int>(0);  // frames since the last tool finished
     auto release = std::make_shared<std::optional<Engine::Vector2>>();  // a tap's second half
     script.WaitUntil(
@@ -335,7 +509,7 @@ void AppendPlayLevel(Engine::InputScript& script, const Options& options) {
                 }
                 return false;
             }
-            *played = std::make_unique<ToolPlayer>(options);
+            *played = std::make_unique<AnyToolPlayer>(options);
             return false;
         },
         options.maxFramesPerTool * 10);

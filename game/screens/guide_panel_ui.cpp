@@ -54,6 +54,12 @@ void GuidePanelUI::InstallLinks() {
     MakeoverLinks::hooks().closeGuidePanel = [] {
         if (auto* mgr = Core::Mgrs::UIMgr::Ins()) mgr->OnClose<GuidePanelUI>();
     };
+    MakeoverLinks::hooks().setGuidePicture = [](const std::string& name) {
+        auto* mgr = Core::Mgrs::UIMgr::Ins();
+        GuidePanelUI* guide = mgr ? mgr->GetUI<GuidePanelUI>() : nullptr;
+        if (guide && guide->activeSelf() && guide->guideImage)
+            guide->guideImage->SetSprite(ScreenLinks::LoadSprite(kSpriteGroup, name));
+    };
 }
 
 ENGINE_ON_LOAD { GuidePanelUI::InstallLinks(); }

@@ -31,6 +31,7 @@
 #include "game/screens/capture_ui.h"
 #include "game/screens/diy_window_ui.h"
 #include "game/screens/level_finish_ui.h"
+#include "game/screens/progress_item.h"
 #include "game/screens/quit_game_ui.h"
 #include "game/core/links/screen_links.h"
 #include "game/screens/setting_ui.h"
@@ -190,6 +191,23 @@ void MainUI::InstallLinks() {
     };
     h.showUnlockAllTool = [] {
         if (MainUI* hud = Ins()) hud->ShowUnLockAllToolTool();
+    };
+    h.setCanNextTool = [](bool on) {
+        if (MainUI* hud = Ins()) hud->isCanNextTool = on;
+    };
+    h.setStepIcon = [](const std::string& toolName, const std::string& iconName) {
+        MainUI* hud = Ins();
+        TitleUI* bar = hud ? hud->titleUI.Get() : nullptr;
+        if (!bar) return;
+        for (const Engine::Ref<ProgressItem>& item : bar->itemList) {
+            ProgressItem* p = item.Get();
+            if (!p || p->sceneObject()->name() != toolName) continue;
+            // The new icon keeps the look the step had: the step under way stays current.
+            const ProgressItem::Look look = p->look();
+            p->InitItem(iconName);
+            if (look == ProgressItem::Look::Current) p->HilightCurItem();
+            if (look == ProgressItem::Look::Finished) p->SetFinished();
+        }
     };
 }
 

@@ -203,3 +203,19 @@ bool MakeoverLinks::MouseButtonOnUse() {
 bool MakeoverLinks::IsPointerOverUIObject() {
     return Call<bool>("SettingUI.IsPointerOverUIObject", hooks().isPointerOverUIObject, true);
 }
+void MakeoverLinks::VibrateOnce() {
+    CallVoid("VibrateTest.VibrateOnce", hooks().vibrateOnce);
+}
+void MakeoverLinks::VibrateAuto(float seconds) {
+    CallVoid<float>("VibrateTest.VibrateAuto", hooks().vibrateAuto, seconds);
+}
+void MakeoverLinks::SetCanNextTool(bool on) {
+    CallVoid<bool>("MainUI.isCanNextTool", hooks().setCanNextTool, on);
+}
+void MakeoverLinks::SetStepIcon(const std::string& toolName, const std::string& iconName) {
+    CallVoid<const std::string&, const std::string&>("MainUI.titleUI step icon", hooks().setStepIcon, toolName,
+                                                     iconName);
+}
+void MakeoverLinks::SetGuidePicture(const std::string& name) {
+    CallVoid<const std::string&>("GuidePanelUI.guideImage", hooks().setGuidePicture, name);
+}

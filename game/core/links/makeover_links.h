@@ -1,8 +1,8 @@
 #pragma once
 // MakeoverLinks: what the makeover controller asks of parts of the game that are built beside
 // it — the makeover HUD, the home screen, the task chat, the style strip's busy lock, eye
-// animation, the stage background, the ad rules, analytics, the permission check, and the DIY
-// mode's record and look-restore table. Each of those modules installs its entries in hooks()
+// animation, the stage background, the ad rules, analytics, the permission check, haptics, and
+// the DIY mode's record and look-restore table. Each of those modules installs its entries in hooks()
 // when it starts; the controller calls through the wrappers below, which keep working
 // without them: an absent entry writes "Makeover: <name> is not available" once per run and
 // does nothing (queries answer false). An exception thrown by an entry is logged and
@@ -70,6 +70,18 @@ class MakeoverLinks {
         // The tools' input guard: presses are taken only while it is on and off the HUD.
         std::function<bool()> mouseButtonOnUse;      // SettingUI.GetMouseButtonOnUse
         std::function<bool()> isPointerOverUIObject;  // SettingUI.IsPointerOverUIObject()
+        // Haptics (VibrateTest): one 50 ms pulse as a tool attaches to or finishes on its
+        // target; a run of 30 ms pulses every 0.02 s of game time for `seconds` while a tool
+        // works by itself (the service runs the routine; nothing when vibration is off).
+        std::function<void()> vibrateOnce;
+        std::function<void(float seconds)> vibrateAuto;
+        // The HUD, continued: MainUI.isCanNextTool (the next-tool button takes presses).
+        std::function<void(bool)> setCanNextTool;
+        // The step bar: the pending or current icon of step `toolName` shows `iconName`'s
+        // tool icon instead (a step whose second tool takes over).
+        std::function<void(const std::string& toolName, const std::string& iconName)> setStepIcon;
+        // The finger guide shows picture `name` of the sprite group "GuideImage" (while open).
+        std::function<void(const std::string& name)> setGuidePicture;
     };
     static Hooks& hooks();
     static void ResetForTests();
@@ -114,6 +126,11 @@ class MakeoverLinks {
     // Absent, the guard lets presses through (a build without the settings window).
     static bool MouseButtonOnUse();
     static bool IsPointerOverUIObject();
+    static void VibrateOnce();
+    static void VibrateAuto(float seconds);
+    static void SetCanNextTool(bool on);
+    static void SetStepIcon(const std::string& toolName, const std::string& iconName);
+    static void SetGuidePicture(const std::string& name);
 
     static const char* ToString(HudControl control);
 };

@@ -51,6 +51,7 @@ void OneAreaPaintTool::Drag() {
         transform()->SetPosition(at);
         // The stamp lands under the tool's own point, also where the clamp below stops the tool.
         if (DrawableExt* painter = drawable.Get()) painter->UpdatePaintByMousePos({-toTool.x, -toTool.y});
+        if (DrawableExt* second = SecondPainter()) second->UpdatePaintByMousePos({-toTool.x, -toTool.y});
         DragAreaControl();
         if (audio) audio->PlaySound(DragSound());
     }

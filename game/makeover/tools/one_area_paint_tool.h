@@ -75,6 +75,8 @@ class OneAreaPaintTool : public ToolBase {
     // its `offset`).
     virtual Engine::Vector3 PointerToTool() const = 0;
     virtual std::shared_ptr<Engine::AudioClip> DragSound() const = 0;
+    // A second painter that takes every stamp too (none in the base).
+    virtual DrawableExt* SecondPainter() const { return nullptr; }
     // The coverage test passed on a release (the painter has stopped painting).
     virtual void OnPainted() = 0;
 
