@@ -17,6 +17,7 @@
 #include "engine/host/host_bridge.h"
 #include "engine/io/json.h"
 #include "engine/io/paths.h"
+#include "engine/io/resources.h"
 
 namespace Core::Mgrs {
 namespace {
@@ -383,8 +384,17 @@ bool ConfigMgr::ParseAssetVersionConfig(const std::string& text, ConfigSource, s
     return true;
 }
 
-bool ConfigMgr::ParseMultiFile(const std::string& text, ConfigSource, std::string& error) {
+bool ConfigMgr::ParseMultiFile(const std::string& text, ConfigSource source, std::string& error) {
     if (!LanguageTable::LooksLikeTable(text, &error)) return false;
+    // A downloaded copy (and the cached copy made of one) counts only when it is whole: a cut
+    // reply would otherwise replace the good table and show half the texts from then on. The
+    // packaged table is the fallback of last resort and is taken as it is.
+    if (source != ConfigSource::Package) {
+        Engine::FileSystem::ReadResult packaged =
+            Engine::Resources::ReadPackaged(ConfigFileLoader::PackagedPath(MultiLanguageName));
+        const size_t packagedKeys = packaged ? LanguageTable::CountKeys(packaged.text()) : 0;
+        if (!LanguageTable::IsWhole(text, packagedKeys, &error)) return false;
+    }
     languageText_ = text;
     if (GPLocalizeMgr* localize = GPLocalizeMgr::Ins())
         localize->OnInit(text);

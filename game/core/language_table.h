@@ -16,6 +16,11 @@
 //   with no text at all is left out);
 // - a key that occurs again keeps its first text.
 // Each such case adds a note, for the development log.
+//
+// Work per line is bounded: a line is split only up to the field it needs (so a line of a
+// million tabs costs one scan), and the header names at most kMaxColumns columns (more are
+// ignored).
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -32,6 +37,8 @@ struct LanguageTableContent {
 
 class LanguageTable {
 public:
+    static constexpr size_t kMaxColumns = 64;  // header fields read, the key column included
+
     static LanguageTableContent Parse(std::string_view text, const std::string& systemLanguage);
     // The chosen column for a header (see above); 1 when the header has no language column.
     static size_t ChooseColumn(const std::vector<std::string>& header, const std::string& systemLanguage);
@@ -39,8 +46,15 @@ public:
     // a markup page (a captive portal or an error page served with status 200), or a header
     // without a language column. The loader refuses such text like a failed download.
     static bool LooksLikeTable(std::string_view text, std::string* why = nullptr);
-    // Splits at `sep`, keeping empty fields.
-    static std::vector<std::string> Split(std::string_view text, char sep);
+    // True when `text` is a whole table, as a downloaded copy must be before it replaces the
+    // cached one: it ends with a line break (no cut last line), every entry line has as many
+    // fields as the header, and it holds at least `minimumKeys` different keys (a cut reply
+    // that ends at a line break holds fewer than the packaged table). False with the reason.
+    static bool IsWhole(std::string_view text, size_t minimumKeys, std::string* why = nullptr);
+    // The number of different keys in the table.
+    static size_t CountKeys(std::string_view text);
+    // Splits at `sep`, keeping empty fields; at most `maxFields` (the last one holds the rest).
+    static std::vector<std::string> Split(std::string_view text, char sep, size_t maxFields = SIZE_MAX);
 };
 
 }  // namespace Core

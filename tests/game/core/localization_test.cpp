@@ -98,6 +98,47 @@ TEST(LanguageTableTest, TextThatCannotBeATableIsRefused) {
     }
 }
 
+// A downloaded table replaces the cached one only when it is whole.
+TEST(LanguageTableTest, OnlyAWholeTableCountsAsWhole) {
+    const std::string good = "Key\tEnglish\tChinese\nID_1\tOne\t一\nID_2\tTwo\t二\n\nID_3\tThree\t三\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        size_t minimumKeys;
+        const char* why;  // "" when whole
+    } cases[] = {
+        {"whole", good, 3, ""},
+        {"whole, with CR LF line ends", "Key\tEnglish\r\nID_1\tOne\r\n", 1, ""},
+        {"cut inside the last line", good.substr(0, good.size() - 4), 3, "the last line is cut"},
+        {"cut at a line end, fewer keys than the package", good.substr(0, good.find("ID_2")), 3,
+         "holds 1 keys, fewer than the 3"},
+        {"a row short of a field", "Key\tEnglish\tChinese\nID_1\tOne\n", 1, "line 2 has 2 fields, the header 3"},
+        {"a row with a field too many", "Key\tEnglish\nID_1\tOne\tUno\n", 1, "line 2 has more fields"},
+        {"a key twice is one key", "Key\tEnglish\nID_1\tOne\nID_1\tUno\n", 2, "holds 1 keys"},
+        {"a markup page", "<html>\t</html>\n", 0, "markup page"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string why;
+        EXPECT_EQ(LanguageTable::IsWhole(c.text, c.minimumKeys, &why), std::string(c.why).empty());
+        EXPECT_NE(why.find(c.why), std::string::npos) << why;
+    }
+}
+
+// A line of a million tabs is read in one scan, and reads as a line with an empty text; a header of
+// a million tabs names at most kMaxColumns columns.
+TEST(LanguageTableTest, HugeLinesAreReadOnlyAsFarAsNeeded) {
+    const std::string tabs(1000000, '\t');
+    Core::LanguageTableContent table = LanguageTable::Parse("Key\tEnglish\nID_1" + tabs + "One\nID_2\tTwo\n", "English");
+    EXPECT_EQ(table.texts.size(), 2u);
+    EXPECT_EQ(table.texts.at("ID_1"), "") << "its first language field is empty";
+    EXPECT_EQ(table.texts.at("ID_2"), "Two");
+
+    Core::LanguageTableContent wide = LanguageTable::Parse("Key" + tabs + "English\nID_1\tOne\n", "English");
+    EXPECT_EQ(wide.column, 1u) << "the language column is past the columns read";
+    EXPECT_FALSE(LanguageTable::IsWhole("Key" + tabs + "\nID_1\tOne\n", 1));
+}
+
 // ---- system language ---------------------------------------------------------------------------
 
 TEST(SystemLanguageTest, LocaleNames) {

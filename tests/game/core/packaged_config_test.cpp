@@ -79,6 +79,8 @@ TEST_F(PackagedConfigTest, EveryKeyHasAnEnglishAndAChineseText) {
     const std::string table = Packaged("MultiLanguage.txt");
     std::string why;
     ASSERT_TRUE(Core::LanguageTable::LooksLikeTable(table, &why)) << why;
+    // The same file served by an asset server is taken: it is whole.
+    ASSERT_TRUE(Core::LanguageTable::IsWhole(table, Core::LanguageTable::CountKeys(table), &why)) << why;
 
     std::set<int> keys(std::begin(kGameKeys), std::end(kGameKeys));
     VivoZa::Scripts::Model::TaskData tasks;
