@@ -110,6 +110,27 @@ bool EnsureDirectory(const std::string& dir) {
     return false;
 }
 
+namespace {
+std::function<bool(const std::string&)>& WritableCheck() {
+    static std::function<bool(const std::string&)> check;
+    return check;
+}
+}  // namespace
+
+void SetWritableCheck(std::function<bool(const std::string& dir)> check) { WritableCheck() = std::move(check); }
+
+bool IsWritable(const std::string& dir) {
+    if (dir.empty()) return false;
+    if (WritableCheck()) return WritableCheck()(dir);
+    std::string probe = Join(dir, ".write-probe-XXXXXX");
+    int fd = ::mkstemp(probe.data());
+    if (fd < 0) return false;
+    bool written = ::write(fd, "x", 1) == 1;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return written;
+}
+
 std::string Join(const std::string& a, const std::string& b) {
     if (a.empty()) return b;
     if (b.empty()) return a;

@@ -5,6 +5,7 @@
 //   ($XDG_DATA_HOME or ~/.local/share)/glimmerdeck, or --data-dir.
 // - cache: $XDG_CACHE_HOME/glimmerdeck, or <data-dir>/cache when --data-dir is given.
 // The app sets them once at start-up; tests point them at a temporary folder.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -19,6 +20,12 @@ const std::string& cache();
 
 // Creates `dir` and its parents. Returns false (and logs) when it cannot.
 bool EnsureDirectory(const std::string& dir);
+// True when files can be made in the existing folder `dir`: a file is made there and removed
+// again, so a read-only file system, missing permissions and a full disk all answer false.
+// Root ignores permission bits, so tests put their own check in place (an empty function
+// restores the probe).
+bool IsWritable(const std::string& dir);
+void SetWritableCheck(std::function<bool(const std::string& dir)> check);
 // a + "/" + b without doubling separators.
 std::string Join(const std::string& a, const std::string& b);
 // True when `path`, after resolving "." and "..", lies inside `root` (both made absolute).

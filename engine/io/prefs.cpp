@@ -36,6 +36,7 @@ struct Store {
     sqlite3_stmt* has = nullptr;
     sqlite3_stmt* remove = nullptr;
     sqlite3_stmt* removeAll = nullptr;
+    bool kept = true;  // false: a copy in memory of a file that cannot be written
 };
 
 Store& store() {
@@ -70,6 +71,41 @@ bool IsDamage(int rc) {
     int primary = rc & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
+
+// Makes the table when it is missing and prepares the statements on the open s.db.
+OpenOutcome Prepare(Store& s, const std::string& path, std::string& error) {
+    if (!Exec(s.db,
+              "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
+              error)) {
+        int code = sqlite3_extended_errcode(s.db);
+        Finalize(s);
+        return IsDamage(code) ? OpenOutcome::Unusable : OpenOutcome::Failed;
+    }
+    struct {
+        sqlite3_stmt** target;
+        const char* sql;
+    } statements[] = {
+        {&s.get, "SELECT type, value FROM prefs WHERE key = ?1"},
+        {&s.set,
+         "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
+         "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value"},
+        {&s.has, "SELECT 1 FROM prefs WHERE key = ?1"},
+        {&s.remove, "DELETE FROM prefs WHERE key = ?1"},
+        {&s.removeAll, "DELETE FROM prefs"},
+    };
+    for (auto& st : statements) {
+        if (sqlite3_prepare_v2(s.db, st.sql, -1, st.target, nullptr) != SQLITE_OK) {
+            // A database of someone else's shape under our name (a "prefs" table with other
+            // columns): not ours to use.
+            error = sqlite3_errmsg(s.db);
+            Finalize(s);
+            return OpenOutcome::Unusable;
+        }
+    }
+    s.path = path;
+    return OpenOutcome::Ok;
+}
+
 
 OpenOutcome TryOpen(Store& s, const std::string& path, std::string& error) {
     int rc = sqlite3_open_v2(path.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -106,36 +142,88 @@ OpenOutcome TryOpen(Store& s, const std::string& path, std::string& error) {
         Finalize(s);
         return gotVerdict || IsDamage(checkCode) ? OpenOutcome::Unusable : OpenOutcome::Failed;
     }
-    if (!Exec(s.db,
-              "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
-              error)) {
-        int code = sqlite3_extended_errcode(s.db);
-        Finalize(s);
-        return IsDamage(code) ? OpenOutcome::Unusable : OpenOutcome::Failed;
-    }
-    struct {
-        sqlite3_stmt** target;
-        const char* sql;
-    } statements[] = {
-        {&s.get, "SELECT type, value FROM prefs WHERE key = ?1"},
-        {&s.set,
-         "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
-         "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value"},
-        {&s.has, "SELECT 1 FROM prefs WHERE key = ?1"},
-        {&s.remove, "DELETE FROM prefs WHERE key = ?1"},
-        {&s.removeAll, "DELETE FROM prefs"},
-    };
-    for (auto& st : statements) {
-        if (sqlite3_prepare_v2(s.db, st.sql, -1, st.target, nullptr) != SQLITE_OK) {
-            // A database of someone else's shape under our name (a "prefs" table with other
-            // columns): not ours to use.
-            error = sqlite3_errmsg(s.db);
-            Finalize(s);
-            return OpenOutcome::Unusable;
+    return Prepare(s, path, error);
+}
+
+// The "file:" URI of a path with a query ('?', '#' and '%' in the path are escaped).
+std::string FileUri(const std::string& path, const char* query) {
+    static const char* kHex = "0123456789ABCDEF";
+    std::string out = "file:";
+    for (unsigned char c : path) {
+        if (c == '?' || c == '#' || c == '%' || c < 0x20 || c >= 0x7F) {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += static_cast<char>(c);
         }
     }
-    s.path = path;
-    return OpenOutcome::Ok;
+    return out + "?" + query;
+}
+
+// Copies the database at `path` into the empty database `into`, writing nothing beside it.
+// Without a log file (a store closed cleanly) the file is read as it stands; a log file left
+// by a killed run holds the last writes, and is read too when SQLite can share it.
+bool CopyInto(sqlite3* into, const std::string& path, std::string& error) {
+    const bool withLog = FileSystem::IsFile(path + "-wal");
+    const char* first = withLog ? "mode=ro" : "mode=ro&immutable=1";
+    const char* second = withLog ? "mode=ro&immutable=1" : "mode=ro";
+    for (const char* query : {first, second}) {
+        sqlite3* file = nullptr;
+        int rc = sqlite3_open_v2(FileUri(path, query).c_str(), &file, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_backup* backup = sqlite3_backup_init(into, "main", file, "main");
+            rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(into);
+            if (backup) sqlite3_backup_finish(backup);
+        }
+        if (rc == SQLITE_DONE) {
+            sqlite3_close_v2(file);
+            return true;
+        }
+        error = file ? sqlite3_errmsg(file) : sqlite3_errstr(rc);
+        sqlite3_close_v2(file);
+    }
+    return false;
+}
+
+bool QuickCheckOk(sqlite3* db) {
+    sqlite3_stmt* check = nullptr;
+    bool ok = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
+              sqlite3_step(check) == SQLITE_ROW && sqlite3_column_text(check, 0) &&
+              std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
+    sqlite3_finalize(check);
+    return ok;
+}
+
+// A store in memory holding a copy of what `path` holds (nothing when it holds nothing
+// readable): reads see the saved keys, writes last until the process ends, the file is never
+// written.
+bool OpenCopy(Store& s, const std::string& path) {
+    for (bool withFile : {true, false}) {
+        if (sqlite3_open_v2(":memory:", &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+            Finalize(s);
+            Log::Error("Prefs", "no store in memory could be made; preferences will not be kept");
+            return false;
+        }
+        sqlite3_extended_result_codes(s.db, 1);
+        std::string error;
+        if (withFile && !path.empty() && FileSystem::IsFile(path)) {
+            if (!CopyInto(s.db, path, error) || !QuickCheckOk(s.db)) {
+                Log::Error("Prefs", Log::Cat("'", path, "' cannot be read (", error.empty() ? "damaged" : error,
+                                             "); this run starts without saved preferences"));
+                Finalize(s);
+                continue;
+            }
+        }
+        if (Prepare(s, path, error) == OpenOutcome::Ok) {
+            s.kept = false;
+            return true;
+        }
+        if (s.db) Finalize(s);
+        Log::Error("Prefs", Log::Cat("'", path, "' is not a usable database (", error,
+                                     "); this run starts without saved preferences"));
+    }
+    return false;
 }
 
 // Renames the damaged file (and its log files, which belong to it) to "<name>.corrupt-<n>".
@@ -184,8 +272,12 @@ void Failed(Store& s, const char* what, const std::string& key) {
     Log::Error("Prefs", Log::Cat(what, " '", key, "' failed: ", sqlite3_errmsg(s.db)));
     if (IsDamage(code)) {
         std::string path = s.path;
+        bool kept = s.kept;
         Finalize(s);
-        OpenLocked(s, path);
+        if (kept)
+            OpenLocked(s, path);
+        else
+            OpenCopy(s, "");  // a copy in memory went bad: go on with an empty one
     }
 }
 
@@ -257,9 +349,25 @@ bool Open(const std::string& databasePath) {
     Store& s = store();
     std::lock_guard lock(s.mutex);
     if (s.db) Finalize(s);
+    s.kept = true;
     size_t slash = databasePath.find_last_of('/');
-    if (slash != std::string::npos && slash > 0) Paths::EnsureDirectory(databasePath.substr(0, slash));
-    return OpenLocked(s, databasePath);
+    const std::string folder = slash != std::string::npos && slash > 0 ? databasePath.substr(0, slash) : ".";
+    // A folder that cannot be written (a read-only disk or folder) still holds the player's
+    // progress: it is read, and this run plays on a copy.
+    if (!Paths::EnsureDirectory(folder) || !Paths::IsWritable(folder)) {
+        Log::Info("Prefs", Log::Cat("'", databasePath, "' cannot be written: it is read, and changes last for this run"));
+        return OpenCopy(s, databasePath);
+    }
+    if (OpenLocked(s, databasePath)) return true;
+    if (!FileSystem::IsFile(databasePath)) return false;
+    // The file is there but cannot be opened for writing (a read-only file): read it all the same.
+    return OpenCopy(s, databasePath);
+}
+
+bool IsKept() {
+    Store& s = store();
+    std::lock_guard lock(s.mutex);
+    return s.db != nullptr && s.kept;
 }
 
 void Close() {

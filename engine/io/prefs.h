@@ -7,6 +7,9 @@
 // - A missing key, or a key stored with another type, reads as the caller's default.
 // - A database file that is not a database (or is corrupt) is moved aside with a log line
 //   and a fresh one is made; the game never crashes on it.
+// - A store in a folder that cannot be written (Paths::IsWritable: a read-only disk or folder),
+//   or a file that cannot be opened for writing, is read all the same: its keys are copied into
+//   memory, this run's writes go there, and nothing reaches the disk (IsKept() is false).
 // Main thread only. Open() once at start-up with the persistent data folder; before that,
 // or after an error that left no database, reads give defaults and writes are logged and dropped.
 #include <memory>
@@ -19,6 +22,8 @@ namespace Engine::Prefs {
 bool Open(const std::string& databasePath);
 void Close();
 bool IsOpen();
+// True when the store is open and its writes reach the file (false for a copy in memory).
+bool IsKept();
 
 int GetInt(const std::string& key, int defaultValue = 0);
 float GetFloat(const std::string& key, float defaultValue = 0.0f);

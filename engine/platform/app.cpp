@@ -39,10 +39,12 @@ bool App::Init() {
     std::string content = config_.contentDir.empty()
                               ? (std::filesystem::path(ExecutableDir()) / ".." / "content").lexically_normal().string()
                               : config_.contentDir;
-    if (!Paths::EnsureDirectory(data) || !Paths::EnsureDirectory(cache)) {
-        Log::Error("App", Log::Cat("cannot create the data folder ", data));
-        return false;
-    }
+    // A data folder that cannot be made or written (a read-only disk, a folder the player may
+    // only read) does not stop the game: it reads what the folder holds, says once that
+    // progress will not be kept, and plays.
+    const bool writable = Paths::EnsureDirectory(data) && Paths::IsWritable(data);
+    if (writable && !Paths::EnsureDirectory(cache))
+        Log::Warning("App", Log::Cat("cannot create the cache folder ", cache, "; downloads last for this run only"));
     Paths::SetPersistent(std::filesystem::absolute(data).string());
     Paths::SetCache(std::filesystem::absolute(cache).string());
     Paths::SetPackaged(std::filesystem::absolute(content).string());
@@ -50,7 +52,11 @@ bool App::Init() {
     if (!std::filesystem::is_directory(content))
         Log::Warning("App", Log::Cat("the content folder ", content, " is missing; packaged files will not load"));
 
-    if (!Prefs::Open(Paths::Join(Paths::persistent(), "prefs.db")))
+    const bool opened = Prefs::Open(Paths::Join(Paths::persistent(), "prefs.db"));
+    if (!writable)
+        Log::Warning("App", Log::Cat("the data folder ", Paths::persistent(),
+                                     " cannot be written; progress will not be kept this run"));
+    else if (!opened || !Prefs::IsKept())
         Log::Error("App", "preferences could not be opened; progress will not be kept this run");
 
     uint32_t seed = config_.seed;

@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "engine/io/file_system.h"
+#include "engine/io/paths.h"
 #include "tests/support/engine_test.h"
 
 using namespace Engine;
@@ -263,3 +264,49 @@ TEST_F(PrefsTest, WithoutAStoreReadsGiveDefaultsAndWritesAreDropped) {
     EXPECT_EQ(Prefs::GetString("b", "d"), "d");
     EXPECT_FALSE(Prefs::HasKey("a"));
 }
+
+namespace {
+
+// A store whose folder cannot be written is read all the same, including the last writes of a
+// run that was killed; this run's writes are seen by this run and never reach the disk.
+TEST_F(PrefsTest, AStoreInAFolderThatCannotBeWrittenIsReadAndLeftAsItIs) {
+    Prefs::SetInt("closed-cleanly", 1);
+    Prefs::Close();
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Prefs::Open(dbPath);
+        Prefs::SetInt("written-before-kill", 7);
+        raise(SIGKILL);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(FileSystem::IsFile(dbPath + "-wal")) << "the killed run left its log";
+
+    const std::string folder = temp.path();
+    struct Restore {
+        ~Restore() { Paths::SetWritableCheck({}); }
+    } restore;
+    Paths::SetWritableCheck([folder](const std::string& dir) { return dir != folder; });
+    const auto before = FileSystem::ReadFile(dbPath);
+    ASSERT_TRUE(Prefs::Open(dbPath));
+    EXPECT_FALSE(Prefs::IsKept());
+    EXPECT_EQ(Prefs::GetInt("closed-cleanly"), 1);
+    EXPECT_EQ(Prefs::GetInt("written-before-kill"), 7);
+    Prefs::SetInt("this-run", 3);
+    Prefs::DeleteKey("closed-cleanly");
+    EXPECT_EQ(Prefs::GetInt("this-run"), 3);
+    EXPECT_FALSE(Prefs::HasKey("closed-cleanly"));
+    Prefs::Close();
+    EXPECT_EQ(FileSystem::ReadFile(dbPath), before);
+
+    Paths::SetWritableCheck({});
+    ASSERT_TRUE(Prefs::Open(dbPath));
+    EXPECT_TRUE(Prefs::IsKept());
+    EXPECT_EQ(Prefs::GetInt("closed-cleanly"), 1);
+    EXPECT_EQ(Prefs::GetInt("written-before-kill"), 7);
+    EXPECT_FALSE(Prefs::HasKey("this-run"));
+}
+
+}  // namespace
