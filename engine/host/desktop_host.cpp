@@ -88,8 +88,16 @@ void DesktopHost::SaveToAlbum(const HostCall& call) {
     if (!path.empty() && fs::is_regular_file(path, ec)) {
         std::string dir = PicturesDir(settings_.picturesDir);
         if (Paths::EnsureDirectory(dir)) {
-            fs::path dest = fs::path(dir) / fs::path(path).filename();
-            fs::copy_file(path, dest, fs::copy_options::overwrite_existing, ec);
+            // A picture of the same name already in the album is the player's: the copy takes
+            // the next free name ("photo-2.jpg", "photo-3.jpg", ...) and never replaces it.
+            const fs::path name = fs::path(path).filename();
+            fs::path dest = fs::path(dir) / name;
+            for (int n = 2; n <= 10000; ++n) {
+                ec.clear();
+                if (fs::copy_file(path, dest, fs::copy_options::none, ec)) break;
+                if (ec != std::errc::file_exists) break;
+                dest = fs::path(dir) / (name.stem().string() + "-" + std::to_string(n) + name.extension().string());
+            }
             if (!ec) {
                 code = "0";
                 Log::Info("DesktopHost", Log::Cat("saved ", path, " to ", dest.string()));

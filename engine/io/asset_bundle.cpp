@@ -102,17 +102,17 @@ std::shared_ptr<AssetBundle> AssetBundle::Open(std::shared_ptr<ZipArchive> archi
     std::set<std::pair<std::string, std::string>> seen;
     for (size_t i = 0; i < manifest.assets.size(); ++i) {
         const ManifestAsset& a = manifest.assets[i];
-        std::string where = Log::Cat("manifest.json: asset ", i, " ('", a.name, "')");
+        std::string where = Log::Cat("manifest.json: asset ", i, " ('", Log::Excerpt(a.name), "')");
         if (a.name.empty()) return fail(Log::Cat("manifest.json: asset ", i, " has no name"));
         if (a.type.empty() || (!EngineTypes().count(a.type) && !Resources::HasLoaderNamed(a.type)))
-            return fail(Log::Cat(where, " has the unknown type '", a.type, "'"));
+            return fail(Log::Cat(where, " has the unknown type '", Log::Excerpt(a.type), "'"));
         if (!Resources::IsSafeRelativePath(a.entry) || a.entry == kManifest)
             return fail(
-                Log::Cat(where, " names the entry '", a.entry, "', which is not a plain relative path"));
+                Log::Cat(where, " names the entry '", Log::Excerpt(a.entry), "', which is not a plain relative path"));
         if (!archive->Has(a.entry))
-            return fail(Log::Cat(where, ": the entry '", a.entry, "' is not in the zip"));
+            return fail(Log::Cat(where, ": the entry '", Log::Excerpt(a.entry), "' is not in the zip"));
         if (!seen.insert({a.type, a.name}).second)
-            return fail(Log::Cat(where, ": a second ", a.type, " of that name"));
+            return fail(Log::Cat(where, ": a second ", Log::Excerpt(a.type), " of that name"));
         assets.push_back({a.name, a.type, a.entry});
     }
     return std::shared_ptr<AssetBundle>(

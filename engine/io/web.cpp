@@ -147,6 +147,53 @@ std::string FileNameOf(const std::string& url) {
     return slash == std::string::npos ? s : s.substr(slash + 1);
 }
 
+constexpr int kMaxRedirects = 5;
+
+bool IsLoopbackHost(std::string host) {
+    std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    if (host == "localhost" || host == "::1") return true;
+    // 127.0.0.0/8 as a dotted quad.
+    int parts = 0, value = -1;
+    for (size_t i = 0; i <= host.size(); ++i) {
+        if (i == host.size() || host[i] == '.') {
+            if (value < 0 || value > 255) return false;
+            if (parts == 0 && value != 127) return false;
+            ++parts;
+            value = -1;
+        } else if (host[i] >= '0' && host[i] <= '9') {
+            value = (value < 0 ? 0 : value * 10) + (host[i] - '0');
+            if (value > 255) return false;
+        } else {
+            return false;
+        }
+    }
+    return parts == 4;
+}
+
+// Why a redirect to `url` is not followed; "" when it may be: https anywhere, plain http only
+// to this machine (a redirect must never move a transfer to plain http on the network).
+std::string RefusedHop(const std::string& url) {
+    CURLU* u = curl_url();
+    std::string why;
+    char* scheme = nullptr;
+    char* host = nullptr;
+    if (!u || curl_url_set(u, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
+        curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) {
+        why = "it is not an address";
+    } else if (std::string(scheme) == "https") {
+        why = "";
+    } else if (std::string(scheme) != "http") {
+        why = "only http and https are followed";
+    } else if (curl_url_get(u, CURLUPART_HOST, &host, 0) != CURLUE_OK || !IsLoopbackHost(host)) {
+        why = "plain http is followed only to this machine";
+    }
+    curl_free(scheme);
+    curl_free(host);
+    curl_url_cleanup(u);
+    return why;
+}
+
 struct Transfer {
     std::shared_ptr<WebRequest> request;
     std::shared_ptr<AbortFlag> abort;
@@ -154,6 +201,9 @@ struct Transfer {
     CURL* easy = nullptr;
     Bytes body;
     bool tooLarge = false;
+    int redirects = 0;
+    std::string refused;  // why a redirect was not followed
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     char errorBuffer[CURL_ERROR_SIZE] = {};
     ~Transfer() {
         if (easy) curl_easy_cleanup(easy);
@@ -227,10 +277,9 @@ class CurlThread {
         curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
         // Only the web, never a local file, a mail server or anything a redirect may name.
+        // Redirects are followed here, hop by hop, so that every address is checked (Redirect).
         ok = ok && curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
-        ok = ok && curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.0/8,::1");
@@ -250,6 +299,10 @@ class CurlThread {
         if (t->abort->set.load()) {
             payload->result = WebResult::ConnectionError;
             payload->error = "aborted";
+        } else if (!t->refused.empty()) {
+            payload->result = WebResult::ConnectionError;
+            payload->error = t->refused;
+            payload->responseCode = 0;
         } else if (t->tooLarge) {
             payload->result = WebResult::DataError;
             payload->error = Log::Cat("the body is larger than ", Web::kMaxBodyBytes, " bytes");
@@ -269,6 +322,44 @@ class CurlThread {
         if (payload->result != WebResult::Success && !t->abort->set.load())
             Log::Warning("Web", Log::Cat("GET ", ForLog(t->request->url()), " failed: ", payload->error));
         Deliver(io_, pending_, std::move(t->request), std::move(payload), std::move(t->process));
+    }
+
+    // A finished answer that sends the transfer elsewhere: the next address is checked and the
+    // same transfer asked of it, in what is left of its time. False when the transfer ends here
+    // (not a redirect, or one refused: t.refused says why).
+    bool Redirect(std::unique_ptr<Transfer>& t) {
+        long status = 0;
+        curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+        if (status < 300 || status >= 400) return false;
+        char* location = nullptr;
+        curl_easy_getinfo(t->easy, CURLINFO_REDIRECT_URL, &location);
+        if (!location) {
+            t->refused = Log::Cat("HTTP ", status, " without an address to go to");
+            return false;
+        }
+        const std::string next = location;
+        if (++t->redirects > kMaxRedirects) {
+            t->refused = Log::Cat("more than ", kMaxRedirects, " redirects");
+            return false;
+        }
+        if (std::string why = RefusedHop(next); !why.empty()) {
+            t->refused = Log::Cat("the redirect to ", Log::Excerpt(ForLog(next), 120), " is refused (", why, ")");
+            return false;
+        }
+        if (double total = t->request->timeoutSeconds(); total > 0) {
+            double left = total - std::chrono::duration<double>(std::chrono::steady_clock::now() - t->started).count();
+            if (left <= 0) return false;  // curl has reported the time-out already, or will
+            curl_easy_setopt(t->easy, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(left * 1000.0)));
+        }
+        t->body.clear();
+        t->tooLarge = false;
+        if (curl_easy_setopt(t->easy, CURLOPT_URL, next.c_str()) != CURLE_OK ||
+            curl_multi_add_handle(multi_, t->easy) != CURLM_OK) {
+            t->refused = "the redirect could not be followed";
+            return false;
+        }
+        active_.push_back(std::move(t));
+        return true;
     }
 
     void Run() {
@@ -311,6 +402,7 @@ class CurlThread {
                 auto t = std::move(*it);
                 active_.erase(it);
                 curl_multi_remove_handle(multi_, t->easy);
+                if (code == CURLE_OK && Redirect(t)) continue;
                 Finish(std::move(t), code);
             }
             curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);

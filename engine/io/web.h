@@ -15,8 +15,11 @@
 //   ProtocolError    the server answered with status >= 400 (the body is kept)
 //   DataError        the body arrived but could not be decoded as asked, or was too large
 // Contract:
-// - https verifies the peer's certificate and name. Redirects are followed (at most 5) only to
-//   http and https. Proxies from the environment are honoured except for loopback addresses.
+// - https verifies the peer's certificate and name. Redirects are followed (at most 5), each
+//   address checked as it comes: https anywhere, plain http only to a loopback host
+//   (localhost, 127.x.x.x, [::1]); any other hop ends the request as a ConnectionError. The
+//   time-out covers every hop. Proxies from the environment are honoured except for loopback
+//   addresses.
 // - "file://" URLs are read from disk, and only inside Paths::packaged() and
 //   Paths::persistent() (symlinks resolved); anything else is refused with a "Web: " line.
 //   They work while offline (they are the game's own files); responseCode() stays 0.

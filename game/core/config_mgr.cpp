@@ -262,7 +262,8 @@ bool ConfigMgr::ParseConfig(const std::string& text, ConfigSource source, std::s
     for (ChannelConfig& channel : model.channelConfigs) {
         if (!channel.storeUrl.empty() && !IsAllowedStoreUrl(channel.storeUrl)) {
             Engine::Log::Warning(kModule,
-                                 Cat("channel '", channel.channelName, "': storeUrl '", channel.storeUrl,
+                                 Cat("channel '", Engine::Log::Excerpt(channel.channelName), "': storeUrl '",
+                                     Engine::Log::Excerpt(channel.storeUrl),
                                      "' is not an http(s) or market address; cleared"));
             channel.storeUrl.clear();
         }
@@ -280,7 +281,7 @@ void ConfigMgr::SettleABTest() {
     abTestType = group.index;
     std::string name = configModel.ABTest[static_cast<size_t>(group.index)].configName;
     if (!Engine::Paths::IsPlainFileName(name)) {
-        Engine::Log::Error(kModule, Cat("A/B group ", group.index, " names the file '", name,
+        Engine::Log::Error(kModule, Cat("A/B group ", group.index, " names the file '", Engine::Log::Excerpt(name),
                                         "', not a plain file name; loading ", DefaultAdPosConfigName));
         name = DefaultAdPosConfigName;
     }
@@ -308,7 +309,7 @@ void ConfigMgr::ChooseChannel() {
             return;
         }
     }
-    Engine::Log::Info(kModule, Cat("no channel record named '", name, "'; using the default record"));
+    Engine::Log::Info(kModule, Cat("no channel record named '", Engine::Log::Excerpt(name), "'; using the default record"));
 }
 
 bool ConfigMgr::ParseRoleList(const std::string& text, const std::string& fileName,
@@ -330,7 +331,7 @@ bool ConfigMgr::ParseRoleList(const std::string& text, const std::string& fileNa
     for (size_t i = 0; i < list.size(); ++i) {
         if (!IsPlainToken(list[i].JueseName)) {
             Engine::Log::Error(kModule, Cat(fileName, ": record ", i, " has the character name '",
-                                            list[i].JueseName, "', not a plain name; record dropped"));
+                                            Engine::Log::Excerpt(list[i].JueseName), "', not a plain name; record dropped"));
             continue;
         }
         // A name names one character: the home carousel and every per-character key go by it.
@@ -374,8 +375,9 @@ bool ConfigMgr::ParseAssetVersionConfig(const std::string& text, ConfigSource, s
         // Both parts make the bundle's file name.
         if (!IsPlainToken(rows[i].ABName) || !IsPlainToken(rows[i].ABHash)) {
             Engine::Log::Error(kModule,
-                               Cat(AssetVersionConfigName, ": row ", i, " ('", rows[i].ABName, "', '",
-                                   rows[i].ABHash, "') is not a plain bundle name and hash; row dropped"));
+                               Cat(AssetVersionConfigName, ": row ", i, " ('", Engine::Log::Excerpt(rows[i].ABName),
+                                   "', '", Engine::Log::Excerpt(rows[i].ABHash),
+                                   "') is not a plain bundle name and hash; row dropped"));
             continue;
         }
         kept.push_back(std::move(rows[i]));

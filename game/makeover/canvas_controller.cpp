@@ -241,7 +241,7 @@ bool ReadSavedProgress(int& character, int& level) {
         level = l;
         return true;
     }
-    Engine::Log::Error(kModule, Cat("\"", CanvasController::progress_key, "\" = '", record,
+    Engine::Log::Error(kModule, Cat("\"", CanvasController::progress_key, "\" = '", Engine::Log::Excerpt(record),
                                     "' is not \"<character>,<level>\": starting fresh"));
     return false;
 }

@@ -134,6 +134,21 @@ TEST_F(HostBridgeTest, DesktopSaveToAlbumCopiesAndAnswers) {
     save(temp.File("missing.jpg"));
     EXPECT_EQ(r->got, (std::vector<std::string>{"OnHost:0", "OnHost:1"}));
     EXPECT_TRUE(std::filesystem::exists(temp.File("Pictures/photo_1.jpg")));
+
+    // A picture of that name in the album stays as it is: later copies take the next free names.
+    std::ofstream(temp.File("Pictures/photo_1.jpg"), std::ios::trunc) << "the player's own";
+    std::ofstream(photo, std::ios::trunc) << "jpeg 2";
+    save(photo);
+    std::ofstream(photo, std::ios::trunc) << "jpeg 3";
+    save(photo);
+    auto text = [&](const std::string& name) {
+        std::ifstream in(temp.File("Pictures/" + name));
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(text("photo_1.jpg"), "the player's own");
+    EXPECT_EQ(text("photo_1-2.jpg"), "jpeg 2");
+    EXPECT_EQ(text("photo_1-3.jpg"), "jpeg 3");
+    EXPECT_EQ(r->got.back(), "OnHost:0");
 }
 
 }  // namespace

@@ -140,6 +140,38 @@ TEST_F(WebTest, ProtocolErrorsKeepTheBodyAndRedirectsToHttpAreFollowed) {
     EXPECT_EQ(missing->text(), "not found");
 }
 
+// Every hop is checked as it comes: plain http stays on this machine, whatever the first address.
+TEST_F(WebTest, ARedirectToPlainHttpOnTheNetworkIsRefusedAtAnyHop) {
+    const std::string port = std::to_string(server.port());
+    server.SetFile("/ok.txt", "here");
+    server.SetRedirect("/local", "http://localhost:" + port + "/ok.txt");
+    server.SetRedirect("/out", "http://example.invalid/x.txt?token=secret");
+    server.SetRedirect("/hop", "/hop2", 301);
+    server.SetRedirect("/hop2", "http://10.1.2.3/x.txt");
+    server.SetRedirect("/odd", "gopher://127.0.0.1/x");
+    struct Case {
+        const char* path;
+        WebResult result;
+        const char* errorHas;
+    } cases[] = {
+        {"/local", WebResult::Success, ""},
+        {"/out", WebResult::ConnectionError, "the redirect to http://example.invalid/x.txt?... is refused (plain http is followed only to this machine)"},
+        {"/hop", WebResult::ConnectionError, "the redirect to http://10.1.2.3/x.txt is refused"},
+        {"/odd", WebResult::ConnectionError, "only http and https are followed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto request = Web::Get(server.Url(c.path), 5);
+        ASSERT_TRUE(Pump(request));
+        EXPECT_EQ(request->result(), c.result) << request->error();
+        EXPECT_NE(request->error().find(c.errorHas), std::string::npos) << request->error();
+        if (c.result == WebResult::Success) {
+            EXPECT_EQ(request->text(), "here");
+        }
+    }
+    EXPECT_EQ(server.RequestCount("/hop2"), 1) << "the first hop was followed";
+}
+
 TEST_F(WebTest, ARefusedConnectionIsAConnectionError) {
     TestSupport::LoopbackServer gone;
     std::string url = gone.Url("/x.txt");

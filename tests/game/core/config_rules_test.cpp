@@ -85,6 +85,17 @@ TEST_F(ConfigRulesTest, AssetVersionRowsNeedPlainNamesAndHashes) {
     ASSERT_EQ(mgr().assetVersionData.size(), 1u);
     EXPECT_EQ(mgr().assetVersionData[0].ABVersion, 3);
     EXPECT_EQ(log.Count("row dropped"), 3);
+
+    // A downloaded name reaches the log only as a short escaped excerpt.
+    log.Clear();
+    const std::string hostile = "\\u0007" + std::string(5000, 'x');
+    ASSERT_TRUE(mgr().ParseAssetVersionConfig(R"([{"ABName": ")" + hostile + R"(", "ABHash": "00"}])",
+                                              ConfigTesting::ConfigSource::Server, error));
+    ASSERT_EQ(log.Count("row dropped"), 1);
+    for (const std::string& line : log.Lines()) {
+        EXPECT_LT(line.size(), 300u);
+        EXPECT_EQ(line.find('\a'), std::string::npos);
+    }
 }
 
 // ---- app parameters -------------------------------------------------------------------------------
