@@ -188,6 +188,39 @@ TEST_F(CharacterContentTest, CommonBundleHoldsTheSharedAtlases) {
     for (const std::string& name : Characters()) EXPECT_TRUE(heads->GetSprite(name)) << name << " has no head";
 }
 
+// The body and every top run past the bottom of the smallest framing the stage is shown in: the
+// photo booth shrinks the character to 0.7 at the stage's centre, and the camera sees 9.6 units
+// below it, so the body must reach 9.6 / 0.7 units below her face (a top that ends higher floats
+// in the booth and in the photo). The shoulders stay inside the frame's width.
+TEST_F(CharacterContentTest, TheBodyAndEveryTopRunOffTheBottomOfTheBoothsFrame) {
+    const float frameBottom = -9.6f / 0.7f;
+    for (const std::string& name : Characters()) {
+        SCOPED_TRACE(name);
+        auto bundle = AssetBundle::LoadFromFile(bundles[name]);
+        ASSERT_TRUE(bundle);
+        auto prefab = bundle->LoadAsset<Prefab>(name);
+        ASSERT_TRUE(prefab);
+        SceneObject* character = Instantiate(*prefab);
+        ASSERT_TRUE(character);
+        int checked = 0;
+        for (const char* group : {"shenti", "yifu"}) {
+            Transform* parent = character->transform()->Find(group);
+            ASSERT_TRUE(parent) << group;
+            for (int i = 0; i < parent->childCount(); ++i) {
+                auto* r = parent->GetChild(i)->sceneObject()->Get<SpriteRenderer>();
+                ASSERT_TRUE(r && r->sprite()) << parent->GetChild(i)->sceneObject()->name();
+                const Rect b = r->bounds();
+                EXPECT_LT(b.yMin(), frameBottom - 0.5f) << parent->GetChild(i)->sceneObject()->name() << " ends at " << b.yMin();
+                EXPECT_LT(b.xMax(), 6.0f) << parent->GetChild(i)->sceneObject()->name();
+                ++checked;
+            }
+        }
+        EXPECT_EQ(checked, 6) << "the body and five tops";
+        SceneObject::DestroyImmediate(character);
+        bundle->Unload(true);
+    }
+}
+
 // Renders each character at the 1080 x 1920 reference (100 pixels per unit, her face at the
 // origin): the face, the hair above it and the clothes below are all drawn, the corner is not.
 TEST_F(CharacterContentTest, TemplatesDrawTheWholeCharacter) {
