@@ -49,7 +49,7 @@ class MeiTongTool : public ContactTool {
     Engine::Ref<Engine::Tween> seq;                       // the placing
     Engine::Ref<Engine::Tween> moveInSeq;                 // the arrival
     // Template: where the box stands while the lens is fitted, local under toolParent.
-    Engine::Vector3 boxPosition{-3.6f, -6.2f, 0};
+    Engine::Vector3 boxPosition{-3.2f, -4.4f, 0};
 
     void InitTool(const ToolInfo* info) override;
     void Start() override;

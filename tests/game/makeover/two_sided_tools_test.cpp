@@ -111,6 +111,24 @@ TEST_F(TwoSidedToolTest, TheEyeShadowPaintsTheClosedLidsWithClosedEyesAndShowsTh
     EXPECT_TRUE(Shown(Layers().zhengdayanyingLeft.Get()));
 }
 
+TEST_F(TwoSidedToolTest, InDiyModeTheEyeShadowPaintsTheOpenEyeLayersWithTheEyesOpen) {
+    Engine::SceneObject* object = StartTool("YanYing");
+    ASSERT_TRUE(object);
+    auto* tool = object->Get<YanYingTool>();
+    controller->isDIY = true;
+    tool->OnSelectCallback(0);
+    ASSERT_TRUE(StepUntil([&] { return tool->isReady; }));
+    EXPECT_EQ(levelBase->transform()->localScale().x, YanYingTool::kCameraScale);
+    EXPECT_EQ(tool->PaintLayer(), Layers().zhengdayanyingRight.Get());
+    EXPECT_FALSE(Shown(Layers().biyanRight.Get()));
+    ASSERT_TRUE(PaintSide(tool));
+    ASSERT_TRUE(StepUntil([&] { return tool->isReady; }));
+    EXPECT_EQ(tool->PaintLayer(), Layers().zhengdayanyingLeft.Get());
+    EXPECT_TRUE(Shown(Layers().zhengdayanyingRight.Get()));
+    ASSERT_TRUE(PaintSide(tool));
+    ASSERT_TRUE(StepUntil([&] { return ToolBase::YanYingFinished(); }, 300));
+}
+
 TEST_F(TwoSidedToolTest, APickWhileTheLeftSideIsPaintedStartsAgainOnTheRight) {
     Engine::SceneObject* object = StartTool("YanYing");
     ASSERT_TRUE(object);
