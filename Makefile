@@ -6,7 +6,7 @@ PACKAGES := $(shell grep -v '^\#' .ci/packages.txt)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 GAME := build/release/app/glimmerdeck
 
-.PHONY: run test deps build asan bench clean
+.PHONY: run test deps build asan bench clean format format-check
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'ok installed' || echo $$p; done); \
@@ -28,7 +28,16 @@ run: build
 	  $(GAME) --headless --autoplay --screenshot-dir build/autoplay --data-dir build/autoplay/data; \
 	fi
 
-test: deps
+# Every C++ file of the tree as .clang-format lays it out; `make format` applies it.
+SOURCES = $(shell git ls-files '*.cpp' '*.h' 2>/dev/null || find engine game app tests tools bench -name '*.cpp' -o -name '*.h')
+
+format-check: deps
+	@clang-format --dry-run --Werror $(SOURCES) || { echo "Some files do not match .clang-format: run 'make format'."; exit 1; }
+
+format: deps
+	clang-format -i $(SOURCES)
+
+test: deps format-check
 	cmake --preset ci >/dev/null
 	cmake --build --preset ci
 	ctest --preset ci

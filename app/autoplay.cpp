@@ -55,7 +55,7 @@ bool InMakeover() {
 // A tap as a finger makes it, spread over two frames: down on the first, up on the next. Poll()
 // answers true on the frame the finger lifts.
 class Tapper {
-public:
+  public:
     // `target`: "<Screen>/<child path>" under a screen the screen manager holds, else any name
     // or path the input scripts locate.
     bool Poll(const std::string& target) {
@@ -71,7 +71,7 @@ public:
         return false;
     }
 
-private:
+  private:
     static std::optional<Engine::Vector2> Locate(const std::string& target) {
         size_t slash = target.find('/');
         Core::Mgrs::UIMgr* mgr = Core::Mgrs::UIMgr::Ins();
@@ -89,8 +89,9 @@ private:
 
 // Taps `target` every half second until `done` holds (a tap may land while the screen is still
 // arriving or a celebration holds the input); passes at once while `when` does not hold.
-void TapUntil(Engine::InputScript& script, const std::string& what, const std::string& target,
-              std::function<bool()> done, int maxFrames, std::function<bool()> when = [] { return true; }) {
+void TapUntil(
+    Engine::InputScript& script, const std::string& what, const std::string& target,
+    std::function<bool()> done, int maxFrames, std::function<bool()> when = [] { return true; }) {
     auto tapper = std::make_shared<Tapper>();
     auto frames = std::make_shared<int>(0);
     script.WaitUntil(
@@ -103,7 +104,8 @@ void TapUntil(Engine::InputScript& script, const std::string& what, const std::s
         maxFrames);
 }
 
-void ScreenshotWhen(Engine::InputScript& script, Engine::App& app, const std::string& name, std::function<bool()> when) {
+void ScreenshotWhen(Engine::InputScript& script, Engine::App& app, const std::string& name,
+                    std::function<bool()> when) {
     script.Do("screenshot " + name, [&app, name, when] {
         if (when()) app.Screenshot(name);
     });
@@ -116,29 +118,37 @@ void AppendToTheStage(Engine::InputScript& script, Engine::App& app, std::shared
         *fromHome = !(c && !c->curCharacterName.empty());  // --character skips the home screen
     });
     auto home = [fromHome] { return *fromHome; };
-    script.WaitUntil("the home screen", [home] { return !home() || Shown<HomePageUI>(); }, kScreenFrames);
+    script.WaitUntil(
+        "the home screen", [home] { return !home() || Shown<HomePageUI>(); }, kScreenFrames);
     script.WaitFrames(90);
     ScreenshotWhen(script, app, "autoplay_02_home", home);
-    TapUntil(script, "tap Start on the home screen", "HomePageUI/StartArea/BtnStart",
-             [] { return !Shown<HomePageUI>(); }, kScreenFrames, home);
+    TapUntil(
+        script, "tap Start on the home screen", "HomePageUI/StartArea/BtnStart",
+        [] { return !Shown<HomePageUI>(); }, kScreenFrames, home);
 
     script.WaitUntil(
         "the task chat or the stage",
         [] {
             CanvasController* c = CanvasController::Ins();
-            return Shown<VivoZa::Scripts::UI::TaskUI::TaskUI>() || (c && c->curLevelBase && c->curLevel &&
-                                       c->curLevelBase->sceneObject()->activeInHierarchy());
+            return Shown<VivoZa::Scripts::UI::TaskUI::TaskUI>() ||
+                   (c && c->curLevelBase && c->curLevel &&
+                    c->curLevelBase->sceneObject()->activeInHierarchy());
         },
         kStartupFrames);
     // The bubbles arrive one by one; the photo bubble is the last.
     script.WaitFrames(60 * 5);
-    ScreenshotWhen(script, app, "autoplay_03_chat", [] { return Shown<VivoZa::Scripts::UI::TaskUI::TaskUI>(); });
+    ScreenshotWhen(script, app, "autoplay_03_chat",
+                   [] { return Shown<VivoZa::Scripts::UI::TaskUI::TaskUI>(); });
     // The start button takes taps only once it has grown in: tap until the stage shows.
-    TapUntil(script, "the chat's start button", "TaskUI/Window/Screen/BtnStartTask", [] {
-        CanvasController* c = CanvasController::Ins();
-        return c && c->curLevel && c->curLevelBase && c->curLevelBase->sceneObject()->activeInHierarchy() &&
-               !Shown<VivoZa::Scripts::UI::TaskUI::TaskUI>();
-    }, kScreenFrames);
+    TapUntil(
+        script, "the chat's start button", "TaskUI/Window/Screen/BtnStartTask",
+        [] {
+            CanvasController* c = CanvasController::Ins();
+            return c && c->curLevel && c->curLevelBase &&
+                   c->curLevelBase->sceneObject()->activeInHierarchy() &&
+                   !Shown<VivoZa::Scripts::UI::TaskUI::TaskUI>();
+        },
+        kScreenFrames);
 }
 
 // The end of a level: the next-level button when the HUD shows it, then the host's score popup
@@ -176,11 +186,13 @@ void AppendLevelEnd(Engine::InputScript& script, Engine::App& app, int level, st
 
 // The photo booth, the shutter, the result with the stored photo, and home again.
 void AppendBoothAndResult(Engine::InputScript& script, Engine::App& app) {
-    script.WaitUntil("the photo booth", [] { return Shown<CaptureUI>(); }, kScreenFrames);
+    script.WaitUntil(
+        "the photo booth", [] { return Shown<CaptureUI>(); }, kScreenFrames);
     script.WaitFrames(120);
     script.Do("screenshot of the booth", [&app] { app.Screenshot("autoplay_05_booth"); });
-    TapUntil(script, "the shutter", "CaptureUI/BtnCapture", [] { return Shown<VivoZa::Scripts::UI::RoleFinishUI>(); },
-             kScreenFrames);
+    TapUntil(
+        script, "the shutter", "CaptureUI/BtnCapture",
+        [] { return Shown<VivoZa::Scripts::UI::RoleFinishUI>(); }, kScreenFrames);
     // The match rate counts up, the stars fly to the badge and a grade-up is celebrated.
     script.WaitFrames(60 * 12);
     script.Do("screenshot of the result", [&app] { app.Screenshot("autoplay_06_result"); });
@@ -192,8 +204,9 @@ void AppendBoothAndResult(Engine::InputScript& script, Engine::App& app) {
             throw std::runtime_error("the result stored no photo");
         Engine::Log::Info(kModule, "photo stored at " + path);
     });
-    TapUntil(script, "home from the result", "RoleFinishUI/Panel/BtnHome", [] { return Shown<HomePageUI>(); },
-             kScreenFrames);
+    TapUntil(
+        script, "home from the result", "RoleFinishUI/Panel/BtnHome", [] { return Shown<HomePageUI>(); },
+        kScreenFrames);
     script.WaitFrames(90);
     script.Do("screenshot of home", [&app] { app.Screenshot("autoplay_07_home_again"); });
 }
@@ -201,12 +214,13 @@ void AppendBoothAndResult(Engine::InputScript& script, Engine::App& app) {
 // One tap on `target` as soon as it is on screen.
 void TapOnce(Engine::InputScript& script, const std::string& what, const std::string& target) {
     auto tapper = std::make_shared<Tapper>();
-    script.WaitUntil(what, [tapper, target] { return tapper->Poll(target); }, kScreenFrames);
+    script.WaitUntil(
+        what, [tapper, target] { return tapper->Poll(target); }, kScreenFrames);
 }
 
 // Taps whatever `object` answers, every half second, until `done` holds.
-void TapObjectUntil(Engine::InputScript& script, const std::string& what, std::function<Engine::SceneObject*()> object,
-                    std::function<bool()> done, int maxFrames) {
+void TapObjectUntil(Engine::InputScript& script, const std::string& what,
+                    std::function<Engine::SceneObject*()> object, std::function<bool()> done, int maxFrames) {
     auto frames = std::make_shared<int>(0);
     auto down = std::make_shared<std::optional<Engine::Vector2>>();
     script.WaitUntil(
@@ -241,16 +255,18 @@ VivoZa::Scripts::UI::GalleryUI::ImageViewer* Viewer() {
 
 // Home -> the gallery -> the newest photo in the viewer, saved and shared -> home.
 void AppendGallery(Engine::InputScript& script, Engine::App& app) {
-    TapUntil(script, "the home screen's gallery button", "HomePageUI/BottomBar/GalleryBtn",
-             [] { return Shown<GalleryUI>(); }, kScreenFrames);
+    TapUntil(
+        script, "the home screen's gallery button", "HomePageUI/BottomBar/GalleryBtn",
+        [] { return Shown<GalleryUI>(); }, kScreenFrames);
     script.WaitFrames(60);
     script.Do("screenshot of the gallery", [&app] { app.Screenshot("autoplay_08_gallery"); });
     TapObjectUntil(
         script, "the newest photo's card",
         []() -> Engine::SceneObject* {
             GalleryUI* g = Gallery();
-            auto* cell = g && g->mainAdapter ? static_cast<MyGridItemViewsHolder*>(g->mainAdapter->CellForItem(0))
-                                             : nullptr;
+            auto* cell = g && g->mainAdapter
+                             ? static_cast<MyGridItemViewsHolder*>(g->mainAdapter->CellForItem(0))
+                             : nullptr;
             return cell && cell->btn ? cell->btn->sceneObject() : nullptr;
         },
         [] { return Viewer() && Viewer()->shown(); }, kScreenFrames);
@@ -267,7 +283,9 @@ void AppendGallery(Engine::InputScript& script, Engine::App& app) {
             return v && v->btnClose ? v->btnClose->sceneObject() : nullptr;
         },
         [] { return Viewer() && !Viewer()->shown(); }, kScreenFrames);
-    TapUntil(script, "back from the gallery", "GalleryUI/Panel/BtnReturn", [] { return !Gallery(); }, kScreenFrames);
+    TapUntil(
+        script, "back from the gallery", "GalleryUI/Panel/BtnReturn", [] { return !Gallery(); },
+        kScreenFrames);
 }
 
 }  // namespace
@@ -312,8 +330,10 @@ void Start(Engine::App& app) {
     auto& player = Engine::InputScriptPlayer::Current();
     bool headless = app.config().headless;
     player.SetOnFinished([&app, headless](bool ok, const std::string& failure) {
-        if (ok) Engine::Log::Info(kModule, "the script played to its end");
-        else Engine::Log::Error(kModule, "the script stopped: " + failure);
+        if (ok)
+            Engine::Log::Info(kModule, "the script played to its end");
+        else
+            Engine::Log::Error(kModule, "the script stopped: " + failure);
         if (headless) app.runtime().RequestQuit(ok ? 0 : 3);
     });
     player.Play(std::move(script));

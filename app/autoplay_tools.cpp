@@ -75,16 +75,22 @@ class ToolPlayer {
 
     bool Advance() {
         switch (phase_) {
-        case Phase::FindTool: return FindTool();
-        case Phase::Waiting: return Wait();
-        case Phase::TapUp:
-            Engine::InputFeed::PointerUp(tapAt_.x, tapAt_.y);
-            phase_ = Phase::Waiting;
-            return false;
-        case Phase::Press: return Press();
-        case Phase::Dragging: return DragOn();
-        case Phase::Settle: return Settle();
-        case Phase::Done: return true;
+            case Phase::FindTool:
+                return FindTool();
+            case Phase::Waiting:
+                return Wait();
+            case Phase::TapUp:
+                Engine::InputFeed::PointerUp(tapAt_.x, tapAt_.y);
+                phase_ = Phase::Waiting;
+                return false;
+            case Phase::Press:
+                return Press();
+            case Phase::Dragging:
+                return DragOn();
+            case Phase::Settle:
+                return Settle();
+            case Phase::Done:
+                return true;
         }
         return false;
     }
@@ -108,7 +114,8 @@ class ToolPlayer {
         if (OneAreaPaintTool* tool = tool_.Get()) return tool->finishReported();
         // A tool that destroyed itself: the controller moved on when it reported.
         CanvasController* controller = CanvasController::Ins();
-        return controller && (controller->curToolIndex != startToolIndex_ || controller->curLevelIndex != startLevelIndex_);
+        return controller &&
+               (controller->curToolIndex != startToolIndex_ || controller->curLevelIndex != startLevelIndex_);
     }
 
     bool Wait() {
@@ -121,7 +128,8 @@ class ToolPlayer {
         }
         // A style tool waits at its rest place for a pick on the open strip.
         ToolSelectPanel* strip = ToolSelectPanel::Get();
-        if (!picked_ && strip && strip->activeSelf() && strip->isCanChangeIcon && !strip->allIconObj.empty()) {
+        if (!picked_ && strip && strip->activeSelf() && strip->isCanChangeIcon &&
+            !strip->allIconObj.empty()) {
             for (const auto& icon : strip->allIconObj) {
                 if (!icon || icon->IsLocked() || !icon->imageBtn) continue;
                 std::optional<Engine::Vector2> at = UiCentre(icon->imageBtn->sceneObject());
@@ -130,7 +138,8 @@ class ToolPlayer {
                 Engine::InputFeed::PointerDown(tapAt_.x, tapAt_.y);
                 picked_ = true;
                 phase_ = Phase::TapUp;
-                Engine::Log::Info(kModule, Engine::Log::Cat(name_, ": picking the style '", icon->sceneObject()->name(), "'"));
+                Engine::Log::Info(kModule, Engine::Log::Cat(name_, ": picking the style '",
+                                                            icon->sceneObject()->name(), "'"));
                 return false;
             }
             throw std::runtime_error(name_ + ": the style strip has no free icon to pick");
@@ -155,7 +164,8 @@ class ToolPlayer {
         std::vector<Engine::Vector3> points;
         const float shift = (pass_ % 2 == 1) ? row * 0.5f : 0;
         bool rightward = pass_ % 2 == 0;
-        for (float y = rect.y + std::min(row * 0.5f, rect.height * 0.5f) + shift; y <= rect.y + rect.height; y += row) {
+        for (float y = rect.y + std::min(row * 0.5f, rect.height * 0.5f) + shift; y <= rect.y + rect.height;
+             y += row) {
             points.push_back({rightward ? left : right, y, 0});
             points.push_back({rightward ? right : left, y, 0});
             rightward = !rightward;
@@ -178,7 +188,8 @@ class ToolPlayer {
     bool Press() {
         if (Finished()) return Finish();
         if (++pass_ > options_.maxPasses)
-            throw std::runtime_error(Engine::Log::Cat(name_, " is not covered after ", options_.maxPasses, " passes"));
+            throw std::runtime_error(
+                Engine::Log::Cat(name_, " is not covered after ", options_.maxPasses, " passes"));
         PlanPass();
         std::optional<Engine::Vector2> at = WorldToScreen(path_[0]);
         if (!at) throw std::runtime_error("no main camera to aim at " + name_ + "'s layer");
@@ -195,7 +206,8 @@ class ToolPlayer {
         if (next_ == 1 && !tool->isDragging) {
             // The press was not taken (a HUD control under it, or the guard off): let go, try again.
             ReleaseIfHeld();
-            if (++refusedPresses_ > 2) throw std::runtime_error(name_ + " does not take the autoplay's press");
+            if (++refusedPresses_ > 2)
+                throw std::runtime_error(name_ + " does not take the autoplay's press");
             --pass_;
             phase_ = Phase::Press;
             return false;
@@ -273,7 +285,8 @@ bool TapFreeIcon(const std::string& who, Engine::Vector2& tapAt) {
         if (!at) continue;
         tapAt = *at;
         Engine::InputFeed::PointerDown(tapAt.x, tapAt.y);
-        Engine::Log::Info(kModule, Engine::Log::Cat(who, ": picking the style '", icon->sceneObject()->name(), "'"));
+        Engine::Log::Info(kModule,
+                          Engine::Log::Cat(who, ": picking the style '", icon->sceneObject()->name(), "'"));
         return true;
     }
     throw std::runtime_error(who + ": the style strip has no free icon to pick");
@@ -340,7 +353,8 @@ class ContactToolPlayer {
     }
 
     bool Press(ContactTool& tool) {
-        std::optional<Engine::Vector2> at = WorldToScreen(tool.transform()->position() - tool.PointerToTool());
+        std::optional<Engine::Vector2> at =
+            WorldToScreen(tool.transform()->position() - tool.PointerToTool());
         if (!at) throw std::runtime_error("no main camera to aim at " + name_ + "'s target");
         // A grip under a HUD control is no place to take the tool: a free spot of the face is.
         if (refused_ % 2 == 1) at = WorldToScreen({0, 0, 0});
@@ -375,8 +389,9 @@ class ContactToolPlayer {
         step.z = 0;
         const float length = step.Magnitude();
         const Engine::Vector3 next =
-            length <= options_.worldStepPerFrame ? goal
-                                                 : Engine::Vector3{now.x, now.y, 0} + step * (options_.worldStepPerFrame / length);
+            length <= options_.worldStepPerFrame
+                ? goal
+                : Engine::Vector3{now.x, now.y, 0} + step * (options_.worldStepPerFrame / length);
         if (std::optional<Engine::Vector2> at = WorldToScreen(next)) {
             Engine::InputFeed::PointerMove(at->x, at->y);
             held_ = *at;
@@ -444,12 +459,12 @@ std::optional<Engine::Vector2> UiCentre(Engine::SceneObject* object) {
     return canvas->WorldToScreenPoint(rt->TransformPoint(Engine::Vector3(rt->rect().center())));
 }
 
-
 void AppendPlayTool(Engine::InputScript& script, const Options& options) {
     auto player = std::make_shared<AnyToolPlayer>(options);
     script.WaitUntil(
         "the tool has finished",
-        [player, when = options.when] { return (when && !when()) || player->Step(); }, options.maxFramesPerTool);
+        [player, when = options.when] { return (when && !when()) || player->Step(); },
+        options.maxFramesPerTool);
 }
 
 void AppendPlayLevel(Engine::InputScript& script, const Options& options) {
@@ -465,7 +480,7 @@ void AppendPlayLevel(Engine::InputScript& script, const Options& options) {
         options.maxFramesPerTool);
     // Each tool, then the move to the next one; the plan's length is read as the level runs.
     auto played = std::make_shared<std::unique_ptr<AnyToolPlayer>>();
-    auto between = std::make_shared<int>(0);  // frames since the last tool finished
+    auto between = std::make_shared<int>(0);                            // frames since the last tool finished
     auto release = std::make_shared<std::optional<Engine::Vector2>>();  // a tap's second half
     script.WaitUntil(
         "every tool of the level has finished",
@@ -486,7 +501,8 @@ void AppendPlayLevel(Engine::InputScript& script, const Options& options) {
                 // The level's end: wait for the zoom-out to finish.
                 CanvasController* controller = CanvasController::Ins();
                 Engine::Transform* stage = controller ? controller->curLevelBase.Get() : nullptr;
-                return !stage || std::fabs(stage->localScale().x - CanvasController::kLevelEndScale) < 1e-3f ||
+                return !stage ||
+                       std::fabs(stage->localScale().x - CanvasController::kLevelEndScale) < 1e-3f ||
                        *between > 180;
             }
             if (!RunningToolObject()) {
@@ -498,7 +514,8 @@ void AppendPlayLevel(Engine::InputScript& script, const Options& options) {
                 if (first ? *between != 300 : (*between < 20 || *between % 60 != 20)) return false;
                 if (*between > 900) throw std::runtime_error("the next tool does not start");
                 auto* hud = VivoZa::Scripts::UI::MainUI::Ins();
-                Engine::SceneObject* next = hud && hud->nextToolBtn ? hud->nextToolBtn->sceneObject() : nullptr;
+                Engine::SceneObject* next =
+                    hud && hud->nextToolBtn ? hud->nextToolBtn->sceneObject() : nullptr;
                 std::optional<Engine::Vector2> at;
                 if (next && VivoZa::Scripts::UI::MainUI::IsShown(next)) at = UiCentre(next);
                 if (at) {

@@ -32,7 +32,7 @@
 namespace Engine {
 class InputScript;
 class SceneObject;
-}
+}  // namespace Engine
 
 namespace AutoplayTools {
 

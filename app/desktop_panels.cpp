@@ -41,10 +41,12 @@ const std::vector<double>* DoubleArray(const HostCall& c) {
     return std::get_if<std::vector<double>>(&c.args[0]);
 }
 
-Engine::HostMessage Answer(const char* object, const char* method) { return {object, method, ""}; }
+Engine::HostMessage Answer(const char* object, const char* method) {
+    return {object, method, ""};
+}
 
-Engine::RectTransform* MakeRect(const std::string& name, Engine::Transform* parent, Vector2 anchorMin, Vector2 anchorMax,
-                                Vector2 size, Vector2 pos, Vector2 pivot = {0.5f, 0.5f}) {
+Engine::RectTransform* MakeRect(const std::string& name, Engine::Transform* parent, Vector2 anchorMin,
+                                Vector2 anchorMax, Vector2 size, Vector2 pos, Vector2 pivot = {0.5f, 0.5f}) {
     Engine::SceneObject* o = Engine::SceneObject::CreateWith<Engine::RectTransform>(name, parent);
     auto* rt = static_cast<Engine::RectTransform*>(o->transform());
     rt->SetAnchors(anchorMin, anchorMax);
@@ -126,8 +128,9 @@ std::optional<PanelContent> PanelForCall(const HostCall& call) {
             p.id = "quit";
             p.title = PanelText("ID_3454", "Leave the makeover?");
             p.text = PanelText("ID_3456", "The finished levels are saved. You can carry on later.");
-            p.buttons = {{PanelText("ID_3457", "Leave"), Answer(kQuitGameObject, "OnClickBtnConfirm"), false},
-                         {PanelText("ID_3458", "Keep styling"), Answer(kQuitGameObject, "OnClickCancelBtn"), true}};
+            p.buttons = {
+                {PanelText("ID_3457", "Leave"), Answer(kQuitGameObject, "OnClickBtnConfirm"), false},
+                {PanelText("ID_3458", "Keep styling"), Answer(kQuitGameObject, "OnClickCancelBtn"), true}};
         }
         return p;
     }
@@ -137,7 +140,8 @@ std::optional<PanelContent> PanelForCall(const HostCall& call) {
         p.id = "setting";
         p.title = PanelText("ID_3459", "Thank you for playing!");
         p.text = PanelText("ID_3460", "New looks arrive with every update.");
-        if (xy && xy->size() == 2) p.anchorPixels = {static_cast<float>((*xy)[0]), static_cast<float>((*xy)[1])};
+        if (xy && xy->size() == 2)
+            p.anchorPixels = {static_cast<float>((*xy)[0]), static_cast<float>((*xy)[1])};
         p.onShow = Answer(kSettingObject, "SettingUIOnShow");
         p.onHide = Answer(kSettingObject, "SettingUIOnHide");
         return p;
@@ -164,9 +168,12 @@ bool DesktopPanels::Present(const HostCall& call) {
     }
     std::optional<PanelContent> spec = PanelForCall(call);
     if (!spec) return false;
-    Engine::Log::Info("DesktopPanels", Engine::Log::Cat("shows the host's panel '", spec->id, "' for ", call.method));
-    if (spec->kind == PanelContent::Kind::Modal) ShowModal(std::move(*spec));
-    else ShowAnchored(std::move(*spec));
+    Engine::Log::Info("DesktopPanels",
+                      Engine::Log::Cat("shows the host's panel '", spec->id, "' for ", call.method));
+    if (spec->kind == PanelContent::Kind::Modal)
+        ShowModal(std::move(*spec));
+    else
+        ShowAnchored(std::move(*spec));
     return true;
 }
 
@@ -223,12 +230,14 @@ void DesktopPanels::ShowModal(PanelContent spec) {
         y -= textHeight;
     }
     for (size_t i = 0; i < spec.rows.size(); ++i) {
-        auto* row = MakeRect("Row" + std::to_string(i), card, {0.5f, 1}, {0.5f, 1}, {700, 84}, {0, y}, {0.5f, 1});
+        auto* row =
+            MakeRect("Row" + std::to_string(i), card, {0.5f, 1}, {0.5f, 1}, {700, 84}, {0, y}, {0.5f, 1});
         AddImage(row, "row_bg", true, false);
         auto* label = MakeRect("Label", row, {0, 0}, {0.7f, 1}, {-40, 0}, {20, 0});
         AddText(label, spec.rows[i].first, 38, kInk, Engine::TextAnchor::MiddleLeft);
         auto* value = MakeRect("Score", row, {0.7f, 0}, {1, 1}, {-40, 0}, {-20, 0});
-        AddText(value, spec.rows[i].second, 44, Color{0.93f, 0.38f, 0.50f, 1}, Engine::TextAnchor::MiddleRight);
+        AddText(value, spec.rows[i].second, 44, Color{0.93f, 0.38f, 0.50f, 1},
+                Engine::TextAnchor::MiddleRight);
         y -= 96.0f;
     }
 
@@ -259,7 +268,8 @@ bool DesktopPanels::Press(size_t index) {
     Engine::HostMessage answer = modal_->buttons[index].answer;
     CloseModal();
     if (!Engine::Host().Post(answer))
-        Engine::Log::Error("DesktopPanels", Engine::Log::Cat("the host refused the answer ", answer.object, ".", answer.method));
+        Engine::Log::Error("DesktopPanels", Engine::Log::Cat("the host refused the answer ", answer.object,
+                                                             ".", answer.method));
     return true;
 }
 
@@ -280,7 +290,8 @@ void DesktopPanels::ShowAnchored(PanelContent spec) {
     const float screenHeight = screen.y;
     // The host places its panel's top centre at the point it is given.
     const Vector2 pos{spec.anchorPixels.x / scale, (screenHeight - spec.anchorPixels.y) / scale};
-    auto* card = MakeRect("Anchored_" + spec.id, root->transform(), {0, 0}, {0, 0}, {760, 230}, pos, {0.5f, 1});
+    auto* card =
+        MakeRect("Anchored_" + spec.id, root->transform(), {0, 0}, {0, 0}, {760, 230}, pos, {0.5f, 1});
     AddImage(card, "toast_bg", true, false);
     auto* title = MakeRect("Title", card, {0, 0.5f}, {1, 1}, {-60, -16}, {0, -6});
     AddText(title, spec.title, 42, Color::white());

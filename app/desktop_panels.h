@@ -47,12 +47,12 @@ struct PanelButton {
 struct PanelContent {
     enum class Kind { Modal, Anchored };
     Kind kind = Kind::Modal;
-    std::string id;                                   // "score", "noScore", "quit", "diyQuit", "setting"
+    std::string id;  // "score", "noScore", "quit", "diyQuit", "setting"
     std::string title;
-    std::string text;                                 // may be empty
+    std::string text;                                       // may be empty
     std::vector<std::pair<std::string, std::string>> rows;  // (label, value): the score list
     std::vector<PanelButton> buttons;
-    Engine::Vector2 anchorPixels{};                   // Anchored: screen pixels, y from the top
+    Engine::Vector2 anchorPixels{};  // Anchored: screen pixels, y from the top
     std::optional<Engine::HostMessage> onShow, onHide;
 };
 
@@ -71,7 +71,7 @@ bool HidesSettingPanel(const Engine::HostCall& call);
 std::string PanelText(const std::string& key, const std::string& fallback);
 
 class DesktopPanels {
-public:
+  public:
     static constexpr int kSortingOrder = 30000;  // above every game canvas and the loading overlay
 
     // The one instance the desktop host presents through.
@@ -96,7 +96,7 @@ public:
     // Drops everything without answering (tests; a new scene).
     void Reset();
 
-private:
+  private:
     Engine::SceneObject* EnsureRoot();
     void ShowModal(PanelContent spec);
     void ShowAnchored(PanelContent spec);

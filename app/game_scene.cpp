@@ -43,6 +43,8 @@ bool BuildGameScene(Engine::Scene& scene) {
 
 }  // namespace
 
-void RegisterGameScene() { Engine::Runtime::Current().scenes().Register(GameSceneName, &BuildGameScene); }
+void RegisterGameScene() {
+    Engine::Runtime::Current().scenes().Register(GameSceneName, &BuildGameScene);
+}
 
 }  // namespace Core

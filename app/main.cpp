@@ -26,12 +26,14 @@ void DeclareOptions(Engine::CommandLine& cl) {
     cl.AddOption("host-param", "TEXT", "the host's app-parameter string: flavour,environment,id,id",
                  "Android,Production,,");
     cl.AddOption("character", "NAME", "load this character at start-up (behind the loading overlay)");
-    cl.AddOption("asset-server", "URL", "the asset server (https; plain http only on this machine); none by default");
+    cl.AddOption("asset-server", "URL",
+                 "the asset server (https; plain http only on this machine); none by default");
     cl.AddOption("screenshot-dir", "DIR", "write screenshots (PNG) into DIR");
     cl.AddOption("screenshot-every", "N", "a screenshot every N frames (needs --screenshot-dir)");
     cl.AddOption("seed", "N", "seed for the random source (default: from the clock)");
     cl.AddFlag("autoplay", "the game plays itself (headless: exits when the script ends)");
-    cl.AddOption("rewarded-video", "MODE", "how the desktop's stand-in rewarded video ends: complete, fail, interrupt or unavailable",
+    cl.AddOption("rewarded-video", "MODE",
+                 "how the desktop's stand-in rewarded video ends: complete, fail, interrupt or unavailable",
                  "complete");
 }
 
@@ -90,12 +92,17 @@ int main(int argc, char** argv) {
     host.appParameter = cl.Get("host-param");
     std::string reward = cl.Get("rewarded-video");
     using Reward = Engine::DesktopHostSettings::RewardMode;
-    if (reward == "complete") host.rewardMode = Reward::Complete;
-    else if (reward == "fail") host.rewardMode = Reward::Fail;
-    else if (reward == "interrupt") host.rewardMode = Reward::Interrupt;
-    else if (reward == "unavailable") host.rewardMode = Reward::Unavailable;
+    if (reward == "complete")
+        host.rewardMode = Reward::Complete;
+    else if (reward == "fail")
+        host.rewardMode = Reward::Fail;
+    else if (reward == "interrupt")
+        host.rewardMode = Reward::Interrupt;
+    else if (reward == "unavailable")
+        host.rewardMode = Reward::Unavailable;
     else {
-        std::fprintf(stderr, "glimmerdeck: --rewarded-video takes complete, fail, interrupt or unavailable\n");
+        std::fprintf(stderr,
+                     "glimmerdeck: --rewarded-video takes complete, fail, interrupt or unavailable\n");
         return 2;
     }
 

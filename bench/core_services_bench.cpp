@@ -61,7 +61,8 @@ void BM_Notify(benchmark::State& state) {
     std::vector<Receiver*> receivers;
     for (int i = 0; i < count; ++i) {
         auto* r = Engine::SceneObject::Create("R")->Add<Receiver>();
-        events.RegHandler(Core::EGallery::OnImgCardClick, Core::EventMgr::Handler::Bind(r, &Receiver::OnEvent));
+        events.RegHandler(Core::EGallery::OnImgCardClick,
+                          Core::EventMgr::Handler::Bind(r, &Receiver::OnEvent));
         receivers.push_back(r);
     }
     Core::EventMsg msg = Core::EventMsg::Of(1, std::string("/gallery/00000001-Lily.jpg"));

@@ -50,7 +50,8 @@ struct PaintScene {
         runtime->scenes().Register("Bench", [](Scene&) { return true; });
         runtime->scenes().LoadScene("Bench");
         auto layerTex = std::make_shared<Texture2D>(kTexture, kTexture);
-        layerTex->SetPixels(std::vector<Color>(static_cast<size_t>(kTexture) * kTexture, Color(1, 0.6f, 0.6f, 1)));
+        layerTex->SetPixels(
+            std::vector<Color>(static_cast<size_t>(kTexture) * kTexture, Color(1, 0.6f, 0.6f, 1)));
         layerTex->Apply();
         auto* layer = SceneObject::Create("Layer")->Add<SpriteRenderer>();
         layer->SetSprite(Sprite::Create(layerTex));
@@ -96,7 +97,8 @@ void BM_StampAndJudge(benchmark::State& state) {
         auto start = std::chrono::steady_clock::now();
         scene.painter->UpdatePaint(PaintScene::At(i++), {0, 0});
         benchmark::DoNotOptimize(scene.painter->JudgeWin());
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     state.counters["median_ms"] = Median(times);
     state.counters["share"] = scene.painter->GetPaintPercent();
@@ -117,7 +119,8 @@ void BM_StrokeOf60Stamps(benchmark::State& state) {
         auto start = std::chrono::steady_clock::now();
         for (int s = 0; s < 60; ++s) scene.painter->UpdatePaint(PaintScene::At(i++), {0, 0});
         benchmark::DoNotOptimize(scene.painter->JudgeWin());  // its read-back waits for the stamps
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     state.counters["median_ms"] = Median(times);
 }

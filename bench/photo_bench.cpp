@@ -43,7 +43,8 @@ std::shared_ptr<Texture2D> Gradient(int w, int h, int seed) {
     std::vector<Color32> px(static_cast<size_t>(w) * h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            px[static_cast<size_t>(y) * w + x] = {uint8_t((x * 255 / w + seed * 40) & 255), uint8_t((y * 255 / h) & 255),
+            px[static_cast<size_t>(y) * w + x] = {uint8_t((x * 255 / w + seed * 40) & 255),
+                                                  uint8_t((y * 255 / h) & 255),
                                                   uint8_t((seed * 70 + (x ^ y)) & 255), 255};
     t->SetPixels32(px);
     t->Apply();
@@ -67,7 +68,8 @@ struct Stage {
         capture->texLogo = Gradient(407, 191, 3);
         for (int i = 0; i < 6; ++i) {
             auto* o = SceneObject::Create("Layer");
-            o->transform()->SetPosition({static_cast<float>(i % 3 - 1) * 3.0f, static_cast<float>(i / 3) * 5.0f - 2.5f, 0});
+            o->transform()->SetPosition(
+                {static_cast<float>(i % 3 - 1) * 3.0f, static_cast<float>(i / 3) * 5.0f - 2.5f, 0});
             o->Add<SpriteRenderer>()->SetSprite(Sprite::Create(Gradient(600, 900, i), "layer"));
         }
         runtime->RunFrame(1.0 / 60.0);
@@ -91,7 +93,8 @@ Bytes LibjpegEncode(const ImageCodec::Image& image) {
     jpeg_start_compress(&cinfo, TRUE);
     const size_t stride = static_cast<size_t>(image.width) * 3;
     while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(image.pixels.data() + (image.height - 1 - cinfo.next_scanline) * stride);
+        JSAMPROW row =
+            const_cast<JSAMPROW>(image.pixels.data() + (image.height - 1 - cinfo.next_scanline) * stride);
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);
@@ -182,7 +185,8 @@ void BM_StoreOnly(benchmark::State& state) {
         state.SkipWithError("the capture gave no photo");
         return;
     }
-    const std::string dir = (std::filesystem::temp_directory_path() / "glimmerdeck_photo_bench_store").string();
+    const std::string dir =
+        (std::filesystem::temp_directory_path() / "glimmerdeck_photo_bench_store").string();
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     int n = 0;

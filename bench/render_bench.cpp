@@ -43,7 +43,8 @@ std::shared_ptr<Texture2D> AtlasPage(int seed) {
     for (int y = 0; y < 512; ++y)
         for (int x = 0; x < 512; ++x)
             px[static_cast<size_t>(y) * 512 + x] = {uint8_t((x + seed * 80) & 255), uint8_t((y * 3) & 255),
-                                                    uint8_t(seed * 90), uint8_t(((x / 16 + y / 16) & 1) ? 255 : 160)};
+                                                    uint8_t(seed * 90),
+                                                    uint8_t(((x / 16 + y / 16) & 1) ? 255 : 160)};
     page->SetPixels32(px);
     page->Apply();
     return page;
@@ -121,11 +122,16 @@ void RunFrame(benchmark::State& state, bool grouped) {
     }
     state.counters["draw_calls"] = drawCalls;
     state.counters["fill_ms"] = fill * 1000.0;
-    state.counters["fill_ratio"] = state.iterations() ? total / static_cast<double>(state.iterations()) / fill : 0;
+    state.counters["fill_ratio"] =
+        state.iterations() ? total / static_cast<double>(state.iterations()) / fill : 0;
 }
 
-void BM_Frame300SpritesGrouped(benchmark::State& state) { RunFrame(state, true); }
-void BM_Frame300SpritesInterleaved(benchmark::State& state) { RunFrame(state, false); }
+void BM_Frame300SpritesGrouped(benchmark::State& state) {
+    RunFrame(state, true);
+}
+void BM_Frame300SpritesInterleaved(benchmark::State& state) {
+    RunFrame(state, false);
+}
 
 void BM_FullScreenFill(benchmark::State& state) {
     if (!StartDevice(state)) return;

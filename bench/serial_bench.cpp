@@ -18,7 +18,7 @@
 namespace {
 
 class BenchItem : public Engine::Behaviour {
-public:
+  public:
     int count = 0;
     float weight = 1;
     std::string label;
@@ -41,17 +41,19 @@ public:
 };
 
 class BenchLabel : public Engine::Behaviour {
-public:
+  public:
     std::string text;
     int fontSize = 24;
     Engine::Color color = Engine::Color::black();
     static void Describe(Engine::TypeBuilder<BenchLabel>& t) {
-        t.Field("text", &BenchLabel::text).Field("fontSize", &BenchLabel::fontSize).Field("color", &BenchLabel::color);
+        t.Field("text", &BenchLabel::text)
+            .Field("fontSize", &BenchLabel::fontSize)
+            .Field("color", &BenchLabel::color);
     }
 };
 
 class BenchButton : public Engine::Behaviour {
-public:
+  public:
     Engine::PersistentEvent onClick;
     Engine::Ref<BenchLabel> label;
     static void Describe(Engine::TypeBuilder<BenchButton>& t) {
@@ -72,8 +74,9 @@ std::string Item(const std::string& path, const std::string& nextPath) {
            "\", \"tint\": [1, 0.5, 0.25, 1], \"values\": [1, 2, 3], \"anchor\": {\"ref\": \"" + path + "\"}" +
            (nextPath.empty() ? "" : ", \"next\": {\"ref\": \"" + nextPath + "\"}") + "}," +
            "{\"type\": \"BenchLabel\", \"text\": \"Label " + name + "\", \"fontSize\": 30}," +
-           "{\"type\": \"BenchButton\", \"label\": {\"ref\": \"" + path + "\", \"component\": \"BenchLabel\"}, " +
-           "\"onClick\": [{\"target\": \"" + path + "\", \"method\": \"OnClick\", \"arg\": 1}]}], \"children\": [";
+           "{\"type\": \"BenchButton\", \"label\": {\"ref\": \"" + path +
+           "\", \"component\": \"BenchLabel\"}, " + "\"onClick\": [{\"target\": \"" + path +
+           "\", \"method\": \"OnClick\", \"arg\": 1}]}], \"children\": [";
 }
 
 // Root, 10 groups of 8 rows of 5 items (1 + 10 * 49 = 491), and 9 more leaves: 500 objects.
@@ -97,7 +100,8 @@ std::string MakePrefabJson() {
         }
         json += "]}";
     }
-    for (int i = 0; objects < 500; ++i, ++objects) json += "," + Item("Root/Extra" + std::to_string(i), "") + "]}";
+    for (int i = 0; objects < 500; ++i, ++objects)
+        json += "," + Item("Root/Extra" + std::to_string(i), "") + "]}";
     json += "]}";
     return json;
 }
@@ -157,7 +161,8 @@ void BM_LoadDeepPrefabAtTheLimit(benchmark::State& state) {
     fields += "]}";
     const std::string name(1000, 'n');
     std::string text;
-    for (int i = 0; i < 99; ++i) text += R"({"name": ")" + name + R"(", "components": [)" + fields + R"(], "children": [)";
+    for (int i = 0; i < 99; ++i)
+        text += R"({"name": ")" + name + R"(", "components": [)" + fields + R"(], "children": [)";
     text += R"({"name": "leaf"})";
     for (int i = 0; i < 99; ++i) text += "]}";
     state.counters["bytes"] = static_cast<double>(text.size());

@@ -35,7 +35,8 @@ std::string Paragraph() {
     std::string out;
     for (int i = 0; i < 200; ++i) {
         uint32_t c = cps[i];
-        if (c < 0x80) out += static_cast<char>(c);
+        if (c < 0x80)
+            out += static_cast<char>(c);
         else if (c < 0x800) {
             out += static_cast<char>(0xC0 | (c >> 6));
             out += static_cast<char>(0x80 | (c & 0x3F));
@@ -169,7 +170,8 @@ void BM_RaycastAll300Objects(benchmark::State& state) {
         auto* panel = SceneObject::CreateWith<RectTransform>("panel" + std::to_string(i), top);
         auto* rt = static_cast<RectTransform*>(panel->transform());
         rt->SetSizeDelta({200, 200});
-        rt->SetAnchoredPosition({static_cast<float>(i % 5) * 100 - 200, static_cast<float>(i / 5) * 50 - 700});
+        rt->SetAnchoredPosition(
+            {static_cast<float>(i % 5) * 100 - 200, static_cast<float>(i / 5) * 50 - 700});
         auto* child = SceneObject::CreateWith<RectTransform>("img", panel->transform());
         child->Add<Image>();
     }

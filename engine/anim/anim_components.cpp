@@ -15,7 +15,8 @@ void SkeletonAnimation::Describe(TypeBuilder<SkeletonAnimation>& t) {
     // The data comes last: setting it builds the skeleton with the settings before it.
     t.Base<RendererComponent>()
         .Property("initialSkin", &SkeletonAnimation::initialSkin, &SkeletonAnimation::SetInitialSkin)
-        .Property("initialAnimation", &SkeletonAnimation::initialAnimation, &SkeletonAnimation::SetInitialAnimation)
+        .Property("initialAnimation", &SkeletonAnimation::initialAnimation,
+                  &SkeletonAnimation::SetInitialAnimation)
         .Property("loop", &SkeletonAnimation::loop, &SkeletonAnimation::SetLoop)
         .Property("timeScale", &SkeletonAnimation::timeScale, &SkeletonAnimation::SetTimeScale)
         .Property("unscaledTime", &SkeletonAnimation::unscaledTime, &SkeletonAnimation::SetUnscaledTime)
@@ -27,7 +28,8 @@ ENGINE_COMPONENT(SkeletonGraphic, "SkeletonGraphic")
 void SkeletonGraphic::Describe(TypeBuilder<SkeletonGraphic>& t) {
     t.Base<Graphic>()
         .Property("initialSkin", &SkeletonGraphic::initialSkin, &SkeletonGraphic::SetInitialSkin)
-        .Property("initialAnimation", &SkeletonGraphic::initialAnimation, &SkeletonGraphic::SetInitialAnimation)
+        .Property("initialAnimation", &SkeletonGraphic::initialAnimation,
+                  &SkeletonGraphic::SetInitialAnimation)
         .Property("loop", &SkeletonGraphic::loop, &SkeletonGraphic::SetLoop)
         .Property("timeScale", &SkeletonGraphic::timeScale, &SkeletonGraphic::SetTimeScale)
         .Property("unscaledTime", &SkeletonGraphic::unscaledTime, &SkeletonGraphic::SetUnscaledTime)
@@ -91,7 +93,8 @@ void ParticleSystem::Describe(TypeBuilder<ParticleSystem>& t) {
             [](const PS& p) {
                 std::vector<Vector4> out;
                 for (const auto& b : p.emission.bursts)
-                    out.push_back({b.time, static_cast<float>(b.count), static_cast<float>(b.cycles), b.interval});
+                    out.push_back(
+                        {b.time, static_cast<float>(b.count), static_cast<float>(b.cycles), b.interval});
                 return out;
             },
             [](PS& p, std::vector<Vector4> v) {
@@ -100,7 +103,8 @@ void ParticleSystem::Describe(TypeBuilder<ParticleSystem>& t) {
                     p.emission.bursts.push_back({b.x, static_cast<int>(b.y), static_cast<int>(b.z), b.w});
             })
         .Property(
-            "direction", [](const PS& p) { return p.shape.direction; }, [](PS& p, float v) { p.shape.direction = v; })
+            "direction", [](const PS& p) { return p.shape.direction; },
+            [](PS& p, float v) { p.shape.direction = v; })
         .Property(
             "spread", [](const PS& p) { return p.shape.spread; }, [](PS& p, float v) { p.shape.spread = v; })
         .Property(
@@ -154,7 +158,8 @@ void PageCurl::Describe(TypeBuilder<PageCurl>& t) {
         .Property("color", &PageCurl::color, &PageCurl::SetColor)
         .Property("usePointer", &PageCurl::usePointer, &PageCurl::SetUsePointer)
         .Property(
-            "size", [](const PageCurl& p) { return p.sheet().size; }, [](PageCurl& p, Vector2 v) { p.sheet().size = v; })
+            "size", [](const PageCurl& p) { return p.sheet().size; },
+            [](PageCurl& p, Vector2 v) { p.sheet().size = v; })
         .Property(
             "curlRadius", [](const PageCurl& p) { return p.sheet().curlRadius; },
             [](PageCurl& p, float v) { p.sheet().curlRadius = v; })

@@ -12,16 +12,36 @@ namespace Engine {
 
 enum class Ease {
     Linear,
-    InSine, OutSine, InOutSine,
-    InQuad, OutQuad, InOutQuad,
-    InCubic, OutCubic, InOutCubic,
-    InQuart, OutQuart, InOutQuart,
-    InQuint, OutQuint, InOutQuint,
-    InExpo, OutExpo, InOutExpo,
-    InCirc, OutCirc, InOutCirc,
-    InElastic, OutElastic, InOutElastic,
-    InBack, OutBack, InOutBack,
-    InBounce, OutBounce, InOutBounce,
+    InSine,
+    OutSine,
+    InOutSine,
+    InQuad,
+    OutQuad,
+    InOutQuad,
+    InCubic,
+    OutCubic,
+    InOutCubic,
+    InQuart,
+    OutQuart,
+    InOutQuart,
+    InQuint,
+    OutQuint,
+    InOutQuint,
+    InExpo,
+    OutExpo,
+    InOutExpo,
+    InCirc,
+    OutCirc,
+    InOutCirc,
+    InElastic,
+    OutElastic,
+    InOutElastic,
+    InBack,
+    OutBack,
+    InOutBack,
+    InBounce,
+    OutBounce,
+    InOutBounce,
 };
 
 inline constexpr Ease kDefaultEase = Ease::OutQuad;
@@ -45,7 +65,8 @@ struct EaseSettings {
 
 namespace Eases {
 // t is clamped to 0..1 first.
-float Evaluate(Ease ease, float t, float overshoot = kBackOvershoot, float amplitude = 1.0f, float period = 0.0f);
+float Evaluate(Ease ease, float t, float overshoot = kBackOvershoot, float amplitude = 1.0f,
+               float period = 0.0f);
 // "OutQuad" for logs and data files; ParseName returns false for an unknown name.
 const char* Name(Ease ease);
 bool ParseName(const char* name, Ease& out);

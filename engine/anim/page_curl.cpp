@@ -119,7 +119,8 @@ Vector2 PageCurlSheet::Deform(Vector2 p, float* shade, bool* back) const {
     return p - n * (2 * d - Mathf::PI * r);
 }
 
-void PageCurlSheet::BuildMesh(const Rect& frontUv, const Rect& backUv, Color color, std::vector<Cell>& out) const {
+void PageCurlSheet::BuildMesh(const Rect& frontUv, const Rect& backUv, Color color,
+                              std::vector<Cell>& out) const {
     const int cols = std::max(1, columns), rws = std::max(1, rows);
     const float w = size.x, h = size.y;
     struct Point {
@@ -155,7 +156,9 @@ void PageCurlSheet::BuildMesh(const Rect& frontUv, const Rect& backUv, Color col
                 c.b *= s * (back ? backTint.b : 1);
                 const Rect& uv = back ? backUv : frontUv;
                 const float u = back ? 1 - pt.u : pt.u;
-                cell.v[k] = {{pt.pos.x, pt.pos.y, 0}, {uv.x + uv.width * u, uv.y + uv.height * pt.v}, Color32::From(c)};
+                cell.v[k] = {{pt.pos.x, pt.pos.y, 0},
+                             {uv.x + uv.width * u, uv.y + uv.height * pt.v},
+                             Color32::From(c)};
             }
             (back ? backCells : out).push_back(cell);
         }
@@ -203,7 +206,9 @@ void PageCurl::Tick(float dt) {
     if (settled != 0) onSettled.Invoke(settled > 0);
 }
 
-void PageCurl::OnEnable() { PageCurls::Current().Add(this); }
+void PageCurl::OnEnable() {
+    PageCurls::Current().Add(this);
+}
 
 void PageCurl::OnDisable() {
     if (auto* rt = Runtime::TryCurrent())

@@ -36,12 +36,12 @@ class TypeBuilder;
 
 // The turning sheet without a component: state, drag rules and its mesh.
 class PageCurlSheet {
-public:
+  public:
     Vector2 size{2, 3};
-    float curlRadius = 0.08f;     // fraction of the width; 0 folds flat
-    float flipThreshold = 0.5f;   // progress at which a release turns the page
-    float settleDuration = 0.35f; // seconds for a full 0 -> 1 settle
-    int columns = 16, rows = 8;   // mesh cells
+    float curlRadius = 0.08f;      // fraction of the width; 0 folds flat
+    float flipThreshold = 0.5f;    // progress at which a release turns the page
+    float settleDuration = 0.35f;  // seconds for a full 0 -> 1 settle
+    int columns = 16, rows = 8;    // mesh cells
     Color backTint{0.82f, 0.82f, 0.82f, 1};
 
     // Starts a drag at `point`; false (nothing happens) when it is not on the sheet's right half
@@ -72,7 +72,7 @@ public:
     // Where a point of the flat sheet lands in the current pose.
     Vector2 Deform(Vector2 p, float* shade = nullptr, bool* back = nullptr) const;
 
-private:
+  private:
     Vector2 Clamp(Vector2 point) const;
     void Grab(Vector2 point, Vector2 offset);
     Vector2 corner_{};
@@ -89,7 +89,7 @@ private:
 };
 
 class PageCurl : public RendererComponent {
-public:
+  public:
     const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
     void SetSprite(std::shared_ptr<Sprite> sprite);  // also takes the sprite's size
     const std::shared_ptr<Sprite>& backSprite() const { return backSprite_; }
@@ -123,7 +123,7 @@ public:
 
     static void Describe(TypeBuilder<PageCurl>& t);
 
-private:
+  private:
     bool PointerLocal(Vector2& out) const;
     std::shared_ptr<Sprite> sprite_;
     std::shared_ptr<Sprite> backSprite_;
@@ -133,7 +133,7 @@ private:
 };
 
 class PageCurls : public RuntimeService {
-public:
+  public:
     static PageCurls& Of(Runtime& runtime);
     static PageCurls& Current() { return Of(Runtime::Current()); }
     void Add(PageCurl* p);
@@ -141,7 +141,7 @@ public:
     void Update(float dt);
     ~PageCurls() override;
 
-private:
+  private:
     Runtime* runtime_ = nullptr;
     std::vector<Ref<PageCurl>> curls_;
 };

@@ -36,7 +36,9 @@ void ParticleSystem::Stop(bool clear) {
     if (clear) Clear();
 }
 
-void ParticleSystem::Clear() { particles_.clear(); }
+void ParticleSystem::Clear() {
+    particles_.clear();
+}
 
 void ParticleSystem::Emit(int count) {
     BeginIfPending();
@@ -56,7 +58,9 @@ void ParticleSystem::Awake() {
     if (main.playOnAwake) Play();
 }
 
-void ParticleSystem::OnEnable() { ParticleSystems::Current().Add(this); }
+void ParticleSystem::OnEnable() {
+    ParticleSystems::Current().Add(this);
+}
 
 void ParticleSystem::OnDisable() {
     if (auto* rt = Runtime::TryCurrent())
@@ -143,8 +147,10 @@ void ParticleSystem::Simulate(double dt) {
             const double use = std::min(t, delayLeft_);
             delayLeft_ -= use;
             t -= use;
-            if (delayLeft_ > kEps) t = -1;
-            else delayLeft_ = 0;
+            if (delayLeft_ > kEps)
+                t = -1;
+            else
+                delayLeft_ = 0;
         }
         const double duration = std::max(kMinDuration, static_cast<double>(main.duration));
         for (int guard = 0; t >= 0 && emitting_ && guard < kMaxCyclesPerStep; ++guard) {

@@ -58,9 +58,9 @@ struct MinMax {
 };
 
 struct ParticleBurst {
-    float time = 0;       // seconds into the cycle
+    float time = 0;  // seconds into the cycle
     int count = 1;
-    int cycles = 1;       // how many times it fires per cycle
+    int cycles = 1;  // how many times it fires per cycle
     float interval = 0.01f;
 };
 
@@ -78,7 +78,7 @@ struct Particle {
 };
 
 class ParticleSystem : public RendererComponent {
-public:
+  public:
     struct Main {
         float duration = 5;
         bool looping = true;
@@ -143,7 +143,7 @@ public:
 
     static void Describe(TypeBuilder<ParticleSystem>& t);
 
-private:
+  private:
     float Random01();
     float Pick(const MinMax& m);
     void Spawn(int count);
@@ -157,14 +157,14 @@ private:
     double delayLeft_ = 0;
     double cycleTime_ = 0;
     double rateCarry_ = 0;
-    bool cycleFresh_ = true;  // bursts at time 0 of this cycle have not fired
+    bool cycleFresh_ = true;     // bursts at time 0 of this cycle have not fired
     bool pendingStart_ = false;  // seed and delay are taken at the first step after Play
     bool playing_ = false;
     bool emitting_ = false;
 };
 
 class ParticleSystems : public RuntimeService {
-public:
+  public:
     static ParticleSystems& Of(Runtime& runtime);
     static ParticleSystems& Current() { return Of(Runtime::Current()); }
     void Add(ParticleSystem* ps);
@@ -172,7 +172,7 @@ public:
     void Update(double scaledDelta, double unscaledDelta);
     ~ParticleSystems() override;
 
-private:
+  private:
     Runtime* runtime_ = nullptr;
     std::vector<Ref<ParticleSystem>> systems_;
 };

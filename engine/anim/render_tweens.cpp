@@ -19,11 +19,13 @@ ColorTween* ColorTo(SpriteRenderer* r, Color to, float d) {
 }
 
 FloatTween* Fade(SpriteRenderer* r, float alpha, float d) {
-    return Bind(r, Tween::To([r] { return r->color().a; }, [r](float a) { r->SetColor(r->color().WithAlpha(a)); },
-                             alpha, d));
+    return Bind(r, Tween::To([r] { return r->color().a; },
+                             [r](float a) { r->SetColor(r->color().WithAlpha(a)); }, alpha, d));
 }
 
-ColorTween* ColorTo(Material* m, Color to, float d) { return ColorTo(m, "_Color", to, d); }
+ColorTween* ColorTo(Material* m, Color to, float d) {
+    return ColorTo(m, "_Color", to, d);
+}
 
 ColorTween* ColorTo(Material* m, const std::string& property, Color to, float d) {
     return Bind(m, Tween::To([m, property] { return m->GetColor(property); },
@@ -31,8 +33,8 @@ ColorTween* ColorTo(Material* m, const std::string& property, Color to, float d)
 }
 
 FloatTween* Fade(Material* m, float alpha, float d) {
-    return Bind(m, Tween::To([m] { return m->color().a; }, [m](float a) { m->SetColor(m->color().WithAlpha(a)); },
-                             alpha, d));
+    return Bind(m, Tween::To([m] { return m->color().a; },
+                             [m](float a) { m->SetColor(m->color().WithAlpha(a)); }, alpha, d));
 }
 
 FloatTween* MaterialFloat(Material* m, const std::string& property, float to, float d) {

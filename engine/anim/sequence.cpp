@@ -25,7 +25,10 @@ Sequence* Sequence::Create() {
 bool Sequence::Editable(const char* what) {
     if (killed_) return false;
     if (locked_ || begun_ || parent_) {
-        Log::Warning("Tween", Log::Cat(what, " ignored: a sequence takes no items once it has started or joined another sequence"));
+        Log::Warning(
+            "Tween",
+            Log::Cat(what,
+                     " ignored: a sequence takes no items once it has started or joined another sequence"));
         return false;
     }
     return true;
@@ -34,11 +37,16 @@ bool Sequence::Editable(const char* what) {
 std::unique_ptr<Tween> Sequence::Take(Tween* tween, const char* what) {
     if (!Editable(what)) return nullptr;
     const char* problem = nullptr;
-    if (!tween) problem = "no tween";
-    else if (tween == this) problem = "a sequence cannot hold itself";
-    else if (!tween->IsActive()) problem = "the tween was killed";
-    else if (tween->parent_) problem = "the tween is already in a sequence";
-    else if (tween->begun_) problem = "the tween already had its first update";
+    if (!tween)
+        problem = "no tween";
+    else if (tween == this)
+        problem = "a sequence cannot hold itself";
+    else if (!tween->IsActive())
+        problem = "the tween was killed";
+    else if (tween->parent_)
+        problem = "the tween is already in a sequence";
+    else if (tween->begun_)
+        problem = "the tween already had its first update";
     if (problem) {
         Log::Warning("Tween", Log::Cat(what, " ignored: ", problem));
         return nullptr;
@@ -178,8 +186,10 @@ void Sequence::BeginLoop(const Pass&) {
 
 void Sequence::RewindContent() {
     for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
-        if (it->tween) it->tween->RewindAsChild();
-        else it->firedLoop = -1;
+        if (it->tween)
+            it->tween->RewindAsChild();
+        else
+            it->firedLoop = -1;
     }
 }
 

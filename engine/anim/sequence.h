@@ -37,7 +37,7 @@
 namespace Engine {
 
 class Sequence final : public Tween {
-public:
+  public:
     // A new empty sequence in the current runtime (updated after every tween made before it).
     static Sequence* Create();
 
@@ -53,22 +53,64 @@ public:
 
     size_t itemCount() const { return items_.size(); }
 
-    Sequence* SetEase(Ease e) { Tween::SetEase(e); return this; }
-    Sequence* SetEase(Ease e, float overshoot) { Tween::SetEase(e, overshoot); return this; }
-    Sequence* SetEase(Ease e, float amplitude, float period) { Tween::SetEase(e, amplitude, period); return this; }
-    Sequence* SetEase(EaseFunction curve) { Tween::SetEase(std::move(curve)); return this; }
-    Sequence* SetLoops(int loops, LoopType type = LoopType::Restart) { Tween::SetLoops(loops, type); return this; }
-    Sequence* SetDelay(float seconds) { Tween::SetDelay(seconds); return this; }
-    Sequence* SetId(TweenId id) { Tween::SetId(std::move(id)); return this; }
-    Sequence* SetTarget(const Object* target) { Tween::SetTarget(target); return this; }
-    Sequence* SetUpdate(bool ignoreTimeScale) { Tween::SetUpdate(ignoreTimeScale); return this; }
-    Sequence* SetAutoKill(bool autoKill) { Tween::SetAutoKill(autoKill); return this; }
-    Sequence* OnStart(TweenCallback cb) { Tween::OnStart(std::move(cb)); return this; }
-    Sequence* OnUpdate(TweenCallback cb) { Tween::OnUpdate(std::move(cb)); return this; }
-    Sequence* OnStepComplete(TweenCallback cb) { Tween::OnStepComplete(std::move(cb)); return this; }
-    Sequence* OnComplete(TweenCallback cb) { Tween::OnComplete(std::move(cb)); return this; }
+    Sequence* SetEase(Ease e) {
+        Tween::SetEase(e);
+        return this;
+    }
+    Sequence* SetEase(Ease e, float overshoot) {
+        Tween::SetEase(e, overshoot);
+        return this;
+    }
+    Sequence* SetEase(Ease e, float amplitude, float period) {
+        Tween::SetEase(e, amplitude, period);
+        return this;
+    }
+    Sequence* SetEase(EaseFunction curve) {
+        Tween::SetEase(std::move(curve));
+        return this;
+    }
+    Sequence* SetLoops(int loops, LoopType type = LoopType::Restart) {
+        Tween::SetLoops(loops, type);
+        return this;
+    }
+    Sequence* SetDelay(float seconds) {
+        Tween::SetDelay(seconds);
+        return this;
+    }
+    Sequence* SetId(TweenId id) {
+        Tween::SetId(std::move(id));
+        return this;
+    }
+    Sequence* SetTarget(const Object* target) {
+        Tween::SetTarget(target);
+        return this;
+    }
+    Sequence* SetUpdate(bool ignoreTimeScale) {
+        Tween::SetUpdate(ignoreTimeScale);
+        return this;
+    }
+    Sequence* SetAutoKill(bool autoKill) {
+        Tween::SetAutoKill(autoKill);
+        return this;
+    }
+    Sequence* OnStart(TweenCallback cb) {
+        Tween::OnStart(std::move(cb));
+        return this;
+    }
+    Sequence* OnUpdate(TweenCallback cb) {
+        Tween::OnUpdate(std::move(cb));
+        return this;
+    }
+    Sequence* OnStepComplete(TweenCallback cb) {
+        Tween::OnStepComplete(std::move(cb));
+        return this;
+    }
+    Sequence* OnComplete(TweenCallback cb) {
+        Tween::OnComplete(std::move(cb));
+        return this;
+    }
 
-protected:
+  protected:
     bool Prime() override;
     bool Render(double from, double to, bool fresh, const Pass& pass) override;
     void BeginLoop(const Pass& pass) override;
@@ -76,15 +118,15 @@ protected:
     void Lock() override;
     void OnKilled() override;
 
-private:
+  private:
     Sequence();
     struct Item {
         double at = 0;
         double length = 0;
         std::unique_ptr<Tween> tween;  // null for a callback
         TweenCallback callback;
-        int firedLoop = -1;            // the loop in which the callback last ran
-        long order = 0;                // ties at one time keep the order items were added
+        int firedLoop = -1;  // the loop in which the callback last ran
+        long order = 0;      // ties at one time keep the order items were added
     };
     bool Editable(const char* what);
     std::unique_ptr<Tween> Take(Tween* tween, const char* what);

@@ -7,7 +7,9 @@
 
 namespace Engine {
 
-float Bone::worldRotation() const { return std::atan2(c, a) * Mathf::Rad2Deg; }
+float Bone::worldRotation() const {
+    return std::atan2(c, a) * Mathf::Rad2Deg;
+}
 
 Skeleton::Skeleton(std::shared_ptr<const SkeletonData> data) : data_(std::move(data)) {
     bones_.resize(data_->bones().size());

@@ -26,7 +26,9 @@ struct Bone {
     // skeleton-space transform (UpdateWorldTransform)
     float a = 1, b = 0, c = 0, d = 1, worldX = 0, worldY = 0;
 
-    Vector2 LocalToSkeleton(Vector2 p) const { return {a * p.x + b * p.y + worldX, c * p.x + d * p.y + worldY}; }
+    Vector2 LocalToSkeleton(Vector2 p) const {
+        return {a * p.x + b * p.y + worldX, c * p.x + d * p.y + worldY};
+    }
     Vector2 worldPosition() const { return {worldX, worldY}; }
     float worldRotation() const;  // degrees of the bone's x axis in skeleton space
     const std::string& name() const { return data->name; }
@@ -35,13 +37,13 @@ struct Bone {
 struct Slot {
     const SlotData* data = nullptr;
     Color color = Color::white();
-    std::string attachmentName;                 // empty: nothing shown
-    const AttachmentData* attachment = nullptr; // from the skin (null when none matches)
+    std::string attachmentName;                  // empty: nothing shown
+    const AttachmentData* attachment = nullptr;  // from the skin (null when none matches)
     const std::string& name() const { return data->name; }
 };
 
 class Skeleton {
-public:
+  public:
     // `data` must not be null.
     explicit Skeleton(std::shared_ptr<const SkeletonData> data);
 
@@ -74,7 +76,7 @@ public:
     // Tints every slot (multiplied with the slot colour when drawn).
     Color color = Color::white();
 
-private:
+  private:
     std::shared_ptr<const SkeletonData> data_;
     std::vector<Bone> bones_;
     std::vector<Slot> slots_;

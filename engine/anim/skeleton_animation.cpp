@@ -19,7 +19,9 @@ void SkeletonAnimation::SetInitialSkin(std::string skin) {
     if (player_.data()) player_.Build();
 }
 
-void SkeletonAnimation::OnEnable() { SkeletonSystem::Current().Add(this, &player_); }
+void SkeletonAnimation::OnEnable() {
+    SkeletonSystem::Current().Add(this, &player_);
+}
 
 void SkeletonAnimation::OnDisable() {
     if (auto* rt = Runtime::TryCurrent())

@@ -24,7 +24,7 @@ template <class C>
 class TypeBuilder;
 
 class SkeletonAnimation : public RendererComponent {
-public:
+  public:
     const std::shared_ptr<SkeletonData>& skeletonData() const { return player_.data(); }
     void SetSkeletonData(std::shared_ptr<SkeletonData> data) { player_.SetData(std::move(data)); }
 
@@ -42,7 +42,9 @@ public:
     void SetColor(Color c) { player_.color = c; }
 
     // Forwards to state() / skeleton(); without data they log and return null / false.
-    TrackEntry* SetAnimation(int track, const std::string& name, bool loop) { return player_.SetAnimation(track, name, loop); }
+    TrackEntry* SetAnimation(int track, const std::string& name, bool loop) {
+        return player_.SetAnimation(track, name, loop);
+    }
     TrackEntry* AddAnimation(int track, const std::string& name, bool loop, float delay) {
         return player_.AddAnimation(track, name, loop, delay);
     }
@@ -63,7 +65,7 @@ public:
 
     static void Describe(TypeBuilder<SkeletonAnimation>& t);
 
-private:
+  private:
     SkeletonPlayer player_;
 };
 

@@ -27,7 +27,9 @@ void Guarded(const char* what, F&& f) {
 
 }  // namespace
 
-float TrackEntry::duration() const { return animation_ ? animation_->duration : 0.0f; }
+float TrackEntry::duration() const {
+    return animation_ ? animation_->duration : 0.0f;
+}
 
 float TrackEntry::animationTime() const {
     const double dur = duration();
@@ -85,8 +87,10 @@ TrackEntry* AnimationState::SetAnimation(int track, const std::string& name, boo
     for (auto& q : t.queue) Drop(q);
     t.queue.clear();
     if (t.current) {
-        if (t.current->started_) pendingEnds_.push_back(t.current);
-        else Drop(t.current);
+        if (t.current->started_)
+            pendingEnds_.push_back(t.current);
+        else
+            Drop(t.current);
     }
     t.current = e;
     return e.get();
@@ -108,10 +112,14 @@ TrackEntry* AnimationState::AddAnimation(int track, const std::string& name, boo
     } else {
         const double dur = last->duration();
         const bool current = last == t.current.get();
-        if (!current) at = dur;
-        else if (dur <= 0) at = last->trackTime_;
-        else if (last->loop_) at = dur * (last->completedLoops_ + 1);
-        else at = std::max(dur, last->trackTime_);
+        if (!current)
+            at = dur;
+        else if (dur <= 0)
+            at = last->trackTime_;
+        else if (last->loop_)
+            at = dur * (last->completedLoops_ + 1);
+        else
+            at = std::max(dur, last->trackTime_);
         at = std::max(0.0, at + delay);
     }
     e->startAt_ = at;
@@ -125,8 +133,10 @@ void AnimationState::ClearTrack(int track) {
     for (auto& q : t.queue) Drop(q);
     t.queue.clear();
     if (t.current) {
-        if (t.current->started_) pendingEnds_.push_back(t.current);
-        else Drop(t.current);
+        if (t.current->started_)
+            pendingEnds_.push_back(t.current);
+        else
+            Drop(t.current);
         t.current.reset();
     }
 }
@@ -205,7 +215,8 @@ void AnimationState::UpdateTrack(size_t track, double delta) {
         }
         const double scale = e->timeScale_;
         const double amount = real * scale;
-        std::shared_ptr<TrackEntry> next = tracks_[track].queue.empty() ? nullptr : tracks_[track].queue.front();
+        std::shared_ptr<TrackEntry> next =
+            tracks_[track].queue.empty() ? nullptr : tracks_[track].queue.front();
         if (!next || e->trackTime_ + amount < next->startAt_ - kEps) {
             Advance(*e, amount);
             return;
@@ -214,7 +225,8 @@ void AnimationState::UpdateTrack(size_t track, double delta) {
         // point, the rest of the frame goes to the next.
         const double used = std::max(0.0, next->startAt_ - e->trackTime_);
         Advance(*e, used);
-        if (Replaced(track, e.get()) || tracks_[track].queue.empty() || tracks_[track].queue.front() != next) return;
+        if (Replaced(track, e.get()) || tracks_[track].queue.empty() || tracks_[track].queue.front() != next)
+            return;
         real = scale > 0 ? std::max(0.0, real - used / scale) : 0.0;
         tracks_[track].queue.pop_front();
         tracks_[track].current = next;
@@ -323,7 +335,8 @@ void AnimationState::Apply(Skeleton& skeleton) const {
         for (const auto& tl : e->animation_->slots) {
             if (tl.slot < 0 || static_cast<size_t>(tl.slot) >= slots.size()) continue;
             Slot& slot = slots[tl.slot];
-            if (const std::string* name = SampleKeys(tl.attachment, time)) skeleton.SetSlotAttachment(slot, *name);
+            if (const std::string* name = SampleKeys(tl.attachment, time))
+                skeleton.SetSlotAttachment(slot, *name);
             if (!tl.color.empty()) slot.color = SampleKeys(tl.color, time, slot.data->color);
         }
     }

@@ -45,7 +45,7 @@ namespace Engine {
 class AnimationState;
 
 class TrackEntry : public Object {
-public:
+  public:
     const std::string& animationName() const { return animationName_; }
     const AnimationData* animation() const { return animation_; }  // null: unknown name
     int trackIndex() const { return track_; }
@@ -70,7 +70,7 @@ public:
     MulticastDelegate<void(TrackEntry&)> onEnd;
     MulticastDelegate<void(TrackEntry&, const SkeletonEvent&)> onEvent;
 
-private:
+  private:
     friend class AnimationState;
     TrackEntry() = default;
     void Retire() { MarkDestroyed(); }
@@ -80,8 +80,8 @@ private:
     bool loop_ = false;
     float delay_ = 0;
     float timeScale_ = 1;
-    double startAt_ = 0;   // queued: the previous entry's time at which this one takes over
-    double wait_ = 0;      // current on an empty track: seconds before it starts
+    double startAt_ = 0;  // queued: the previous entry's time at which this one takes over
+    double wait_ = 0;     // current on an empty track: seconds before it starts
     double trackTime_ = 0;
     int completedLoops_ = 0;
     bool started_ = false;
@@ -90,7 +90,7 @@ private:
 };
 
 class AnimationState {
-public:
+  public:
     // `data` must not be null.
     explicit AnimationState(std::shared_ptr<const SkeletonData> data);
     ~AnimationState();
@@ -122,7 +122,7 @@ public:
     MulticastDelegate<void(TrackEntry&)> onEnd;
     MulticastDelegate<void(TrackEntry&, const SkeletonEvent&)> onEvent;
 
-private:
+  private:
     struct Track {
         std::shared_ptr<TrackEntry> current;
         std::deque<std::shared_ptr<TrackEntry>> queue;

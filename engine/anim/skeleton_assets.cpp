@@ -17,14 +17,17 @@ ENGINE_ON_LOAD {
         {".skel.json"}, [](const Bytes& bytes, const std::string& path) -> std::shared_ptr<SkeletonData> {
             const std::string file = path.substr(path.find_last_of('/') + 1);
             const std::string suffix = ".skel.json";
-            std::string name = file.size() > suffix.size() ? file.substr(0, file.size() - suffix.size()) : file;
-            auto r = SkeletonData::Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), name);
+            std::string name =
+                file.size() > suffix.size() ? file.substr(0, file.size() - suffix.size()) : file;
+            auto r = SkeletonData::Parse(
+                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), name);
             if (!r.data) {
                 Log::Error("Skeleton", Log::Cat("'", path, "' is not a usable skeleton: ", r.error));
                 return nullptr;
             }
             // The atlas is looked up on the main thread when the skeleton is first shown.
-            r.data->SetSourceFolder(path.find('/') == std::string::npos ? "" : path.substr(0, path.find_last_of('/') + 1));
+            r.data->SetSourceFolder(
+                path.find('/') == std::string::npos ? "" : path.substr(0, path.find_last_of('/') + 1));
             return r.data;
         });
 }

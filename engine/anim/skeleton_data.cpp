@@ -25,7 +25,8 @@ namespace {
 // Index of the last key at or before `time` (keys sorted, non-empty); -1 before the first.
 template <class K>
 int KeyAt(const std::vector<K>& keys, float time) {
-    auto it = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const K& k) { return t < k.time; });
+    auto it =
+        std::upper_bound(keys.begin(), keys.end(), time, [](float t, const K& k) { return t < k.time; });
     return static_cast<int>(it - keys.begin()) - 1;
 }
 
@@ -45,13 +46,16 @@ V Sample(const std::vector<K>& keys, float time, V fallback, Lerp lerp) {
 }  // namespace
 
 Vector2 SampleKeys(const std::vector<Vector2Key>& keys, float time, Vector2 fallback) {
-    return Sample(keys, time, fallback, [](Vector2 a, Vector2 b, float f) { return Vector2::LerpUnclamped(a, b, f); });
+    return Sample(keys, time, fallback,
+                  [](Vector2 a, Vector2 b, float f) { return Vector2::LerpUnclamped(a, b, f); });
 }
 float SampleKeys(const std::vector<FloatKey>& keys, float time, float fallback) {
-    return Sample(keys, time, fallback, [](float a, float b, float f) { return Mathf::LerpUnclamped(a, b, f); });
+    return Sample(keys, time, fallback,
+                  [](float a, float b, float f) { return Mathf::LerpUnclamped(a, b, f); });
 }
 Color SampleKeys(const std::vector<ColorKey>& keys, float time, Color fallback) {
-    return Sample(keys, time, fallback, [](Color a, Color b, float f) { return Color::LerpUnclamped(a, b, f); });
+    return Sample(keys, time, fallback,
+                  [](Color a, Color b, float f) { return Color::LerpUnclamped(a, b, f); });
 }
 const std::string* SampleKeys(const std::vector<AttachmentKey>& keys, float time) {
     if (keys.empty()) return nullptr;
@@ -79,7 +83,7 @@ struct SkeletonParseError {
 
 // Walks the document keeping the path for messages: "animations.walk.bones.arm.rotate[2]".
 class SkeletonReader {
-public:
+  public:
     SkeletonReader(SkeletonData& data, std::string name) : d_(data), name_(std::move(name)) {}
 
     void Read(const Json& root) {
@@ -92,7 +96,7 @@ public:
         ReadAnimations(root);
     }
 
-private:
+  private:
     struct Scope {
         SkeletonReader& r;
         Scope(SkeletonReader& reader, std::string part) : r(reader) { r.path_.push_back(std::move(part)); }
@@ -125,7 +129,8 @@ private:
         return v.get<float>();
     }
     int Integer(const Json& v) const {
-        if (!v.is_number_integer() && !(v.is_number() && v.get<double>() == static_cast<int>(v.get<double>())))
+        if (!v.is_number_integer() &&
+            !(v.is_number() && v.get<double>() == static_cast<int>(v.get<double>())))
             Fail("expected integer");
         return static_cast<int>(v.get<double>());
     }
@@ -176,9 +181,12 @@ private:
         if (!v.is_string()) Fail("expected colour (\"#rrggbbaa\" or [r, g, b, a])");
         std::string s = v.get<std::string>();
         if (!s.empty() && s[0] == '#') s.erase(0, 1);
-        if ((s.size() != 6 && s.size() != 8) || s.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        if ((s.size() != 6 && s.size() != 8) ||
+            s.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
             Fail("expected colour \"#rrggbb\" or \"#rrggbbaa\"");
-        auto byte = [&](size_t i) { return static_cast<float>(std::strtol(s.substr(i, 2).c_str(), nullptr, 16)) / 255.0f; };
+        auto byte = [&](size_t i) {
+            return static_cast<float>(std::strtol(s.substr(i, 2).c_str(), nullptr, 16)) / 255.0f;
+        };
         return {byte(0), byte(2), byte(4), s.size() == 8 ? byte(6) : 1.0f};
     }
     Color OptColor(const Json& obj, const char* key, Color fallback) {
@@ -395,9 +403,9 @@ private:
                     }
                     SlotTimeline tl;
                     tl.slot = slot;
-                    tl.attachment = ReadKeys<AttachmentKey>(t, "attachment", [&](const Json& j, AttachmentKey& key) {
-                        key.name = OptString(j, "name");
-                    });
+                    tl.attachment = ReadKeys<AttachmentKey>(
+                        t, "attachment",
+                        [&](const Json& j, AttachmentKey& key) { key.name = OptString(j, "name"); });
                     tl.color = ReadKeys<ColorKey>(t, "color", [&](const Json& j, ColorKey& key) {
                         key.value = OptColor(j, "color", Color::white());
                         key.stepped = OptBool(j, "stepped");
@@ -430,12 +438,14 @@ private:
                     }
                     fired.floatValue = OptNumber(j, "float", data->floatValue);
                     fired.stringValue = data->stringValue;
-                    if (auto it = j.find("string"); it != j.end() && !it->is_null()) fired.stringValue = OptString(j, "string");
+                    if (auto it = j.find("string"); it != j.end() && !it->is_null())
+                        fired.stringValue = OptString(j, "string");
                     anim.events.push_back(std::move(fired));
                     seen(anim.events.back().time);
                 }
-                std::stable_sort(anim.events.begin(), anim.events.end(),
-                                 [](const SkeletonEvent& x, const SkeletonEvent& y) { return x.time < y.time; });
+                std::stable_sort(
+                    anim.events.begin(), anim.events.end(),
+                    [](const SkeletonEvent& x, const SkeletonEvent& y) { return x.time < y.time; });
             }
             anim.duration = last;
             if (auto it = a.find("duration"); it != a.end() && !it->is_null()) {
@@ -495,9 +505,11 @@ std::shared_ptr<SkeletonData> SkeletonData::LoadFile(const std::string& path) {
     }
     const std::string& atlas = r.data->atlasName();
     if (!atlas.empty() && atlas.find(':') == std::string::npos) {
-        std::string dir = path.find('/') == std::string::npos ? "" : path.substr(0, path.find_last_of('/') + 1);
+        std::string dir =
+            path.find('/') == std::string::npos ? "" : path.substr(0, path.find_last_of('/') + 1);
         if (atlas.find('/') != std::string::npos || atlas.find("..") != std::string::npos) {
-            Log::Error("Skeleton", Log::Cat("'", path, "': the atlas must be a file name beside the skeleton"));
+            Log::Error("Skeleton",
+                       Log::Cat("'", path, "': the atlas must be a file name beside the skeleton"));
         } else if (auto a = SpriteAtlas::LoadFile(dir + atlas + ".atlas.json")) {
             r.data->SetAtlas(a);
         }
@@ -551,14 +563,17 @@ void SkeletonData::EnsureSprites() {
     if (spritesResolved_) return;
     if (!atlasAsset_ && !atlas_.empty()) {
         std::shared_ptr<SpriteAtlas> found;
-        if (atlas_.find(':') != std::string::npos) found = AssetResolver::Resolve<SpriteAtlas>(atlas_);
+        if (atlas_.find(':') != std::string::npos)
+            found = AssetResolver::Resolve<SpriteAtlas>(atlas_);
         else if (atlas_.find('/') == std::string::npos && atlas_.find("..") == std::string::npos)
             found = Resources::Load<SpriteAtlas>(sourceFolder_ + atlas_);
         if (!found) Log::Error("Skeleton", Log::Cat(name(), ": atlas '", atlas_, "' not found"));
         atlasAsset_ = std::move(found);
     }
-    if (atlasAsset_) ResolveSprites(*atlasAsset_);
-    else ResolveSprites(SpriteSource{});
+    if (atlasAsset_)
+        ResolveSprites(*atlasAsset_);
+    else
+        ResolveSprites(SpriteSource{});
 }
 
 void SkeletonData::ResolveSprites(const SpriteAtlas& atlas) {
@@ -573,7 +588,8 @@ void SkeletonData::ResolveSprites(const SpriteSource& source) {
                 a.sprite = source ? source(a.spriteName) : nullptr;
                 if (!a.sprite) missing.insert(a.spriteName);
             }
-    for (const auto& m : missing) Log::Warning("Skeleton", Log::Cat(name(), ": no sprite '", m, "'; that attachment draws nothing"));
+    for (const auto& m : missing)
+        Log::Warning("Skeleton", Log::Cat(name(), ": no sprite '", m, "'; that attachment draws nothing"));
     spritesResolved_ = true;
 }
 

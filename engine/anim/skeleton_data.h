@@ -83,8 +83,8 @@ struct AttachmentData {
     std::string name;
     std::string spriteName;
     float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1;
-    float width = -1, height = -1;  // < 0: the sprite's own size
-    std::shared_ptr<Sprite> sprite; // filled once the atlas is known (null: drawn as nothing)
+    float width = -1, height = -1;   // < 0: the sprite's own size
+    std::shared_ptr<Sprite> sprite;  // filled once the atlas is known (null: drawn as nothing)
 };
 
 struct SkinData {
@@ -160,7 +160,7 @@ Color SampleKeys(const std::vector<ColorKey>& keys, float time, Color fallback);
 const std::string* SampleKeys(const std::vector<AttachmentKey>& keys, float time);
 
 class SkeletonData : public Object {
-public:
+  public:
     // Finds a sprite by attachment sprite name (an atlas, a bundle, a test's own sprites).
     using SpriteSource = std::function<std::shared_ptr<Sprite>(const std::string& spriteName)>;
 
@@ -203,7 +203,7 @@ public:
     // The packaged folder the data was loaded from ("Characters/"), for the atlas beside it.
     void SetSourceFolder(std::string folder) { sourceFolder_ = std::move(folder); }
 
-private:
+  private:
     friend class SkeletonReader;
     std::vector<BoneData> bones_;
     std::vector<SlotData> slots_;

@@ -10,7 +10,8 @@ namespace Engine {
 SkeletonGraphic::SkeletonGraphic() {
     raycastTarget_ = false;
     // Every pose change is a new mesh.
-    player_.onUpdateComplete.Add(Delegate<void()>::Keyed("skeleton-graphic-dirty", [this] { SetVerticesDirty(); }));
+    player_.onUpdateComplete.Add(
+        Delegate<void()>::Keyed("skeleton-graphic-dirty", [this] { SetVerticesDirty(); }));
 }
 
 void SkeletonGraphic::SetSkeletonData(std::shared_ptr<SkeletonData> data) {
@@ -77,8 +78,10 @@ void SkeletonGraphic::OnPopulateMesh(UIMesh& m) {
         if (textures[q] != page) {
             if (!warnedPages_) {
                 warnedPages_ = true;
-                Log::Warning("Skeleton", Log::Cat("'", objectName(),
-                                                  "': a UI skeleton draws from one atlas page; other pages are left out"));
+                Log::Warning(
+                    "Skeleton",
+                    Log::Cat("'", objectName(),
+                             "': a UI skeleton draws from one atlas page; other pages are left out"));
             }
             continue;
         }

@@ -20,7 +20,7 @@ template <class C>
 class TypeBuilder;
 
 class SkeletonGraphic : public Graphic {
-public:
+  public:
     SkeletonGraphic();
 
     const std::shared_ptr<SkeletonData>& skeletonData() const { return player_.data(); }
@@ -40,7 +40,9 @@ public:
     void SetPixelsPerUnit(float ppu);
 
     // Forwards to state() / skeleton(); without data they log and return null / false.
-    TrackEntry* SetAnimation(int track, const std::string& name, bool loop) { return player_.SetAnimation(track, name, loop); }
+    TrackEntry* SetAnimation(int track, const std::string& name, bool loop) {
+        return player_.SetAnimation(track, name, loop);
+    }
     TrackEntry* AddAnimation(int track, const std::string& name, bool loop, float delay) {
         return player_.AddAnimation(track, name, loop, delay);
     }
@@ -62,10 +64,10 @@ public:
 
     static void Describe(TypeBuilder<SkeletonGraphic>& t);
 
-protected:
+  protected:
     void OnPopulateMesh(UIMesh& m) override;
 
-private:
+  private:
     void Rebuilt();
     SkeletonPlayer player_;
     float pixelsPerUnit_ = 100;

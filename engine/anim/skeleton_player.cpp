@@ -162,7 +162,8 @@ void SkeletonSystem::Update(double scaledDelta, double unscaledDelta) {
     auto walk = entries_;
     for (auto& e : walk) {
         if (!e.owner) continue;
-        bool still = std::any_of(entries_.begin(), entries_.end(), [&](const Entry& x) { return x.player == e.player; });
+        bool still = std::any_of(entries_.begin(), entries_.end(),
+                                 [&](const Entry& x) { return x.player == e.player; });
         if (!still) continue;
         try {
             e.player->Tick(scaledDelta, unscaledDelta);

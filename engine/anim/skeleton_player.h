@@ -26,13 +26,13 @@ class Sprite;
 class Texture;
 
 class SkeletonPlayer {
-public:
+  public:
     // Settings used when the skeleton is (re)built.
     std::string initialAnimation;
     std::string initialSkin;
     bool loop = true;
-    float timeScale = 1;       // the state's time scale
-    bool unscaledTime = false; // advance by unscaled time
+    float timeScale = 1;        // the state's time scale
+    bool unscaledTime = false;  // advance by unscaled time
     Color color = Color::white();
 
     void SetData(std::shared_ptr<SkeletonData> data);
@@ -61,7 +61,7 @@ public:
 
     MulticastDelegate<void()> onUpdateComplete;
 
-private:
+  private:
     std::shared_ptr<SkeletonData> data_;
     // A handler may swap the data while the state it runs in is updating: that waits until the
     // update is over.
@@ -72,7 +72,7 @@ private:
 };
 
 class SkeletonSystem : public RuntimeService {
-public:
+  public:
     static SkeletonSystem& Of(Runtime& runtime);
     static SkeletonSystem& Current() { return Of(Runtime::Current()); }
 
@@ -83,7 +83,7 @@ public:
     size_t count() const { return entries_.size(); }
     ~SkeletonSystem() override;
 
-private:
+  private:
     struct Entry {
         Ref<Component> owner;
         SkeletonPlayer* player;

@@ -79,10 +79,12 @@ struct ShakePath {
 
 std::shared_ptr<ShakePath> MakeShake(float duration, Vector3 strength, int vibrato) {
     auto path = std::make_shared<ShakePath>();
-    const int count = std::max(1, static_cast<int>(std::lround(std::max(0.0f, duration) * std::max(1, vibrato))));
+    const int count =
+        std::max(1, static_cast<int>(std::lround(std::max(0.0f, duration) * std::max(1, vibrato))));
     path->points.push_back({});
     for (int i = 0; i < count; ++i)
-        path->points.push_back({Random::Range(-strength.x, strength.x), Random::Range(-strength.y, strength.y),
+        path->points.push_back({Random::Range(-strength.x, strength.x),
+                                Random::Range(-strength.y, strength.y),
                                 Random::Range(-strength.z, strength.z)});
     path->points.push_back({});
     return path;
@@ -90,10 +92,18 @@ std::shared_ptr<ShakePath> MakeShake(float duration, Vector3 strength, int vibra
 
 }  // namespace
 
-Vector3Tween* Move(Transform* t, Vector3 to, float d) { return WholeTween<&Transform::position, &Transform::SetPosition>(t, to, d); }
-FloatTween* MoveX(Transform* t, float to, float d) { return AxisTween<&Transform::position, &Transform::SetPosition, 0>(t, to, d); }
-FloatTween* MoveY(Transform* t, float to, float d) { return AxisTween<&Transform::position, &Transform::SetPosition, 1>(t, to, d); }
-FloatTween* MoveZ(Transform* t, float to, float d) { return AxisTween<&Transform::position, &Transform::SetPosition, 2>(t, to, d); }
+Vector3Tween* Move(Transform* t, Vector3 to, float d) {
+    return WholeTween<&Transform::position, &Transform::SetPosition>(t, to, d);
+}
+FloatTween* MoveX(Transform* t, float to, float d) {
+    return AxisTween<&Transform::position, &Transform::SetPosition, 0>(t, to, d);
+}
+FloatTween* MoveY(Transform* t, float to, float d) {
+    return AxisTween<&Transform::position, &Transform::SetPosition, 1>(t, to, d);
+}
+FloatTween* MoveZ(Transform* t, float to, float d) {
+    return AxisTween<&Transform::position, &Transform::SetPosition, 2>(t, to, d);
+}
 Vector3Tween* LocalMove(Transform* t, Vector3 to, float d) {
     return WholeTween<&Transform::localPosition, &Transform::SetLocalPosition>(t, to, d);
 }
@@ -107,10 +117,18 @@ FloatTween* LocalMoveZ(Transform* t, float to, float d) {
     return AxisTween<&Transform::localPosition, &Transform::SetLocalPosition, 2>(t, to, d);
 }
 
-Vector3Tween* Scale(Transform* t, Vector3 to, float d) { return WholeTween<&Transform::localScale, &Transform::SetLocalScale>(t, to, d); }
-Vector3Tween* Scale(Transform* t, float uniform, float d) { return Scale(t, Vector3{uniform, uniform, uniform}, d); }
-FloatTween* ScaleX(Transform* t, float to, float d) { return AxisTween<&Transform::localScale, &Transform::SetLocalScale, 0>(t, to, d); }
-FloatTween* ScaleY(Transform* t, float to, float d) { return AxisTween<&Transform::localScale, &Transform::SetLocalScale, 1>(t, to, d); }
+Vector3Tween* Scale(Transform* t, Vector3 to, float d) {
+    return WholeTween<&Transform::localScale, &Transform::SetLocalScale>(t, to, d);
+}
+Vector3Tween* Scale(Transform* t, float uniform, float d) {
+    return Scale(t, Vector3{uniform, uniform, uniform}, d);
+}
+FloatTween* ScaleX(Transform* t, float to, float d) {
+    return AxisTween<&Transform::localScale, &Transform::SetLocalScale, 0>(t, to, d);
+}
+FloatTween* ScaleY(Transform* t, float to, float d) {
+    return AxisTween<&Transform::localScale, &Transform::SetLocalScale, 1>(t, to, d);
+}
 
 Vector3Tween* Rotate(Transform* t, Vector3 euler, float d) {
     return WholeTween<&Transform::eulerAngles, &Transform::SetEulerAngles>(t, euler, d);
@@ -129,11 +147,13 @@ FloatTween* PunchPosition(Transform* t, Vector3 punch, float d, int vibrato, flo
 }
 FloatTween* ShakePosition(Transform* t, float d, Vector3 strength, int vibrato) {
     auto path = MakeShake(d, strength, vibrato);
-    return Driven(t, d, &Transform::localPosition, &Transform::SetLocalPosition, [path](float p) { return path->At(p); });
+    return Driven(t, d, &Transform::localPosition, &Transform::SetLocalPosition,
+                  [path](float p) { return path->At(p); });
 }
 FloatTween* ShakeScale(Transform* t, float d, Vector3 strength, int vibrato) {
     auto path = MakeShake(d, strength, vibrato);
-    return Driven(t, d, &Transform::localScale, &Transform::SetLocalScale, [path](float p) { return path->At(p); });
+    return Driven(t, d, &Transform::localScale, &Transform::SetLocalScale,
+                  [path](float p) { return path->At(p); });
 }
 
 }  // namespace Engine::Tweens

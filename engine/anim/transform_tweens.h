@@ -31,8 +31,10 @@ Vector3Tween* LocalRotate(Transform* t, Vector3 eulerDegrees, float duration);
 // Swings the local scale / local position by `punch` and back to where it was, `vibrato`
 // half-swings in all, each smaller than the last; elasticity 0..1 is how far the swings go
 // past the start value (0: never). Ends exactly at the value it started from. Linear time.
-FloatTween* PunchScale(Transform* t, Vector3 punch, float duration, int vibrato = 10, float elasticity = 1.0f);
-FloatTween* PunchPosition(Transform* t, Vector3 punch, float duration, int vibrato = 10, float elasticity = 1.0f);
+FloatTween* PunchScale(Transform* t, Vector3 punch, float duration, int vibrato = 10,
+                       float elasticity = 1.0f);
+FloatTween* PunchPosition(Transform* t, Vector3 punch, float duration, int vibrato = 10,
+                          float elasticity = 1.0f);
 // Shakes the local position by random offsets up to `strength` (per axis), `vibrato` new
 // offsets per second, fading to nothing; ends exactly where it started. The offsets come from
 // Engine::Random when the shake is made, so a seeded run repeats. Linear time.

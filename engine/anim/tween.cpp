@@ -26,8 +26,12 @@ std::string TweenId::ToString() const {
 }
 
 namespace detail {
-void LogTweenWarning(const std::string& message) { Log::Warning("Tween", message); }
-void BindTarget(Tween& tween, const Object* target) { tween.SetOwnTarget(target); }
+void LogTweenWarning(const std::string& message) {
+    Log::Warning("Tween", message);
+}
+void BindTarget(Tween& tween, const Object* target) {
+    tween.SetOwnTarget(target);
+}
 }  // namespace detail
 
 Tween::Tween() : ease_(detail::DefaultEaseSettings()) {}
@@ -82,13 +86,19 @@ const Tween* Tween::Root() const {
     return t;
 }
 
-bool Tween::Halted() const { return Root()->killed_; }
-bool Tween::Busy() const { return Root()->busy_ > 0; }
+bool Tween::Halted() const {
+    return Root()->killed_;
+}
+bool Tween::Busy() const {
+    return Root()->busy_ > 0;
+}
 
 bool Tween::Controllable(const char* action) const {
     if (killed_) return false;
     if (parent_) {
-        Log::Warning("Tween", Log::Cat(action, " ignored: a tween inside a sequence is controlled through its sequence"));
+        Log::Warning(
+            "Tween",
+            Log::Cat(action, " ignored: a tween inside a sequence is controlled through its sequence"));
         return false;
     }
     return true;
@@ -192,7 +202,9 @@ void Tween::KillNow() {
     OnKilled();
 }
 
-void Tween::DieSilently() { KillNow(); }
+void Tween::DieSilently() {
+    KillNow();
+}
 
 void Tween::Kill(bool complete) {
     if (!Controllable("Kill")) return;
@@ -219,7 +231,9 @@ void Tween::TogglePause() {
     if (Controllable("TogglePause")) playing_ = !playing_;
 }
 
-void Tween::Complete(bool withCallbacks) { Complete(withCallbacks, false); }
+void Tween::Complete(bool withCallbacks) {
+    Complete(withCallbacks, false);
+}
 
 void Tween::Complete(bool withCallbacks, bool fromKill) {
     if (!Controllable("Complete") || complete_ || loops_ < 0) return;
@@ -395,8 +409,10 @@ void Tween::Tick(double dt) {
         double use = std::min(dt, delay_ - delayElapsed_);
         delayElapsed_ += use;
         dt -= use;
-        if (delay_ - delayElapsed_ > kEps) waiting = true;
-        else delayElapsed_ = delay_;
+        if (delay_ - delayElapsed_ > kEps)
+            waiting = true;
+        else
+            delayElapsed_ = delay_;
     }
     if (alive && !waiting) {
         if (!started_) alive = Start(pass);
@@ -490,9 +506,13 @@ bool Tween::Backward(double target, const Pass& pass) {
 
 // ---- inside a sequence -------------------------------------------------------------------------
 
-double Tween::ChildLength() const { return delay_ + duration_ * std::max(loops_, 1); }
+double Tween::ChildLength() const {
+    return delay_ + duration_ * std::max(loops_, 1);
+}
 
-double Tween::ChildTime() const { return started_ ? delay_ + Position() : delayElapsed_; }
+double Tween::ChildTime() const {
+    return started_ ? delay_ + Position() : delayElapsed_;
+}
 
 bool Tween::PrimeAsChild() {
     begun_ = true;
@@ -527,9 +547,12 @@ void Tween::RewindAsChild() {
 float Tweener::FractionAt(double local) const {
     const float f = duration_ > 0 ? static_cast<float>(local / duration_) : 1.0f;
     switch (loopType_) {
-        case LoopType::Yoyo: return loopIndex_ % 2 == 1 ? ease_.Evaluate(1.0f - f) : ease_.Evaluate(f);
-        case LoopType::Incremental: return static_cast<float>(loopIndex_) + ease_.Evaluate(f);
-        case LoopType::Restart: break;
+        case LoopType::Yoyo:
+            return loopIndex_ % 2 == 1 ? ease_.Evaluate(1.0f - f) : ease_.Evaluate(f);
+        case LoopType::Incremental:
+            return static_cast<float>(loopIndex_) + ease_.Evaluate(f);
+        case LoopType::Restart:
+            break;
     }
     return ease_.Evaluate(f);
 }

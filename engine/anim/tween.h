@@ -58,7 +58,7 @@ enum class LoopType { Restart, Yoyo, Incremental };
 // A name for a group of tweens to kill, pause or play together: an int or a string.
 // An empty id (the default) matches nothing.
 class TweenId {
-public:
+  public:
     TweenId() = default;
     TweenId(int id) : value_(id) {}                     // NOLINT: ids convert like the values they are
     TweenId(std::string id) : value_(std::move(id)) {}  // NOLINT
@@ -67,7 +67,7 @@ public:
     bool operator==(const TweenId& o) const { return !empty() && value_ == o.value_; }
     std::string ToString() const;
 
-private:
+  private:
     std::variant<std::monostate, int, std::string> value_;
 };
 
@@ -83,7 +83,7 @@ void BindTarget(Tween& tween, const Object* target);
 }
 
 class Tween : public Object {
-public:
+  public:
     ~Tween() override;
 
     // ---- number tweens and delayed calls (made in the current runtime) ----
@@ -100,7 +100,7 @@ public:
     static Sequence* Delay(float seconds, TweenCallback callback, bool ignoreTimeScale = false);
 
     // ---- state ----
-    bool IsActive() const { return !killed_; }                       // not killed
+    bool IsActive() const { return !killed_; }  // not killed
     bool IsPlaying() const { return !killed_ && playing_ && !complete_; }
     bool IsComplete() const { return complete_; }
     bool IsInSequence() const { return parent_ != nullptr; }
@@ -135,8 +135,8 @@ public:
 
     // ---- options; Tweener and Sequence repeat them returning their own type ----
     Tween* SetEase(Ease ease);
-    Tween* SetEase(Ease ease, float overshoot);                 // Back: overshoot; Elastic: amplitude
-    Tween* SetEase(Ease ease, float amplitude, float period);   // Elastic
+    Tween* SetEase(Ease ease, float overshoot);                // Back: overshoot; Elastic: amplitude
+    Tween* SetEase(Ease ease, float amplitude, float period);  // Elastic
     Tween* SetEase(EaseFunction curve);
     Tween* SetLoops(int loops, LoopType type = LoopType::Restart);
     Tween* SetDelay(float seconds);
@@ -155,7 +155,7 @@ public:
     // False once the target bound to this tween was destroyed.
     bool TargetAlive() const { return !targetToken_ || targetToken_->object; }
 
-protected:
+  protected:
     Tween();
 
     // What a pass of time may run: internal = sequence callbacks, OnUpdate, OnStepComplete
@@ -165,15 +165,15 @@ protected:
     };
 
     // Hooks for the two kinds of tween. Each returns false when a target turned out dead.
-    virtual bool Prime() { return true; }          // first update: From tweens jump to their start
-    virtual bool CaptureStart() { return true; }   // start: read start values
+    virtual bool Prime() { return true; }         // first update: From tweens jump to their start
+    virtual bool CaptureStart() { return true; }  // start: read start values
     // Shows loop `loopIndex_` going from local time `from` to `to` (seconds within the loop).
     // `fresh`: the loop has not shown anything yet (its time 0 counts as reached).
     virtual bool Render(double from, double to, bool fresh, const Pass& pass) = 0;
-    virtual void BeginLoop(const Pass&) {}        // a new loop starts (after loopIndex_ moved on)
-    virtual void RewindContent() {}                // back to the state at time 0, silently
-    virtual void Lock() {}                         // no more changes (sequences compute their timeline)
-    virtual void OnKilled() {}                     // sequences take their tweens down with them
+    virtual void BeginLoop(const Pass&) {}  // a new loop starts (after loopIndex_ moved on)
+    virtual void RewindContent() {}         // back to the state at time 0, silently
+    virtual void Lock() {}                  // no more changes (sequences compute their timeline)
+    virtual void OnKilled() {}              // sequences take their tweens down with them
 
     // Root: one frame of `dt` seconds.
     void Tick(double dt);
@@ -225,11 +225,11 @@ protected:
     int loops_ = 1;
     int loopIndex_ = 0;
     int completedLoops_ = 0;
-    int busy_ = 0;            // depth of passes running on this root
+    int busy_ = 0;  // depth of passes running on this root
     double duration_ = 0;
     double delay_ = 0;
     double delayElapsed_ = 0;
-    double local_ = 0;        // seconds into the current loop
+    double local_ = 0;  // seconds into the current loop
     Sequence* parent_ = nullptr;
     std::shared_ptr<detail::LifeToken> targetToken_;
     const Object* targetPtr_ = nullptr;
@@ -245,7 +245,7 @@ protected:
 // A tween of one value. Options return the typed tweener so they chain:
 //   Tweens::Move(t, {1, 2, 0}, 0.5f)->SetEase(Ease::OutBack)->From()->OnComplete(done);
 class Tweener : public Tween {
-protected:
+  protected:
     Tweener() = default;
     bool isFrom_ = false;
     bool hasFromValue_ = false;
@@ -272,13 +272,13 @@ struct TweenValue<int> {
 
 template <class T>
 concept Tweenable = std::is_same_v<T, float> || std::is_same_v<T, int> || std::is_same_v<T, Vector2> ||
-                    std::is_same_v<T, Vector3> || std::is_same_v<T, Color>;
+    std::is_same_v<T, Vector3> || std::is_same_v<T, Color>;
 
 template <class T>
 class TweenerOf final : public Tweener {
     static_assert(Tweenable<T>, "tweens move float, int, Vector2, Vector3 or Color values");
 
-public:
+  public:
     using Getter = std::function<T()>;
     using Setter = std::function<void(T)>;
 
@@ -303,22 +303,64 @@ public:
     T startValue() const { return start_; }
     T endValue() const { return end_; }
 
-    TweenerOf* SetEase(Ease e) { Tween::SetEase(e); return this; }
-    TweenerOf* SetEase(Ease e, float overshoot) { Tween::SetEase(e, overshoot); return this; }
-    TweenerOf* SetEase(Ease e, float amplitude, float period) { Tween::SetEase(e, amplitude, period); return this; }
-    TweenerOf* SetEase(EaseFunction curve) { Tween::SetEase(std::move(curve)); return this; }
-    TweenerOf* SetLoops(int loops, LoopType type = LoopType::Restart) { Tween::SetLoops(loops, type); return this; }
-    TweenerOf* SetDelay(float seconds) { Tween::SetDelay(seconds); return this; }
-    TweenerOf* SetId(TweenId id) { Tween::SetId(std::move(id)); return this; }
-    TweenerOf* SetTarget(const Object* target) { Tween::SetTarget(target); return this; }
-    TweenerOf* SetUpdate(bool ignoreTimeScale) { Tween::SetUpdate(ignoreTimeScale); return this; }
-    TweenerOf* SetAutoKill(bool autoKill) { Tween::SetAutoKill(autoKill); return this; }
-    TweenerOf* OnStart(TweenCallback cb) { Tween::OnStart(std::move(cb)); return this; }
-    TweenerOf* OnUpdate(TweenCallback cb) { Tween::OnUpdate(std::move(cb)); return this; }
-    TweenerOf* OnStepComplete(TweenCallback cb) { Tween::OnStepComplete(std::move(cb)); return this; }
-    TweenerOf* OnComplete(TweenCallback cb) { Tween::OnComplete(std::move(cb)); return this; }
+    TweenerOf* SetEase(Ease e) {
+        Tween::SetEase(e);
+        return this;
+    }
+    TweenerOf* SetEase(Ease e, float overshoot) {
+        Tween::SetEase(e, overshoot);
+        return this;
+    }
+    TweenerOf* SetEase(Ease e, float amplitude, float period) {
+        Tween::SetEase(e, amplitude, period);
+        return this;
+    }
+    TweenerOf* SetEase(EaseFunction curve) {
+        Tween::SetEase(std::move(curve));
+        return this;
+    }
+    TweenerOf* SetLoops(int loops, LoopType type = LoopType::Restart) {
+        Tween::SetLoops(loops, type);
+        return this;
+    }
+    TweenerOf* SetDelay(float seconds) {
+        Tween::SetDelay(seconds);
+        return this;
+    }
+    TweenerOf* SetId(TweenId id) {
+        Tween::SetId(std::move(id));
+        return this;
+    }
+    TweenerOf* SetTarget(const Object* target) {
+        Tween::SetTarget(target);
+        return this;
+    }
+    TweenerOf* SetUpdate(bool ignoreTimeScale) {
+        Tween::SetUpdate(ignoreTimeScale);
+        return this;
+    }
+    TweenerOf* SetAutoKill(bool autoKill) {
+        Tween::SetAutoKill(autoKill);
+        return this;
+    }
+    TweenerOf* OnStart(TweenCallback cb) {
+        Tween::OnStart(std::move(cb));
+        return this;
+    }
+    TweenerOf* OnUpdate(TweenCallback cb) {
+        Tween::OnUpdate(std::move(cb));
+        return this;
+    }
+    TweenerOf* OnStepComplete(TweenCallback cb) {
+        Tween::OnStepComplete(std::move(cb));
+        return this;
+    }
+    TweenerOf* OnComplete(TweenCallback cb) {
+        Tween::OnComplete(std::move(cb));
+        return this;
+    }
 
-protected:
+  protected:
     bool Prime() override {
         if (!isFrom_ || captured_) return true;
         if (!TargetAlive()) return false;
@@ -341,7 +383,7 @@ protected:
         if (captured_ && TargetAlive()) setter_(start_);
     }
 
-private:
+  private:
     bool Editable(const char* what);
     void Capture() {
         captured_ = true;
@@ -396,8 +438,8 @@ bool TweenerOf<T>::Editable(const char* what) {
 }
 
 template <class G, class S>
-auto Tween::To(G getter, S setter, std::type_identity_t<std::decay_t<std::invoke_result_t<G&>>> end, float duration)
-    -> TweenerOf<std::decay_t<std::invoke_result_t<G&>>>* {
+auto Tween::To(G getter, S setter, std::type_identity_t<std::decay_t<std::invoke_result_t<G&>>> end,
+               float duration) -> TweenerOf<std::decay_t<std::invoke_result_t<G&>>>* {
     using T = std::decay_t<std::invoke_result_t<G&>>;
     auto tween = std::make_unique<TweenerOf<T>>(std::function<T()>(std::move(getter)),
                                                 std::function<void(T)>(std::move(setter)), end, duration);

@@ -21,8 +21,12 @@ EaseSettings& DefaultEase() {
 }  // namespace
 
 namespace detail {
-Tween* AdoptTween(std::unique_ptr<Tween> tween) { return TweenManager::Current().Adopt(std::move(tween)); }
-const EaseSettings& DefaultEaseSettings() { return DefaultEase(); }
+Tween* AdoptTween(std::unique_ptr<Tween> tween) {
+    return TweenManager::Current().Adopt(std::move(tween));
+}
+const EaseSettings& DefaultEaseSettings() {
+    return DefaultEase();
+}
 }  // namespace detail
 
 TweenManager& TweenManager::Of(Runtime& runtime) {
@@ -182,24 +186,52 @@ int TweenManager::ActiveCount() const {
 // ---- Tweens ---------------------------------------------------------------------------------
 
 namespace Tweens {
-int Kill(const TweenId& id, bool complete) { return TweenManager::Current().Kill(id, complete); }
-int Pause(const TweenId& id) { return TweenManager::Current().Pause(id); }
-int Play(const TweenId& id) { return TweenManager::Current().Play(id); }
-int Complete(const TweenId& id, bool withCallbacks) { return TweenManager::Current().Complete(id, withCallbacks); }
-int Restart(const TweenId& id) { return TweenManager::Current().Restart(id); }
-bool IsTweening(const TweenId& id) { return TweenManager::Current().IsTweening(id); }
-int KillTarget(const Object* target, bool complete) { return TweenManager::Current().KillTarget(target, complete); }
-bool IsTweeningTarget(const Object* target) { return TweenManager::Current().IsTweeningTarget(target); }
-int KillAll(bool complete) { return TweenManager::Current().KillAll(complete); }
-int ActiveCount() { return TweenManager::Current().ActiveCount(); }
-void SetCapacity(size_t tweens) { TweenManager::Current().Reserve(tweens); }
-void SetSafeMode(bool on) { SafeModeFlag() = on; }
-bool safeMode() { return SafeModeFlag(); }
+int Kill(const TweenId& id, bool complete) {
+    return TweenManager::Current().Kill(id, complete);
+}
+int Pause(const TweenId& id) {
+    return TweenManager::Current().Pause(id);
+}
+int Play(const TweenId& id) {
+    return TweenManager::Current().Play(id);
+}
+int Complete(const TweenId& id, bool withCallbacks) {
+    return TweenManager::Current().Complete(id, withCallbacks);
+}
+int Restart(const TweenId& id) {
+    return TweenManager::Current().Restart(id);
+}
+bool IsTweening(const TweenId& id) {
+    return TweenManager::Current().IsTweening(id);
+}
+int KillTarget(const Object* target, bool complete) {
+    return TweenManager::Current().KillTarget(target, complete);
+}
+bool IsTweeningTarget(const Object* target) {
+    return TweenManager::Current().IsTweeningTarget(target);
+}
+int KillAll(bool complete) {
+    return TweenManager::Current().KillAll(complete);
+}
+int ActiveCount() {
+    return TweenManager::Current().ActiveCount();
+}
+void SetCapacity(size_t tweens) {
+    TweenManager::Current().Reserve(tweens);
+}
+void SetSafeMode(bool on) {
+    SafeModeFlag() = on;
+}
+bool safeMode() {
+    return SafeModeFlag();
+}
 void SetDefaultEase(Ease ease) {
     DefaultEase() = EaseSettings{};
     DefaultEase().ease = ease;
 }
-Ease defaultEase() { return DefaultEase().ease; }
+Ease defaultEase() {
+    return DefaultEase().ease;
+}
 }  // namespace Tweens
 
 }  // namespace Engine

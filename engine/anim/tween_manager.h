@@ -21,7 +21,7 @@
 namespace Engine {
 
 class TweenManager : public RuntimeService {
-public:
+  public:
     // The runtime's manager; the first call adds its frame hook ("anim.tweens", Animation phase).
     static TweenManager& Of(Runtime& runtime);
     static TweenManager& Current() { return Of(Runtime::Current()); }
@@ -49,7 +49,7 @@ public:
 
     ~TweenManager() override;
 
-private:
+  private:
     template <class F>
     int ForEachLive(F&& f);
     void Sweep();

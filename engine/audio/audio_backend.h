@@ -13,7 +13,7 @@ namespace Engine {
 class AudioClip;
 
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
     // Starts a voice; returns its id (> 0), or 0 when nothing could play.
     virtual int Play(AudioClip& clip, float volume, bool loop) = 0;
@@ -32,7 +32,7 @@ struct PlayRecord {
 };
 
 class SilentAudioBackend final : public AudioBackend {
-public:
+  public:
     int Play(AudioClip& clip, float volume, bool loop) override;
     void Stop(int voice) override;
     bool IsPlaying(int voice) const override;
@@ -42,7 +42,7 @@ public:
     int playingCount() const;
     void ClearRecords() { played_.clear(); }
 
-private:
+  private:
     struct Voice {
         int id;
         double endsAt;  // < 0: loops until stopped

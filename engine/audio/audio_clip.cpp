@@ -15,8 +15,12 @@ uint32_t U32(const Bytes& b, size_t at) {
                                     uint32_t(b[at + 3]) << 24
                               : 0;
 }
-uint16_t U16(const Bytes& b, size_t at) { return at + 2 <= b.size() ? uint16_t(b[at] | b[at + 1] << 8) : 0; }
-bool Tag(const Bytes& b, size_t at, const char* tag) { return at + 4 <= b.size() && std::memcmp(&b[at], tag, 4) == 0; }
+uint16_t U16(const Bytes& b, size_t at) {
+    return at + 2 <= b.size() ? uint16_t(b[at] | b[at + 1] << 8) : 0;
+}
+bool Tag(const Bytes& b, size_t at, const char* tag) {
+    return at + 4 <= b.size() && std::memcmp(&b[at], tag, 4) == 0;
+}
 
 // RIFF/WAVE: walk the chunks for "fmt " and "data".
 bool ReadWav(const Bytes& b, float& length, int& freq, int& channels) {

@@ -11,7 +11,7 @@
 namespace Engine {
 
 class AudioClip final : public Object {
-public:
+  public:
     // Null (with a log line) when the bytes are neither a PCM WAV nor an Ogg Vorbis file.
     static std::shared_ptr<AudioClip> FromBytes(Bytes bytes, const std::string& name);
 
@@ -25,7 +25,7 @@ public:
     void (*releaseBackendData)(void*) = nullptr;
     ~AudioClip() override;
 
-private:
+  private:
     AudioClip() = default;
     Bytes bytes_;
     float length_ = 0;

@@ -38,7 +38,8 @@ void AudioSource::Play() {
 void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volumeScale) {
     if (!isActiveAndEnabled() || !clip) return;
     std::erase_if(oneShots_, [](auto& v) { return !Audio().IsPlaying(v.first); });
-    if (int voice = Audio().Play(*clip, Effective(volumeScale), false)) oneShots_.emplace_back(voice, volumeScale);
+    if (int voice = Audio().Play(*clip, Effective(volumeScale), false))
+        oneShots_.emplace_back(voice, volumeScale);
 }
 
 void AudioSource::Stop() {
@@ -51,13 +52,16 @@ void AudioSource::Stop() {
 
 bool AudioSource::isPlaying() const {
     if (mainVoice_ && Audio().IsPlaying(mainVoice_)) return true;
-    return std::any_of(oneShots_.begin(), oneShots_.end(), [](auto& v) { return Audio().IsPlaying(v.first); });
+    return std::any_of(oneShots_.begin(), oneShots_.end(),
+                       [](auto& v) { return Audio().IsPlaying(v.first); });
 }
 
 void AudioSource::OnEnable() {
     if (playOnAwake_) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 }  // namespace Engine

@@ -15,7 +15,7 @@ template <class T>
 class TypeBuilder;
 
 class AudioSource : public Behaviour {
-public:
+  public:
     static void Describe(TypeBuilder<AudioSource>& t);
 
     const std::shared_ptr<AudioClip>& clip() const { return clip_; }
@@ -37,7 +37,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     float Effective(float scale) const { return mute_ ? 0.0f : volume_ * scale; }
     std::shared_ptr<AudioClip> clip_;
     bool loop_ = false;

@@ -11,7 +11,7 @@ namespace Engine {
 namespace {
 
 class MixerAudioBackend final : public AudioBackend {
-public:
+  public:
     ~MixerAudioBackend() override {
         Mix_HaltChannel(-1);
         Mix_CloseAudio();
@@ -72,7 +72,7 @@ public:
             it = IsPlaying(it->first) ? std::next(it) : voices_.erase(it);
     }
 
-private:
+  private:
     struct Voice {
         int channel;
         Mix_Chunk* chunk;

@@ -31,7 +31,8 @@ void SilentAudioBackend::SetVolume(int voice, float volume) {
 }
 
 int SilentAudioBackend::PlayCount(const std::string& clip) const {
-    return static_cast<int>(std::count_if(played_.begin(), played_.end(), [&](auto& p) { return p.clip == clip; }));
+    return static_cast<int>(
+        std::count_if(played_.begin(), played_.end(), [&](auto& p) { return p.clip == clip; }));
 }
 
 int SilentAudioBackend::playingCount() const {
@@ -41,15 +42,20 @@ int SilentAudioBackend::playingCount() const {
 }
 
 AudioService::AudioService() : backend(std::make_unique<SilentAudioBackend>()) {
-    Runtime::Current().AddFrameHook(FramePhase::Animation, "audio.update", [this] { backend->Update(); }, 100);
+    Runtime::Current().AddFrameHook(
+        FramePhase::Animation, "audio.update", [this] { backend->Update(); }, 100);
 }
 
-AudioBackend& Audio() { return *Runtime::Current().Service<AudioService>().backend; }
+AudioBackend& Audio() {
+    return *Runtime::Current().Service<AudioService>().backend;
+}
 
 void InstallAudioBackend(std::unique_ptr<AudioBackend> backend) {
     if (backend) Runtime::Current().Service<AudioService>().backend = std::move(backend);
 }
 
-SilentAudioBackend* SilentAudio() { return dynamic_cast<SilentAudioBackend*>(&Audio()); }
+SilentAudioBackend* SilentAudio() {
+    return dynamic_cast<SilentAudioBackend*>(&Audio());
+}
 
 }  // namespace Engine

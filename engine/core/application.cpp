@@ -28,19 +28,45 @@ int OsMemoryMB() {
 }
 }  // namespace
 
-Platform platform() { return S().platform; }
-void SetPlatform(Platform p) { S().platform = p; }
-bool isEditor() { return S().platform == Platform::WindowsEditor; }
-int systemMemorySize() { return S().memory >= 0 ? S().memory : OsMemoryMB(); }
-void SetSystemMemorySize(int mb) { S().memory = mb; }
-const std::string& graphicsDeviceType() { return S().graphics; }
-void SetGraphicsDeviceType(std::string name) { S().graphics = std::move(name); }
-int targetFrameRate() { return S().targetFrameRate; }
-void SetTargetFrameRate(int fps) { S().targetFrameRate = fps; }
-int qualityLevel() { return S().quality; }
-void SetQualityLevel(int level, bool) { S().quality = level; }
-const std::string& version() { return S().version; }
-void SetVersion(std::string v) { S().version = std::move(v); }
+Platform platform() {
+    return S().platform;
+}
+void SetPlatform(Platform p) {
+    S().platform = p;
+}
+bool isEditor() {
+    return S().platform == Platform::WindowsEditor;
+}
+int systemMemorySize() {
+    return S().memory >= 0 ? S().memory : OsMemoryMB();
+}
+void SetSystemMemorySize(int mb) {
+    S().memory = mb;
+}
+const std::string& graphicsDeviceType() {
+    return S().graphics;
+}
+void SetGraphicsDeviceType(std::string name) {
+    S().graphics = std::move(name);
+}
+int targetFrameRate() {
+    return S().targetFrameRate;
+}
+void SetTargetFrameRate(int fps) {
+    S().targetFrameRate = fps;
+}
+int qualityLevel() {
+    return S().quality;
+}
+void SetQualityLevel(int level, bool) {
+    S().quality = level;
+}
+const std::string& version() {
+    return S().version;
+}
+void SetVersion(std::string v) {
+    S().version = std::move(v);
+}
 void Quit(int exitCode) {
     if (Runtime* rt = Runtime::TryCurrent()) rt->RequestQuit(exitCode);
 }
@@ -51,7 +77,11 @@ void OpenURL(const std::string& url) {
     }
     Log::Info("Application", Log::Cat("OpenURL '", url, "': no link handler on this platform"));
 }
-void SetUrlHandler(UrlHandler handler) { S().urlHandler = std::move(handler); }
-void ResetForTests() { S() = State{}; }
+void SetUrlHandler(UrlHandler handler) {
+    S().urlHandler = std::move(handler);
+}
+void ResetForTests() {
+    S() = State{};
+}
 
 }  // namespace Engine::Application

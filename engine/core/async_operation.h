@@ -8,7 +8,7 @@
 namespace Engine {
 
 class AsyncOperation {
-public:
+  public:
     virtual ~AsyncOperation() = default;
     bool isDone() const { return done_.load(std::memory_order_acquire); }
     float progress() const { return progress_.load(std::memory_order_relaxed); }
@@ -18,7 +18,7 @@ public:
         done_.store(true, std::memory_order_release);
     }
 
-private:
+  private:
     std::atomic<bool> done_{false};
     std::atomic<float> progress_{0.0f};
 };

@@ -7,9 +7,13 @@
 
 namespace Engine {
 
-Component::~Component() { MarkDestroyed(); }
+Component::~Component() {
+    MarkDestroyed();
+}
 
-Transform* Component::transform() const { return owner_ ? owner_->transform() : nullptr; }
+Transform* Component::transform() const {
+    return owner_ ? owner_->transform() : nullptr;
+}
 
 const std::string& Component::objectName() const {
     static const std::string none = "<no object>";

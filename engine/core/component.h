@@ -32,7 +32,7 @@ class SceneObject;
 class Transform;
 
 class Component : public Object {
-public:
+  public:
     ~Component() override;
 
     SceneObject* sceneObject() const { return owner_; }
@@ -58,10 +58,10 @@ public:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
-protected:
+  protected:
     Component() = default;
 
-private:
+  private:
     friend class SceneObject;
     friend class Lifecycle;
     SceneObject* owner_ = nullptr;
@@ -69,12 +69,12 @@ private:
     bool started_ = false;
     bool enabledNotified_ = false;  // OnEnable ran without a matching OnDisable
     bool destroyRequested_ = false;
-    int liveIndex_ = -1;            // slot in the runtime's update list while active and enabled
+    int liveIndex_ = -1;  // slot in the runtime's update list while active and enabled
     int startIndex_ = -1;
 };
 
 class Behaviour : public Component {
-public:
+  public:
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     bool enabledSelf() const override { return enabled_; }
@@ -86,7 +86,7 @@ public:
     void StopRoutine(RoutineHandle handle);
     void StopAllRoutines();
 
-private:
+  private:
     bool enabled_ = true;
 };
 

@@ -51,14 +51,14 @@ class Delegate;
 
 template <class R, class... A>
 class Delegate<R(A...)> {
-public:
+  public:
     Delegate() = default;
     Delegate(std::nullptr_t) {}  // NOLINT
     // Anonymous callable: never equal to a delegate made separately.
     template <class F>
-        requires(std::is_invocable_r_v<R, F&, A...> && !std::is_same_v<std::decay_t<F>, Delegate> &&
-                 !std::is_same_v<std::decay_t<F>, std::nullptr_t>)
-    Delegate(F f)  // NOLINT: lambdas convert implicitly
+    requires(std::is_invocable_r_v<R, F&, A...> && !std::is_same_v<std::decay_t<F>, Delegate> &&
+             !std::is_same_v<std::decay_t<F>, std::nullptr_t>)
+        Delegate(F f)  // NOLINT: lambdas convert implicitly
         : fn_(std::move(f)) {
         key_.anonymous = detail::NextAnonymousDelegateKey();
     }
@@ -108,13 +108,15 @@ public:
     // Calling a dead delegate does nothing and returns R{}.
     R operator()(A... args) const {
         if (!IsAlive()) {
-            if constexpr (std::is_void_v<R>) return;
-            else return R{};
+            if constexpr (std::is_void_v<R>)
+                return;
+            else
+                return R{};
         }
         return fn_(std::forward<A>(args)...);
     }
 
-private:
+  private:
     std::function<R(A...)> fn_;
     DelegateKey key_;
     std::shared_ptr<detail::LifeToken> life_;
@@ -125,7 +127,7 @@ class MulticastDelegate;
 
 template <class... A>
 class MulticastDelegate<void(A...)> {
-public:
+  public:
     using Handler = Delegate<void(A...)>;
 
     void Add(Handler h) {
@@ -187,7 +189,7 @@ public:
     }
     void operator()(A... args) const { Invoke(args...); }
 
-private:
+  private:
     struct Entry {
         Handler handler;
         bool live;

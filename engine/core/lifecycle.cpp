@@ -41,7 +41,8 @@ void Lifecycle::Call(Component* c, const char* hook, F&& f) {
     try {
         f();
     } catch (const std::exception& e) {
-        Log::Error("Lifecycle", Log::Cat(hook, " of a component on '", c->objectName(), "' threw: ", e.what()));
+        Log::Error("Lifecycle",
+                   Log::Cat(hook, " of a component on '", c->objectName(), "' threw: ", e.what()));
     } catch (...) {
         Log::Error("Lifecycle", Log::Cat(hook, " of a component on '", c->objectName(), "' threw"));
     }
@@ -180,7 +181,9 @@ void Lifecycle::CompactLive() {
     liveHoles_ = 0;
 }
 
-size_t Lifecycle::liveCount() const { return live_.size() - static_cast<size_t>(liveHoles_); }
+size_t Lifecycle::liveCount() const {
+    return live_.size() - static_cast<size_t>(liveHoles_);
+}
 
 void Lifecycle::ComponentAdded(Component* c) {
     SceneObject* o = c->sceneObject();
@@ -194,8 +197,10 @@ void Lifecycle::ComponentAdded(Component* c) {
 void Lifecycle::BehaviourEnabledChanged(Component* c) {
     SceneObject* o = c->sceneObject();
     if (!o || !o->activeInHierarchy_ || !c->awoken_) return;
-    if (c->enabledSelf() && !c->enabledNotified_ && !c->destroyRequested_) Enable(c);
-    else if (!c->enabledSelf() && c->enabledNotified_) Disable(c);
+    if (c->enabledSelf() && !c->enabledNotified_ && !c->destroyRequested_)
+        Enable(c);
+    else if (!c->enabledSelf() && c->enabledNotified_)
+        Disable(c);
 }
 
 void Lifecycle::RunStarts() {
@@ -232,21 +237,27 @@ void Lifecycle::CompactStarts() {
 
 // Components enabled during a walk are appended past `n` and first run in the next frame;
 // ones disabled or destroyed leave a hole that the walk skips.
-#define GD_RUN_LIVE(HOOK)                                                   \
-    CompactLive();                                                          \
-    ++updating_;                                                            \
-    size_t n = live_.size();                                                \
-    for (size_t i = 0; i < n; ++i) {                                        \
-        Component* c = live_[i];                                            \
-        if (!c || !c->started_ || c->destroyRequested_) continue;           \
-        Call(c, #HOOK, [c] { c->HOOK(); });                                 \
-    }                                                                       \
-    --updating_;                                                            \
+#define GD_RUN_LIVE(HOOK)                                         \
+    CompactLive();                                                \
+    ++updating_;                                                  \
+    size_t n = live_.size();                                      \
+    for (size_t i = 0; i < n; ++i) {                              \
+        Component* c = live_[i];                                  \
+        if (!c || !c->started_ || c->destroyRequested_) continue; \
+        Call(c, #HOOK, [c] { c->HOOK(); });                       \
+    }                                                             \
+    --updating_;                                                  \
     CompactLive();
 
-void Lifecycle::RunFixedUpdate() { GD_RUN_LIVE(FixedUpdate) }
-void Lifecycle::RunUpdate() { GD_RUN_LIVE(Update) }
-void Lifecycle::RunLateUpdate() { GD_RUN_LIVE(LateUpdate) }
+void Lifecycle::RunFixedUpdate() {
+    GD_RUN_LIVE(FixedUpdate)
+}
+void Lifecycle::RunUpdate() {
+    GD_RUN_LIVE(Update)
+}
+void Lifecycle::RunLateUpdate() {
+    GD_RUN_LIVE(LateUpdate)
+}
 #undef GD_RUN_LIVE
 
 // ---------------------------------------------------------------------------------------------
@@ -261,7 +272,8 @@ void Lifecycle::RequestDestroy(SceneObject* o) {
 void Lifecycle::RequestDestroy(Component* c) {
     if (!c || c->destroyRequested_) return;
     if (dynamic_cast<Transform*>(c)) {
-        Log::Error("Lifecycle", Log::Cat("a Transform cannot be destroyed on its own ('", c->objectName(), "')"));
+        Log::Error("Lifecycle",
+                   Log::Cat("a Transform cannot be destroyed on its own ('", c->objectName(), "')"));
         return;
     }
     c->destroyRequested_ = true;
@@ -351,7 +363,8 @@ void Lifecycle::DestroyNow(SceneObject* o) {
 void Lifecycle::DestroyNow(Component* c) {
     if (!c || !c->IsAlive()) return;
     if (dynamic_cast<Transform*>(c)) {
-        Log::Error("Lifecycle", Log::Cat("a Transform cannot be destroyed on its own ('", c->objectName(), "')"));
+        Log::Error("Lifecycle",
+                   Log::Cat("a Transform cannot be destroyed on its own ('", c->objectName(), "')"));
         return;
     }
     SceneObject* o = c->sceneObject();

@@ -19,7 +19,7 @@ class Component;
 class SceneObject;
 
 class Lifecycle {
-public:
+  public:
     Lifecycle();
     ~Lifecycle();
 
@@ -54,23 +54,24 @@ public:
     void Call(Component* c, const char* hook, F&& f);
     // The same guard for callers outside the lifecycle (messages by name): `module` starts the
     // log line. Returns false when `f` threw.
-    bool Guarded(Component* c, std::string_view module, std::string_view what, const std::function<void()>& f);
+    bool Guarded(Component* c, std::string_view module, std::string_view what,
+                 const std::function<void()>& f);
     // Marks `c` as running code (a routine step) without the exception guard.
     class ExecutingScope {
-    public:
+      public:
         ExecutingScope(Lifecycle& lc, Component* c) : lc_(lc) { lc_.executing_.push_back(c); }
         ~ExecutingScope() { lc_.executing_.pop_back(); }
         ExecutingScope(const ExecutingScope&) = delete;
         ExecutingScope& operator=(const ExecutingScope&) = delete;
 
-    private:
+      private:
         Lifecycle& lc_;
     };
     // True while any component's code runs (a hook, a routine step, a message).
     bool IsExecuting() const { return !executing_.empty(); }
     bool ExecutingInside(const SceneObject* root) const;
 
-private:
+  private:
     static void MarkActive(SceneObject* o);
     void WakeAndEnable(SceneObject* o);
     void DisableAll(SceneObject* o);

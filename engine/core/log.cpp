@@ -30,8 +30,10 @@ void Write(Level level, std::string_view module, std::string_view message) {
     line.append(module);
     line.append(": ");
     for (char c : message) {
-        if (c == '\n') line.append(" | ");
-        else if (c != '\r') line.push_back(c);
+        if (c == '\n')
+            line.append(" | ");
+        else if (c != '\r')
+            line.push_back(c);
     }
     std::map<int, Sink> sinks;
     {

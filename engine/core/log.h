@@ -14,9 +14,15 @@ namespace Engine::Log {
 enum class Level { Info, Warning, Error };
 
 void Write(Level level, std::string_view module, std::string_view message);
-inline void Info(std::string_view module, std::string_view message) { Write(Level::Info, module, message); }
-inline void Warning(std::string_view module, std::string_view message) { Write(Level::Warning, module, message); }
-inline void Error(std::string_view module, std::string_view message) { Write(Level::Error, module, message); }
+inline void Info(std::string_view module, std::string_view message) {
+    Write(Level::Info, module, message);
+}
+inline void Warning(std::string_view module, std::string_view message) {
+    Write(Level::Warning, module, message);
+}
+inline void Error(std::string_view module, std::string_view message) {
+    Write(Level::Error, module, message);
+}
 
 // A sink receives the finished line (module prefix included, no newline).
 using Sink = std::function<void(Level, const std::string& line)>;

@@ -28,8 +28,12 @@ Matrix4x4 Matrix4x4::TRS(Vector3 t, Quaternion q, Vector3 s) {
     return r;
 }
 
-Matrix4x4 Matrix4x4::Translate(Vector3 t) { return TRS(t, {}, Vector3::one()); }
-Matrix4x4 Matrix4x4::Scale(Vector3 s) { return TRS({}, {}, s); }
+Matrix4x4 Matrix4x4::Translate(Vector3 t) {
+    return TRS(t, {}, Vector3::one());
+}
+Matrix4x4 Matrix4x4::Scale(Vector3 s) {
+    return TRS({}, {}, s);
+}
 
 Matrix4x4 Matrix4x4::Ortho(float l, float r, float b, float t, float n, float f) {
     Matrix4x4 o;

@@ -22,7 +22,7 @@ class Component;
 using MessageArg = std::variant<std::monostate, bool, int, float, std::string, Ref<Object>>;
 
 class MessageTable {
-public:
+  public:
     using Invoker = std::function<bool(Component&, const MessageArg&)>;  // false: not this class
 
     template <class T>
@@ -69,7 +69,7 @@ public:
     static bool Invoke(Component& c, const std::string& name, const MessageArg& arg);
     static bool Has(const Component& c, const std::string& name);
 
-private:
+  private:
     template <class V, class Var>
     struct IsAlternative : std::false_type {};
     template <class V, class... Ts>

@@ -11,8 +11,12 @@ Object::Object() : life_(std::make_shared<detail::LifeToken>()), instanceId_(nex
     life_->object = this;
 }
 
-Object::Object(std::string name) : Object() { name_ = std::move(name); }
+Object::Object(std::string name) : Object() {
+    name_ = std::move(name);
+}
 
-Object::~Object() { life_->object = nullptr; }
+Object::~Object() {
+    life_->object = nullptr;
+}
 
 }  // namespace Engine

@@ -18,7 +18,7 @@ struct LifeToken {
 }  // namespace detail
 
 class Object {
-public:
+  public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object();
@@ -33,13 +33,13 @@ public:
     // together with the assets taken from it). Scene objects are destroyed through SceneObject.
     void InvalidateAsset() { MarkDestroyed(); }
 
-protected:
+  protected:
     Object();
     explicit Object(std::string name);
     // Called by the owner just before the object is torn down, so handles go absent first.
     void MarkDestroyed() { life_->object = nullptr; }
 
-private:
+  private:
     std::string name_;
     std::shared_ptr<detail::LifeToken> life_;
     int instanceId_;
@@ -49,14 +49,13 @@ private:
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}  // NOLINT: a null handle reads like a null pointer
     Ref(T* target)          // NOLINT: handles are taken from pointers everywhere
         : ptr_(target), token_(target ? static_cast<const Object*>(target)->lifeToken() : nullptr) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other)  // NOLINT
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)  // NOLINT
         : ptr_(other.Get()), token_(ptr_ ? other.token() : nullptr) {}
 
     T* Get() const { return token_ && token_->object ? ptr_ : nullptr; }
@@ -75,10 +74,13 @@ public:
     Ref<U> As() const {
         return Ref<U>(dynamic_cast<U*>(Get()));
     }
-    void Reset() { ptr_ = nullptr; token_.reset(); }
+    void Reset() {
+        ptr_ = nullptr;
+        token_.reset();
+    }
     const std::shared_ptr<detail::LifeToken>& token() const { return token_; }
 
-private:
+  private:
     T* ptr_ = nullptr;
     std::shared_ptr<detail::LifeToken> token_;
 };

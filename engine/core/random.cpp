@@ -10,7 +10,9 @@ std::mt19937& Generator() {
 }
 }  // namespace
 
-void InitState(uint32_t seed) { Generator().seed(seed); }
+void InitState(uint32_t seed) {
+    Generator().seed(seed);
+}
 
 int Range(int min, int max) {
     if (min >= max) return min;
@@ -26,6 +28,8 @@ float Range(float min, float max) {
     return min + (max - min) * (static_cast<float>(d(Generator())) / static_cast<float>(kSteps));
 }
 
-float Value() { return Range(0.0f, 1.0f); }
+float Value() {
+    return Range(0.0f, 1.0f);
+}
 
 }  // namespace Engine::Random

@@ -86,7 +86,9 @@ RoutineWait Make(RoutineWait::Kind k) {
 }
 }  // namespace
 
-RoutineWait Frame() { return Make(RoutineWait::Kind::Frame); }
+RoutineWait Frame() {
+    return Make(RoutineWait::Kind::Frame);
+}
 RoutineWait Seconds(double seconds) {
     RoutineWait w = Make(RoutineWait::Kind::Seconds);
     Runtime* rt = Runtime::TryCurrent();
@@ -107,14 +109,18 @@ RoutineWait Until(std::function<bool()> predicate) {
 RoutineWait While(std::function<bool()> predicate) {
     return Until([p = std::move(predicate)] { return !p(); });
 }
-RoutineWait EndOfFrame() { return Make(RoutineWait::Kind::EndOfFrame); }
+RoutineWait EndOfFrame() {
+    return Make(RoutineWait::Kind::EndOfFrame);
+}
 }  // namespace Wait
 
 // ---------------------------------------------------------------------------------------------
 
 RoutineScheduler::RoutineScheduler() = default;
 
-RoutineScheduler::~RoutineScheduler() { StopAll(); }
+RoutineScheduler::~RoutineScheduler() {
+    StopAll();
+}
 
 RoutineHandle RoutineScheduler::Start(Routine routine, Behaviour* owner) {
     if (routine.Done()) return {};
@@ -239,13 +245,18 @@ size_t RoutineScheduler::Count() const {
 static bool Ready(const RoutineWait& w, const TimeState& t, bool endOfFrame) {
     using K = RoutineWait::Kind;
     switch (w.kind) {
-        case K::None: return !endOfFrame;
-        case K::Child: return false;
-        case K::Frame: return !endOfFrame && t.frameCount > w.frame;
-        case K::Seconds: return !endOfFrame && t.frameCount > w.frame && t.time + 1e-9 >= w.until;
+        case K::None:
+            return !endOfFrame;
+        case K::Child:
+            return false;
+        case K::Frame:
+            return !endOfFrame && t.frameCount > w.frame;
+        case K::Seconds:
+            return !endOfFrame && t.frameCount > w.frame && t.time + 1e-9 >= w.until;
         case K::SecondsRealtime:
             return !endOfFrame && t.frameCount > w.frame && t.unscaledTime + 1e-9 >= w.until;
-        case K::Until: return !endOfFrame && t.frameCount > w.frame && (!w.predicate || w.predicate());
+        case K::Until:
+            return !endOfFrame && t.frameCount > w.frame && (!w.predicate || w.predicate());
         case K::EndOfFrame:
             return endOfFrame && (t.frameCount > w.frame || !w.beganInEndOfFrame);
     }
@@ -278,7 +289,8 @@ void RoutineScheduler::Pass(bool endOfFrame) {
         try {
             ready = Ready(leaf->wait, t, endOfFrame);
         } catch (const std::exception& ex) {
-            Log::Error("Routine", Log::Cat("a wait condition threw and its routine was stopped: ", ex.what()));
+            Log::Error("Routine",
+                       Log::Cat("a wait condition threw and its routine was stopped: ", ex.what()));
             Finish(e);
             continue;
         } catch (...) {
@@ -292,8 +304,12 @@ void RoutineScheduler::Pass(bool endOfFrame) {
     if (walking_ == 0) Compact();
 }
 
-void RoutineScheduler::Tick() { Pass(false); }
+void RoutineScheduler::Tick() {
+    Pass(false);
+}
 
-void RoutineScheduler::TickEndOfFrame() { Pass(true); }
+void RoutineScheduler::TickEndOfFrame() {
+    Pass(true);
+}
 
 }  // namespace Engine

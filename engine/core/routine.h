@@ -42,14 +42,14 @@ struct RoutineEntry;
 struct RoutineWait {
     enum class Kind { None, Frame, Seconds, SecondsRealtime, Until, EndOfFrame, Child };
     Kind kind = Kind::None;
-    int64_t frame = 0;     // frame on which the wait began
-    double until = 0;      // Seconds / SecondsRealtime: resume once the clock reaches this
+    int64_t frame = 0;  // frame on which the wait began
+    double until = 0;   // Seconds / SecondsRealtime: resume once the clock reaches this
     bool beganInEndOfFrame = false;
     std::function<bool()> predicate;
 };
 
 class [[nodiscard]] Routine {
-public:
+  public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -102,7 +102,7 @@ public:
         WaitAwaiter<RoutineWait> await_transform(const std::shared_ptr<T>& op);
     };
 
-private:
+  private:
     explicit Routine(Handle h) : h_(h) {}
     Handle h_{};
 };
@@ -116,8 +116,12 @@ struct Routine::ChildAwaiter {
     void await_resume() noexcept;
 };
 
-inline Routine::ChildAwaiter Routine::promise_type::await_transform(Routine&& r) { return {std::move(r), {}}; }
-inline Routine::ChildAwaiter Routine::promise_type::await_transform(Routine& r) { return {std::move(r), {}}; }
+inline Routine::ChildAwaiter Routine::promise_type::await_transform(Routine&& r) {
+    return {std::move(r), {}};
+}
+inline Routine::ChildAwaiter Routine::promise_type::await_transform(Routine& r) {
+    return {std::move(r), {}};
+}
 
 namespace Wait {
 RoutineWait Frame();
@@ -143,7 +147,7 @@ struct RoutineHandle {
 
 // The per-runtime list of running routines (owned by Runtime; game code uses Behaviour's calls).
 class RoutineScheduler {
-public:
+  public:
     RoutineScheduler();
     ~RoutineScheduler();
     RoutineHandle Start(Routine routine, Behaviour* owner);
@@ -156,7 +160,7 @@ public:
     void Tick();
     void TickEndOfFrame();
 
-private:
+  private:
     void Pass(bool endOfFrame);
     void Resume(RoutineEntry& e);
     void Finish(RoutineEntry& e);
@@ -165,7 +169,7 @@ private:
     std::unordered_map<const Behaviour*, int> perOwner_;  // running routines per owner
     uint64_t nextId_ = 1;
     int walking_ = 0;
-    int endOfFrameWaiters_ = 0;  // lets the end-of-frame pass skip the routines not waiting for it
+    int endOfFrameWaiters_ = 0;   // lets the end-of-frame pass skip the routines not waiting for it
     size_t finishedPending_ = 0;  // finished entries not swept yet
 };
 

@@ -36,8 +36,10 @@ Runtime::~Runtime() {
     routines_->StopAll();
     while (!services_.empty()) services_.pop_back();
     std::erase(Live(), this);
-    if (saved != this) current = saved;
-    else current = Live().empty() ? nullptr : Live().back();
+    if (saved != this)
+        current = saved;
+    else
+        current = Live().empty() ? nullptr : Live().back();
 }
 
 Runtime& Runtime::Current() {
@@ -48,14 +50,17 @@ Runtime& Runtime::Current() {
     return *current;
 }
 
-Runtime* Runtime::TryCurrent() { return current; }
+Runtime* Runtime::TryCurrent() {
+    return current;
+}
 
 void Runtime::AddFrameHook(FramePhase phase, std::string key, std::function<void()> fn, int order) {
     RemoveFrameHook(key);
     auto& list = hooks_[static_cast<int>(phase)];
     list.push_back({std::move(key), order, hookSeq_++, std::move(fn)});
-    std::stable_sort(list.begin(), list.end(),
-                     [](const Hook& a, const Hook& b) { return a.order != b.order ? a.order < b.order : a.seq < b.seq; });
+    std::stable_sort(list.begin(), list.end(), [](const Hook& a, const Hook& b) {
+        return a.order != b.order ? a.order < b.order : a.seq < b.seq;
+    });
 }
 
 void Runtime::RemoveFrameHook(const std::string& key) {
@@ -166,16 +171,36 @@ void Runtime::RunFrame(double unscaledDelta) {
 // ---------------------------------------------------------------------------------------------
 
 namespace Time {
-static TimeState& S() { return Runtime::Current().time(); }
-float deltaTime() { return S().deltaTime; }
-float unscaledDeltaTime() { return S().unscaledDeltaTime; }
-double time() { return S().time; }
-double unscaledTime() { return S().unscaledTime; }
-float timeScale() { return S().timeScale; }
-void SetTimeScale(float scale) { S().timeScale = std::max(0.0f, scale); }
-float fixedDeltaTime() { return S().fixedDeltaTime; }
-int64_t frameCount() { return S().frameCount; }
-double realtimeSinceStartup() { return S().unscaledTime; }
+static TimeState& S() {
+    return Runtime::Current().time();
+}
+float deltaTime() {
+    return S().deltaTime;
+}
+float unscaledDeltaTime() {
+    return S().unscaledDeltaTime;
+}
+double time() {
+    return S().time;
+}
+double unscaledTime() {
+    return S().unscaledTime;
+}
+float timeScale() {
+    return S().timeScale;
+}
+void SetTimeScale(float scale) {
+    S().timeScale = std::max(0.0f, scale);
+}
+float fixedDeltaTime() {
+    return S().fixedDeltaTime;
+}
+int64_t frameCount() {
+    return S().frameCount;
+}
+double realtimeSinceStartup() {
+    return S().unscaledTime;
+}
 }  // namespace Time
 
 }  // namespace Engine

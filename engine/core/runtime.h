@@ -40,12 +40,12 @@ enum class FramePhase { HostMessages, Input, FixedStep, Animation, Layout, Rende
 
 // Base of an engine module's per-runtime state (physics world, tween list, renderer...).
 class RuntimeService {
-public:
+  public:
     virtual ~RuntimeService() = default;
 };
 
 class Runtime {
-public:
+  public:
     Runtime();
     ~Runtime();
     Runtime(const Runtime&) = delete;
@@ -84,7 +84,7 @@ public:
     bool quitRequested() const { return quitRequested_; }
     int exitCode() const { return exitCode_; }
 
-private:
+  private:
     void RunHooks(FramePhase phase);
     void DrainMainThreadQueue();
     struct Hook {

@@ -11,7 +11,9 @@
 namespace Engine {
 
 Scene::Scene(std::string name) : name_(std::move(name)) {}
-Scene::~Scene() { roots_.clear(); }
+Scene::~Scene() {
+    roots_.clear();
+}
 
 std::vector<SceneObject*> Scene::GetRootObjects() const {
     std::vector<SceneObject*> out;
@@ -82,13 +84,15 @@ Scene& SceneManager::persistentScene() {
 void SceneManager::DontDestroyOnLoad(SceneObject* root) {
     if (!root) return;
     if (root->parent()) {
-        Log::Warning("Scene", Log::Cat("DontDestroyOnLoad works on root objects only ('", root->name(), "')"));
+        Log::Warning("Scene",
+                     Log::Cat("DontDestroyOnLoad works on root objects only ('", root->name(), "')"));
         return;
     }
     Scene& p = persistentScene();
     Scene* from = root->scene();
     if (!from || from == &p) return;
-    auto it = std::find_if(from->roots_.begin(), from->roots_.end(), [root](auto& r) { return r.get() == root; });
+    auto it =
+        std::find_if(from->roots_.begin(), from->roots_.end(), [root](auto& r) { return r.get() == root; });
     if (it == from->roots_.end()) return;
     auto owned = std::move(*it);
     from->roots_.erase(it);
@@ -152,7 +156,8 @@ void SceneManager::RunPending() {
                 continue;
             }
             // The scene may have gone meanwhile (a single load unloads everything).
-            bool present = std::any_of(scenes_.begin(), scenes_.end(), [&](auto& s) { return s.get() == p.unload; });
+            bool present =
+                std::any_of(scenes_.begin(), scenes_.end(), [&](auto& s) { return s.get() == p.unload; });
             if (present) DoUnload(p.unload);
         }
     }

@@ -16,7 +16,7 @@ namespace Engine {
 class SceneObject;
 
 class Scene {
-public:
+  public:
     explicit Scene(std::string name);
     ~Scene();
     const std::string& name() const { return name_; }
@@ -24,7 +24,7 @@ public:
     size_t rootCount() const { return roots_.size(); }
     bool isLoaded() const { return loaded_; }
 
-private:
+  private:
     friend class SceneObject;
     friend class SceneManager;
     friend class Transform;
@@ -38,7 +38,7 @@ private:
 enum class LoadSceneMode { Single, Additive };
 
 class SceneManager {
-public:
+  public:
     // Fills a freshly created scene; returns false when the scene could not be built (its
     // objects are then removed and the load reports failure in the log).
     using Builder = std::function<bool(Scene&)>;
@@ -67,7 +67,7 @@ public:
     void ProcessPendingLoads();
     void DestroyAll();
 
-private:
+  private:
     struct Pending {
         std::string name;  // a load, or
         LoadSceneMode mode = LoadSceneMode::Single;

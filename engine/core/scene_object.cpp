@@ -24,7 +24,8 @@ std::unique_ptr<SceneObject> SceneObject::NewDetached(std::string name) {
     return NewDetached(std::move(name), std::make_unique<Transform>());
 }
 
-std::unique_ptr<SceneObject> SceneObject::NewDetached(std::string name, std::unique_ptr<Transform> transform) {
+std::unique_ptr<SceneObject> SceneObject::NewDetached(std::string name,
+                                                      std::unique_ptr<Transform> transform) {
     std::unique_ptr<SceneObject> o(new SceneObject(std::move(name)));
     o->transform_ = transform.get();
     transform->owner_ = o.get();
@@ -41,7 +42,8 @@ SceneObject* SceneObject::Attach(std::unique_ptr<SceneObject> object, Transform*
     if (!object) return nullptr;
     SceneObject* raw = object.get();
     if (parent && !parent->sceneObject()) {
-        Log::Error("SceneObject", Log::Cat("'", raw->name(), "' attached under a transform of no object; made a root"));
+        Log::Error("SceneObject",
+                   Log::Cat("'", raw->name(), "' attached under a transform of no object; made a root"));
         parent = nullptr;
     }
     if (parent) {
@@ -79,8 +81,10 @@ void SceneObject::SetActive(bool active) {
     activeSelf_ = active;
     bool parentActive = parent_ ? parent_->activeInHierarchy_ : !IsDetached();
     if (!parentActive) return;
-    if (active) Runtime::Current().lifecycle().ActivateTree(this);
-    else if (activeInHierarchy_) Runtime::Current().lifecycle().DeactivateTree(this);
+    if (active)
+        Runtime::Current().lifecycle().ActivateTree(this);
+    else if (activeInHierarchy_)
+        Runtime::Current().lifecycle().DeactivateTree(this);
 }
 
 Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
@@ -140,8 +144,10 @@ bool Deliver(const SceneObject& o, const std::string& method, const MessageArg& 
         Component* c = r.Get();
         if (!c || !MessageTable::Has(*c, method)) continue;
         any = true;
-        if (rt) rt->lifecycle().Guarded(c, "Messages", method, [&] { MessageTable::Invoke(*c, method, arg); });
-        else MessageTable::Invoke(*c, method, arg);
+        if (rt)
+            rt->lifecycle().Guarded(c, "Messages", method, [&] { MessageTable::Invoke(*c, method, arg); });
+        else
+            MessageTable::Invoke(*c, method, arg);
     }
     return any;
 }
@@ -176,10 +182,13 @@ void SceneObject::SendMessageUpwards(const std::string& method, const MessageArg
     for (auto& r : chain) {
         SceneObject* o = r.Get();
         if (!o) continue;
-        if (o->activeInHierarchy_) any |= Deliver(*o, method, arg);
-        else any |= AnyRegistered(*o, method);
+        if (o->activeInHierarchy_)
+            any |= Deliver(*o, method, arg);
+        else
+            any |= AnyRegistered(*o, method);
     }
-    if (!any) Log::Warning("Messages", Log::Cat("'", name(), "' and its parents have no receiver for ", method));
+    if (!any)
+        Log::Warning("Messages", Log::Cat("'", name(), "' and its parents have no receiver for ", method));
 }
 
 void SceneObject::BroadcastMessage(const std::string& method, const MessageArg& arg) const {
@@ -188,7 +197,9 @@ void SceneObject::BroadcastMessage(const std::string& method, const MessageArg& 
     Log::Warning("Messages", Log::Cat("'", name(), "' and its children have no receiver for ", method));
 }
 
-SceneObject* SceneObject::Find(std::string_view nameOrPath) { return Runtime::Current().scenes().Find(nameOrPath); }
+SceneObject* SceneObject::Find(std::string_view nameOrPath) {
+    return Runtime::Current().scenes().Find(nameOrPath);
+}
 
 void SceneObject::Destroy(SceneObject* object) {
     if (object) Runtime::Current().lifecycle().RequestDestroy(object);

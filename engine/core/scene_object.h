@@ -25,7 +25,7 @@ class Transform;
 class Scene;
 
 class SceneObject final : public Object {
-public:
+  public:
     // A new active object: under `parent` when given, else a root of the active scene.
     static SceneObject* Create(std::string name, Transform* parent = nullptr);
     // Same, with a transform of type T (a RectTransform for UI objects).
@@ -36,7 +36,8 @@ public:
     static std::unique_ptr<SceneObject> NewDetached(std::string name, std::unique_ptr<Transform> transform);
     // Attach a detached tree as the last child of `parent` (or a root of `scene`/the active
     // scene) and wake it when it lands active.
-    static SceneObject* Attach(std::unique_ptr<SceneObject> object, Transform* parent, Scene* scene = nullptr);
+    static SceneObject* Attach(std::unique_ptr<SceneObject> object, Transform* parent,
+                               Scene* scene = nullptr);
 
     ~SceneObject() override;
 
@@ -94,7 +95,7 @@ public:
     static void DestroyImmediate(Component* component);
     bool destroyRequested() const { return destroyRequested_; }
 
-private:
+  private:
     explicit SceneObject(std::string name);
     friend class Transform;
     friend class Scene;

@@ -7,15 +7,15 @@
 namespace Engine {
 
 struct TimeState {
-    double time = 0;            // scaled seconds since start, at the start of this frame
-    double unscaledTime = 0;    // unscaled seconds since start
-    float deltaTime = 0;        // scaled length of this frame (fixed step inside FixedUpdate)
+    double time = 0;          // scaled seconds since start, at the start of this frame
+    double unscaledTime = 0;  // unscaled seconds since start
+    float deltaTime = 0;      // scaled length of this frame (fixed step inside FixedUpdate)
     float unscaledDeltaTime = 0;
     float timeScale = 1;
     float fixedDeltaTime = 0.02f;
     float maximumDeltaTime = 1.0f / 3.0f;  // a long stall counts as at most this much game time
     double fixedTime = 0;
-    int64_t frameCount = 0;     // frames begun so far; the first frame is 1
+    int64_t frameCount = 0;  // frames begun so far; the first frame is 1
     bool inFixedStep = false;
 };
 

@@ -68,7 +68,9 @@ void Transform::CopyLocalFrom(const Transform& o) {
     Touch();
 }
 
-Matrix4x4 Transform::localMatrix() const { return Matrix4x4::TRS(localPosition_, localRotation_, localScale_); }
+Matrix4x4 Transform::localMatrix() const {
+    return Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+}
 
 Matrix4x4 Transform::localToWorldMatrix() const {
     Matrix4x4 m = localMatrix();
@@ -83,8 +85,10 @@ Vector3 Transform::position() const {
 }
 
 void Transform::SetPosition(Vector3 world) {
-    if (Transform* p = parent()) SetLocalPosition(p->worldToLocalMatrix().MultiplyPoint(world));
-    else SetLocalPosition(world);
+    if (Transform* p = parent())
+        SetLocalPosition(p->worldToLocalMatrix().MultiplyPoint(world));
+    else
+        SetLocalPosition(world);
 }
 
 Quaternion Transform::rotation() const {
@@ -95,8 +99,10 @@ Quaternion Transform::rotation() const {
 }
 
 void Transform::SetRotation(Quaternion world) {
-    if (Transform* p = parent()) SetLocalRotation(p->rotation().Inverse() * world);
-    else SetLocalRotation(world);
+    if (Transform* p = parent())
+        SetLocalRotation(p->rotation().Inverse() * world);
+    else
+        SetLocalRotation(world);
 }
 
 Vector3 Transform::lossyScale() const {
@@ -127,11 +133,13 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (!self) return;
     if (newParent == parent()) return;
     if (newParent && !newParent->sceneObject()) {
-        Log::Error("Transform", Log::Cat("cannot parent '", self->name(), "' under a transform of no object"));
+        Log::Error("Transform",
+                   Log::Cat("cannot parent '", self->name(), "' under a transform of no object"));
         return;
     }
     if (self->tearingDown_ || (newParent && newParent->sceneObject()->tearingDown_)) {
-        Log::Error("Transform", Log::Cat("cannot reparent '", self->name(), "' while it or its new parent is being destroyed"));
+        Log::Error("Transform", Log::Cat("cannot reparent '", self->name(),
+                                         "' while it or its new parent is being destroyed"));
         return;
     }
     if (newParent && newParent->IsChildOf(this)) {
@@ -185,11 +193,15 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         Touch();
     }
     bool nowActive = self->activeSelf() && (newParent ? newParent->sceneObject()->activeInHierarchy() : true);
-    if (wasActive && !nowActive) Runtime::Current().lifecycle().DeactivateTree(self);
-    else if (!wasActive && nowActive) Runtime::Current().lifecycle().ActivateTree(self);
+    if (wasActive && !nowActive)
+        Runtime::Current().lifecycle().DeactivateTree(self);
+    else if (!wasActive && nowActive)
+        Runtime::Current().lifecycle().ActivateTree(self);
 }
 
-int Transform::childCount() const { return sceneObject() ? static_cast<int>(sceneObject()->children().size()) : 0; }
+int Transform::childCount() const {
+    return sceneObject() ? static_cast<int>(sceneObject()->children().size()) : 0;
+}
 
 Transform* Transform::GetChild(int index) const {
     if (!sceneObject() || index < 0 || index >= childCount()) return nullptr;
@@ -199,7 +211,8 @@ Transform* Transform::GetChild(int index) const {
 int Transform::GetSiblingIndex() const {
     SceneObject* self = sceneObject();
     if (!self) return 0;
-    const auto* list = self->parent() ? &self->parent()->children() : (self->scene_ ? &self->scene_->roots_ : nullptr);
+    const auto* list =
+        self->parent() ? &self->parent()->children() : (self->scene_ ? &self->scene_->roots_ : nullptr);
     if (!list) return 0;
     for (size_t i = 0; i < list->size(); ++i)
         if ((*list)[i].get() == self) return static_cast<int>(i);
@@ -222,7 +235,9 @@ void Transform::SetSiblingIndex(int index) {
     if (self->parent()) self->parent()->transform()->Touch();
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
 
 bool Transform::IsChildOf(const Transform* ancestor) const {
     for (const Transform* t = this; t; t = t->parent())

@@ -15,7 +15,7 @@
 namespace Engine {
 
 class Transform : public Component {
-public:
+  public:
     Transform() = default;
 
     Vector3 localPosition() const { return localPosition_; }
@@ -53,7 +53,7 @@ public:
     int childCount() const;
     Transform* GetChild(int index) const;  // nullptr when out of range
     int GetSiblingIndex() const;
-    void SetSiblingIndex(int index);       // clamped to the valid range
+    void SetSiblingIndex(int index);  // clamped to the valid range
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     void SetAsLastSibling();
     bool IsChildOf(const Transform* ancestor) const;  // true for itself
@@ -65,13 +65,13 @@ public:
     // bodies, layout) know they are stale without a callback per move.
     uint64_t changeStamp() const;
 
-protected:
+  protected:
     virtual void OnTransformChanged() {}
     friend class SceneObject;
     friend class Lifecycle;
     void CopyLocalFrom(const Transform& other);
 
-private:
+  private:
     void Touch();
     Vector3 localPosition_{};
     Vector3 localEuler_{};

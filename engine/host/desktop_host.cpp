@@ -26,7 +26,9 @@ std::string FirstString(const HostCall& c, size_t index) {
 
 DesktopHost::DesktopHost(DesktopHostSettings settings) : settings_(std::move(settings)) {}
 
-bool DesktopHost::HasTarget(HostTarget) const { return true; }
+bool DesktopHost::HasTarget(HostTarget) const {
+    return true;
+}
 
 void DesktopHost::Call(const HostCall& call) {
     std::string args;
@@ -60,10 +62,13 @@ bool DesktopHost::QueryBool(const HostCall& call) {
     return false;
 }
 
-int64_t DesktopHost::QueryInt(const HostCall&) { return 0; }
+int64_t DesktopHost::QueryInt(const HostCall&) {
+    return 0;
+}
 
 std::string DesktopHost::QueryString(const HostCall& call) {
-    if (call.target == HostTarget::Activity && call.method == "GetAppParameter") return settings_.appParameter;
+    if (call.target == HostTarget::Activity && call.method == "GetAppParameter")
+        return settings_.appParameter;
     if (call.target == HostTarget::Utilities && call.method == "getChannelName") return settings_.channelName;
     if (call.target == HostTarget::Utilities && call.method == "getVerName") return settings_.versionName;
     return "";
@@ -96,7 +101,8 @@ void DesktopHost::SaveToAlbum(const HostCall& call) {
                 ec.clear();
                 if (fs::copy_file(path, dest, fs::copy_options::none, ec)) break;
                 if (ec != std::errc::file_exists) break;
-                dest = fs::path(dir) / (name.stem().string() + "-" + std::to_string(n) + name.extension().string());
+                dest = fs::path(dir) /
+                       (name.stem().string() + "-" + std::to_string(n) + name.extension().string());
             }
             if (!ec) {
                 code = "0";

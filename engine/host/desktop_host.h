@@ -18,16 +18,16 @@ namespace Engine {
 
 struct DesktopHostSettings {
     std::string appParameter = "Android,Production,,";
-    std::string channelName = "";          // what the SDK reports under "CHANNEL_NAME"
+    std::string channelName = "";  // what the SDK reports under "CHANNEL_NAME"
     std::string versionName = "1.0.0";
-    std::string picturesDir;               // empty: $XDG_PICTURES_DIR, else ~/Pictures
+    std::string picturesDir;  // empty: $XDG_PICTURES_DIR, else ~/Pictures
     enum class RewardMode { Complete, Fail, Interrupt, Unavailable } rewardMode = RewardMode::Complete;
     double rewardSeconds = 1.5;            // how long the placeholder video "plays"
     std::string adsObject = "AdsManager";  // scene object the SDK's ad messages go to
 };
 
 class DesktopHost final : public HostBridge {
-public:
+  public:
     explicit DesktopHost(DesktopHostSettings settings);
 
     // The game's desktop shell shows the host's own panels (score popup, quit dialog, settings
@@ -45,7 +45,7 @@ public:
     std::string QueryString(const HostCall& call) override;
     void Tick() override;
 
-private:
+  private:
     void SaveToAlbum(const HostCall& call);
     DesktopHostSettings settings_;
     PanelPresenter presenter_;

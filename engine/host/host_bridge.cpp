@@ -12,11 +12,16 @@ namespace Engine {
 
 const char* HostTargetName(HostTarget t) {
     switch (t) {
-        case HostTarget::Activity: return "activity";
-        case HostTarget::AdsManager: return "ads";
-        case HostTarget::Analytics: return "analytics";
-        case HostTarget::AnalyticsClient: return "analytics-client";
-        case HostTarget::Utilities: return "utils";
+        case HostTarget::Activity:
+            return "activity";
+        case HostTarget::AdsManager:
+            return "ads";
+        case HostTarget::Analytics:
+            return "analytics";
+        case HostTarget::AnalyticsClient:
+            return "analytics-client";
+        case HostTarget::Utilities:
+            return "utils";
     }
     return "?";
 }
@@ -26,8 +31,10 @@ std::string DescribeHostValue(const HostValue& v) {
     std::visit(
         [&](const auto& x) {
             using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, bool>) s << (x ? "true" : "false");
-            else if constexpr (std::is_same_v<T, std::string>) s << '"' << x << '"';
+            if constexpr (std::is_same_v<T, bool>)
+                s << (x ? "true" : "false");
+            else if constexpr (std::is_same_v<T, std::string>)
+                s << '"' << x << '"';
             else if constexpr (std::is_same_v<T, std::vector<std::string>>) {
                 s << '[';
                 for (size_t i = 0; i < x.size(); ++i) s << (i ? "," : "") << '"' << x[i] << '"';
@@ -36,8 +43,10 @@ std::string DescribeHostValue(const HostValue& v) {
                 s << '[';
                 for (size_t i = 0; i < x.size(); ++i) s << (i ? "," : "") << x[i];
                 s << ']';
-            } else if constexpr (std::is_same_v<T, HostHandle>) s << '<' << x.name << '>';
-            else s << x;
+            } else if constexpr (std::is_same_v<T, HostHandle>)
+                s << '<' << x.name << '>';
+            else
+                s << x;
         },
         v);
     return s.str();
@@ -45,8 +54,8 @@ std::string DescribeHostValue(const HostValue& v) {
 
 bool HostBridge::Post(HostMessage message) {
     if (message.payload.size() > kMaxPayload) {
-        Log::Warning("Host", Log::Cat("refused a message to ", message.object, ".", message.method, ": payload of ",
-                                      message.payload.size(), " bytes"));
+        Log::Warning("Host", Log::Cat("refused a message to ", message.object, ".", message.method,
+                                      ": payload of ", message.payload.size(), " bytes"));
         return false;
     }
     std::lock_guard lock(mutex_);
@@ -106,7 +115,9 @@ struct HostService : RuntimeService {
 };
 }  // namespace
 
-HostBridge& Host() { return *Runtime::Current().Service<HostService>().host; }
+HostBridge& Host() {
+    return *Runtime::Current().Service<HostService>().host;
+}
 
 void InstallHost(std::unique_ptr<HostBridge> host) {
     if (host) Runtime::Current().Service<HostService>().host = std::move(host);

@@ -58,7 +58,7 @@ struct HostMessage {
 };
 
 class HostBridge {
-public:
+  public:
     static constexpr size_t kMaxPayload = 64 * 1024;
     static constexpr size_t kMaxQueued = 1024;
 
@@ -79,7 +79,7 @@ public:
     void DeliverMessages();
     size_t queuedCount() const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::deque<HostMessage> queue_;
     std::set<std::pair<std::string, std::string>> allowed_;

@@ -6,7 +6,7 @@
 namespace Engine {
 
 class NullHost final : public HostBridge {
-public:
+  public:
     bool HasTarget(HostTarget) const override { return false; }
     void Call(const HostCall&) override {}
     bool QueryBool(const HostCall&) override { return false; }

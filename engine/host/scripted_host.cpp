@@ -17,7 +17,9 @@ std::vector<HostCall> ScriptedHost::CallsTo(const std::string& method) const {
     return out;
 }
 
-int ScriptedHost::CountCalls(const std::string& method) const { return static_cast<int>(CallsTo(method).size()); }
+int ScriptedHost::CountCalls(const std::string& method) const {
+    return static_cast<int>(CallsTo(method).size());
+}
 
 bool ScriptedHost::HasTarget(HostTarget t) const {
     auto it = missing_.find(t);
@@ -66,8 +68,10 @@ void ScriptedHost::Tick() {
     // Messages due now are posted in the order they were scheduled; the rest count down.
     std::vector<std::pair<int, HostMessage>> later;
     for (auto& [frames, msg] : scheduled_) {
-        if (frames <= 0) Post(msg);
-        else later.emplace_back(frames - 1, msg);
+        if (frames <= 0)
+            Post(msg);
+        else
+            later.emplace_back(frames - 1, msg);
     }
     scheduled_ = std::move(later);
 }

@@ -12,7 +12,7 @@
 namespace Engine {
 
 class ScriptedHost final : public HostBridge {
-public:
+  public:
     struct Record {
         HostCall call;
         bool query = false;
@@ -20,7 +20,9 @@ public:
 
     // Targets default to present; a test can remove one to act like a missing SDK object.
     void SetTargetPresent(HostTarget t, bool present) { missing_[t] = !present; }
-    void Answer(HostTarget t, const std::string& method, HostValue value) { answers_[{t, method}] = std::move(value); }
+    void Answer(HostTarget t, const std::string& method, HostValue value) {
+        answers_[{t, method}] = std::move(value);
+    }
     // Reply to every call of `method` with `message` after `frames` frames (0: delivered next frame).
     void ReplyTo(HostTarget t, const std::string& method, HostMessage message, int frames = 0);
     void SendAfterFrames(int frames, HostMessage message);
@@ -37,7 +39,7 @@ public:
     std::string QueryString(const HostCall& call) override;
     void Tick() override;
 
-private:
+  private:
     const HostValue* Find(const HostCall& call);
     std::vector<Record> calls_;
     std::map<HostTarget, bool> missing_;

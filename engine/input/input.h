@@ -48,15 +48,15 @@ enum class BatteryStatus { Unknown, Charging, Discharging, NotCharging, Full };
 struct GyroscopeState {
     bool enabled = false;
     Quaternion attitude;
-    Vector3 rotationRate;      // radians per second around the device axes
-    Vector3 gravity{0, -1, 0}; // in units of g
-    Vector3 userAcceleration;  // in units of g, gravity removed
+    Vector3 rotationRate;       // radians per second around the device axes
+    Vector3 gravity{0, -1, 0};  // in units of g
+    Vector3 userAcceleration;   // in units of g, gravity removed
 };
 
 namespace Input {
 
-inline constexpr int kInputApplyOrder = 0;        // the hook that applies the queue
-inline constexpr int kInputScriptOrder = -100;     // scripts feed before it, in the same frame
+inline constexpr int kInputApplyOrder = 0;      // the hook that applies the queue
+inline constexpr int kInputScriptOrder = -100;  // scripts feed before it, in the same frame
 
 bool GetMouseButtonDown(int button);  // went down this frame (button 0 or 1; others are false)
 bool GetMouseButton(int button);      // held
@@ -66,7 +66,7 @@ Vector2 mouseScrollDelta();           // wheel movement this frame, in notches (
 bool mousePresent();
 
 int touchCount();
-Touch GetTouch(int index);            // a default Touch when index is out of range
+Touch GetTouch(int index);  // a default Touch when index is out of range
 const std::vector<Touch>& touches();
 
 bool GetKeyDown(KeyCode key);
@@ -79,7 +79,7 @@ GyroscopeState& gyro();  // `enabled` may be set by the game; the rest is fed
 void SetGyroEnabled(bool enabled);
 Vector3 acceleration();  // in units of g; a phone lying flat reads about (0, 0, -1)
 
-float batteryLevel();    // 0..1, or -1 when unknown
+float batteryLevel();  // 0..1, or -1 when unknown
 BatteryStatus batteryStatus();
 
 }  // namespace Input

@@ -61,10 +61,18 @@ struct Result {
     Outcome outcome;
     std::string why;
 };
-Result Continue() { return {Outcome::Continue, {}}; }
-Result Done() { return {Outcome::Done, {}}; }
-Result Next() { return {Outcome::DoneNoFrame, {}}; }
-Result Fail(std::string why) { return {Outcome::Fail, std::move(why)}; }
+Result Continue() {
+    return {Outcome::Continue, {}};
+}
+Result Done() {
+    return {Outcome::Done, {}};
+}
+Result Next() {
+    return {Outcome::DoneNoFrame, {}};
+}
+Result Fail(std::string why) {
+    return {Outcome::Fail, std::move(why)};
+}
 }  // namespace
 
 struct InputScript::Step {
@@ -76,7 +84,9 @@ struct InputScript::Step {
 namespace {
 using Ctx = InputScriptPlayer::Context;
 
-std::string P(Vector2 v) { return Log::Cat("(", v.x, ", ", v.y, ")"); }
+std::string P(Vector2 v) {
+    return Log::Cat("(", v.x, ", ", v.y, ")");
+}
 
 void Down(Ctx& c, Vector2 at, int b) {
     c.pointer = at;
@@ -159,7 +169,9 @@ struct DragStep : InputScript::Step {
     std::vector<Vector2> abs;
     DragStep(Target s, std::vector<Vector2> p, bool rel, int n, int b)
         : start(std::move(s)), path(std::move(p)), relative(rel), frames(std::max(1, n)), button(b) {}
-    std::string Describe() const override { return Log::Cat("Drag from ", start.Describe(), " over ", frames, " frames"); }
+    std::string Describe() const override {
+        return Log::Cat("Drag from ", start.Describe(), " over ", frames, " frames");
+    }
     Vector2 At(float t) const {
         // Even spacing along the path's length.
         float total = 0;
@@ -168,7 +180,9 @@ struct DragStep : InputScript::Step {
         float want = t * total;
         for (size_t i = 1; i < abs.size(); ++i) {
             float seg = Vector2::Distance(abs[i - 1], abs[i]);
-            if (want <= seg || i + 1 == abs.size()) return Vector2::LerpUnclamped(abs[i - 1], abs[i], seg > 0 ? std::min(want / seg, 1.0f) : 1.0f);
+            if (want <= seg || i + 1 == abs.size())
+                return Vector2::LerpUnclamped(abs[i - 1], abs[i],
+                                              seg > 0 ? std::min(want / seg, 1.0f) : 1.0f);
             want -= seg;
         }
         return abs.back();
@@ -179,7 +193,8 @@ struct DragStep : InputScript::Step {
             if (!p) return Fail("object not found");
             abs.clear();
             abs.push_back(*p);
-            for (size_t i = relative ? 0 : 1; i < path.size(); ++i) abs.push_back(relative ? *p + path[i] : path[i]);
+            for (size_t i = relative ? 0 : 1; i < path.size(); ++i)
+                abs.push_back(relative ? *p + path[i] : path[i]);
             Down(c, abs.front(), button);
             return Continue();
         }
@@ -223,7 +238,8 @@ struct WaitUntilStep : InputScript::Step {
     std::string what;
     std::function<bool()> cond;
     int max;
-    WaitUntilStep(std::string w, std::function<bool()> f, int m) : what(std::move(w)), cond(std::move(f)), max(std::max(0, m)) {}
+    WaitUntilStep(std::string w, std::function<bool()> f, int m)
+        : what(std::move(w)), cond(std::move(f)), max(std::max(0, m)) {}
     std::string Describe() const override { return "WaitUntil " + what; }
     Result Run(int frame, Ctx&) override {
         if (cond && cond()) return Next();
@@ -250,19 +266,27 @@ InputScript::InputScript() = default;
 InputScript::~InputScript() = default;
 InputScript::InputScript(InputScript&&) noexcept = default;
 InputScript& InputScript::operator=(InputScript&&) noexcept = default;
-size_t InputScript::size() const { return steps_.size(); }
+size_t InputScript::size() const {
+    return steps_.size();
+}
 
 InputScript& InputScript::Add(std::unique_ptr<Step> step) {
     steps_.push_back(std::move(step));
     return *this;
 }
 
-InputScript& InputScript::Press(Vector2 at, int button) { return Add(std::make_unique<PressStep>(Target{at, {}}, button)); }
+InputScript& InputScript::Press(Vector2 at, int button) {
+    return Add(std::make_unique<PressStep>(Target{at, {}}, button));
+}
 InputScript& InputScript::PressObject(std::string name, int button) {
     return Add(std::make_unique<PressStep>(Target{std::nullopt, std::move(name)}, button));
 }
-InputScript& InputScript::MoveTo(Vector2 at) { return Add(std::make_unique<MoveStep>(at)); }
-InputScript& InputScript::Release(int button) { return Add(std::make_unique<ReleaseStep>(button)); }
+InputScript& InputScript::MoveTo(Vector2 at) {
+    return Add(std::make_unique<MoveStep>(at));
+}
+InputScript& InputScript::Release(int button) {
+    return Add(std::make_unique<ReleaseStep>(button));
+}
 InputScript& InputScript::Tap(Vector2 at, int hold, int button) {
     return Add(std::make_unique<TapStep>(Target{at, {}}, hold, button));
 }
@@ -282,16 +306,22 @@ InputScript& InputScript::Drag(std::vector<Vector2> path, int frames, int button
     return Add(std::make_unique<DragStep>(Target{first, {}}, std::move(path), false, frames, button));
 }
 InputScript& InputScript::DragObject(std::string name, Vector2 offset, int frames) {
-    return Add(std::make_unique<DragStep>(Target{std::nullopt, std::move(name)}, std::vector<Vector2>{offset}, true, frames, 0));
+    return Add(std::make_unique<DragStep>(Target{std::nullopt, std::move(name)}, std::vector<Vector2>{offset},
+                                          true, frames, 0));
 }
-InputScript& InputScript::PressKey(KeyCode key, int hold) { return Add(std::make_unique<KeyStep>(key, hold)); }
-InputScript& InputScript::WaitFrames(int frames) { return Add(std::make_unique<WaitFramesStep>(frames)); }
+InputScript& InputScript::PressKey(KeyCode key, int hold) {
+    return Add(std::make_unique<KeyStep>(key, hold));
+}
+InputScript& InputScript::WaitFrames(int frames) {
+    return Add(std::make_unique<WaitFramesStep>(frames));
+}
 InputScript& InputScript::WaitUntil(std::string what, std::function<bool()> cond, int maxFrames) {
     return Add(std::make_unique<WaitUntilStep>(std::move(what), std::move(cond), maxFrames));
 }
 InputScript& InputScript::WaitForObject(std::string name, int maxFrames) {
     std::string what = "'" + name + "' is on screen";
-    return WaitUntil(std::move(what), [name] { return ScreenLocators::Locate(name).has_value(); }, maxFrames);
+    return WaitUntil(
+        std::move(what), [name] { return ScreenLocators::Locate(name).has_value(); }, maxFrames);
 }
 InputScript& InputScript::Do(std::string what, std::function<void()> action) {
     return Add(std::make_unique<DoStep>(std::move(what), std::move(action)));
@@ -300,14 +330,17 @@ InputScript& InputScript::Do(std::string what, std::function<void()> action) {
 // ---------------------------------------------------------------------------------------------
 
 InputScriptPlayer::InputScriptPlayer() : ctx_(std::make_unique<Context>()) {
-    Runtime::Current().AddFrameHook(FramePhase::Input, "input.script", [this] { Tick(); }, Input::kInputScriptOrder);
+    Runtime::Current().AddFrameHook(
+        FramePhase::Input, "input.script", [this] { Tick(); }, Input::kInputScriptOrder);
 }
 
 InputScriptPlayer::~InputScriptPlayer() {
     if (Runtime* rt = Runtime::TryCurrent()) rt->RemoveFrameHook("input.script");
 }
 
-InputScriptPlayer& InputScriptPlayer::Current() { return Runtime::Current().Service<InputScriptPlayer>(); }
+InputScriptPlayer& InputScriptPlayer::Current() {
+    return Runtime::Current().Service<InputScriptPlayer>();
+}
 
 void InputScriptPlayer::Play(InputScript script) {
     if (running()) Finish(false, "replaced");
@@ -335,8 +368,10 @@ void InputScriptPlayer::Finish(bool ok, std::string failure) {
     ReleaseHeld();
     status_ = ok ? ScriptStatus::Succeeded : ScriptStatus::Failed;
     failure_ = std::move(failure);
-    if (!ok) Log::Error("InputScript", failure_);
-    else Log::Info("InputScript", Log::Cat("script finished after ", script_.size(), " steps"));
+    if (!ok)
+        Log::Error("InputScript", failure_);
+    else
+        Log::Info("InputScript", Log::Cat("script finished after ", script_.size(), " steps"));
     auto cb = onFinished_;
     if (cb) {
         try {
@@ -363,21 +398,21 @@ void InputScriptPlayer::Tick() {
             r = Fail(Log::Cat("threw: ", e.what()));
         }
         switch (r.outcome) {
-        case Outcome::Continue:
-            ++frameInStep_;
-            return;
-        case Outcome::Done:
-            ++index_;
-            frameInStep_ = 0;
-            if (index_ >= script_.steps_.size()) Finish(true, "");
-            return;
-        case Outcome::DoneNoFrame:
-            ++index_;
-            frameInStep_ = 0;
-            continue;
-        case Outcome::Fail:
-            Finish(false, Log::Cat("step ", index_ + 1, " (", step.Describe(), "): ", r.why));
-            return;
+            case Outcome::Continue:
+                ++frameInStep_;
+                return;
+            case Outcome::Done:
+                ++index_;
+                frameInStep_ = 0;
+                if (index_ >= script_.steps_.size()) Finish(true, "");
+                return;
+            case Outcome::DoneNoFrame:
+                ++index_;
+                frameInStep_ = 0;
+                continue;
+            case Outcome::Fail:
+                Finish(false, Log::Cat("step ", index_ + 1, " (", step.Describe(), "): ", r.why));
+                return;
         }
     }
 }

@@ -44,7 +44,7 @@ std::optional<Vector2> Locate(std::string_view nameOrPath);
 }  // namespace ScreenLocators
 
 class InputScript {
-public:
+  public:
     InputScript();
     ~InputScript();
     InputScript(InputScript&&) noexcept;
@@ -70,7 +70,7 @@ public:
 
     struct Step;  // internal
 
-private:
+  private:
     friend class InputScriptPlayer;
     InputScript& Add(std::unique_ptr<Step> step);
     std::vector<std::unique_ptr<Step>> steps_;
@@ -80,7 +80,7 @@ enum class ScriptStatus { Idle, Running, Succeeded, Failed };
 
 // Plays one script at a time in the current runtime.
 class InputScriptPlayer final : public RuntimeService {
-public:
+  public:
     InputScriptPlayer();
     ~InputScriptPlayer() override;
     static InputScriptPlayer& Current();
@@ -95,11 +95,13 @@ public:
     const std::string& failure() const { return failure_; }
     int stepIndex() const { return static_cast<int>(index_); }  // 0-based step now running
     // Called once when a script ends: (true, "") or (false, reason).
-    void SetOnFinished(std::function<void(bool ok, const std::string& failure)> fn) { onFinished_ = std::move(fn); }
+    void SetOnFinished(std::function<void(bool ok, const std::string& failure)> fn) {
+        onFinished_ = std::move(fn);
+    }
 
     struct Context;  // internal
 
-private:
+  private:
     void Tick();
     void Finish(bool ok, std::string failure);
     void ReleaseHeld();

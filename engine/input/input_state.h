@@ -13,10 +13,21 @@ namespace Engine {
 
 struct InputEvent {
     enum class Kind {
-        PointerDown, PointerMove, PointerUp, Scroll,
-        TouchDown, TouchMove, TouchUp, TouchCancel,
-        KeyDown, KeyUp,
-        Attitude, RotationRate, Gravity, Acceleration, Battery,
+        PointerDown,
+        PointerMove,
+        PointerUp,
+        Scroll,
+        TouchDown,
+        TouchMove,
+        TouchUp,
+        TouchCancel,
+        KeyDown,
+        KeyUp,
+        Attitude,
+        RotationRate,
+        Gravity,
+        Acceleration,
+        Battery,
         ReleaseAll
     };
     Kind kind = Kind::PointerMove;
@@ -29,7 +40,7 @@ struct InputEvent {
 };
 
 class InputState final : public RuntimeService {
-public:
+  public:
     static constexpr int kButtons = 2;
 
     InputState();
@@ -54,7 +65,7 @@ public:
     float batteryLevel = -1;
     BatteryStatus batteryStatus = BatteryStatus::Unknown;
 
-private:
+  private:
     // What one frame has already changed, so a second change of the same thing waits.
     struct FrameMarks {
         std::array<bool, kButtons> button{};

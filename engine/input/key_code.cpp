@@ -8,9 +8,10 @@ namespace {
 const std::array<std::string, static_cast<int>(KeyCode::Count)>& Names() {
     static const auto names = [] {
         std::array<std::string, static_cast<int>(KeyCode::Count)> n;
-        const char* fixed[] = {"None", "Escape", "Return", "Space", "Backspace", "Tab", "Delete",
-                               "LeftArrow", "RightArrow", "UpArrow", "DownArrow", "LeftShift", "RightShift",
-                               "LeftControl", "RightControl", "LeftAlt", "RightAlt", "Menu"};
+        const char* fixed[] = {"None",      "Escape",    "Return",     "Space",       "Backspace",
+                               "Tab",       "Delete",    "LeftArrow",  "RightArrow",  "UpArrow",
+                               "DownArrow", "LeftShift", "RightShift", "LeftControl", "RightControl",
+                               "LeftAlt",   "RightAlt",  "Menu"};
         int i = 0;
         for (const char* f : fixed) n[i++] = f;
         for (char c = 'A'; c <= 'Z'; ++c) n[static_cast<int>(KeyCode::A) + (c - 'A')] = std::string(1, c);

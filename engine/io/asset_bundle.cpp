@@ -107,8 +107,8 @@ std::shared_ptr<AssetBundle> AssetBundle::Open(std::shared_ptr<ZipArchive> archi
         if (a.type.empty() || (!EngineTypes().count(a.type) && !Resources::HasLoaderNamed(a.type)))
             return fail(Log::Cat(where, " has the unknown type '", Log::Excerpt(a.type), "'"));
         if (!Resources::IsSafeRelativePath(a.entry) || a.entry == kManifest)
-            return fail(
-                Log::Cat(where, " names the entry '", Log::Excerpt(a.entry), "', which is not a plain relative path"));
+            return fail(Log::Cat(where, " names the entry '", Log::Excerpt(a.entry),
+                                 "', which is not a plain relative path"));
         if (!archive->Has(a.entry))
             return fail(Log::Cat(where, ": the entry '", Log::Excerpt(a.entry), "' is not in the zip"));
         if (!seen.insert({a.type, a.name}).second)

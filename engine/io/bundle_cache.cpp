@@ -66,7 +66,8 @@ void RemoveOthers(const std::string& dir, const std::string& key, const std::str
 }
 
 bool IsHex(const std::string& s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+    return std::all_of(s.begin(), s.end(),
+                       [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
 }
 
 // Empty when `digest` (lower-case hex) begins with `expected`; otherwise why not.
@@ -106,7 +107,8 @@ void Fail(const std::shared_ptr<BundleCacheRequest>& request, WebResult result, 
     detail::WebAccess::Complete(*request, std::move(p));
 }
 
-void StartDownload(const std::shared_ptr<BundleCacheRequest>& request, int version, const std::string& expectedHash) {
+void StartDownload(const std::shared_ptr<BundleCacheRequest>& request, int version,
+                   const std::string& expectedHash) {
     const std::string url = request->url();
     const std::string dir = folder();
     const std::string key = KeyOf(url);
@@ -116,8 +118,8 @@ void StartDownload(const std::shared_ptr<BundleCacheRequest>& request, int versi
             p.body.clear();
             p.result = WebResult::DataError;
             p.error = "not an asset bundle: " + why;
-            Log::Error("Bundle", Log::Cat("the download of ", ForLog(url), " (version ", version, ") is refused: ", why,
-                                          "; nothing was stored"));
+            Log::Error("Bundle", Log::Cat("the download of ", ForLog(url), " (version ", version,
+                                          ") is refused: ", why, "; nothing was stored"));
         };
         // The hash first: a damaged or foreign body is never written anywhere.
         if (std::string mismatch = HashMismatch(Md5::Hex(p.body), expectedHash); !mismatch.empty())
@@ -193,7 +195,8 @@ void ClearCache() {
 }
 
 std::shared_ptr<BundleCacheRequest> LoadFromCacheOrDownload(const std::string& url, int version,
-                                                            double timeoutSeconds, const std::string& expectedHash) {
+                                                            double timeoutSeconds,
+                                                            const std::string& expectedHash) {
     auto request = std::make_shared<BundleCacheRequest>(url, timeoutSeconds);
     BundleCacheAccess::SetVersion(*request, version);
     IoWorker* io = IoWorker::ForCurrentRuntime();

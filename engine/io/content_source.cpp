@@ -11,7 +11,8 @@ std::string ContentSource::SiblingPath(const std::string& file, const std::strin
     return Resources::IsSafeRelativePath(path) ? path : std::string();
 }
 
-FileSystem::ReadResult ContentSource::ReadSibling(const std::string& file, const std::string& relative) const {
+FileSystem::ReadResult ContentSource::ReadSibling(const std::string& file,
+                                                  const std::string& relative) const {
     std::string path = SiblingPath(file, relative);
     if (path.empty()) {
         FileSystem::ReadResult r;

@@ -16,7 +16,7 @@
 namespace Engine {
 
 class ContentSource {
-public:
+  public:
     virtual ~ContentSource() = default;
     // Missing when the source has no such file; Unreadable (with error) when it has one it cannot read.
     virtual FileSystem::ReadResult Read(const std::string& relativePath) const = 0;
@@ -34,26 +34,26 @@ public:
 
 // Files below a folder. A file that resolves outside the folder (through a symlink) is refused.
 class FolderContentSource : public ContentSource {
-public:
+  public:
     explicit FolderContentSource(std::string root) : root_(std::move(root)) {}
     FileSystem::ReadResult Read(const std::string& relativePath) const override;
     std::string Describe() const override { return "folder '" + root_ + "'"; }
     const std::string& root() const { return root_; }
 
-private:
+  private:
     std::string root_;
 };
 
 // Files held in memory, keyed by relative path ("Config/MainConfig.json").
 class MemoryContentSource : public ContentSource {
-public:
+  public:
     void Add(const std::string& relativePath, Bytes bytes);
     void Add(const std::string& relativePath, std::string_view text);
     void Remove(const std::string& relativePath);
     FileSystem::ReadResult Read(const std::string& relativePath) const override;
     std::string Describe() const override { return "memory"; }
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::map<std::string, Bytes> files_;
 };

@@ -14,7 +14,9 @@
 namespace Engine::FileSystem {
 namespace {
 
-std::string ErrnoText(int e) { return std::strerror(e); }
+std::string ErrnoText(int e) {
+    return std::strerror(e);
+}
 
 // Retries interrupted and partial writes; false on a real error (errno set).
 bool WriteAll(int fd, const uint8_t* data, size_t size) {

@@ -11,9 +11,9 @@
 namespace Engine {
 
 struct InputLimits {
-    uint64_t maxEntryBytes = 32ull << 20;         // one entry of a bundle (zip), unpacked
-    uint64_t maxBundleBytes = 64ull << 20;        // all entries of a bundle together, unpacked
-    uint64_t maxPicturePixels = 4096ull * 4096;   // width x height of a picture to decode
+    uint64_t maxEntryBytes = 32ull << 20;        // one entry of a bundle (zip), unpacked
+    uint64_t maxBundleBytes = 64ull << 20;       // all entries of a bundle together, unpacked
+    uint64_t maxPicturePixels = 4096ull * 4096;  // width x height of a picture to decode
 };
 
 // The limits in force.

@@ -50,8 +50,8 @@ std::optional<std::string> NestingError(std::string_view text, int maxDepth) {
             lineStart = i + 1;
         } else if (c == '[' || c == '{') {
             if (++depth > maxDepth)
-                return Log::Cat("parse error at line ", line, ", column ", i - lineStart + 1, ": nested deeper than ",
-                                maxDepth, " levels");
+                return Log::Cat("parse error at line ", line, ", column ", i - lineStart + 1,
+                                ": nested deeper than ", maxDepth, " levels");
         } else if (c == ']' || c == '}') {
             --depth;
         }
@@ -63,7 +63,8 @@ std::string ParseErrorText(const nlohmann::json::parse_error& e) {
     // what() starts with the library's own error id ("[json.exception.parse_error.101] "):
     // the reader wants only where and why.
     std::string message = e.what();
-    if (size_t close = message.find("] "); message.rfind("[json.exception", 0) == 0 && close != std::string::npos)
+    if (size_t close = message.find("] ");
+        message.rfind("[json.exception", 0) == 0 && close != std::string::npos)
         message.erase(0, close + 2);
     // What the parser last read is the file's own bytes, as long as the broken token.
     const std::string marker = "last read: '";
@@ -71,7 +72,8 @@ std::string ParseErrorText(const nlohmann::json::parse_error& e) {
         size_t start = at + marker.size();
         size_t end = message.rfind('\'');
         if (end == std::string::npos || end < start) end = message.size();
-        message = message.substr(0, start) + Log::Excerpt(std::string_view(message).substr(start, end - start), 40) +
+        message = message.substr(0, start) +
+                  Log::Excerpt(std::string_view(message).substr(start, end - start), 40) +
                   message.substr(end);
     }
     return message;
@@ -107,9 +109,13 @@ ParseResult Failure(std::string message) {
     return r;
 }
 
-ParseResult FromContext(const ReadContext& ctx) { return ctx.failed() ? Failure(ctx.error()) : ParseResult{}; }
+ParseResult FromContext(const ReadContext& ctx) {
+    return ctx.failed() ? Failure(ctx.error()) : ParseResult{};
+}
 
-void LogWriteFailure(const char* what) { Log::Error("Json", Log::Cat("writing failed: ", what)); }
+void LogWriteFailure(const char* what) {
+    Log::Error("Json", Log::Cat("writing failed: ", what));
+}
 
 }  // namespace detail
 }  // namespace Engine::Json

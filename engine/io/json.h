@@ -61,7 +61,7 @@ struct ParseResult {
 
 // Where a read is in the document, and its first failure.
 class ReadContext {
-public:
+  public:
     void PushKey(std::string_view key) { path_.push_back({key, 0, false}); }
     void PushIndex(size_t index) { path_.push_back({{}, index, true}); }
     void Pop() { path_.pop_back(); }
@@ -71,7 +71,7 @@ public:
     const std::string& error() const { return error_; }
     std::string PathText() const;  // "rows[2].price"; "(top level)" at the root
 
-private:
+  private:
     struct Segment {
         std::string_view key;
         size_t index;
@@ -94,7 +94,9 @@ concept Codable = requires(const Value& v, T& t, const T& ct, ReadContext& ctx) 
 class Mapper;
 
 template <class T>
-concept Mappable = requires(T& t, Mapper& m) { t.Map(m); };
+concept Mappable = requires(T& t, Mapper& m) {
+    t.Map(m);
+};
 
 namespace detail {
 template <class T>
@@ -105,7 +107,7 @@ struct IsOptional<std::optional<T>> : std::true_type {};
 
 // Handed to a model's Map function; m("key", field) reads or writes one field.
 class Mapper {
-public:
+  public:
     Mapper(const Value& object, ReadContext& ctx) : in_(&object), ctx_(&ctx) {}
     explicit Mapper(Value& object) : out_(&object) {}
 
@@ -130,7 +132,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     const Value* in_ = nullptr;
     ReadContext* ctx_ = nullptr;
     Value* out_ = nullptr;
@@ -150,8 +152,7 @@ struct Codec<bool> {
 };
 
 template <class T>
-    requires(std::integral<T> && !std::same_as<T, bool>)
-struct Codec<T> {
+requires(std::integral<T> && !std::same_as<T, bool>) struct Codec<T> {
     static void Read(const Value& v, T& out, ReadContext& ctx) {
         if (v.is_number_unsigned()) {
             auto u = v.get<std::uint64_t>();
@@ -225,7 +226,7 @@ struct Codec<std::string> {
 };
 
 template <class T>
-    requires std::is_enum_v<T>
+requires std::is_enum_v<T>
 struct Codec<T> {
     using Underlying = std::underlying_type_t<T>;
     static void Read(const Value& v, T& out, ReadContext& ctx) {
@@ -305,7 +306,8 @@ struct StringMapCodec {
 template <Codable T>
 struct Codec<std::map<std::string, T>> : detail::StringMapCodec<std::map<std::string, T>, T> {};
 template <Codable T>
-struct Codec<std::unordered_map<std::string, T>> : detail::StringMapCodec<std::unordered_map<std::string, T>, T> {};
+struct Codec<std::unordered_map<std::string, T>>
+    : detail::StringMapCodec<std::unordered_map<std::string, T>, T> {};
 
 template <Codable T>
 struct Codec<std::optional<T>> {
@@ -383,8 +385,7 @@ ParseResult ReadInto(const Value& value, T& model) {
 
 // Reads into a copy and takes it only when the whole document was right.
 template <Codable T>
-    requires std::is_copy_assignable_v<T>
-ParseResult Read(const Value& value, T& model) {
+requires std::is_copy_assignable_v<T> ParseResult Read(const Value& value, T& model) {
     try {
         T copy = model;
         ParseResult r = ReadInto(value, copy);
@@ -405,8 +406,7 @@ ParseResult ParseInto(std::string_view text, T& model) {
 }
 
 template <Codable T>
-    requires std::is_copy_assignable_v<T>
-ParseResult Parse(std::string_view text, T& model) {
+requires std::is_copy_assignable_v<T> ParseResult Parse(std::string_view text, T& model) {
     Value doc;
     ParseResult r = ParseText(text, doc);
     return r ? Read(doc, model) : r;

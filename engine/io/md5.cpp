@@ -6,7 +6,9 @@
 
 namespace Engine::Md5 {
 namespace {
-EVP_MD_CTX* Ctx(void* p) { return static_cast<EVP_MD_CTX*>(p); }
+EVP_MD_CTX* Ctx(void* p) {
+    return static_cast<EVP_MD_CTX*>(p);
+}
 
 std::string ToHex(const unsigned char* digest, unsigned length) {
     static const char digits[] = "0123456789abcdef";
@@ -20,9 +22,13 @@ std::string ToHex(const unsigned char* digest, unsigned length) {
 }
 }  // namespace
 
-Hasher::Hasher() : ctx_(EVP_MD_CTX_new()) { Reset(); }
+Hasher::Hasher() : ctx_(EVP_MD_CTX_new()) {
+    Reset();
+}
 
-Hasher::~Hasher() { EVP_MD_CTX_free(Ctx(ctx_)); }
+Hasher::~Hasher() {
+    EVP_MD_CTX_free(Ctx(ctx_));
+}
 
 void Hasher::Reset() {
     failed_ = !ctx_ || EVP_DigestInit_ex(Ctx(ctx_), EVP_md5(), nullptr) != 1;
@@ -51,8 +57,12 @@ std::string Hex(const void* data, size_t size) {
     return h.FinishHex();
 }
 
-std::string Hex(std::string_view text) { return Hex(text.data(), text.size()); }
+std::string Hex(std::string_view text) {
+    return Hex(text.data(), text.size());
+}
 
-std::string Hex(const Bytes& bytes) { return Hex(bytes.data(), bytes.size()); }
+std::string Hex(const Bytes& bytes) {
+    return Hex(bytes.data(), bytes.size());
+}
 
 }  // namespace Engine::Md5

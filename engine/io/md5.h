@@ -15,7 +15,7 @@ std::string Hex(const Bytes& bytes);
 
 // Incremental digest for data that arrives in pieces (downloads, large files).
 class Hasher {
-public:
+  public:
     Hasher();
     ~Hasher();
     Hasher(const Hasher&) = delete;
@@ -25,7 +25,7 @@ public:
     // The digest of everything so far; the hasher starts over afterwards.
     std::string FinishHex();
 
-private:
+  private:
     void Reset();
     void* ctx_ = nullptr;  // EVP_MD_CTX
     bool failed_ = false;

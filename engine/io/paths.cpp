@@ -67,7 +67,9 @@ std::optional<fs::path> Resolve(const std::string& path) {
 
 }  // namespace
 
-void SetPackaged(const std::string& dir) { folders().packaged = dir; }
+void SetPackaged(const std::string& dir) {
+    folders().packaged = dir;
+}
 void SetPersistent(const std::string& dir) {
     folders().persistent = dir;
     folders().persistentSet = true;
@@ -77,7 +79,9 @@ void SetCache(const std::string& dir) {
     folders().cacheSet = true;
 }
 
-const std::string& packaged() { return folders().packaged; }
+const std::string& packaged() {
+    return folders().packaged;
+}
 
 const std::string& persistent() {
     Folders& f = folders();
@@ -106,7 +110,8 @@ bool EnsureDirectory(const std::string& dir) {
     if (fs::is_directory(dir, ec)) return true;
     fs::create_directories(dir, ec);
     if (fs::is_directory(dir)) return true;
-    Log::Error("Paths", Log::Cat("cannot create folder '", dir, "': ", ec ? ec.message() : "a file is in the way"));
+    Log::Error("Paths",
+               Log::Cat("cannot create folder '", dir, "': ", ec ? ec.message() : "a file is in the way"));
     return false;
 }
 
@@ -117,7 +122,9 @@ std::function<bool(const std::string&)>& WritableCheck() {
 }
 }  // namespace
 
-void SetWritableCheck(std::function<bool(const std::string& dir)> check) { WritableCheck() = std::move(check); }
+void SetWritableCheck(std::function<bool(const std::string& dir)> check) {
+    WritableCheck() = std::move(check);
+}
 
 bool IsWritable(const std::string& dir) {
     if (dir.empty()) return false;
@@ -164,8 +171,12 @@ bool IsPlainFileName(const std::string& name) {
     return true;
 }
 
-std::string DefaultPersistentDir() { return Join(XdgDir("XDG_DATA_HOME", ".local/share"), "glimmerdeck"); }
+std::string DefaultPersistentDir() {
+    return Join(XdgDir("XDG_DATA_HOME", ".local/share"), "glimmerdeck");
+}
 
-std::string DefaultCacheDir() { return Join(XdgDir("XDG_CACHE_HOME", ".cache"), "glimmerdeck"); }
+std::string DefaultCacheDir() {
+    return Join(XdgDir("XDG_CACHE_HOME", ".cache"), "glimmerdeck");
+}
 
 }  // namespace Engine::Paths

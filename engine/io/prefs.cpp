@@ -74,9 +74,10 @@ bool IsDamage(int rc) {
 
 // Makes the table when it is missing and prepares the statements on the open s.db.
 OpenOutcome Prepare(Store& s, const std::string& path, std::string& error) {
-    if (!Exec(s.db,
-              "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
-              error)) {
+    if (!Exec(
+            s.db,
+            "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
+            error)) {
         int code = sqlite3_extended_errcode(s.db);
         Finalize(s);
         return IsDamage(code) ? OpenOutcome::Unusable : OpenOutcome::Failed;
@@ -105,7 +106,6 @@ OpenOutcome Prepare(Store& s, const std::string& path, std::string& error) {
     s.path = path;
     return OpenOutcome::Ok;
 }
-
 
 OpenOutcome TryOpen(Store& s, const std::string& path, std::string& error) {
     int rc = sqlite3_open_v2(path.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -137,7 +137,8 @@ OpenOutcome TryOpen(Store& s, const std::string& path, std::string& error) {
     int checkCode = sqlite3_extended_errcode(s.db);
     sqlite3_finalize(check);
     if (verdict != "ok") {
-        if (verdict.size() > 200) verdict = verdict.substr(0, 200) + "...";  // one damaged page per line otherwise
+        if (verdict.size() > 200)
+            verdict = verdict.substr(0, 200) + "...";  // one damaged page per line otherwise
         error = "integrity check: " + verdict;
         Finalize(s);
         return gotVerdict || IsDamage(checkCode) ? OpenOutcome::Unusable : OpenOutcome::Failed;
@@ -170,7 +171,8 @@ bool CopyInto(sqlite3* into, const std::string& path, std::string& error) {
     const char* second = withLog ? "mode=ro&immutable=1" : "mode=ro";
     for (const char* query : {first, second}) {
         sqlite3* file = nullptr;
-        int rc = sqlite3_open_v2(FileUri(path, query).c_str(), &file, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        int rc = sqlite3_open_v2(FileUri(path, query).c_str(), &file, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                                 nullptr);
         if (rc == SQLITE_OK) {
             sqlite3_backup* backup = sqlite3_backup_init(into, "main", file, "main");
             rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(into);
@@ -200,7 +202,8 @@ bool QuickCheckOk(sqlite3* db) {
 // written.
 bool OpenCopy(Store& s, const std::string& path) {
     for (bool withFile : {true, false}) {
-        if (sqlite3_open_v2(":memory:", &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(":memory:", &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+            SQLITE_OK) {
             Finalize(s);
             Log::Error("Prefs", "no store in memory could be made; preferences will not be kept");
             return false;
@@ -209,8 +212,9 @@ bool OpenCopy(Store& s, const std::string& path) {
         std::string error;
         if (withFile && !path.empty() && FileSystem::IsFile(path)) {
             if (!CopyInto(s.db, path, error) || !QuickCheckOk(s.db)) {
-                Log::Error("Prefs", Log::Cat("'", path, "' cannot be read (", error.empty() ? "damaged" : error,
-                                             "); this run starts without saved preferences"));
+                Log::Error("Prefs",
+                           Log::Cat("'", path, "' cannot be read (", error.empty() ? "damaged" : error,
+                                    "); this run starts without saved preferences"));
                 Finalize(s);
                 continue;
             }
@@ -254,8 +258,8 @@ bool OpenLocked(Store& s, const std::string& path) {
                                          ") and could not be moved aside; preferences will not be kept"));
             return false;
         }
-        Log::Error("Prefs", Log::Cat("'", path, "' is not a usable database (", error, "); moved it to '", aside,
-                                     "' and started a fresh one"));
+        Log::Error("Prefs", Log::Cat("'", path, "' is not a usable database (", error, "); moved it to '",
+                                     aside, "' and started a fresh one"));
         outcome = TryOpen(s, path, error);
     }
     if (outcome != OpenOutcome::Ok) {
@@ -295,7 +299,9 @@ void BindKey(sqlite3_stmt* st, const std::string& key) {
 }
 
 // Text longer than SQLite can bind is refused here rather than cut short.
-bool Fits(const std::string& text) { return text.size() < static_cast<size_t>(std::numeric_limits<int>::max()); }
+bool Fits(const std::string& text) {
+    return text.size() < static_cast<size_t>(std::numeric_limits<int>::max());
+}
 bool KeyFits(const std::string& key) {
     if (Fits(key)) return true;
     Log::Error("Prefs", "a key longer than 2 GB was refused");
@@ -355,7 +361,8 @@ bool Open(const std::string& databasePath) {
     // A folder that cannot be written (a read-only disk or folder) still holds the player's
     // progress: it is read, and this run plays on a copy.
     if (!Paths::EnsureDirectory(folder) || !Paths::IsWritable(folder)) {
-        Log::Info("Prefs", Log::Cat("'", databasePath, "' cannot be written: it is read, and changes last for this run"));
+        Log::Info("Prefs", Log::Cat("'", databasePath,
+                                    "' cannot be written: it is read, and changes last for this run"));
         return OpenCopy(s, databasePath);
     }
     if (OpenLocked(s, databasePath)) return true;
@@ -387,7 +394,8 @@ int GetInt(const std::string& key, int defaultValue) {
     Lookup(key, [&](int type, sqlite3_stmt* st) {
         if (type != kInt || sqlite3_column_type(st, 1) != SQLITE_INTEGER) return;
         sqlite3_int64 v = sqlite3_column_int64(st, 1);
-        if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) result = static_cast<int>(v);
+        if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
+            result = static_cast<int>(v);
     });
     return result;
 }

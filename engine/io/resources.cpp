@@ -51,7 +51,7 @@ using Cache = std::map<CacheKey, std::shared_ptr<Object>>;
 
 // One background thread that reads and decodes, in request order.
 class Worker {
-public:
+  public:
     ~Worker() {
         {
             std::lock_guard lock(mutex_);
@@ -75,7 +75,7 @@ public:
         idle_.wait(lock, [this] { return unfinished_ == 0; });
     }
 
-private:
+  private:
     void Run() {
         std::unique_lock lock(mutex_);
         for (;;) {
@@ -151,7 +151,8 @@ Decoded ReadAndDecode(const ContentSource& source, const TypeLoaders& loaders, c
             continue;
         }
         if (!r.ok()) {
-            Log::Error("Resources", Log::Cat("cannot read '", file, "' from ", source.Describe(), ": ", r.error));
+            Log::Error("Resources",
+                       Log::Cat("cannot read '", file, "' from ", source.Describe(), ": ", r.error));
             return {};
         }
         std::shared_ptr<Object> asset;
@@ -168,7 +169,8 @@ Decoded ReadAndDecode(const ContentSource& source, const TypeLoaders& loaders, c
         if (asset->name().empty()) asset->SetName(BaseName(file, entry->extension));
         return {std::move(asset), entry->finish, {}};
     }
-    Log::Warning("Resources", Log::Cat("no asset '", path, "' in ", source.Describe(), " (tried ", tried, ")"));
+    Log::Warning("Resources",
+                 Log::Cat("no asset '", path, "' in ", source.Describe(), " (tried ", tried, ")"));
     return {};
 }
 
@@ -199,8 +201,9 @@ std::string Normalised(const std::string& extension) {
 
 }  // namespace
 
-void RegisterLoader(std::type_index type, const std::string& typeName, const std::vector<std::string>& extensions,
-                    AnyLoader loader, AnyFinish finishOnMainThread) {
+void RegisterLoader(std::type_index type, const std::string& typeName,
+                    const std::vector<std::string>& extensions, AnyLoader loader,
+                    AnyFinish finishOnMainThread) {
     AnyFileLoader withFiles;
     if (loader)
         withFiles = [l = std::move(loader)](const Bytes& b, const std::string& p, const ContentSource&) {
@@ -209,8 +212,9 @@ void RegisterLoader(std::type_index type, const std::string& typeName, const std
     RegisterLoader(type, typeName, extensions, std::move(withFiles), std::move(finishOnMainThread));
 }
 
-void RegisterLoader(std::type_index type, const std::string& typeName, const std::vector<std::string>& extensions,
-                    AnyFileLoader loader, AnyFinish finishOnMainThread) {
+void RegisterLoader(std::type_index type, const std::string& typeName,
+                    const std::vector<std::string>& extensions, AnyFileLoader loader,
+                    AnyFinish finishOnMainThread) {
     if (!loader) return;
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
@@ -261,7 +265,8 @@ std::string TypeName(std::type_index type) {
     return colon == std::string::npos ? full : full.substr(colon + 2);
 }
 
-Decoded DecodeAny(std::type_index type, const Bytes& bytes, const std::string& path, const ContentSource& files) {
+Decoded DecodeAny(std::type_index type, const Bytes& bytes, const std::string& path,
+                  const ContentSource& files) {
     Decoded out;
     auto loaders = LoadersFor(type);
     if (!loaders || loaders->entries.empty()) {
@@ -291,7 +296,8 @@ Decoded DecodeAny(std::type_index type, const Bytes& bytes, const std::string& p
     if (extension.empty()) {
         size_t slash = path.find_last_of('/');
         size_t dot = path.find_last_of('.');
-        if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) extension = path.substr(dot);
+        if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+            extension = path.substr(dot);
     }
     if (out.asset->name().empty()) out.asset->SetName(BaseName(path, extension));
     out.finish = chosen->finish;
@@ -330,7 +336,9 @@ void SetSource(std::shared_ptr<ContentSource> source) {
     s.cache->clear();
 }
 
-std::shared_ptr<const ContentSource> source() { return CurrentSource(state()); }
+std::shared_ptr<const ContentSource> source() {
+    return CurrentSource(state());
+}
 
 bool IsSafeRelativePath(const std::string& path) {
     if (path.empty() || path[0] == '/') return false;
@@ -375,7 +383,8 @@ std::shared_ptr<Object> LoadAny(std::type_index type, const std::string& path) {
     return d.asset;
 }
 
-void LoadAnyAsync(std::type_index type, const std::string& path, std::shared_ptr<ResourceRequestBase> request) {
+void LoadAnyAsync(std::type_index type, const std::string& path,
+                  std::shared_ptr<ResourceRequestBase> request) {
     Runtime* rt = Runtime::TryCurrent();
     State& s = state();
     if (!IsSafeRelativePath(path)) {
@@ -457,8 +466,12 @@ void ClearCache() {
     old.swap(*s.cache);
 }
 
-size_t cachedCount() { return state().cache->size(); }
+size_t cachedCount() {
+    return state().cache->size();
+}
 
-void WaitForAsyncLoads() { state().worker.WaitIdle(); }
+void WaitForAsyncLoads() {
+    state().worker.WaitIdle();
+}
 
 }  // namespace Engine::Resources

@@ -42,7 +42,7 @@ namespace Engine {
 
 // The untyped half of a ResourceRequest.
 class ResourceRequestBase : public AsyncOperation {
-public:
+  public:
     explicit ResourceRequestBase(std::string path) : path_(std::move(path)) {}
     const std::string& path() const { return path_; }
     // Main thread: called once with the result (null when missing), then Finish().
@@ -51,16 +51,16 @@ public:
         Finish();
     }
 
-protected:
+  protected:
     std::shared_ptr<Object> result_;
 
-private:
+  private:
     std::string path_;
 };
 
 template <class T>
 class ResourceRequest : public ResourceRequestBase {
-public:
+  public:
     using ResourceRequestBase::ResourceRequestBase;
     // Null until isDone(), and null when the asset was missing or could not be decoded.
     std::shared_ptr<T> asset() const { return std::static_pointer_cast<T>(result_); }
@@ -72,17 +72,19 @@ using AnyLoader = std::function<std::shared_ptr<Object>(const Bytes& bytes, cons
 // A loader that also reads files beside the one it decodes (an atlas's page images): `files` is
 // the source the bytes came from (the packaged folder, a test's memory set, an asset bundle)
 // and `path` the file's path inside it, so files.ReadSibling(path, "Page_0.png") finds a page.
-using AnyFileLoader =
-    std::function<std::shared_ptr<Object>(const Bytes& bytes, const std::string& path, const ContentSource& files)>;
+using AnyFileLoader = std::function<std::shared_ptr<Object>(const Bytes& bytes, const std::string& path,
+                                                            const ContentSource& files)>;
 using AnyFinish = std::function<void(Object& asset)>;
 
 // `extensions` like ".png" (the dot is added when missing). Registering an extension again for
 // the same type replaces its loader. Thread-safe. `typeName` is the name bundles and log lines
 // use for the type ("Texture2D"); the typed overloads below pass TypeName<T>().
-void RegisterLoader(std::type_index type, const std::string& typeName, const std::vector<std::string>& extensions,
-                    AnyLoader loader, AnyFinish finishOnMainThread = {});
-void RegisterLoader(std::type_index type, const std::string& typeName, const std::vector<std::string>& extensions,
-                    AnyFileLoader loader, AnyFinish finishOnMainThread = {});
+void RegisterLoader(std::type_index type, const std::string& typeName,
+                    const std::vector<std::string>& extensions, AnyLoader loader,
+                    AnyFinish finishOnMainThread = {});
+void RegisterLoader(std::type_index type, const std::string& typeName,
+                    const std::vector<std::string>& extensions, AnyFileLoader loader,
+                    AnyFinish finishOnMainThread = {});
 
 // A class's name without its namespaces ("Texture2D" for Engine::Texture2D). Asset-bundle
 // manifests name their assets' types this way.
@@ -118,7 +120,8 @@ void RegisterLoader(const std::vector<std::string>& extensions,
 template <class T>
 void RegisterLoader(
     const std::vector<std::string>& extensions,
-    std::function<std::shared_ptr<T>(const Bytes& bytes, const std::string& path, const ContentSource& files)> loader,
+    std::function<std::shared_ptr<T>(const Bytes& bytes, const std::string& path, const ContentSource& files)>
+        loader,
     std::function<void(T& asset)> finishOnMainThread = {}) {
     static_assert(std::is_base_of_v<Object, T>, "assets are Engine::Object subclasses");
     RegisterLoader(typeid(T), TypeName<T>(), extensions,
@@ -148,7 +151,8 @@ struct Decoded {
 // ends with (the type's first loader when none matches, e.g. a URL without an extension).
 // `files` is where sibling files are read from. Logs nothing: the caller logs `error` under its
 // own module. An asset left unnamed by its loader is named after the file ("Page_0").
-Decoded DecodeAny(std::type_index type, const Bytes& bytes, const std::string& path, const ContentSource& files);
+Decoded DecodeAny(std::type_index type, const Bytes& bytes, const std::string& path,
+                  const ContentSource& files);
 // Main thread: runs the main-thread step. False (asset dropped, `error` set) when it threw.
 bool FinishDecoded(Decoded& decoded, const std::string& path);
 
@@ -171,7 +175,8 @@ FileSystem::ReadResult ReadPackaged(const std::string& relativePath);
 bool IsSafeRelativePath(const std::string& path);
 
 std::shared_ptr<Object> LoadAny(std::type_index type, const std::string& path);
-void LoadAnyAsync(std::type_index type, const std::string& path, std::shared_ptr<ResourceRequestBase> request);
+void LoadAnyAsync(std::type_index type, const std::string& path,
+                  std::shared_ptr<ResourceRequestBase> request);
 
 template <class T>
 std::shared_ptr<T> Load(const std::string& path) {

@@ -9,14 +9,14 @@
 namespace Engine {
 
 class TextAsset : public Object {
-public:
+  public:
     TextAsset(std::string name, Bytes bytes);
     // The file as text; a leading UTF-8 byte order mark is dropped.
     const std::string& text() const { return text_; }
     // The file's exact bytes.
     const Bytes& bytes() const { return bytes_; }
 
-private:
+  private:
     Bytes bytes_;
     std::string text_;
 };

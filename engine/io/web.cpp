@@ -343,11 +343,13 @@ class CurlThread {
             return false;
         }
         if (std::string why = RefusedHop(next); !why.empty()) {
-            t->refused = Log::Cat("the redirect to ", Log::Excerpt(ForLog(next), 120), " is refused (", why, ")");
+            t->refused =
+                Log::Cat("the redirect to ", Log::Excerpt(ForLog(next), 120), " is refused (", why, ")");
             return false;
         }
         if (double total = t->request->timeoutSeconds(); total > 0) {
-            double left = total - std::chrono::duration<double>(std::chrono::steady_clock::now() - t->started).count();
+            double left =
+                total - std::chrono::duration<double>(std::chrono::steady_clock::now() - t->started).count();
             if (left <= 0) return false;  // curl has reported the time-out already, or will
             curl_easy_setopt(t->easy, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(left * 1000.0)));
         }

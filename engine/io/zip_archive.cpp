@@ -88,14 +88,15 @@ bool ZipArchive::Index(std::string* error) {
         // Sizes are the archive's claims: they are checked before anything is unpacked.
         zip_stat_t st;
         zip_stat_init(&st);
-        if (zip_stat_index(Z(zip_), static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
+        if (zip_stat_index(Z(zip_), static_cast<zip_uint64_t>(i), 0, &st) != 0 ||
+            !(st.valid & ZIP_STAT_SIZE)) {
             if (error) *error = Log::Cat("the size of the entry '", Log::Excerpt(name), "' cannot be read");
             return false;
         }
         if (st.size > limits.maxEntryBytes) {
             if (error)
-                *error = Log::Cat("the entry '", Log::Excerpt(name), "' claims ", st.size, " bytes, more than the ",
-                                  limits.maxEntryBytes, " allowed");
+                *error = Log::Cat("the entry '", Log::Excerpt(name), "' claims ", st.size,
+                                  " bytes, more than the ", limits.maxEntryBytes, " allowed");
             return false;
         }
         total += st.size;
@@ -140,7 +141,8 @@ FileSystem::ReadResult ZipArchive::Read(const std::string& entry) const {
     zip_stat_init(&st);
     if (zip_stat_index(Z(zip_), it->second, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
         return fail("its size cannot be read");
-    if (st.size > Limits().maxEntryBytes) return fail(Log::Cat("it claims ", st.size, " bytes, more than allowed"));
+    if (st.size > Limits().maxEntryBytes)
+        return fail(Log::Cat("it claims ", st.size, " bytes, more than allowed"));
     zip_file_t* f = zip_fopen_index(Z(zip_), it->second, 0);
     if (!f) return fail(Log::Cat("it cannot be opened (", zip_strerror(Z(zip_)), ")"));
     r.bytes.resize(static_cast<size_t>(st.size));

@@ -31,7 +31,7 @@ class WorldImpl;
 }  // namespace PhysicsDetail
 
 class Collider2D : public Behaviour {
-public:
+  public:
     ~Collider2D() override;
 
     bool isTrigger() const { return isTrigger_; }
@@ -67,14 +67,14 @@ public:
 
     static void Describe(TypeBuilder<Collider2D>& t);
 
-protected:
+  protected:
     Collider2D() = default;
     // Call after changing what BuildShapes reads.
     void MarkShapeDirty();
     // Adds the shape, mapped by `toBody` from the object's local space into the body's.
     virtual void BuildShapes(const PhysicsDetail::Affine2& toBody, PhysicsDetail::ShapeList& out) const = 0;
 
-private:
+  private:
     friend class PhysicsDetail::WorldImpl;
     PhysicsDetail::ColliderRecord* record_ = nullptr;
     bool isTrigger_ = false;

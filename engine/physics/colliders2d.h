@@ -8,28 +8,28 @@ namespace Engine {
 
 // An axis-aligned box in local space (rotated and scaled with the transform).
 class BoxCollider2D final : public Collider2D {
-public:
+  public:
     Vector2 size() const { return size_; }  // default (1, 1); negative sizes are taken as positive
     void SetSize(Vector2 size);
     static void Describe(TypeBuilder<BoxCollider2D>& t);
 
-protected:
+  protected:
     void BuildShapes(const PhysicsDetail::Affine2& toBody, PhysicsDetail::ShapeList& out) const override;
 
-private:
+  private:
     Vector2 size_{1, 1};
 };
 
 class CircleCollider2D final : public Collider2D {
-public:
+  public:
     float radius() const { return radius_; }  // default 0.5; 0 or less gives no shape
     void SetRadius(float radius);
     static void Describe(TypeBuilder<CircleCollider2D>& t);
 
-protected:
+  protected:
     void BuildShapes(const PhysicsDetail::Affine2& toBody, PhysicsDetail::ShapeList& out) const override;
 
-private:
+  private:
     float radius_ = 0.5f;
 };
 
@@ -38,7 +38,7 @@ private:
 // outline) is fine. A self-crossing outline still gives pieces, though not an exact cover.
 // Starts with no path (no shape) until points are set.
 class PolygonCollider2D final : public Collider2D {
-public:
+  public:
     const std::vector<Vector2>& points() const;   // path 0 (empty when there is none)
     void SetPoints(std::vector<Vector2> points);  // path 0; the path count becomes at least 1
     int pathCount() const { return static_cast<int>(paths_.size()); }
@@ -47,10 +47,10 @@ public:
     void SetPath(int index, std::vector<Vector2> points);  // grows the path list when needed
     static void Describe(TypeBuilder<PolygonCollider2D>& t);
 
-protected:
+  protected:
     void BuildShapes(const PhysicsDetail::Affine2& toBody, PhysicsDetail::ShapeList& out) const override;
 
-private:
+  private:
     std::vector<std::vector<Vector2>> paths_;
 };
 
@@ -60,7 +60,7 @@ private:
 // are merged, so a stroke whose points are stored twice in a row is fine. shapeCount() is two
 // per segment (one per side).
 class EdgeCollider2D final : public Collider2D {
-public:
+  public:
     const std::vector<Vector2>& points() const { return points_; }  // default (-0.5, 0), (0.5, 0)
     // False (and nothing changed) with fewer than two points.
     bool SetPoints(std::vector<Vector2> points);
@@ -70,10 +70,10 @@ public:
     void SetEdgeRadius(float radius);
     static void Describe(TypeBuilder<EdgeCollider2D>& t);
 
-protected:
+  protected:
     void BuildShapes(const PhysicsDetail::Affine2& toBody, PhysicsDetail::ShapeList& out) const override;
 
-private:
+  private:
     std::vector<Vector2> points_{{-0.5f, 0.0f}, {0.5f, 0.0f}};
     float edgeRadius_ = 0;
 };

@@ -60,7 +60,7 @@ struct Collision2D {
 };
 
 class ICollisionHandler2D {
-public:
+  public:
     virtual ~ICollisionHandler2D() = default;
     virtual void OnTriggerEnter2D(Collider2D* /*other*/) {}
     virtual void OnTriggerStay2D(Collider2D* /*other*/) {}

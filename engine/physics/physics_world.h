@@ -35,7 +35,7 @@ class WorldImpl;
 }
 
 class PhysicsWorld final : public RuntimeService {
-public:
+  public:
     static constexpr int kLayerCount = 32;
 
     PhysicsWorld();
@@ -90,7 +90,7 @@ public:
 
     PhysicsDetail::WorldImpl& impl() { return *impl_; }  // for the module's own files
 
-private:
+  private:
     std::unique_ptr<PhysicsDetail::WorldImpl> impl_;
 };
 

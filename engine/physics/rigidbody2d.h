@@ -25,7 +25,7 @@ class WorldImpl;
 }  // namespace PhysicsDetail
 
 class Rigidbody2D final : public Component {
-public:
+  public:
     Rigidbody2D() = default;
     ~Rigidbody2D() override;
 
@@ -85,7 +85,7 @@ public:
 
     static void Describe(TypeBuilder<Rigidbody2D>& t);
 
-private:
+  private:
     friend class PhysicsDetail::WorldImpl;
     PhysicsDetail::BodyRecord* record_ = nullptr;
     RigidbodyType2D bodyType_ = RigidbodyType2D::Dynamic;

@@ -208,7 +208,7 @@ void ShapeList::AddLine(const std::vector<Vector2>& input) {
 namespace {
 
 class CornerGrid {
-public:
+  public:
     CornerGrid(const std::vector<Vector2>& v) : v_(v) {
         Vector2 lo = v[0], hi = v[0];
         for (Vector2 p : v) {
@@ -237,7 +237,7 @@ public:
         return false;
     }
 
-private:
+  private:
     int Col(float x) const { return std::clamp(static_cast<int>((x - lo_.x) * inv_), 0, cols_ - 1); }
     int Row(float y) const { return std::clamp(static_cast<int>((y - lo_.y) * inv_), 0, rows_ - 1); }
     size_t Index(int c, int r) const { return static_cast<size_t>(r * cols_ + c); }

@@ -66,7 +66,7 @@ inline Vector2 FromB2(const b2Vec2& v) {
 // Box2D shapes of one collider, in its body's local space. Adders drop degenerate input
 // (zero size, points closer than Box2D can tell apart) instead of handing it to Box2D.
 class ShapeList {
-public:
+  public:
     void AddCircle(Vector2 center, float radius);
     // The convex hull of the points (split when it has more corners than Box2D allows).
     void AddConvex(const Vector2* points, int count);
@@ -155,7 +155,7 @@ struct TouchingPair {
 };
 
 class WorldImpl final : public b2ContactFilter, public b2ContactListener {
-public:
+  public:
     explicit WorldImpl(Runtime* runtime);
     ~WorldImpl() override;
 
@@ -213,7 +213,7 @@ public:
     bool stepping = false;
     bool refilterAll = false;  // the layer matrix changed
 
-private:
+  private:
     void CreateBody(BodyRecord& r);
     void DestroyFixtures(ColliderRecord& r);
     void BuildFixtures(ColliderRecord& r);

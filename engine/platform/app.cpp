@@ -36,21 +36,24 @@ App::~App() {
 bool App::Init() {
     std::string data = config_.dataDir.empty() ? Paths::DefaultPersistentDir() : config_.dataDir;
     std::string cache = config_.dataDir.empty() ? Paths::DefaultCacheDir() : Paths::Join(data, "cache");
-    std::string content = config_.contentDir.empty()
-                              ? (std::filesystem::path(ExecutableDir()) / ".." / "content").lexically_normal().string()
-                              : config_.contentDir;
+    std::string content =
+        config_.contentDir.empty()
+            ? (std::filesystem::path(ExecutableDir()) / ".." / "content").lexically_normal().string()
+            : config_.contentDir;
     // A data folder that cannot be made or written (a read-only disk, a folder the player may
     // only read) does not stop the game: it reads what the folder holds, says once that
     // progress will not be kept, and plays.
     const bool writable = Paths::EnsureDirectory(data) && Paths::IsWritable(data);
     if (writable && !Paths::EnsureDirectory(cache))
-        Log::Warning("App", Log::Cat("cannot create the cache folder ", cache, "; downloads last for this run only"));
+        Log::Warning(
+            "App", Log::Cat("cannot create the cache folder ", cache, "; downloads last for this run only"));
     Paths::SetPersistent(std::filesystem::absolute(data).string());
     Paths::SetCache(std::filesystem::absolute(cache).string());
     Paths::SetPackaged(std::filesystem::absolute(content).string());
     Log::Info("App", Log::Cat("data folder ", Paths::persistent(), ", content folder ", Paths::packaged()));
     if (!std::filesystem::is_directory(content))
-        Log::Warning("App", Log::Cat("the content folder ", content, " is missing; packaged files will not load"));
+        Log::Warning("App",
+                     Log::Cat("the content folder ", content, " is missing; packaged files will not load"));
 
     const bool opened = Prefs::Open(Paths::Join(Paths::persistent(), "prefs.db"));
     if (!writable)
@@ -71,7 +74,8 @@ bool App::Init() {
     EventSystem::current();
     backend_ = config_.headless ? MakeHeadlessBackend() : MakeWindowBackend();
     if (!backend_->Init(config_)) {
-        Log::Error("App", config_.headless ? "headless graphics could not start" : "the window could not open");
+        Log::Error("App",
+                   config_.headless ? "headless graphics could not start" : "the window could not open");
         return false;
     }
     return true;

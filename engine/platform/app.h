@@ -15,23 +15,23 @@ namespace Engine {
 struct AppConfig {
     std::string title = "Glimmerdeck";
     bool headless = false;
-    int frames = -1;          // stop after this many frames; -1 runs until the game quits
-    double fixedDt = 0;       // > 0: every frame advances exactly this much (headless default 1/60)
-    std::string dataDir;      // persistent folder; empty = XDG data folder
-    std::string contentDir;   // packaged folder; empty = the build's content folder beside the executable
+    int frames = -1;         // stop after this many frames; -1 runs until the game quits
+    double fixedDt = 0;      // > 0: every frame advances exactly this much (headless default 1/60)
+    std::string dataDir;     // persistent folder; empty = XDG data folder
+    std::string contentDir;  // packaged folder; empty = the build's content folder beside the executable
     std::string screenshotDir;
     int screenshotEvery = 0;  // > 0: a screenshot every N frames (and always one at the end)
     int width = 540;          // window size in pixels (portrait); headless renders at renderWidth/Height
     int height = 960;
     int renderWidth = 1080;
     int renderHeight = 1920;
-    uint32_t seed = 0;        // 0: seeded from the clock
+    uint32_t seed = 0;  // 0: seeded from the clock
 };
 
 class PlatformBackend;
 
 class App {
-public:
+  public:
     explicit App(AppConfig config);
     ~App();
     App(const App&) = delete;
@@ -50,7 +50,7 @@ public:
     std::string Screenshot(const std::string& name);
     int framesRun() const { return framesRun_; }
 
-private:
+  private:
     AppConfig config_;
     std::unique_ptr<Runtime> runtime_;
     std::unique_ptr<PlatformBackend> backend_;

@@ -39,6 +39,8 @@ std::shared_ptr<Object> Resolve(std::string_view typeName, std::string_view ref)
 
 }  // namespace
 
-void InstallDefaultAssetResolver() { AssetResolver::Set(Resolve); }
+void InstallDefaultAssetResolver() {
+    AssetResolver::Set(Resolve);
+}
 
 }  // namespace Engine

@@ -64,7 +64,9 @@ bool CommandLine::Parse(const std::vector<std::string>& args, std::string& error
     return true;
 }
 
-bool CommandLine::Has(const std::string& name) const { return values_.count(name) > 0; }
+bool CommandLine::Has(const std::string& name) const {
+    return values_.count(name) > 0;
+}
 
 std::string CommandLine::Get(const std::string& name) const {
     if (auto it = values_.find(name); it != values_.end()) return it->second;
@@ -99,8 +101,10 @@ std::string CommandLine::HelpText(const std::string& program) const {
     for (auto& spec : specs_) {
         std::string left = "  --" + spec.name + (spec.flag ? "" : " " + spec.valueName);
         s << left;
-        if (left.size() < 28) s << std::string(28 - left.size(), ' ');
-        else s << "\n" << std::string(28, ' ');
+        if (left.size() < 28)
+            s << std::string(28 - left.size(), ' ');
+        else
+            s << "\n" << std::string(28, ' ');
         s << spec.help;
         if (!spec.defaultValue.empty()) s << " (default " << spec.defaultValue << ")";
         s << "\n";

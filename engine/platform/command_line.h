@@ -10,7 +10,7 @@
 namespace Engine {
 
 class CommandLine {
-public:
+  public:
     void AddFlag(const std::string& name, const std::string& help);
     void AddOption(const std::string& name, const std::string& valueName, const std::string& help,
                    const std::string& defaultValue = "");
@@ -19,13 +19,13 @@ public:
     bool Parse(int argc, const char* const* argv, std::string& error);
     bool Parse(const std::vector<std::string>& args, std::string& error);
 
-    bool Has(const std::string& name) const;  // flag given, or option given a value
+    bool Has(const std::string& name) const;         // flag given, or option given a value
     std::string Get(const std::string& name) const;  // value, or the declared default
     std::optional<int> GetInt(const std::string& name) const;
     std::optional<double> GetDouble(const std::string& name) const;
     std::string HelpText(const std::string& program) const;
 
-private:
+  private:
     struct Spec {
         std::string name, valueName, help, defaultValue;
         bool flag = false;

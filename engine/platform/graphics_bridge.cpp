@@ -50,11 +50,13 @@ void ResizeWindowGraphics(int dw, int dh) {
 
 void PresentWindowGraphics() {
     Rect v = WindowView::ViewportInDrawable();
-    GraphicsDevice::Instance().PresentToWindow(drawableW, drawableH, static_cast<int>(std::lround(v.x)),
-                                               static_cast<int>(std::lround(v.y)), static_cast<int>(std::lround(v.width)),
-                                               static_cast<int>(std::lround(v.height)));
+    GraphicsDevice::Instance().PresentToWindow(
+        drawableW, drawableH, static_cast<int>(std::lround(v.x)), static_cast<int>(std::lround(v.y)),
+        static_cast<int>(std::lround(v.width)), static_cast<int>(std::lround(v.height)));
 }
 
-void StopGraphics() { GraphicsDevice::Instance().Shutdown(); }
+void StopGraphics() {
+    GraphicsDevice::Instance().Shutdown();
+}
 
 }  // namespace Engine

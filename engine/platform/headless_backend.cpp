@@ -10,7 +10,7 @@ namespace Engine {
 namespace {
 
 class HeadlessBackend final : public PlatformBackend {
-public:
+  public:
     bool Init(const AppConfig& config) override {
         start_ = std::chrono::steady_clock::now();
         graphics_ = StartHeadlessGraphics(config.renderWidth, config.renderHeight);
@@ -25,13 +25,15 @@ public:
     bool hasGraphics() const override { return graphics_; }
     void CapFrameRate(int) override {}
 
-private:
+  private:
     std::chrono::steady_clock::time_point start_;
     bool graphics_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<PlatformBackend> MakeHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }
+std::unique_ptr<PlatformBackend> MakeHeadlessBackend() {
+    return std::make_unique<HeadlessBackend>();
+}
 
 }  // namespace Engine

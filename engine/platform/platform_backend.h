@@ -9,7 +9,7 @@ namespace Engine {
 struct AppConfig;
 
 class PlatformBackend {
-public:
+  public:
     virtual ~PlatformBackend() = default;
     virtual bool Init(const AppConfig& config) = 0;
     // Feeds this frame's platform events into the input queue; false when the user closed the window.

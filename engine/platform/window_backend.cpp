@@ -14,7 +14,7 @@ namespace Engine {
 namespace {
 
 class WindowBackend final : public PlatformBackend {
-public:
+  public:
     ~WindowBackend() override {
         StopGraphics();
         if (context_) SDL_GL_DeleteContext(context_);
@@ -37,8 +37,9 @@ public:
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
-                                   config.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   config.width, config.height,
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) {
             Log::Error("Window", Log::Cat("SDL could not open a window: ", SDL_GetError()));
             return false;
@@ -49,7 +50,8 @@ public:
             return false;
         }
         SDL_GL_MakeCurrent(window_, context_);
-        if (SDL_GL_SetSwapInterval(1) != 0) Log::Info("Window", "vsync is not available; frames are capped by time");
+        if (SDL_GL_SetSwapInterval(1) != 0)
+            Log::Info("Window", "vsync is not available; frames are capped by time");
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(window_, &w, &h);
         if (!StartWindowGraphics(w, h)) return false;
@@ -62,15 +64,19 @@ public:
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
-                case SDL_QUIT: return false;
+                case SDL_QUIT:
+                    return false;
                 case SDL_WINDOWEVENT:
-                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
+                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                        e.window.event == SDL_WINDOWEVENT_RESIZED) {
                         int w = 0, h = 0;
                         SDL_GL_GetDrawableSize(window_, &w, &h);
                         ResizeWindowGraphics(w, h);
                     }
                     break;
-                default: FeedWindowEvent(window_, e); break;
+                default:
+                    FeedWindowEvent(window_, e);
+                    break;
             }
         }
         return true;
@@ -95,7 +101,7 @@ public:
         lastFrame_ = std::max(next, now);
     }
 
-private:
+  private:
     bool started_ = false;
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
@@ -104,6 +110,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<PlatformBackend> MakeWindowBackend() { return std::make_unique<WindowBackend>(); }
+std::unique_ptr<PlatformBackend> MakeWindowBackend() {
+    return std::make_unique<WindowBackend>();
+}
 
 }  // namespace Engine

@@ -38,7 +38,9 @@ void Clip() {
 }
 )";
 
-std::string Fragment(const char* body) { return std::string(kHeader) + body; }
+std::string Fragment(const char* body) {
+    return std::string(kHeader) + body;
+}
 
 const Vector4 kWhite{1, 1, 1, 1};
 

@@ -50,7 +50,9 @@ std::vector<Camera*> Camera::allCameras() {
     return cams;
 }
 
-void Camera::OnEnable() { Renderer::Get().RegisterCamera(this); }
+void Camera::OnEnable() {
+    Renderer::Get().RegisterCamera(this);
+}
 
 void Camera::OnDisable() {
     if (Renderer* r = Renderer::TryGet()) r->UnregisterCamera(this);
@@ -71,8 +73,12 @@ Rect Camera::pixelRect() const {
     return Rect::MinMax(x0 * w, y0 * h, x1 * w, y1 * h);
 }
 
-int Camera::pixelWidth() const { return std::max(1, static_cast<int>(std::lround(pixelRect().width))); }
-int Camera::pixelHeight() const { return std::max(1, static_cast<int>(std::lround(pixelRect().height))); }
+int Camera::pixelWidth() const {
+    return std::max(1, static_cast<int>(std::lround(pixelRect().width)));
+}
+int Camera::pixelHeight() const {
+    return std::max(1, static_cast<int>(std::lround(pixelRect().height)));
+}
 
 float Camera::aspect() const {
     Rect r = pixelRect();
@@ -121,8 +127,12 @@ Vector3 Camera::ScreenToViewportPoint(Vector3 p) const {
     return {r.width != 0 ? (p.x - r.x) / r.width : 0, r.height != 0 ? (p.y - r.y) / r.height : 0, p.z};
 }
 
-Vector3 Camera::WorldToScreenPoint(Vector3 world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
-Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const { return ViewportToWorldPoint(ScreenToViewportPoint(screen)); }
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+    return ViewportToScreenPoint(WorldToViewportPoint(world));
+}
+Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
+    return ViewportToWorldPoint(ScreenToViewportPoint(screen));
+}
 
 void Camera::Render() {
     if (!RenderInternal::DeviceReady("Camera.Render")) return;
@@ -131,7 +141,8 @@ void Camera::Render() {
     std::vector<CameraImageEffect*> effects;
     if (SceneObject* owner = sceneObject())
         for (auto& c : owner->components())
-            if (auto* e = dynamic_cast<CameraImageEffect*>(c.get()); e && c->isActiveAndEnabled()) effects.push_back(e);
+            if (auto* e = dynamic_cast<CameraImageEffect*>(c.get()); e && c->isActiveAndEnabled())
+                effects.push_back(e);
 
     std::shared_ptr<RenderTexture> image = targetTexture_;
     if (!effects.empty()) image = RenderTexture::GetTemporary(TargetWidth(), TargetHeight(), 24);
@@ -143,7 +154,8 @@ void Camera::Render() {
         return;
     }
     Rect pr = pixelRect();
-    RectInt viewport{static_cast<int>(std::lround(pr.x)), static_cast<int>(std::lround(pr.y)), pixelWidth(), pixelHeight()};
+    RectInt viewport{static_cast<int>(std::lround(pr.x)), static_cast<int>(std::lround(pr.y)), pixelWidth(),
+                     pixelHeight()};
 
     if (clearFlags_ != CameraClearFlags::Nothing) {
         auto& state = RenderInternal::State();
@@ -186,8 +198,10 @@ void Camera::Render() {
             else if (item.draw)
                 item.draw(batch);
         } catch (const std::exception& e) {
-            Log::Error("Render", Log::Cat("drawing '", item.renderer ? item.renderer->objectName() : std::string("a camera source"),
-                                          "' threw: ", e.what()));
+            Log::Error("Render",
+                       Log::Cat("drawing '",
+                                item.renderer ? item.renderer->objectName() : std::string("a camera source"),
+                                "' threw: ", e.what()));
         }
     }
     batch.End();

@@ -37,14 +37,14 @@ enum class CameraClearFlags : uint8_t {
 };
 
 class CameraImageEffect {
-public:
+  public:
     virtual ~CameraImageEffect() = default;
     virtual void OnRenderImage(const std::shared_ptr<RenderTexture>& source,
                                const std::shared_ptr<RenderTexture>& destination) = 0;
 };
 
 class Camera : public Behaviour {
-public:
+  public:
     // The first active, enabled camera tagged "MainCamera" (in the order cameras were enabled).
     static Camera* main();
     // Active, enabled cameras in the order they will render.
@@ -94,7 +94,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     int TargetWidth() const;
     int TargetHeight() const;
     float orthographicSize_ = 5.0f;

@@ -9,28 +9,44 @@ namespace {
 
 GLenum GlCompare(CompareFunction f) {
     switch (f) {
-        case CompareFunction::Never: return GL_NEVER;
-        case CompareFunction::Less: return GL_LESS;
-        case CompareFunction::Equal: return GL_EQUAL;
-        case CompareFunction::LessEqual: return GL_LEQUAL;
-        case CompareFunction::Greater: return GL_GREATER;
-        case CompareFunction::NotEqual: return GL_NOTEQUAL;
-        case CompareFunction::GreaterEqual: return GL_GEQUAL;
-        case CompareFunction::Always: return GL_ALWAYS;
+        case CompareFunction::Never:
+            return GL_NEVER;
+        case CompareFunction::Less:
+            return GL_LESS;
+        case CompareFunction::Equal:
+            return GL_EQUAL;
+        case CompareFunction::LessEqual:
+            return GL_LEQUAL;
+        case CompareFunction::Greater:
+            return GL_GREATER;
+        case CompareFunction::NotEqual:
+            return GL_NOTEQUAL;
+        case CompareFunction::GreaterEqual:
+            return GL_GEQUAL;
+        case CompareFunction::Always:
+            return GL_ALWAYS;
     }
     return GL_ALWAYS;
 }
 
 GLenum GlStencilOp(StencilOp op) {
     switch (op) {
-        case StencilOp::Keep: return GL_KEEP;
-        case StencilOp::Zero: return GL_ZERO;
-        case StencilOp::Replace: return GL_REPLACE;
-        case StencilOp::IncrementSaturate: return GL_INCR;
-        case StencilOp::DecrementSaturate: return GL_DECR;
-        case StencilOp::Invert: return GL_INVERT;
-        case StencilOp::IncrementWrap: return GL_INCR_WRAP;
-        case StencilOp::DecrementWrap: return GL_DECR_WRAP;
+        case StencilOp::Keep:
+            return GL_KEEP;
+        case StencilOp::Zero:
+            return GL_ZERO;
+        case StencilOp::Replace:
+            return GL_REPLACE;
+        case StencilOp::IncrementSaturate:
+            return GL_INCR;
+        case StencilOp::DecrementSaturate:
+            return GL_DECR;
+        case StencilOp::Invert:
+            return GL_INVERT;
+        case StencilOp::IncrementWrap:
+            return GL_INCR_WRAP;
+        case StencilOp::DecrementWrap:
+            return GL_DECR_WRAP;
     }
     return GL_KEEP;
 }
@@ -42,7 +58,9 @@ GlState& State() {
     return *state;
 }
 
-void GlState::Invalidate() { *this = GlState(); }
+void GlState::Invalidate() {
+    *this = GlState();
+}
 
 void GlState::UseProgram(GLuint program) {
     if (programKnown_ && program_ == program) return;
@@ -81,10 +99,17 @@ void GlState::SetBlend(BlendMode mode) {
             case BlendMode::Alpha:
                 glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
                 break;
-            case BlendMode::PremultipliedAlpha: glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA); break;
-            case BlendMode::Additive: glBlendFunc(GL_ONE, GL_ONE); break;
-            case BlendMode::Multiply: glBlendFunc(GL_DST_COLOR, GL_ZERO); break;
-            case BlendMode::Opaque: break;
+            case BlendMode::PremultipliedAlpha:
+                glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                break;
+            case BlendMode::Additive:
+                glBlendFunc(GL_ONE, GL_ONE);
+                break;
+            case BlendMode::Multiply:
+                glBlendFunc(GL_DST_COLOR, GL_ZERO);
+                break;
+            case BlendMode::Opaque:
+                break;
         }
     }
     blend_ = mode;
@@ -159,7 +184,8 @@ bool DeviceReady(const char* what) {
     if (GraphicsDevice::Instance().isInitialised()) return true;
     static std::atomic<bool> logged{false};
     if (!logged.exchange(true))
-        Log::Warning("Render", Log::Cat(what, ": no graphics device yet; GPU work is skipped until one starts"));
+        Log::Warning("Render",
+                     Log::Cat(what, ": no graphics device yet; GPU work is skipped until one starts"));
     return false;
 }
 

@@ -15,7 +15,7 @@ namespace Engine::RenderInternal {
 inline constexpr int kMaxTextureUnits = 8;
 
 class GlState {
-public:
+  public:
     void UseProgram(GLuint program);
     void BindTexture(int unit, GLuint texture);
     void BindFramebuffer(GLuint framebuffer);
@@ -36,7 +36,7 @@ public:
     // Everything unknown: the next call of each kind goes to GL.
     void Invalidate();
 
-private:
+  private:
     bool valid_ = false;
     GLuint program_ = 0;
     GLuint textures_[kMaxTextureUnits] = {};

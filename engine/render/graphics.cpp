@@ -52,7 +52,9 @@ const std::shared_ptr<Material>& BlitCopy() {
 
 }  // namespace
 
-void PushMatrix() { Stack().push_back(Current()); }
+void PushMatrix() {
+    Stack().push_back(Current());
+}
 
 void PopMatrix() {
     if (Stack().empty()) {
@@ -77,16 +79,20 @@ void LoadPixelMatrix(float left, float right, float bottom, float top) {
     Current() = {Matrix4x4::Ortho(left, right, bottom, top, -1, 1), true};
 }
 
-void LoadProjectionMatrix(const Matrix4x4& projection) { Current() = {projection, true}; }
+void LoadProjectionMatrix(const Matrix4x4& projection) {
+    Current() = {projection, true};
+}
 
 Matrix4x4 currentMatrix() {
     if (Current().loaded) return Current().matrix;
     int w = 0, h = 0;
     ActiveTargetSize(w, h);
-    return Matrix4x4::Ortho(0, static_cast<float>(std::max(w, 1)), 0, static_cast<float>(std::max(h, 1)), -1, 1);
+    return Matrix4x4::Ortho(0, static_cast<float>(std::max(w, 1)), 0, static_cast<float>(std::max(h, 1)), -1,
+                            1);
 }
 
-void DrawTexture(const Rect& r, const std::shared_ptr<Texture>& texture, const std::shared_ptr<Material>& material) {
+void DrawTexture(const Rect& r, const std::shared_ptr<Texture>& texture,
+                 const std::shared_ptr<Material>& material) {
     DrawTexture(r, texture, Rect(0, 0, 1, 1), Color::white(), material);
 }
 
@@ -117,7 +123,8 @@ void Blit(const std::shared_ptr<Texture>& source, const std::shared_ptr<RenderTe
     std::shared_ptr<RenderTexture> copy;
     if (source && destination && source == destination) {
         // Sampling the target being drawn is undefined in GL: go through a copy.
-        copy = RenderTexture::GetTemporary(destination->width(), destination->height(), 0, destination->format());
+        copy = RenderTexture::GetTemporary(destination->width(), destination->height(), 0,
+                                           destination->format());
         Blit(source, copy, nullptr);
         from = copy;
     }

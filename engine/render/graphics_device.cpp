@@ -12,7 +12,9 @@
 namespace Engine {
 namespace {
 
-std::string EglErrorText(EGLint code) { return Log::Cat("EGL error 0x", std::hex, code); }
+std::string EglErrorText(EGLint code) {
+    return Log::Cat("EGL error 0x", std::hex, code);
+}
 
 }  // namespace
 
@@ -38,7 +40,8 @@ bool GraphicsDevice::InitHeadless(int width, int height) {
     auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (!getPlatformDisplay)
-        return Fail("headless start failed: EGL has no eglGetPlatformDisplayEXT (is Mesa's libegl-mesa0 installed?)");
+        return Fail(
+            "headless start failed: EGL has no eglGetPlatformDisplayEXT (is Mesa's libegl-mesa0 installed?)");
     EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     if (display == EGL_NO_DISPLAY)
         return Fail("headless start failed: no surfaceless EGL display (" + EglErrorText(eglGetError()) +
@@ -55,7 +58,8 @@ bool GraphicsDevice::InitHeadless(int width, int height) {
     EGLint count = 0;
     if (!eglChooseConfig(display, configAttribs, &config, 1, &count) || count < 1) config = nullptr;
     const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
-    EGLContext context = eglCreateContext(display, config ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, contextAttribs);
+    EGLContext context =
+        eglCreateContext(display, config ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, contextAttribs);
     if (context == EGL_NO_CONTEXT) {
         EGLint err = eglGetError();
         eglTerminate(display);
@@ -106,7 +110,8 @@ bool GraphicsDevice::FinishInit() {
     int major = 0;
     glGetIntegerv(GL_MAJOR_VERSION, &major);
     if (glGetError() != GL_NO_ERROR || major < 3)
-        return Fail(Log::Cat("OpenGL ES 3.0 is needed, the context offers ", reinterpret_cast<const char*>(version)));
+        return Fail(
+            Log::Cat("OpenGL ES 3.0 is needed, the context offers ", reinterpret_cast<const char*>(version)));
     rendererName_ = reinterpret_cast<const char*>(renderer);
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
     // Rows are tightly packed everywhere (RGB24 rows are not 4-byte multiples).
@@ -147,7 +152,8 @@ bool GraphicsDevice::MakeScreenTarget() {
 
 bool GraphicsDevice::InitWithCurrentContextOffscreen(int width, int height) {
     if (initialised_) {
-        if (!offscreenScreen_) return Fail("InitWithCurrentContextOffscreen: the device already runs another way");
+        if (!offscreenScreen_)
+            return Fail("InitWithCurrentContextOffscreen: the device already runs another way");
         Resize(width, height);
         return true;
     }
@@ -188,7 +194,9 @@ void GraphicsDevice::Resize(int width, int height) {
     height_ = height;
     if (initialised_ && (headless_ || offscreenScreen_)) {
         DeleteScreenTarget();
-        if (!MakeScreenTarget()) Log::Error("Render", Log::Cat("resizing the offscreen screen to ", width, "x", height, " failed"));
+        if (!MakeScreenTarget())
+            Log::Error("Render",
+                       Log::Cat("resizing the offscreen screen to ", width, "x", height, " failed"));
     }
 }
 
@@ -211,11 +219,17 @@ void GraphicsDevice::Shutdown() {
     if (was) Application::SetGraphicsDeviceType("Null");
 }
 
-void GraphicsDevice::InvalidateStateCache() { RenderInternal::State().Invalidate(); }
+void GraphicsDevice::InvalidateStateCache() {
+    RenderInternal::State().Invalidate();
+}
 
 namespace Screen {
-int width() { return GraphicsDevice::Instance().width(); }
-int height() { return GraphicsDevice::Instance().height(); }
+int width() {
+    return GraphicsDevice::Instance().width();
+}
+int height() {
+    return GraphicsDevice::Instance().height();
+}
 }  // namespace Screen
 
 }  // namespace Engine

@@ -26,7 +26,7 @@
 namespace Engine {
 
 class GraphicsDevice {
-public:
+  public:
     static GraphicsDevice& Instance();
 
     // Headless start. Returns false with lastError() set (and a log line) when EGL or the
@@ -40,8 +40,8 @@ public:
     bool InitWithCurrentContextOffscreen(int width, int height);
     // Window with an offscreen screen: clears framebuffer 0 to black and scales the screen
     // into `viewport` (drawable pixels, bottom-left origin). The platform swaps afterwards.
-    void PresentToWindow(int drawableWidth, int drawableHeight, int viewportX, int viewportY, int viewportWidth,
-                         int viewportHeight);
+    void PresentToWindow(int drawableWidth, int drawableHeight, int viewportX, int viewportY,
+                         int viewportWidth, int viewportHeight);
     // Releases the context (headless) or forgets it (window). Safe to call when not started.
     void Shutdown();
 
@@ -65,7 +65,7 @@ public:
     // Someone outside engine/render touched GL state: forget what the state cache believes.
     void InvalidateStateCache();
 
-private:
+  private:
     GraphicsDevice() = default;
     bool FinishInit();
     bool MakeScreenTarget();

@@ -112,7 +112,8 @@ bool DecodeJpegInto(const uint8_t* data, size_t size, Image* out, char* message,
     size_t stride = static_cast<size_t>(out->width) * 3;
     while (cinfo.output_scanline < cinfo.output_height) {
         // File rows come top-down; row r of the file is row (height - 1 - r) bottom-up.
-        JSAMPROW row = out->pixels.data() + (out->height - 1 - static_cast<int>(cinfo.output_scanline)) * stride;
+        JSAMPROW row =
+            out->pixels.data() + (out->height - 1 - static_cast<int>(cinfo.output_scanline)) * stride;
         jpeg_read_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_decompress(&cinfo);
@@ -147,7 +148,8 @@ bool EncodeJpegInto(const Image& image, int quality, JpegDestination* dest, cons
     size_t stride = static_cast<size_t>(image.width) * 3;
     while (cinfo.next_scanline < cinfo.image_height) {
         // Bottom-up pixels, top-down file.
-        JSAMPROW row = const_cast<JSAMPROW>(rgb + (image.height - 1 - static_cast<int>(cinfo.next_scanline)) * stride);
+        JSAMPROW row =
+            const_cast<JSAMPROW>(rgb + (image.height - 1 - static_cast<int>(cinfo.next_scanline)) * stride);
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);
@@ -176,7 +178,8 @@ std::optional<Image> Decode(const uint8_t* data, size_t size, std::string* error
         return std::nullopt;
     }
     switch (Sniff(data, size)) {
-        case FileType::Png: return DecodePng(data, size, error);
+        case FileType::Png:
+            return DecodePng(data, size, error);
         case FileType::Jpeg: {
             Image out;
             char message[JMSG_LENGTH_MAX + 16] = {};
@@ -186,7 +189,8 @@ std::optional<Image> Decode(const uint8_t* data, size_t size, std::string* error
             }
             return out;
         }
-        case FileType::Unknown: break;
+        case FileType::Unknown:
+            break;
     }
     SetError(error, "not a PNG or JPEG file");
     return std::nullopt;
@@ -199,12 +203,16 @@ Bytes EncodePng(const Image& image) {
     png.version = PNG_IMAGE_VERSION;
     png.width = static_cast<png_uint_32>(image.width);
     png.height = static_cast<png_uint_32>(image.height);
-    png.format = image.channels == 4 ? PNG_FORMAT_RGBA : image.channels == 3 ? PNG_FORMAT_RGB : PNG_FORMAT_GRAY;
+    png.format = image.channels == 4   ? PNG_FORMAT_RGBA
+                 : image.channels == 3 ? PNG_FORMAT_RGB
+                                       : PNG_FORMAT_GRAY;
     png_int_32 stride = -static_cast<png_int_32>(image.width * image.channels);  // bottom-up rows
     png_alloc_size_t needed = 0;
-    if (!png_image_write_to_memory(&png, nullptr, &needed, 0, image.pixels.data(), stride, nullptr)) return {};
+    if (!png_image_write_to_memory(&png, nullptr, &needed, 0, image.pixels.data(), stride, nullptr))
+        return {};
     Bytes out(needed);
-    if (!png_image_write_to_memory(&png, out.data(), &needed, 0, image.pixels.data(), stride, nullptr)) return {};
+    if (!png_image_write_to_memory(&png, out.data(), &needed, 0, image.pixels.data(), stride, nullptr))
+        return {};
     out.resize(needed);
     return out;
 }

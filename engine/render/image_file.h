@@ -21,14 +21,14 @@ namespace Engine {
 class Texture2D;
 
 class ImageFileRequest : public AsyncOperation {
-public:
+  public:
     explicit ImageFileRequest(std::string path) : path_(std::move(path)) {}
     const std::string& path() const { return path_; }
     // The decoded picture (readable), or nullptr when the load failed.
     const std::shared_ptr<Texture2D>& texture() const { return texture_; }
     const std::string& error() const { return error_; }
 
-private:
+  private:
     friend struct ImageFileAccess;
     std::string path_;
     std::shared_ptr<Texture2D> texture_;

@@ -9,7 +9,9 @@
 
 namespace Engine {
 
-void LineRenderer::SetPositionCount(int count) { positions_.resize(static_cast<size_t>(std::max(0, count))); }
+void LineRenderer::SetPositionCount(int count) {
+    positions_.resize(static_cast<size_t>(std::max(0, count)));
+}
 
 Vector3 LineRenderer::GetPosition(int index) const {
     if (index < 0 || index >= positionCount()) return {};
@@ -18,7 +20,8 @@ Vector3 LineRenderer::GetPosition(int index) const {
 
 void LineRenderer::SetPosition(int index, Vector3 p) {
     if (index < 0 || index >= positionCount()) {
-        Log::Error("Render", Log::Cat("LineRenderer.SetPosition: index ", index, " is outside 0..", positionCount() - 1));
+        Log::Error("Render", Log::Cat("LineRenderer.SetPosition: index ", index, " is outside 0..",
+                                      positionCount() - 1));
         return;
     }
     positions_[static_cast<size_t>(index)] = p;
@@ -36,7 +39,8 @@ void LineRenderer::BuildMesh(std::vector<Vertex>& vertices, std::vector<uint32_t
     if (loop_ && pts.size() > 2) pts.push_back(pts.front());
     if (pts.size() < 2) return;
     std::vector<float> along(pts.size(), 0.0f);
-    for (size_t i = 1; i < pts.size(); ++i) along[i] = along[i - 1] + Vector2::Distance(pts[i].xy(), pts[i - 1].xy());
+    for (size_t i = 1; i < pts.size(); ++i)
+        along[i] = along[i - 1] + Vector2::Distance(pts[i].xy(), pts[i - 1].xy());
     float total = along.back() > 0 ? along.back() : 1.0f;
     auto normalOf = [&](size_t a, size_t b) {
         Vector2 d = (pts[b].xy() - pts[a].xy()).Normalized();

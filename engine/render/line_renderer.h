@@ -14,10 +14,10 @@
 namespace Engine {
 
 class LineRenderer : public RendererComponent {
-public:
+  public:
     int positionCount() const { return static_cast<int>(positions_.size()); }
-    void SetPositionCount(int count);  // new points are (0, 0, 0)
-    Vector3 GetPosition(int index) const;  // out of range: (0, 0, 0)
+    void SetPositionCount(int count);        // new points are (0, 0, 0)
+    Vector3 GetPosition(int index) const;    // out of range: (0, 0, 0)
     void SetPosition(int index, Vector3 p);  // out of range: logged, ignored
     void SetPositions(std::vector<Vector3> points) { positions_ = std::move(points); }
     const std::vector<Vector3>& positions() const { return positions_; }
@@ -45,7 +45,7 @@ public:
     void BuildMesh(std::vector<Vertex>& vertices, std::vector<uint32_t>& indices) const;
     void Submit(QuadBatch& batch, const Camera& camera) override;
 
-private:
+  private:
     std::vector<Vector3> positions_;
     float startWidth_ = 1, endWidth_ = 1, widthMultiplier_ = 1;
     Color startColor_ = Color::white(), endColor_ = Color::white();

@@ -12,16 +12,25 @@
 
 namespace Engine {
 
-Material::Material(std::shared_ptr<Shader> shader) : Object("Material") { SetShader(std::move(shader)); }
+Material::Material(std::shared_ptr<Shader> shader) : Object("Material") {
+    SetShader(std::move(shader));
+}
 
-Material::Material(const std::string& shaderName) : Object(shaderName) { SetShader(Shader::Find(shaderName)); }
+Material::Material(const std::string& shaderName) : Object(shaderName) {
+    SetShader(Shader::Find(shaderName));
+}
 
 Material::Material(const Material& other)
-    : Object(other.name()), shader_(other.shader_), values_(other.values_), blendOverride_(other.blendOverride_) {}
+    : Object(other.name()),
+      shader_(other.shader_),
+      values_(other.values_),
+      blendOverride_(other.blendOverride_) {}
 
 Material::~Material() = default;
 
-void Material::SetShader(std::shared_ptr<Shader> shader) { shader_ = shader ? std::move(shader) : Shader::ErrorShader(); }
+void Material::SetShader(std::shared_ptr<Shader> shader) {
+    shader_ = shader ? std::move(shader) : Shader::ErrorShader();
+}
 
 const std::shared_ptr<Material>& Material::DefaultSprite() {
     static auto* m = new std::shared_ptr<Material>(std::make_shared<Material>("Sprites/Default"));
@@ -46,9 +55,15 @@ Material::Value& Material::Slot(const std::string& name) {
     return values_.back();
 }
 
-void Material::SetFloat(const std::string& name, float value) { SetVector(name, {value, 0, 0, 0}); }
-void Material::SetInt(const std::string& name, int value) { SetVector(name, {static_cast<float>(value), 0, 0, 0}); }
-void Material::SetColor(const std::string& name, Color c) { SetVector(name, {c.r, c.g, c.b, c.a}); }
+void Material::SetFloat(const std::string& name, float value) {
+    SetVector(name, {value, 0, 0, 0});
+}
+void Material::SetInt(const std::string& name, int value) {
+    SetVector(name, {static_cast<float>(value), 0, 0, 0});
+}
+void Material::SetColor(const std::string& name, Color c) {
+    SetVector(name, {c.r, c.g, c.b, c.a});
+}
 
 void Material::SetVector(const std::string& name, Vector4 value) {
     Value& v = Slot(name);
@@ -69,8 +84,12 @@ Vector4 Material::GetVector(const std::string& name) const {
     return {};
 }
 
-float Material::GetFloat(const std::string& name) const { return GetVector(name).x; }
-int Material::GetInt(const std::string& name) const { return static_cast<int>(std::lround(GetVector(name).x)); }
+float Material::GetFloat(const std::string& name) const {
+    return GetVector(name).x;
+}
+int Material::GetInt(const std::string& name) const {
+    return static_cast<int>(std::lround(GetVector(name).x));
+}
 
 Color Material::GetColor(const std::string& name) const {
     Vector4 v = GetVector(name);
@@ -82,13 +101,18 @@ std::shared_ptr<Texture> Material::GetTexture(const std::string& name) const {
     return nullptr;
 }
 
-bool Material::HasProperty(const std::string& name) const { return shader_->HasProperty(name); }
-bool Material::HasValue(const std::string& name) const { return Find(name) != nullptr; }
+bool Material::HasProperty(const std::string& name) const {
+    return shader_->HasProperty(name);
+}
+bool Material::HasValue(const std::string& name) const {
+    return Find(name) != nullptr;
+}
 
 std::shared_ptr<Material> Material::Parse(std::string_view text, std::string name) {
     auto root = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
     if (root.is_discarded() || !root.is_object() || !root.contains("shader") || !root["shader"].is_string()) {
-        Log::Error("Render", Log::Cat("material '", name, "' is not a material file (it needs a \"shader\" name)"));
+        Log::Error("Render",
+                   Log::Cat("material '", name, "' is not a material file (it needs a \"shader\" name)"));
         return nullptr;
     }
     auto m = std::make_shared<Material>(root["shader"].get<std::string>());
@@ -109,22 +133,27 @@ std::shared_ptr<Material> Material::Parse(std::string_view text, std::string nam
         }
     }
     if (auto blend = root.find("blend"); blend != root.end()) {
-        static const std::pair<const char*, BlendMode> names[] = {{"Opaque", BlendMode::Opaque},
-                                                                  {"Alpha", BlendMode::Alpha},
-                                                                  {"PremultipliedAlpha", BlendMode::PremultipliedAlpha},
-                                                                  {"Additive", BlendMode::Additive},
-                                                                  {"Multiply", BlendMode::Multiply}};
+        static const std::pair<const char*, BlendMode> names[] = {
+            {"Opaque", BlendMode::Opaque},
+            {"Alpha", BlendMode::Alpha},
+            {"PremultipliedAlpha", BlendMode::PremultipliedAlpha},
+            {"Additive", BlendMode::Additive},
+            {"Multiply", BlendMode::Multiply}};
         bool known = false;
         for (auto& [n, mode] : names)
             if (blend->is_string() && blend->get<std::string>() == n) {
                 m->SetBlendOverride(mode);
                 known = true;
             }
-        if (!known) Log::Warning("Render", Log::Cat("material '", m->name(), "': unknown blend ", blend->dump(), "; the shader's is used"));
+        if (!known)
+            Log::Warning("Render", Log::Cat("material '", m->name(), "': unknown blend ", blend->dump(),
+                                            "; the shader's is used"));
     }
     return m;
 }
 
-BlendMode Material::blend() const { return blendOverride_ ? *blendOverride_ : shader_->blend(); }
+BlendMode Material::blend() const {
+    return blendOverride_ ? *blendOverride_ : shader_->blend();
+}
 
 }  // namespace Engine

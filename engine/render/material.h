@@ -15,7 +15,8 @@
 // Material files ("<name>.material.json", loaded through Resources as Material):
 //   {"shader": "Custom/Brush",
 //    "properties": {"_Alpha": 0.3, "_MaskReverse": 1, "_Color": [1, 0.8, 0.8, 1]},
-//    "blend": "PremultipliedAlpha"}          // optional: Opaque, Alpha, PremultipliedAlpha, Additive, Multiply
+//    "blend": "PremultipliedAlpha"}          // optional: Opaque, Alpha, PremultipliedAlpha, Additive,
+//    Multiply
 // A number becomes a float property, an array of 2 to 4 numbers a vector (missing parts 0).
 // Textures are not named in files: code sets them.
 #include <memory>
@@ -35,7 +36,7 @@ class Shader;
 class Texture;
 
 class Material : public Object {
-public:
+  public:
     // A shader of null uses the error shader (draws nothing).
     explicit Material(std::shared_ptr<Shader> shader);
     // By shader name; an unknown name is logged and gives the error shader.
@@ -44,7 +45,9 @@ public:
     Material& operator=(const Material&) = delete;
     ~Material() override;
 
-    static std::shared_ptr<Material> Copy(const Material& source) { return std::make_shared<Material>(source); }
+    static std::shared_ptr<Material> Copy(const Material& source) {
+        return std::make_shared<Material>(source);
+    }
     // A material file's text; nullptr (logged with `name`) when it is not one. An unknown
     // shader name still gives a material (on the error shader). Safe on worker threads.
     static std::shared_ptr<Material> Parse(std::string_view json, std::string name);
@@ -92,7 +95,7 @@ public:
     };
     const Value* Find(const std::string& name) const;
 
-private:
+  private:
     Value& Slot(const std::string& name);
     std::shared_ptr<Shader> shader_;
     std::vector<Value> values_;

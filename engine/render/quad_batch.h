@@ -31,8 +31,8 @@ class Texture;
 
 struct Vertex {
     Vector3 position;
-    Vector2 uv;      // 0..1, v = 0 at the texture's bottom row
-    Color32 color;   // multiplies the texel (white = untinted)
+    Vector2 uv;     // 0..1, v = 0 at the texture's bottom row
+    Color32 color;  // multiplies the texel (white = untinted)
 };
 static_assert(sizeof(Vertex) == 24, "Vertex is uploaded as it lies in memory");
 
@@ -40,9 +40,9 @@ struct DrawState {
     std::shared_ptr<Texture> texture;    // bound as _MainTex; null: the material's _MainTex, else white
     std::shared_ptr<Material> material;  // null: Material::DefaultSprite()
     StencilState stencil;
-    bool colorWrite = true;              // false: only the stencil is written (hidden mask graphics)
-    bool clip = false;                   // discard fragments outside clipRect (shaders with _ClipRect)
-    Rect clipRect;                       // in the space of the submitted positions
+    bool colorWrite = true;  // false: only the stencil is written (hidden mask graphics)
+    bool clip = false;       // discard fragments outside clipRect (shaders with _ClipRect)
+    Rect clipRect;           // in the space of the submitted positions
     // Same GPU state: the two can share a draw call.
     bool Batches(const DrawState& o) const {
         return texture == o.texture && material == o.material && stencil == o.stencil &&
@@ -51,7 +51,7 @@ struct DrawState {
 };
 
 class QuadBatch {
-public:
+  public:
     QuadBatch();
     ~QuadBatch();
     QuadBatch(const QuadBatch&) = delete;
@@ -68,16 +68,19 @@ public:
     // Four corners: bottom-left, top-left, top-right, bottom-right (two triangles 0-1-2, 2-3-0).
     void AddQuad(const DrawState& state, const Vertex* corners);
     // Indexed triangles; indices refer to `vertices` (0-based).
-    void AddTriangles(const DrawState& state, const Vertex* vertices, size_t vertexCount, const uint32_t* indices,
-                      size_t indexCount);
+    void AddTriangles(const DrawState& state, const Vertex* vertices, size_t vertexCount,
+                      const uint32_t* indices, size_t indexCount);
 
     void Flush();
-    void End() { Flush(); begun_ = false; }
+    void End() {
+        Flush();
+        begun_ = false;
+    }
     bool begun() const { return begun_; }
     // Draw calls this batch issued since Begin.
     int drawCalls() const { return drawCalls_; }
 
-private:
+  private:
     void Switch(const DrawState& state);
     Matrix4x4 viewProjection_;
     DrawState state_;

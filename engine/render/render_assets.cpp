@@ -24,13 +24,15 @@ namespace {
 // "Art/Icons/star.png" -> "star"; "UI/icons.atlas.json" -> "icons".
 std::string Stem(const std::string& path, const std::string& suffix) {
     std::string file = path.substr(path.find_last_of('/') + 1);
-    if (!suffix.empty() && file.size() > suffix.size() && file.compare(file.size() - suffix.size(), suffix.size(), suffix) == 0)
+    if (!suffix.empty() && file.size() > suffix.size() &&
+        file.compare(file.size() - suffix.size(), suffix.size(), suffix) == 0)
         return file.substr(0, file.size() - suffix.size());
     auto dot = file.find_last_of('.');
     return dot == std::string::npos ? file : file.substr(0, dot);
 }
 
-std::shared_ptr<Texture2D> DecodeTexture(const Bytes& bytes, const std::string& path, const std::string& name) {
+std::shared_ptr<Texture2D> DecodeTexture(const Bytes& bytes, const std::string& path,
+                                         const std::string& name) {
     std::string error;
     auto image = ImageCodec::Decode(bytes, &error);
     if (!image) {
@@ -55,7 +57,9 @@ ENGINE_ASSET_TYPE(Engine::Shader, "Shader")
 ENGINE_ON_LOAD {
     Resources::RegisterLoader<Texture2D>(
         kImageExtensions,
-        [](const Bytes& bytes, const std::string& path) { return DecodeTexture(bytes, path, Stem(path, "")); },
+        [](const Bytes& bytes, const std::string& path) {
+            return DecodeTexture(bytes, path, Stem(path, ""));
+        },
         [](Texture2D& texture) { texture.BindableName(); });
 
     Resources::RegisterLoader<Sprite>(
@@ -71,7 +75,8 @@ ENGINE_ON_LOAD {
 
     Resources::RegisterLoader<SpriteAtlas>(
         {".atlas.json"},
-        [](const Bytes& bytes, const std::string& path, const ContentSource& files) -> std::shared_ptr<SpriteAtlas> {
+        [](const Bytes& bytes, const std::string& path,
+           const ContentSource& files) -> std::shared_ptr<SpriteAtlas> {
             // Pages sit beside the atlas in the source it came from: the packaged folder or a bundle.
             auto pages = [&](const std::string& page) -> std::shared_ptr<Texture2D> {
                 if (page.find('/') != std::string::npos) return nullptr;
@@ -79,8 +84,9 @@ ENGINE_ON_LOAD {
                 if (!file.ok()) return nullptr;
                 return DecodeTexture(file.bytes, ContentSource::SiblingPath(path, page), Stem(page, ""));
             };
-            return SpriteAtlas::Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), pages,
-                                      Stem(path, ".atlas.json"));
+            return SpriteAtlas::Parse(
+                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), pages,
+                Stem(path, ".atlas.json"));
         },
         [](SpriteAtlas& atlas) {
             for (auto& page : atlas.pages())

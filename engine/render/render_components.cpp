@@ -13,7 +13,8 @@ namespace {
 
 void DescribeRenderer(TypeBuilder<RendererComponent>& t) {
     t.Base<Behaviour>()
-        .Property("sortingLayerName", &RendererComponent::sortingLayerName, &RendererComponent::SetSortingLayerName)
+        .Property("sortingLayerName", &RendererComponent::sortingLayerName,
+                  &RendererComponent::SetSortingLayerName)
         .Property("sortingOrder", &RendererComponent::sortingOrder, &RendererComponent::SetSortingOrder)
         .Property("material", &RendererComponent::sharedMaterial, &RendererComponent::SetMaterial);
 }

@@ -15,7 +15,16 @@ enum class BlendMode : uint8_t {
     Multiply,            // dst * src
 };
 
-enum class CompareFunction : uint8_t { Never, Less, Equal, LessEqual, Greater, NotEqual, GreaterEqual, Always };
+enum class CompareFunction : uint8_t {
+    Never,
+    Less,
+    Equal,
+    LessEqual,
+    Greater,
+    NotEqual,
+    GreaterEqual,
+    Always
+};
 
 enum class StencilOp : uint8_t {
     Keep,

@@ -13,13 +13,17 @@ RenderStats& RenderStats::current() {
     return now;
 }
 
-const RenderStats& RenderStats::lastFrame() { return Last(); }
+const RenderStats& RenderStats::lastFrame() {
+    return Last();
+}
 
 void RenderStats::BeginFrame() {
     Last() = current();
     current() = RenderStats();
 }
 
-void RenderStats::Reset() { current() = RenderStats(); }
+void RenderStats::Reset() {
+    current() = RenderStats();
+}
 
 }  // namespace Engine

@@ -35,12 +35,17 @@ RenderTexture::RenderTexture(int width, int height, int depth, RenderTextureForm
     width_ = std::clamp(width, 1, 16384);
     height_ = std::clamp(height, 1, 16384);
     if (width != width_ || height != height_)
-        Log::Error("Render", Log::Cat("a render texture of ", width, "x", height, " was asked for; made ", width_, "x", height_));
+        Log::Error("Render", Log::Cat("a render texture of ", width, "x", height, " was asked for; made ",
+                                      width_, "x", height_));
 }
 
-RenderTexture::~RenderTexture() { ReleaseGpu(); }
+RenderTexture::~RenderTexture() {
+    ReleaseGpu();
+}
 
-bool RenderTexture::IsCreated() const { return RenderInternal::GlName{fbo_, generation_}.live(); }
+bool RenderTexture::IsCreated() const {
+    return RenderInternal::GlName{fbo_, generation_}.live();
+}
 
 void RenderTexture::ReleaseGpu() {
     if (IsCreated()) {
@@ -53,7 +58,9 @@ void RenderTexture::ReleaseGpu() {
     texture_ = fbo_ = depthBuffer_ = 0;
 }
 
-void RenderTexture::Release() { ReleaseGpu(); }
+void RenderTexture::Release() {
+    ReleaseGpu();
+}
 
 bool RenderTexture::Create() {
     if (IsCreated()) return true;
@@ -63,8 +70,8 @@ bool RenderTexture::Create() {
     glGenTextures(1, &texture_);
     State().BindTexture(0, texture_);
     bool r8 = format_ == RenderTextureFormat::R8;
-    glTexImage2D(GL_TEXTURE_2D, 0, r8 ? GL_R8 : GL_RGBA8, width_, height_, 0, r8 ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE,
-                 nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, r8 ? GL_R8 : GL_RGBA8, width_, height_, 0, r8 ? GL_RED : GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
     MarkSamplingDirty();
     ApplySampling(texture_, false);
     GLuint previous = State().boundFramebuffer();
@@ -75,7 +82,8 @@ bool RenderTexture::Create() {
         glGenRenderbuffers(1, &depthBuffer_);
         glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
         bool stencil = hasStencil();
-        glRenderbufferStorage(GL_RENDERBUFFER, stencil ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT16, width_, height_);
+        glRenderbufferStorage(GL_RENDERBUFFER, stencil ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT16, width_,
+                              height_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
                                   GL_RENDERBUFFER, depthBuffer_);
     }
@@ -84,11 +92,13 @@ bool RenderTexture::Create() {
         State().PrepareClear();
         State().SetScissor(false);
         glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT | (depth_ > 0 ? GL_DEPTH_BUFFER_BIT : 0) | (hasStencil() ? GL_STENCIL_BUFFER_BIT : 0));
+        glClear(GL_COLOR_BUFFER_BIT | (depth_ > 0 ? GL_DEPTH_BUFFER_BIT : 0) |
+                (hasStencil() ? GL_STENCIL_BUFFER_BIT : 0));
     }
     State().BindFramebuffer(previous);
     if (!complete) {
-        Log::Error("Render", Log::Cat("render texture '", name(), "' (", width_, "x", height_, ") is not a complete framebuffer"));
+        Log::Error("Render", Log::Cat("render texture '", name(), "' (", width_, "x", height_,
+                                      ") is not a complete framebuffer"));
         ReleaseGpu();
         return false;
     }
@@ -106,18 +116,24 @@ uint32_t RenderTexture::FramebufferName() {
     return fbo_;
 }
 
-std::shared_ptr<RenderTexture> RenderTexture::active() { return ActiveSlot(); }
+std::shared_ptr<RenderTexture> RenderTexture::active() {
+    return ActiveSlot();
+}
 
-void RenderTexture::SetActive(std::shared_ptr<RenderTexture> target) { ActiveSlot() = std::move(target); }
+void RenderTexture::SetActive(std::shared_ptr<RenderTexture> target) {
+    ActiveSlot() = std::move(target);
+}
 
-std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(int width, int height, int depth, RenderTextureFormat format) {
+std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(int width, int height, int depth,
+                                                           RenderTextureFormat format) {
     width = std::clamp(width, 1, 16384);
     height = std::clamp(height, 1, 16384);
     int depthClass = depth <= 0 ? 0 : depth < 24 ? 16 : 24;
     for (auto& e : Pool()) {
         auto& t = *e.texture;
         int tClass = t.depth() <= 0 ? 0 : t.depth() < 24 ? 16 : 24;
-        if (!e.inUse && t.width() == width && t.height() == height && tClass == depthClass && t.format() == format) {
+        if (!e.inUse && t.width() == width && t.height() == height && tClass == depthClass &&
+            t.format() == format) {
             e.inUse = true;
             e.idleFrames = 0;
             return e.texture;
@@ -134,14 +150,16 @@ void RenderTexture::ReleaseTemporary(const std::shared_ptr<RenderTexture>& textu
     for (auto& e : Pool()) {
         if (e.texture != texture) continue;
         if (!e.inUse) {
-            Log::Warning("Render", Log::Cat("ReleaseTemporary: '", texture->name(), "' was already given back"));
+            Log::Warning("Render",
+                         Log::Cat("ReleaseTemporary: '", texture->name(), "' was already given back"));
             return;
         }
         e.inUse = false;
         e.idleFrames = 0;
         return;
     }
-    Log::Warning("Render", Log::Cat("ReleaseTemporary: '", texture->name(), "' is not a temporary render texture"));
+    Log::Warning("Render",
+                 Log::Cat("ReleaseTemporary: '", texture->name(), "' is not a temporary render texture"));
 }
 
 void RenderTexture::ReleaseUnusedTemporaries() {
@@ -149,15 +167,19 @@ void RenderTexture::ReleaseUnusedTemporaries() {
 }
 
 int RenderTexture::temporariesInUse() {
-    return static_cast<int>(std::count_if(Pool().begin(), Pool().end(), [](const PoolEntry& e) { return e.inUse; }));
+    return static_cast<int>(
+        std::count_if(Pool().begin(), Pool().end(), [](const PoolEntry& e) { return e.inUse; }));
 }
 
-int RenderTexture::temporariesPooled() { return static_cast<int>(Pool().size()); }
+int RenderTexture::temporariesPooled() {
+    return static_cast<int>(Pool().size());
+}
 
 void RenderTexture::TickTemporaryPool() {
     for (auto& e : Pool())
         if (!e.inUse) ++e.idleFrames;
-    std::erase_if(Pool(), [](const PoolEntry& e) { return !e.inUse && e.idleFrames > kTemporaryLifetimeFrames; });
+    std::erase_if(Pool(),
+                  [](const PoolEntry& e) { return !e.inUse && e.idleFrames > kTemporaryLifetimeFrames; });
 }
 
 namespace RenderInternal {

@@ -18,16 +18,17 @@ namespace Engine {
 enum class RenderTextureFormat : uint8_t {
     ARGB32,  // 8-bit RGBA (the default)
     Default = ARGB32,
-    R8,      // one 8-bit channel
+    R8,  // one 8-bit channel
 };
 
 class RenderTexture : public Texture {
-public:
+  public:
     static constexpr int kTemporaryLifetimeFrames = 30;
 
     // depth: 0 = no depth buffer, 16 = 16-bit depth, 24 or more = 24-bit depth + 8-bit stencil.
     // Sizes are clamped to 1..16384. GPU storage is made on first use (or by Create).
-    RenderTexture(int width, int height, int depth = 0, RenderTextureFormat format = RenderTextureFormat::ARGB32);
+    RenderTexture(int width, int height, int depth = 0,
+                  RenderTextureFormat format = RenderTextureFormat::ARGB32);
     ~RenderTexture() override;
 
     int depth() const { return depth_; }
@@ -45,8 +46,8 @@ public:
     static std::shared_ptr<RenderTexture> active();
     static void SetActive(std::shared_ptr<RenderTexture> target);
 
-    static std::shared_ptr<RenderTexture> GetTemporary(int width, int height, int depth = 0,
-                                                       RenderTextureFormat format = RenderTextureFormat::ARGB32);
+    static std::shared_ptr<RenderTexture> GetTemporary(
+        int width, int height, int depth = 0, RenderTextureFormat format = RenderTextureFormat::ARGB32);
     // Returning a texture that is not a lent temporary (or returning one twice) is logged and ignored.
     static void ReleaseTemporary(const std::shared_ptr<RenderTexture>& texture);
     // Frees every pooled texture not lent out (tests, shutdown, low memory).
@@ -61,7 +62,7 @@ public:
     // The GL framebuffer name (made on demand); 0 when it cannot be made. engine/render internal.
     uint32_t FramebufferName();
 
-private:
+  private:
     void ReleaseGpu();
     int depth_ = 0;
     RenderTextureFormat format_ = RenderTextureFormat::ARGB32;

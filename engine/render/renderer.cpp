@@ -32,7 +32,9 @@ Renderer& Renderer::For(Runtime& runtime) {
     return r;
 }
 
-Renderer& Renderer::Get() { return For(Runtime::Current()); }
+Renderer& Renderer::Get() {
+    return For(Runtime::Current());
+}
 
 Renderer* Renderer::TryGet() {
     Runtime* rt = Runtime::TryCurrent();
@@ -42,8 +44,9 @@ Renderer* Renderer::TryGet() {
 void Renderer::AddPass(int order, std::string key, PassFn fn) {
     RemovePass(key);
     passes_.push_back({order, passSeq_++, std::move(key), std::move(fn)});
-    std::stable_sort(passes_.begin(), passes_.end(),
-                     [](const Pass& a, const Pass& b) { return a.order != b.order ? a.order < b.order : a.seq < b.seq; });
+    std::stable_sort(passes_.begin(), passes_.end(), [](const Pass& a, const Pass& b) {
+        return a.order != b.order ? a.order < b.order : a.seq < b.seq;
+    });
 }
 
 void Renderer::RemovePass(const std::string& key) {
@@ -102,7 +105,8 @@ void Renderer::RenderFrame() {
         try {
             camera->Render();
         } catch (const std::exception& e) {
-            Log::Error("Render", Log::Cat("camera '", camera->objectName(), "' threw while rendering: ", e.what()));
+            Log::Error("Render",
+                       Log::Cat("camera '", camera->objectName(), "' threw while rendering: ", e.what()));
         }
         RenderTexture::SetActive(nullptr);
         RenderInternal::ResetDrawingMatrix();
@@ -129,7 +133,8 @@ std::shared_ptr<Texture2D> Renderer::ReadScreen() {
     auto& device = GraphicsDevice::Instance();
     auto shot = std::make_shared<Texture2D>(device.width(), device.height(), TextureFormat::RGB24);
     shot->SetName("Screenshot");
-    shot->ReadPixels(Rect(0, 0, static_cast<float>(device.width()), static_cast<float>(device.height())), 0, 0);
+    shot->ReadPixels(Rect(0, 0, static_cast<float>(device.width()), static_cast<float>(device.height())), 0,
+                     0);
     RenderTexture::SetActive(saved);
     return shot;
 }

@@ -30,7 +30,7 @@ class Texture2D;
 
 // What a camera draws this time, before sorting.
 class RenderQueue {
-public:
+  public:
     using DrawFn = std::function<void(QuadBatch&)>;
     // Sorted like a renderer: layer value, order, depth (larger z first), then add order
     // (after the scene's renderers of equal keys).
@@ -46,15 +46,18 @@ public:
     };
     std::vector<Item>& items() { return items_; }
     void AddRenderer(RendererComponent* renderer, int layer, int order, float depth);
-    void Clear() { items_.clear(); next_ = 0; }
+    void Clear() {
+        items_.clear();
+        next_ = 0;
+    }
 
-private:
+  private:
     std::vector<Item> items_;
     uint64_t next_ = 0;
 };
 
 class Renderer : public RuntimeService {
-public:
+  public:
     // The current runtime's renderer; the first call hooks it into that runtime's frame.
     static Renderer& Get();
     static Renderer& For(Runtime& runtime);
@@ -85,7 +88,7 @@ public:
     std::vector<Camera*> EnabledCameras() const;
     void GatherCameraSources(Camera& camera, RenderQueue& queue);
 
-private:
+  private:
     struct Pass {
         int order;
         uint64_t seq;

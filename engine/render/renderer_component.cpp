@@ -5,9 +5,13 @@
 
 namespace Engine {
 
-int RendererComponent::sortingLayerValue() const { return SortingLayer::GetLayerValueFromName(sortingLayerName_); }
+int RendererComponent::sortingLayerValue() const {
+    return SortingLayer::GetLayerValueFromName(sortingLayerName_);
+}
 
-std::shared_ptr<Material> RendererComponent::material() const { return material_ ? material_ : DefaultMaterial(); }
+std::shared_ptr<Material> RendererComponent::material() const {
+    return material_ ? material_ : DefaultMaterial();
+}
 
 void RendererComponent::SetMaterial(std::shared_ptr<Material> material) {
     material_ = std::move(material);
@@ -22,6 +26,8 @@ std::shared_ptr<Material> RendererComponent::materialInstance() {
     return material_;
 }
 
-std::shared_ptr<Material> RendererComponent::DefaultMaterial() const { return Material::DefaultSprite(); }
+std::shared_ptr<Material> RendererComponent::DefaultMaterial() const {
+    return Material::DefaultSprite();
+}
 
 }  // namespace Engine

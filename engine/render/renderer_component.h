@@ -23,7 +23,7 @@ class Material;
 class QuadBatch;
 
 class RendererComponent : public Behaviour {
-public:
+  public:
     const std::string& sortingLayerName() const { return sortingLayerName_; }
     void SetSortingLayerName(std::string name) { sortingLayerName_ = std::move(name); }
     int sortingLayerValue() const;
@@ -38,10 +38,10 @@ public:
     // Appends this renderer's geometry for `camera`, in world space.
     virtual void Submit(QuadBatch& batch, const Camera& camera) = 0;
 
-protected:
+  protected:
     virtual std::shared_ptr<Material> DefaultMaterial() const;
 
-private:
+  private:
     std::string sortingLayerName_ = "Default";
     int sortingOrder_ = 0;
     std::shared_ptr<Material> material_;

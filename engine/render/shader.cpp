@@ -16,7 +16,7 @@ namespace Engine {
 
 // The registry, and the built-in shaders it starts with (builtin_shaders.cpp).
 class ShaderRegistryAccess {
-public:
+  public:
     static std::map<std::string, std::shared_ptr<Shader>>& Map();
 };
 void RegisterBuiltinShaders();
@@ -78,7 +78,9 @@ Shader::Shader(std::string name, std::string vertexSource, std::string fragmentS
     if (vertexSource_.empty()) vertexSource_ = kStandardVertexShader;
 }
 
-Shader::~Shader() { ReleaseProgram(); }
+Shader::~Shader() {
+    ReleaseProgram();
+}
 
 void Shader::ReleaseProgram() {
     if (RenderInternal::GlName{program_, generation_}.live()) {
@@ -89,10 +91,11 @@ void Shader::ReleaseProgram() {
     uniforms_.clear();
 }
 
-std::shared_ptr<Shader> Shader::Register(const std::string& name, std::string vertexSource, std::string fragmentSource,
-                                         ShaderOptions options) {
+std::shared_ptr<Shader> Shader::Register(const std::string& name, std::string vertexSource,
+                                         std::string fragmentSource, ShaderOptions options) {
     if (!seeding) EnsureSeeded();  // built-ins first, so a game shader of the same name wins
-    auto shader = std::make_shared<Shader>(name, std::move(vertexSource), std::move(fragmentSource), std::move(options));
+    auto shader = std::make_shared<Shader>(name, std::move(vertexSource), std::move(fragmentSource),
+                                           std::move(options));
     std::lock_guard lock(RegistryMutex());
     ShaderRegistryAccess::Map()[name] = shader;
     return shader;
@@ -105,13 +108,15 @@ std::shared_ptr<Shader> Shader::Find(const std::string& name) {
     auto it = map.find(name);
     if (it != map.end()) return it->second;
     static auto* logged = new std::set<std::string>();
-    if (logged->insert(name).second) Log::Error("Shader", Log::Cat("no shader named '", name, "'; its draws are skipped"));
+    if (logged->insert(name).second)
+        Log::Error("Shader", Log::Cat("no shader named '", name, "'; its draws are skipped"));
     return nullptr;
 }
 
 const std::shared_ptr<Shader>& Shader::ErrorShader() {
     static auto* shader = [] {
-        auto s = new std::shared_ptr<Shader>(std::make_shared<Shader>("Hidden/Error", "", "", ShaderOptions{}));
+        auto s =
+            new std::shared_ptr<Shader>(std::make_shared<Shader>("Hidden/Error", "", "", ShaderOptions{}));
         (*s)->error_ = true;
         return s;
     }();
@@ -135,7 +140,8 @@ bool Shader::Build() {
     auto fail = [&](const char* stage) {
         failed_ = true;
         failedGeneration_ = device.generation();
-        Log::Error("Shader", Log::Cat("'", name(), "' failed to ", stage, ": ", log, " (its draws are skipped)"));
+        Log::Error("Shader",
+                   Log::Cat("'", name(), "' failed to ", stage, ": ", log, " (its draws are skipped)"));
         return false;
     };
     GLuint vs = CompileStage(GL_VERTEX_SHADER, vertexSource_, &log);
@@ -200,8 +206,8 @@ bool Shader::Build() {
         if (type == GL_SAMPLER_2D) {
             u.unit = uname == "_MainTex" ? 0 : nextUnit++;
             if (u.unit >= RenderInternal::kMaxTextureUnits) {
-                Log::Warning("Shader", Log::Cat("'", name(), "' declares more textures than can be bound; '", uname,
-                                                 "' is left unbound"));
+                Log::Warning("Shader", Log::Cat("'", name(), "' declares more textures than can be bound; '",
+                                                uname, "' is left unbound"));
                 continue;
             }
             glUniform1i(location, u.unit);
@@ -253,7 +259,8 @@ bool Shader::Bind(const Material* material, const DrawUniforms& draw) {
     if (viewProjection_ >= 0) glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, draw.viewProjection.Data());
     if (clipRect_ >= 0) {
         if (draw.clip)
-            glUniform4f(clipRect_, draw.clipRect.xMin(), draw.clipRect.yMin(), draw.clipRect.xMax(), draw.clipRect.yMax());
+            glUniform4f(clipRect_, draw.clipRect.xMin(), draw.clipRect.yMin(), draw.clipRect.xMax(),
+                        draw.clipRect.yMax());
         else
             glUniform4f(clipRect_, -1e30f, -1e30f, 1e30f, 1e30f);
     }
@@ -272,14 +279,28 @@ bool Shader::Bind(const Material* material, const DrawUniforms& draw) {
             v = *d;
         }
         switch (u.type) {
-            case GL_FLOAT: glUniform1f(u.location, v.x); break;
-            case GL_FLOAT_VEC2: glUniform2f(u.location, v.x, v.y); break;
-            case GL_FLOAT_VEC3: glUniform3f(u.location, v.x, v.y, v.z); break;
-            case GL_FLOAT_VEC4: glUniform4f(u.location, v.x, v.y, v.z, v.w); break;
+            case GL_FLOAT:
+                glUniform1f(u.location, v.x);
+                break;
+            case GL_FLOAT_VEC2:
+                glUniform2f(u.location, v.x, v.y);
+                break;
+            case GL_FLOAT_VEC3:
+                glUniform3f(u.location, v.x, v.y, v.z);
+                break;
+            case GL_FLOAT_VEC4:
+                glUniform4f(u.location, v.x, v.y, v.z, v.w);
+                break;
             case GL_INT:
-            case GL_BOOL: glUniform1i(u.location, static_cast<GLint>(std::lround(v.x))); break;
-            case GL_INT_VEC2: glUniform2i(u.location, static_cast<GLint>(std::lround(v.x)), static_cast<GLint>(std::lround(v.y))); break;
-            default: break;  // matrices and arrays are not material properties
+            case GL_BOOL:
+                glUniform1i(u.location, static_cast<GLint>(std::lround(v.x)));
+                break;
+            case GL_INT_VEC2:
+                glUniform2i(u.location, static_cast<GLint>(std::lround(v.x)),
+                            static_cast<GLint>(std::lround(v.y)));
+                break;
+            default:
+                break;  // matrices and arrays are not material properties
         }
     }
     return true;

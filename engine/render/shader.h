@@ -43,7 +43,7 @@ struct ShaderOptions {
 };
 
 class Shader : public Object {
-public:
+  public:
     // Adds (or replaces) the shader called `name`. It compiles on first use once a device runs.
     static std::shared_ptr<Shader> Register(const std::string& name, std::string vertexSource,
                                             std::string fragmentSource, ShaderOptions options = {});
@@ -73,7 +73,7 @@ public:
     };
     bool Bind(const Material* material, const DrawUniforms& uniforms);
 
-private:
+  private:
     bool Build();
     void ReleaseProgram();
     struct Uniform {
@@ -87,9 +87,9 @@ private:
     ShaderOptions options_;
     uint32_t program_ = 0;
     uint64_t generation_ = 0;
-    bool failed_ = false;           // failed on the current generation; logged once
+    bool failed_ = false;  // failed on the current generation; logged once
     uint64_t failedGeneration_ = 0;
-    bool error_ = false;            // the registry's error shader
+    bool error_ = false;  // the registry's error shader
     std::vector<Uniform> uniforms_;
     int viewProjection_ = -1;
     int clipRect_ = -1;

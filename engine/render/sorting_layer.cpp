@@ -17,11 +17,14 @@ void SetLayers(std::vector<std::string> backToFront) {
     std::vector<std::string> unique;
     for (auto& n : backToFront)
         if (std::find(unique.begin(), unique.end(), n) == unique.end()) unique.push_back(std::move(n));
-    if (std::find(unique.begin(), unique.end(), "Default") == unique.end()) unique.insert(unique.begin(), "Default");
+    if (std::find(unique.begin(), unique.end(), "Default") == unique.end())
+        unique.insert(unique.begin(), "Default");
     Table() = std::move(unique);
 }
 
-const std::vector<std::string>& layers() { return Table(); }
+const std::vector<std::string>& layers() {
+    return Table();
+}
 
 bool Exists(const std::string& name) {
     const auto& t = Table();

@@ -7,8 +7,8 @@
 
 namespace Engine {
 
-Sprite::Sprite(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot, float pixelsPerUnit, Vector4 border,
-               std::string name)
+Sprite::Sprite(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot, float pixelsPerUnit,
+               Vector4 border, std::string name)
     : Object(std::move(name)),
       texture_(std::move(texture)),
       rect_(rect),
@@ -23,8 +23,9 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Rect 
         Rect clipped = Rect::MinMax(std::clamp(rect.xMin(), 0.0f, w), std::clamp(rect.yMin(), 0.0f, h),
                                     std::clamp(rect.xMax(), 0.0f, w), std::clamp(rect.yMax(), 0.0f, h));
         if (!(clipped == rect)) {
-            Log::Warning("Render", Log::Cat("sprite '", name, "': its rect reaches outside its ", texture->width(), "x",
-                                            texture->height(), " texture and is clipped"));
+            Log::Warning("Render",
+                         Log::Cat("sprite '", name, "': its rect reaches outside its ", texture->width(), "x",
+                                  texture->height(), " texture and is clipped"));
             rect = clipped;
         }
     }
@@ -36,7 +37,8 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Rect 
 }
 
 std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, std::string name) {
-    Rect r = texture ? Rect(0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())) : Rect();
+    Rect r = texture ? Rect(0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height()))
+                     : Rect();
     if (name.empty() && texture) name = texture->name();
     return Create(std::move(texture), r, {0.5f, 0.5f}, kDefaultPixelsPerUnit, {}, std::move(name));
 }

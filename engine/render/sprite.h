@@ -18,11 +18,12 @@ namespace Engine {
 class Texture2D;
 
 class Sprite : public Object {
-public:
+  public:
     static constexpr float kDefaultPixelsPerUnit = 100.0f;
 
     // A rect reaching outside the texture is clipped to it (and logged); pixelsPerUnit <= 0 is taken as 100.
-    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot = {0.5f, 0.5f},
+    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, Rect rect,
+                                          Vector2 pivot = {0.5f, 0.5f},
                                           float pixelsPerUnit = kDefaultPixelsPerUnit, Vector4 border = {},
                                           std::string name = {});
     // The whole texture as a centred sprite.
@@ -34,7 +35,7 @@ public:
     const std::shared_ptr<Texture2D>& texture() const { return texture_; }
     const Rect& rect() const { return rect_; }
     const Rect& textureRect() const { return rect_; }  // no trimming: the same as rect
-    Vector2 pivot() const { return pivot_; }            // normalised 0..1
+    Vector2 pivot() const { return pivot_; }           // normalised 0..1
     Vector2 pivotPixels() const { return {pivot_.x * rect_.width, pivot_.y * rect_.height}; }
     float pixelsPerUnit() const { return pixelsPerUnit_; }
     Vector4 border() const { return border_; }  // (left, bottom, right, top) pixels
@@ -46,7 +47,7 @@ public:
     // The rect in UV units (0..1) of its texture.
     Rect uvRect() const;
 
-private:
+  private:
     std::shared_ptr<Texture2D> texture_;
     Rect rect_;
     Vector2 pivot_;

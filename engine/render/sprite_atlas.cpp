@@ -35,7 +35,8 @@ std::shared_ptr<Sprite> SpriteAtlas::GetSprite(const std::string& name) const {
 bool SpriteAtlas::Add(std::shared_ptr<Sprite> sprite) {
     if (!sprite) return false;
     if (byName_.count(sprite->name())) {
-        Log::Warning("Render", Log::Cat("atlas '", name(), "': a second sprite named '", sprite->name(), "' is ignored"));
+        Log::Warning("Render", Log::Cat("atlas '", name(), "': a second sprite named '", sprite->name(),
+                                        "' is ignored"));
         return false;
     }
     byName_[sprite->name()] = sprite;
@@ -43,7 +44,8 @@ bool SpriteAtlas::Add(std::shared_ptr<Sprite> sprite) {
     return true;
 }
 
-std::shared_ptr<SpriteAtlas> SpriteAtlas::Parse(std::string_view text, const PageLoader& loadPage, std::string name) {
+std::shared_ptr<SpriteAtlas> SpriteAtlas::Parse(std::string_view text, const PageLoader& loadPage,
+                                                std::string name) {
     Json root = Json::parse(text.begin(), text.end(), nullptr, false);
     if (root.is_discarded() || !root.is_object()) {
         Log::Error("Render", Log::Cat("atlas '", name, "' is not valid JSON"));
@@ -63,7 +65,8 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Parse(std::string_view text, const Pag
             std::shared_ptr<Texture2D> tex;
             if (page.is_string() && loadPage) tex = loadPage(page.get<std::string>());
             if (!tex)
-                Log::Error("Render", Log::Cat("atlas '", name, "': page ", page.dump(), " could not be loaded; its sprites are left out"));
+                Log::Error("Render", Log::Cat("atlas '", name, "': page ", page.dump(),
+                                              " could not be loaded; its sprites are left out"));
             atlas->pages_.push_back(std::move(tex));
         }
     }
@@ -71,7 +74,8 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Parse(std::string_view text, const Pag
     for (auto& entry : *spritesIt) {
         ++index;
         auto bad = [&](const char* why) {
-            Log::Error("Render", Log::Cat("atlas '", name, "': sprite entry ", index, " ", why, "; it is left out"));
+            Log::Error("Render",
+                       Log::Cat("atlas '", name, "': sprite entry ", index, " ", why, "; it is left out"));
         };
         if (!entry.is_object()) {
             bad("is not an object");
@@ -111,8 +115,8 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Parse(std::string_view text, const Pag
             ppu = p->get<float>();
         // Top-left rect as drawn in the PNG -> bottom-left texture rect.
         Rect texRect(r[0], static_cast<float>(tex->height()) - r[1] - r[3], r[2], r[3]);
-        atlas->Add(Sprite::Create(tex, texRect, {pivot[0], pivot[1]}, ppu, {border[0], border[1], border[2], border[3]},
-                                  n->get<std::string>()));
+        atlas->Add(Sprite::Create(tex, texRect, {pivot[0], pivot[1]}, ppu,
+                                  {border[0], border[1], border[2], border[3]}, n->get<std::string>()));
     }
     return atlas;
 }
@@ -126,8 +130,8 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::LoadFile(const std::string& path) {
     std::filesystem::path p(path);
     std::string dir = p.parent_path().string();
     std::string name = p.filename().string();
-    if (const std::string suffix = ".atlas.json"; name.size() > suffix.size() &&
-                                                   name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+    if (const std::string suffix = ".atlas.json";
+        name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
         name.resize(name.size() - suffix.size());
     auto loader = [&dir](const std::string& page) -> std::shared_ptr<Texture2D> {
         // Page names are plain file names beside the atlas; anything else is refused.

@@ -10,8 +10,8 @@
 //        "page": 0,                                      // index into "pages"
 //        "rect": [x, y, w, h],                           // pixels, TOP-LEFT origin as seen in the PNG
 //        "pivot": [0.5, 0.5],                            // optional, normalised, (0, 0) = bottom-left
-//        "border": [l, b, r, t],                         // optional, 9-slice pixels (left, bottom, right, top)
-//        "pixelsPerUnit": 100}                           // optional, overrides the atlas value
+//        "border": [l, b, r, t],                         // optional, 9-slice pixels (left, bottom, right,
+//        top) "pixelsPerUnit": 100}                           // optional, overrides the atlas value
 //     ]
 //   }
 // Rects are converted to the engine's bottom-left texture origin when read. A broken entry
@@ -32,14 +32,15 @@ class Sprite;
 class Texture2D;
 
 class SpriteAtlas : public Object {
-public:
+  public:
     // Gives the page texture for a file name from "pages" (nullptr when it cannot be loaded).
     using PageLoader = std::function<std::shared_ptr<Texture2D>(const std::string& pageFile)>;
 
     explicit SpriteAtlas(std::string name = {});
 
     // nullptr when the text is not an atlas (not JSON, no "sprites" array).
-    static std::shared_ptr<SpriteAtlas> Parse(std::string_view json, const PageLoader& pages, std::string name);
+    static std::shared_ptr<SpriteAtlas> Parse(std::string_view json, const PageLoader& pages,
+                                              std::string name);
     // Reads "<dir>/<name>.atlas.json" and its pages from the same folder.
     static std::shared_ptr<SpriteAtlas> LoadFile(const std::string& path);
 
@@ -54,7 +55,7 @@ public:
     bool Add(std::shared_ptr<Sprite> sprite);
     void AddPage(std::shared_ptr<Texture2D> page) { pages_.push_back(std::move(page)); }
 
-private:
+  private:
     std::vector<std::shared_ptr<Texture2D>> pages_;
     std::vector<std::shared_ptr<Sprite>> order_;
     std::unordered_map<std::string, std::shared_ptr<Sprite>> byName_;

@@ -9,8 +9,8 @@
 namespace Engine::SpriteMesh {
 namespace {
 
-void Quad(std::vector<Vertex>& out, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
-          Color32 c) {
+void Quad(std::vector<Vertex>& out, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
+          float v1, Color32 c) {
     out.push_back({{x0, y0, 0}, {u0, v0}, c});
     out.push_back({{x0, y1, 0}, {u0, v1}, c});
     out.push_back({{x1, y1, 0}, {u1, v1}, c});
@@ -19,7 +19,8 @@ void Quad(std::vector<Vertex>& out, float x0, float y0, float x1, float y1, floa
 
 }  // namespace
 
-void Simple(const Sprite& sprite, const Rect& rect, Color32 color, std::vector<Vertex>& out, bool flipX, bool flipY) {
+void Simple(const Sprite& sprite, const Rect& rect, Color32 color, std::vector<Vertex>& out, bool flipX,
+            bool flipY) {
     Rect uv = sprite.uvRect();
     float u0 = uv.xMin(), u1 = uv.xMax(), v0 = uv.yMin(), v1 = uv.yMax();
     if (flipX) std::swap(u0, u1);
@@ -27,8 +28,8 @@ void Simple(const Sprite& sprite, const Rect& rect, Color32 color, std::vector<V
     Quad(out, rect.xMin(), rect.yMin(), rect.xMax(), rect.yMax(), u0, v0, u1, v1, color);
 }
 
-void Sliced(const Sprite& sprite, const Rect& rect, float unitsPerPixel, Color32 color, std::vector<Vertex>& out,
-            bool fillCenter) {
+void Sliced(const Sprite& sprite, const Rect& rect, float unitsPerPixel, Color32 color,
+            std::vector<Vertex>& out, bool fillCenter) {
     Vector4 b = sprite.border();
     const Rect& px = sprite.rect();
     float texW = 1, texH = 1;
@@ -52,20 +53,24 @@ void Sliced(const Sprite& sprite, const Rect& rect, float unitsPerPixel, Color32
     }
     const float xs[4] = {rect.xMin(), rect.xMin() + left, rect.xMax() - right, rect.xMax()};
     const float ys[4] = {rect.yMin(), rect.yMin() + bottom, rect.yMax() - top, rect.yMax()};
-    const float us[4] = {px.xMin() / texW, (px.xMin() + b.x) / texW, (px.xMax() - b.z) / texW, px.xMax() / texW};
-    const float vs[4] = {px.yMin() / texH, (px.yMin() + b.y) / texH, (px.yMax() - b.w) / texH, px.yMax() / texH};
+    const float us[4] = {px.xMin() / texW, (px.xMin() + b.x) / texW, (px.xMax() - b.z) / texW,
+                         px.xMax() / texW};
+    const float vs[4] = {px.yMin() / texH, (px.yMin() + b.y) / texH, (px.yMax() - b.w) / texH,
+                         px.yMax() / texH};
     for (int row = 0; row < 3; ++row) {
         if (ys[row + 1] - ys[row] <= 0) continue;
         for (int col = 0; col < 3; ++col) {
             if (xs[col + 1] - xs[col] <= 0) continue;
             if (!fillCenter && row == 1 && col == 1) continue;
-            Quad(out, xs[col], ys[row], xs[col + 1], ys[row + 1], us[col], vs[row], us[col + 1], vs[row + 1], color);
+            Quad(out, xs[col], ys[row], xs[col + 1], ys[row + 1], us[col], vs[row], us[col + 1], vs[row + 1],
+                 color);
         }
     }
 }
 
 void TransformVertices(std::vector<Vertex>& vertices, size_t first, const Matrix4x4& matrix) {
-    for (size_t i = first; i < vertices.size(); ++i) vertices[i].position = matrix.MultiplyPoint(vertices[i].position);
+    for (size_t i = first; i < vertices.size(); ++i)
+        vertices[i].position = matrix.MultiplyPoint(vertices[i].position);
 }
 
 }  // namespace Engine::SpriteMesh

@@ -11,7 +11,9 @@
 
 namespace Engine {
 
-void SpriteRenderer::SetSprite(std::shared_ptr<Sprite> sprite) { sprite_ = std::move(sprite); }
+void SpriteRenderer::SetSprite(std::shared_ptr<Sprite> sprite) {
+    sprite_ = std::move(sprite);
+}
 
 Vector2 SpriteRenderer::size() const {
     if (sizeSet_) return size_;
@@ -25,7 +27,8 @@ void SpriteRenderer::BuildLocalQuads(std::vector<Vertex>& out) const {
     if (drawMode_ == SpriteDrawMode::Sliced) {
         Vector2 s = size();
         Vector2 p = sprite_->pivot();
-        SpriteMesh::Sliced(*sprite_, Rect(-p.x * s.x, -p.y * s.y, s.x, s.y), 1.0f / sprite_->pixelsPerUnit(), c, out);
+        SpriteMesh::Sliced(*sprite_, Rect(-p.x * s.x, -p.y * s.y, s.x, s.y), 1.0f / sprite_->pixelsPerUnit(),
+                           c, out);
     } else {
         SpriteMesh::Simple(*sprite_, sprite_->localBounds(), c, out);
     }

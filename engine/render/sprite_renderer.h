@@ -19,7 +19,7 @@ class Sprite;
 enum class SpriteDrawMode : uint8_t { Simple, Sliced };
 
 class SpriteRenderer : public RendererComponent {
-public:
+  public:
     const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
     void SetSprite(std::shared_ptr<Sprite> sprite);
     Color color() const { return color_; }
@@ -33,7 +33,10 @@ public:
     void SetDrawMode(SpriteDrawMode mode) { drawMode_ = mode; }
     // Size in local units used by Sliced (the sprite's own size until set).
     Vector2 size() const;
-    void SetSize(Vector2 size) { size_ = size; sizeSet_ = true; }
+    void SetSize(Vector2 size) {
+        size_ = size;
+        sizeSet_ = true;
+    }
 
     // World-space axis-aligned box of what is drawn (empty without a sprite).
     Rect bounds() const;
@@ -42,7 +45,7 @@ public:
 
     void Submit(QuadBatch& batch, const Camera& camera) override;
 
-private:
+  private:
     std::shared_ptr<Sprite> sprite_;
     Color color_ = Color::white();
     bool flipX_ = false;

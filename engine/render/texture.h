@@ -15,7 +15,7 @@ enum class FilterMode : uint8_t { Point, Bilinear, Trilinear };  // Trilinear ne
 enum class TextureWrapMode : uint8_t { Repeat, Clamp, Mirror };
 
 class Texture : public Object {
-public:
+  public:
     ~Texture() override;
 
     int width() const { return width_; }
@@ -32,7 +32,7 @@ public:
     // or nothing to show). engine/render internal use; other modules only pass textures on.
     virtual uint32_t BindableName() = 0;
 
-protected:
+  protected:
     Texture() = default;
     explicit Texture(std::string name) : Object(std::move(name)) {}
     // Sampling state is applied to the bound texture when it changed.
@@ -41,7 +41,7 @@ protected:
     int width_ = 0;
     int height_ = 0;
 
-private:
+  private:
     FilterMode filter_ = FilterMode::Bilinear;
     TextureWrapMode wrap_ = TextureWrapMode::Clamp;
     bool samplingDirty_ = true;

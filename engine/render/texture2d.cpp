@@ -13,9 +13,13 @@ namespace {
 
 using RenderInternal::State;
 
-int ClampSize(int v) { return std::clamp(v, 0, ImageCodec::kMaxDimension); }
+int ClampSize(int v) {
+    return std::clamp(v, 0, ImageCodec::kMaxDimension);
+}
 
-uint8_t Quantise(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+uint8_t Quantise(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 struct GlFormat {
     GLint internal;
@@ -25,10 +29,13 @@ struct GlFormat {
 GlFormat ToGl(TextureFormat f) {
     switch (f) {
         case TextureFormat::RGBA32:
-        case TextureFormat::ARGB32: return {GL_RGBA8, GL_RGBA};
-        case TextureFormat::RGB24: return {GL_RGB8, GL_RGB};
+        case TextureFormat::ARGB32:
+            return {GL_RGBA8, GL_RGBA};
+        case TextureFormat::RGB24:
+            return {GL_RGB8, GL_RGB};
         case TextureFormat::Alpha8:
-        case TextureFormat::R8: return {GL_R8, GL_RED};
+        case TextureFormat::R8:
+            return {GL_R8, GL_RED};
     }
     return {GL_RGBA8, GL_RGBA};
 }
@@ -44,7 +51,8 @@ Bytes ReadBackRgba(GLuint texture, int width, int height) {
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
         glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     } else {
-        Log::Error("Render", "reading a texture back from the GPU failed: its format cannot be a render target");
+        Log::Error("Render",
+                   "reading a texture back from the GPU failed: its format cannot be a render target");
         rgba.assign(rgba.size(), 0);
     }
     State().BindFramebuffer(previous);
@@ -58,10 +66,13 @@ Bytes ReadBackRgba(GLuint texture, int width, int height) {
 int BytesPerPixel(TextureFormat format) {
     switch (format) {
         case TextureFormat::RGBA32:
-        case TextureFormat::ARGB32: return 4;
-        case TextureFormat::RGB24: return 3;
+        case TextureFormat::ARGB32:
+            return 4;
+        case TextureFormat::RGB24:
+            return 3;
         case TextureFormat::Alpha8:
-        case TextureFormat::R8: return 1;
+        case TextureFormat::R8:
+            return 1;
     }
     return 4;
 }
@@ -70,7 +81,9 @@ Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain)
     Allocate(width, height, format, mipChain);
 }
 
-Texture2D::~Texture2D() { ReleaseGpu(); }
+Texture2D::~Texture2D() {
+    ReleaseGpu();
+}
 
 void Texture2D::Allocate(int width, int height, TextureFormat format, bool mipChain) {
     width_ = ClampSize(width);
@@ -192,7 +205,8 @@ bool Texture2D::Upload() {
 
 void Texture2D::Apply(bool, bool makeNoLongerReadable) {
     if (!readable_ && pixels_.empty()) {
-        Log::Warning("Render", Log::Cat("Apply on '", name(), "': the texture is not readable; nothing to send"));
+        Log::Warning("Render",
+                     Log::Cat("Apply on '", name(), "': the texture is not readable; nothing to send"));
         return;
     }
     uploadPending_ = true;
@@ -208,11 +222,14 @@ void Texture2D::Apply(bool, bool makeNoLongerReadable) {
     // Without a device the copy stays until an upload can happen.
 }
 
-bool Texture2D::Resize(int width, int height) { return Resize(width, height, format_, mipChain_); }
+bool Texture2D::Resize(int width, int height) {
+    return Resize(width, height, format_, mipChain_);
+}
 
 bool Texture2D::Resize(int width, int height, TextureFormat format, bool mipChain) {
     if (width < 0 || height < 0 || width > ImageCodec::kMaxDimension || height > ImageCodec::kMaxDimension) {
-        Log::Error("Render", Log::Cat("Resize of '", name(), "' to ", width, "x", height, " refused: size out of range"));
+        Log::Error("Render", Log::Cat("Resize of '", name(), "' to ", width, "x", height,
+                                      " refused: size out of range"));
         return false;
     }
     Allocate(width, height, format, mipChain);
@@ -250,10 +267,14 @@ Color Texture2D::ReadTexel(const Bytes& px, int x, int y) const {
     const uint8_t* p = px.data() + (static_cast<size_t>(y) * width_ + x) * bpp;
     switch (format_) {
         case TextureFormat::RGBA32:
-        case TextureFormat::ARGB32: return Color32{p[0], p[1], p[2], p[3]}.ToColor();
-        case TextureFormat::RGB24: return Color32{p[0], p[1], p[2], 255}.ToColor();
-        case TextureFormat::Alpha8: return Color32{255, 255, 255, p[0]}.ToColor();
-        case TextureFormat::R8: return Color32{p[0], 0, 0, 255}.ToColor();
+        case TextureFormat::ARGB32:
+            return Color32{p[0], p[1], p[2], p[3]}.ToColor();
+        case TextureFormat::RGB24:
+            return Color32{p[0], p[1], p[2], 255}.ToColor();
+        case TextureFormat::Alpha8:
+            return Color32{255, 255, 255, p[0]}.ToColor();
+        case TextureFormat::R8:
+            return Color32{p[0], 0, 0, 255}.ToColor();
     }
     return Color::clear();
 }
@@ -274,8 +295,12 @@ void Texture2D::WriteTexel(int x, int y, Color c) {
             p[1] = Quantise(c.g);
             p[2] = Quantise(c.b);
             break;
-        case TextureFormat::Alpha8: p[0] = Quantise(c.a); break;
-        case TextureFormat::R8: p[0] = Quantise(c.r); break;
+        case TextureFormat::Alpha8:
+            p[0] = Quantise(c.a);
+            break;
+        case TextureFormat::R8:
+            p[0] = Quantise(c.r);
+            break;
     }
 }
 
@@ -296,7 +321,9 @@ Color Texture2D::GetPixelBilinear(float u, float v) const {
     return Color::LerpUnclamped(a, b, ty);
 }
 
-std::vector<Color> Texture2D::GetPixels() const { return GetPixels(0, 0, width_, height_); }
+std::vector<Color> Texture2D::GetPixels() const {
+    return GetPixels(0, 0, width_, height_);
+}
 
 std::vector<Color> Texture2D::GetPixels(int x, int y, int blockWidth, int blockHeight) const {
     int x0 = std::max(0, x), y0 = std::max(0, y);
@@ -321,10 +348,18 @@ std::vector<Color32> Texture2D::GetPixels32() const {
         const uint8_t* p = px.data() + i * bpp;
         switch (format_) {
             case TextureFormat::RGBA32:
-            case TextureFormat::ARGB32: out.push_back({p[0], p[1], p[2], p[3]}); break;
-            case TextureFormat::RGB24: out.push_back({p[0], p[1], p[2], 255}); break;
-            case TextureFormat::Alpha8: out.push_back({255, 255, 255, p[0]}); break;
-            case TextureFormat::R8: out.push_back({p[0], 0, 0, 255}); break;
+            case TextureFormat::ARGB32:
+                out.push_back({p[0], p[1], p[2], p[3]});
+                break;
+            case TextureFormat::RGB24:
+                out.push_back({p[0], p[1], p[2], 255});
+                break;
+            case TextureFormat::Alpha8:
+                out.push_back({255, 255, 255, p[0]});
+                break;
+            case TextureFormat::R8:
+                out.push_back({p[0], 0, 0, 255});
+                break;
         }
     }
     return out;
@@ -339,7 +374,9 @@ void Texture2D::SetPixel(int x, int y, Color color) {
     WriteTexel(x, y, color);
 }
 
-void Texture2D::SetPixels(const std::vector<Color>& colors) { SetPixels(0, 0, width_, height_, colors); }
+void Texture2D::SetPixels(const std::vector<Color>& colors) {
+    SetPixels(0, 0, width_, height_, colors);
+}
 
 void Texture2D::SetPixels(int x, int y, int blockWidth, int blockHeight, const std::vector<Color>& colors) {
     if (!readable_) {
@@ -347,8 +384,8 @@ void Texture2D::SetPixels(int x, int y, int blockWidth, int blockHeight, const s
         return;
     }
     if (blockWidth < 0 || blockHeight < 0 || colors.size() != static_cast<size_t>(blockWidth) * blockHeight) {
-        Log::Error("Render", Log::Cat("SetPixels on '", name(), "': ", colors.size(), " colours for a ", blockWidth,
-                                      "x", blockHeight, " block"));
+        Log::Error("Render", Log::Cat("SetPixels on '", name(), "': ", colors.size(), " colours for a ",
+                                      blockWidth, "x", blockHeight, " block"));
         return;
     }
     for (int row = 0; row < blockHeight; ++row) {
@@ -373,7 +410,8 @@ void Texture2D::SetPixels32(const std::vector<Color32>& colors) {
         return;
     }
     for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x) WriteTexel(x, y, colors[static_cast<size_t>(y) * width_ + x].ToColor());
+        for (int x = 0; x < width_; ++x)
+            WriteTexel(x, y, colors[static_cast<size_t>(y) * width_ + x].ToColor());
 }
 
 void Texture2D::ReadPixels(const Rect& source, int destX, int destY, bool) {
@@ -391,8 +429,9 @@ void Texture2D::ReadPixels(const Rect& source, int destX, int destY, bool) {
     int x1 = std::min({sx + sw, target.width, sx + (width_ - destX)});
     int y1 = std::min({sy + sh, target.height, sy + (height_ - destY)});
     if (x0 != sx || y0 != sy || x1 != sx + sw || y1 != sy + sh)
-        Log::Warning("Render", Log::Cat("ReadPixels into '", name(), "': the block (", sx, ", ", sy, ", ", sw, ", ", sh,
-                                        ") reaches outside the target or the texture; only the inside is read"));
+        Log::Warning("Render",
+                     Log::Cat("ReadPixels into '", name(), "': the block (", sx, ", ", sy, ", ", sw, ", ", sh,
+                              ") reaches outside the target or the texture; only the inside is read"));
     if (x1 <= x0 || y1 <= y0) return;
     int w = x1 - x0, h = y1 - y0;
     Bytes rgba(static_cast<size_t>(w) * h * 4);
@@ -413,10 +452,23 @@ void Texture2D::ReadPixels(const Rect& source, int destX, int destY, bool) {
             uint8_t* d = pixels_.data() + (static_cast<size_t>(dy0 + row) * width_ + dx0 + col) * bpp;
             switch (format_) {
                 case TextureFormat::RGBA32:
-                case TextureFormat::ARGB32: d[0] = s[0]; d[1] = s[1]; d[2] = s[2]; d[3] = s[3]; break;
-                case TextureFormat::RGB24: d[0] = s[0]; d[1] = s[1]; d[2] = s[2]; break;
-                case TextureFormat::Alpha8: d[0] = s[3]; break;
-                case TextureFormat::R8: d[0] = s[0]; break;
+                case TextureFormat::ARGB32:
+                    d[0] = s[0];
+                    d[1] = s[1];
+                    d[2] = s[2];
+                    d[3] = s[3];
+                    break;
+                case TextureFormat::RGB24:
+                    d[0] = s[0];
+                    d[1] = s[1];
+                    d[2] = s[2];
+                    break;
+                case TextureFormat::Alpha8:
+                    d[0] = s[3];
+                    break;
+                case TextureFormat::R8:
+                    d[0] = s[0];
+                    break;
             }
         }
     }
@@ -457,13 +509,15 @@ ImageCodec::Image Texture2D::ToImage() const {
 
 Bytes Texture2D::EncodeToPNG() const {
     Bytes out = ImageCodec::EncodePng(ToImage());
-    if (out.empty()) Log::Error("Render", Log::Cat("EncodeToPNG of '", name(), "' (", width_, "x", height_, ") failed"));
+    if (out.empty())
+        Log::Error("Render", Log::Cat("EncodeToPNG of '", name(), "' (", width_, "x", height_, ") failed"));
     return out;
 }
 
 Bytes Texture2D::EncodeToJPG(int quality) const {
     Bytes out = ImageCodec::EncodeJpeg(ToImage(), quality);
-    if (out.empty()) Log::Error("Render", Log::Cat("EncodeToJPG of '", name(), "' (", width_, "x", height_, ") failed"));
+    if (out.empty())
+        Log::Error("Render", Log::Cat("EncodeToJPG of '", name(), "' (", width_, "x", height_, ") failed"));
     return out;
 }
 

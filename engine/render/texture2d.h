@@ -34,7 +34,7 @@ enum class TextureFormat : uint8_t {
 int BytesPerPixel(TextureFormat format);
 
 class Texture2D : public Texture {
-public:
+  public:
     // A readable texture of width x height texels, all zero (transparent black). Sizes are
     // clamped to 0..ImageCodec::kMaxDimension; a 0-sized texture holds no pixels and draws nothing.
     Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBA32, bool mipChain = false);
@@ -43,10 +43,12 @@ public:
     // From decoded pixels (1, 3 or 4 channels become Alpha8, RGB24, RGBA32). Touches no GL, so
     // asset decoders may call it on a worker thread; the first bind uploads (and drops the
     // copy of a texture that is not readable).
-    static std::shared_ptr<Texture2D> FromImage(ImageCodec::Image image, std::string name = {}, bool readable = true);
+    static std::shared_ptr<Texture2D> FromImage(ImageCodec::Image image, std::string name = {},
+                                                bool readable = true);
     // From PNG or JPEG file contents, uploaded at once when a device runs (main thread);
     // nullptr (and a log line naming `name`) when the bytes are broken.
-    static std::shared_ptr<Texture2D> FromFile(const Bytes& fileBytes, std::string name, bool readable = false);
+    static std::shared_ptr<Texture2D> FromFile(const Bytes& fileBytes, std::string name,
+                                               bool readable = false);
 
     // Replaces size, format and pixels with a PNG (-> RGBA32) or JPEG (-> RGB24) file and
     // uploads it. On broken data: returns false, logs, and keeps the texture as it was.
@@ -100,7 +102,7 @@ public:
 
     uint32_t BindableName() override;
 
-private:
+  private:
     void Allocate(int width, int height, TextureFormat format, bool mipChain);
     bool Upload();
     void ReleaseGpu();
@@ -111,8 +113,8 @@ private:
     TextureFormat format_ = TextureFormat::RGBA32;
     bool mipChain_ = false;
     bool readable_ = true;
-    bool uploadPending_ = true;   // the GPU image is older than the CPU copy's last Apply
-    bool gpuSizeValid_ = false;   // GPU storage matches the current size and format
+    bool uploadPending_ = true;  // the GPU image is older than the CPU copy's last Apply
+    bool gpuSizeValid_ = false;  // GPU storage matches the current size and format
     Bytes pixels_;
     uint32_t glName_ = 0;
     uint64_t glGeneration_ = 0;

@@ -14,7 +14,8 @@ struct AssetState {
     std::map<std::string, std::type_index, std::less<>> types;
     AssetResolver::Function resolver;
     // Keyed by the asset's life token, so an entry of a dead asset can never name a new one.
-    std::unordered_map<const detail::LifeToken*, std::pair<std::weak_ptr<detail::LifeToken>, std::string>> refs;
+    std::unordered_map<const detail::LifeToken*, std::pair<std::weak_ptr<detail::LifeToken>, std::string>>
+        refs;
     size_t sweepAt = 256;
 };
 

@@ -22,7 +22,7 @@
 namespace Engine {
 
 class AssetTypes {
-public:
+  public:
     template <class T>
     static void Register(std::string name) {
         static_assert(std::is_base_of_v<Object, T>, "assets are Engine::Object subclasses");
@@ -32,12 +32,12 @@ public:
     static const std::string* NameOf(std::type_index type);
     static std::optional<std::type_index> Find(std::string_view name);
 
-private:
+  private:
     static void Add(std::type_index type, std::string name);
 };
 
 class AssetResolver {
-public:
+  public:
     // typeName: a registered asset type name ("Sprite"); ref: "bundle-or-folder:name".
     // Returns nullptr when there is no such asset. Called on the thread that loads the file.
     using Function = std::function<std::shared_ptr<Object>(std::string_view typeName, std::string_view ref)>;
@@ -61,5 +61,7 @@ public:
 
 }  // namespace Engine
 
-#define ENGINE_ASSET_TYPE(Type, Name) \
-    ENGINE_ON_LOAD { ::Engine::AssetTypes::Register<Type>(Name); }
+#define ENGINE_ASSET_TYPE(Type, Name)               \
+    ENGINE_ON_LOAD {                                \
+        ::Engine::AssetTypes::Register<Type>(Name); \
+    }

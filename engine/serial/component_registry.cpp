@@ -38,7 +38,8 @@ void ComponentRegistry::Add(std::unique_ptr<ComponentType> type) {
     Registry& r = R();
     std::lock_guard lock(r.mutex);
     if (r.byName.count(type->name()) || r.byType.count(type->type())) {
-        Log::Error("Serial", Log::Cat("component type '", type->name(), "' is registered twice; the first one stays"));
+        Log::Error("Serial",
+                   Log::Cat("component type '", type->name(), "' is registered twice; the first one stays"));
         return;
     }
     ComponentType* raw = type.get();
@@ -52,7 +53,7 @@ void ComponentRegistry::Add(std::unique_ptr<ComponentType> type) {
 // Describe functions run here rather than while the program loads: a base may be registered
 // in a file that initialises after its subclass.
 class RegistryFinisher {
-public:
+  public:
     static void Finish(Registry& r) {
         if (!r.pending) return;
         r.pending = false;
@@ -70,7 +71,7 @@ public:
         for (auto& t : r.types) Flatten(r, *t, visiting);
     }
 
-private:
+  private:
     static void Flatten(Registry& r, ComponentType& t, std::vector<ComponentType*>& visiting) {
         if (t.flattened_) return;
         if (std::find(visiting.begin(), visiting.end(), &t) != visiting.end()) {
@@ -87,7 +88,8 @@ private:
                 continue;
             }
             if (t.base_) {
-                Log::Error("Serial", Log::Cat("'", t.name(), "' names more than one base; the first one counts"));
+                Log::Error("Serial",
+                           Log::Cat("'", t.name(), "' names more than one base; the first one counts"));
                 continue;
             }
             t.base_ = it->second;
@@ -111,11 +113,13 @@ private:
         if (t.isTransform_) ensure(typeid(Transform));
         for (auto& f : t.own_) {
             if (f->name() == "type") {
-                Log::Error("Serial", Log::Cat("'", t.name(), "' describes a field named 'type', which is reserved"));
+                Log::Error("Serial",
+                           Log::Cat("'", t.name(), "' describes a field named 'type', which is reserved"));
                 continue;
             }
             if (t.FindField(f->name())) {
-                Log::Error("Serial", Log::Cat("'", t.name(), "' describes field '", f->name(), "' twice; the first one counts"));
+                Log::Error("Serial", Log::Cat("'", t.name(), "' describes field '", f->name(),
+                                              "' twice; the first one counts"));
                 continue;
             }
             t.all_.push_back(f.get());

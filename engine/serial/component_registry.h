@@ -47,13 +47,17 @@ class TypeBuilder;
 
 // One described field of a component type.
 class FieldInfo {
-public:
+  public:
     using Getter = std::function<FieldValue(const Component&)>;
     using Setter = std::function<bool(Component&, const FieldValue&)>;
     using Copier = std::function<void(const Component& from, Component& to, const RefRemap&)>;
 
     FieldInfo(std::string name, FieldType type, Getter get, Setter set, Copier copy)
-        : name_(std::move(name)), type_(type), get_(std::move(get)), set_(std::move(set)), copy_(std::move(copy)) {}
+        : name_(std::move(name)),
+          type_(type),
+          get_(std::move(get)),
+          set_(std::move(set)),
+          copy_(std::move(copy)) {}
 
     const std::string& name() const { return name_; }
     const FieldType& type() const { return type_; }
@@ -64,7 +68,7 @@ public:
     // Copies the field from one instance to another; references to copied objects are remapped.
     void Copy(const Component& from, Component& to, const RefRemap& remap) const { copy_(from, to, remap); }
 
-private:
+  private:
     std::string name_;
     FieldType type_;
     Getter get_;
@@ -73,7 +77,7 @@ private:
 };
 
 class ComponentType {
-public:
+  public:
     const std::string& name() const { return name_; }
     std::type_index type() const { return type_; }
     bool isAbstract() const { return !factory_; }
@@ -89,7 +93,7 @@ public:
     // A new default-constructed instance; nullptr for an abstract type.
     std::unique_ptr<Component> Create() const { return factory_ ? factory_() : nullptr; }
 
-private:
+  private:
     template <class C>
     friend class TypeBuilder;
     friend class ComponentRegistry;
@@ -111,7 +115,7 @@ private:
 };
 
 class ComponentRegistry {
-public:
+  public:
     template <class T>
     static void Register(std::string name, void (*describe)(TypeBuilder<T>&));
     template <class T>
@@ -121,7 +125,9 @@ public:
     static const ComponentType* Find(std::string_view name);
     static const ComponentType* Find(std::type_index type);
     template <class T>
-    static const ComponentType* Find() { return Find(std::type_index(typeid(T))); }
+    static const ComponentType* Find() {
+        return Find(std::type_index(typeid(T)));
+    }
     // The registration of the component's exact class (nullptr when it registered none).
     static const ComponentType* FindFor(const Component& c);
     // A new instance by registered name; nullptr for unknown or abstract names.
@@ -132,7 +138,7 @@ public:
     static void AddEnumNames(std::type_index type, std::vector<std::pair<std::string, int>> names);
     static const std::vector<std::pair<std::string, int>>* EnumNames(std::type_index type);
 
-private:
+  private:
     template <class T>
     static void RegisterWith(std::string name, void (*describe)(TypeBuilder<T>&),
                              std::function<std::unique_ptr<Component>()> factory);
@@ -141,7 +147,7 @@ private:
 
 template <class C>
 class TypeBuilder {
-public:
+  public:
     explicit TypeBuilder(ComponentType& type) : type_(type) {}
 
     // Inherit the fields `B` describes (B registered with ENGINE_COMPONENT or ENGINE_ABSTRACT_COMPONENT).
@@ -154,10 +160,12 @@ public:
 
     template <class M, class Owner>
     TypeBuilder& Field(std::string name, M Owner::*member) {
-        static_assert(!std::is_function_v<M>, "Field takes a data member; use Property for getter/setter pairs");
+        static_assert(!std::is_function_v<M>,
+                      "Field takes a data member; use Property for getter/setter pairs");
         static_assert(std::is_base_of_v<Owner, C>, "Field: the member belongs to another class");
         using Tr = detail::FieldTraits<M>;
-        Add(std::move(name), Tr::Type(),
+        Add(
+            std::move(name), Tr::Type(),
             [member](const Component& c) { return Tr::ToValue(static_cast<const C&>(c).*member); },
             [member](Component& c, const FieldValue& v) {
                 M value{};
@@ -179,8 +187,11 @@ public:
         using T = std::remove_cvref_t<std::invoke_result_t<G, const C&>>;
         static_assert(std::is_invocable_v<S, C&, T>, "Property: the setter does not take the getter's type");
         using Tr = detail::FieldTraits<T>;
-        Add(std::move(name), Tr::Type(),
-            [getter](const Component& c) { return Tr::ToValue(std::invoke(getter, static_cast<const C&>(c))); },
+        Add(
+            std::move(name), Tr::Type(),
+            [getter](const Component& c) {
+                return Tr::ToValue(std::invoke(getter, static_cast<const C&>(c)));
+            },
             [setter](Component& c, const FieldValue& v) {
                 T value{};
                 if (!Tr::FromValue(v, value)) return false;
@@ -205,9 +216,11 @@ public:
         return *this;
     }
 
-private:
-    void Add(std::string name, FieldType type, FieldInfo::Getter g, FieldInfo::Setter s, FieldInfo::Copier c) {
-        type_.own_.push_back(std::make_unique<FieldInfo>(std::move(name), type, std::move(g), std::move(s), std::move(c)));
+  private:
+    void Add(std::string name, FieldType type, FieldInfo::Getter g, FieldInfo::Setter s,
+             FieldInfo::Copier c) {
+        type_.own_.push_back(
+            std::make_unique<FieldInfo>(std::move(name), type, std::move(g), std::move(s), std::move(c)));
     }
     ComponentType& type_;
 };
@@ -242,7 +255,11 @@ void ComponentRegistry::RegisterAbstract(std::string name, void (*describe)(Type
 
 }  // namespace Engine
 
-#define ENGINE_COMPONENT(Type, Name) \
-    ENGINE_ON_LOAD { ::Engine::ComponentRegistry::Register<Type>(Name, &Type::Describe); }
-#define ENGINE_ABSTRACT_COMPONENT(Type, Name) \
-    ENGINE_ON_LOAD { ::Engine::ComponentRegistry::RegisterAbstract<Type>(Name, &Type::Describe); }
+#define ENGINE_COMPONENT(Type, Name)                                        \
+    ENGINE_ON_LOAD {                                                        \
+        ::Engine::ComponentRegistry::Register<Type>(Name, &Type::Describe); \
+    }
+#define ENGINE_ABSTRACT_COMPONENT(Type, Name)                                       \
+    ENGINE_ON_LOAD {                                                                \
+        ::Engine::ComponentRegistry::RegisterAbstract<Type>(Name, &Type::Describe); \
+    }

@@ -6,7 +6,9 @@
 namespace Engine {
 namespace {
 
-void DescribeBehaviour(TypeBuilder<Behaviour>& t) { t.Property("enabled", &Behaviour::enabled, &Behaviour::SetEnabled); }
+void DescribeBehaviour(TypeBuilder<Behaviour>& t) {
+    t.Property("enabled", &Behaviour::enabled, &Behaviour::SetEnabled);
+}
 
 void DescribeTransform(TypeBuilder<Transform>& t) {
     t.Property("localPosition", &Transform::localPosition, &Transform::SetLocalPosition)

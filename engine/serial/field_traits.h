@@ -33,20 +33,31 @@ struct PlainTraits {
     static void Remap(T&, const RefRemap&) {}
 };
 
-template <> struct FieldTraits<bool> : PlainTraits<bool, FieldKind::Bool> {};
-template <> struct FieldTraits<int> : PlainTraits<int, FieldKind::Int> {};
-template <> struct FieldTraits<float> : PlainTraits<float, FieldKind::Float> {};
-template <> struct FieldTraits<double> : PlainTraits<double, FieldKind::Double> {};
-template <> struct FieldTraits<std::string> : PlainTraits<std::string, FieldKind::String> {};
-template <> struct FieldTraits<Vector2> : PlainTraits<Vector2, FieldKind::Vector2> {};
-template <> struct FieldTraits<Vector3> : PlainTraits<Vector3, FieldKind::Vector3> {};
-template <> struct FieldTraits<Vector4> : PlainTraits<Vector4, FieldKind::Vector4> {};
-template <> struct FieldTraits<Vector2Int> : PlainTraits<Vector2Int, FieldKind::Vector2Int> {};
-template <> struct FieldTraits<Color> : PlainTraits<Color, FieldKind::Color> {};
-template <> struct FieldTraits<Rect> : PlainTraits<Rect, FieldKind::Rect> {};
+template <>
+struct FieldTraits<bool> : PlainTraits<bool, FieldKind::Bool> {};
+template <>
+struct FieldTraits<int> : PlainTraits<int, FieldKind::Int> {};
+template <>
+struct FieldTraits<float> : PlainTraits<float, FieldKind::Float> {};
+template <>
+struct FieldTraits<double> : PlainTraits<double, FieldKind::Double> {};
+template <>
+struct FieldTraits<std::string> : PlainTraits<std::string, FieldKind::String> {};
+template <>
+struct FieldTraits<Vector2> : PlainTraits<Vector2, FieldKind::Vector2> {};
+template <>
+struct FieldTraits<Vector3> : PlainTraits<Vector3, FieldKind::Vector3> {};
+template <>
+struct FieldTraits<Vector4> : PlainTraits<Vector4, FieldKind::Vector4> {};
+template <>
+struct FieldTraits<Vector2Int> : PlainTraits<Vector2Int, FieldKind::Vector2Int> {};
+template <>
+struct FieldTraits<Color> : PlainTraits<Color, FieldKind::Color> {};
+template <>
+struct FieldTraits<Rect> : PlainTraits<Rect, FieldKind::Rect> {};
 
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct FieldTraits<E> {
     static constexpr bool hasRefs = false;
     static FieldType Type() {
@@ -66,12 +77,14 @@ struct FieldTraits<E> {
 };
 
 template <class X>
-    requires(std::is_same_v<X, SceneObject> || std::is_base_of_v<Component, X> || std::is_same_v<X, Object>)
-struct FieldTraits<Ref<X>> {
+requires(std::is_same_v<X, SceneObject> || std::is_base_of_v<Component, X> ||
+         std::is_same_v<X, Object>) struct FieldTraits<Ref<X>> {
     static constexpr bool hasRefs = true;
     static bool Accepts(const Object& o) {
-        if constexpr (std::is_same_v<X, Object>) return true;
-        else return dynamic_cast<const X*>(&o) != nullptr;
+        if constexpr (std::is_same_v<X, Object>)
+            return true;
+        else
+            return dynamic_cast<const X*>(&o) != nullptr;
     }
     static FieldType Type() {
         FieldType t{FieldKind::ObjectRef};
@@ -103,7 +116,7 @@ struct FieldTraits<Ref<X>> {
 };
 
 template <class A>
-    requires std::is_base_of_v<Object, A>
+requires std::is_base_of_v<Object, A>
 struct FieldTraits<std::shared_ptr<A>> {
     static constexpr bool hasRefs = false;  // assets are shared, never copied
     static bool Accepts(const Object& o) { return dynamic_cast<const A*>(&o) != nullptr; }
@@ -152,8 +165,7 @@ template <class T, class A>
 struct IsVector<std::vector<T, A>> : std::true_type {};
 
 template <class T>
-    requires(!IsVector<T>::value)
-struct FieldTraits<std::vector<T>> {
+requires(!IsVector<T>::value) struct FieldTraits<std::vector<T>> {
     using Element = FieldTraits<T>;
     static constexpr bool hasRefs = Element::hasRefs;
     static FieldType Type() {

@@ -6,7 +6,8 @@
 namespace Engine {
 namespace {
 
-SceneObject* CopyAndAttach(const SceneObject& original, Transform* parent, const Component* want, Component** found) {
+SceneObject* CopyAndAttach(const SceneObject& original, Transform* parent, const Component* want,
+                           Component** found) {
     detail::TreeCopy copy;
     auto root = detail::CopyObject(original, copy);
     detail::CopyFields(copy);

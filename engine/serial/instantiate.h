@@ -23,16 +23,14 @@ SceneObject* Instantiate(const SceneObject* original, Transform* parent = nullpt
 
 // Copies the component's object and returns the copy's counterpart of `component`.
 template <class T>
-    requires std::is_base_of_v<Component, T>
-T* Instantiate(const T* component, Transform* parent = nullptr);
+requires std::is_base_of_v<Component, T> T* Instantiate(const T* component, Transform* parent = nullptr);
 
 namespace detail {
 Component* InstantiateComponent(const Component* component, Transform* parent);
 }
 
 template <class T>
-    requires std::is_base_of_v<Component, T>
-T* Instantiate(const T* component, Transform* parent) {
+requires std::is_base_of_v<Component, T> T* Instantiate(const T* component, Transform* parent) {
     return static_cast<T*>(detail::InstantiateComponent(component, parent));
 }
 

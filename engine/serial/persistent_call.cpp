@@ -17,7 +17,8 @@ void PersistentEvent::Invoke(const MessageArg& value) const {
     for (const PersistentCall& call : calls) {
         SceneObject* target = call.target.Get();
         if (!target) {
-            Log::Warning("Serial", Log::Cat("persistent call '", call.method, "': its target is gone; skipped"));
+            Log::Warning("Serial",
+                         Log::Cat("persistent call '", call.method, "': its target is gone; skipped"));
             continue;
         }
         const ComponentType* only = nullptr;
@@ -33,8 +34,8 @@ void PersistentEvent::Invoke(const MessageArg& value) const {
         for (auto& c : target->components())
             if (!only || only->IsInstance(*c)) receivers.emplace_back(c.get());
         if (only && receivers.empty()) {
-            Log::Warning("Serial", Log::Cat("persistent call '", call.method, "': '", target->name(), "' has no ",
-                                            call.component, "; skipped"));
+            Log::Warning("Serial", Log::Cat("persistent call '", call.method, "': '", target->name(),
+                                            "' has no ", call.component, "; skipped"));
             continue;
         }
         const MessageArg& arg = call.dynamic ? value : call.arg;
@@ -48,7 +49,8 @@ void PersistentEvent::Invoke(const MessageArg& value) const {
             Runtime* rt = Runtime::TryCurrent();
             std::string what = Log::Cat("persistent call '", call.method, "'");
             if (rt) {
-                rt->lifecycle().Guarded(c, "Serial", what, [&] { MessageTable::Invoke(*c, call.method, arg); });
+                rt->lifecycle().Guarded(c, "Serial", what,
+                                        [&] { MessageTable::Invoke(*c, call.method, arg); });
             } else {
                 try {
                     MessageTable::Invoke(*c, call.method, arg);
@@ -61,16 +63,18 @@ void PersistentEvent::Invoke(const MessageArg& value) const {
             if (only) break;  // a named component: the first one of that type only
         }
         if (!reached)
-            Log::Warning("Serial", Log::Cat("persistent call '", call.method, "' is not registered on '", target->name(),
-                                            "'", call.component.empty() ? "" : Log::Cat(" (", call.component, ")"),
-                                            "; skipped"));
+            Log::Warning(
+                "Serial",
+                Log::Cat("persistent call '", call.method, "' is not registered on '", target->name(), "'",
+                         call.component.empty() ? "" : Log::Cat(" (", call.component, ")"), "; skipped"));
     }
 }
 
 namespace detail {
 void RemapEvent(PersistentEvent& e, const RefRemap& remap) {
     for (PersistentCall& call : e.calls()) {
-        if (Object* copy = remap.Map(call.target.Get())) call.target = Ref<SceneObject>(dynamic_cast<SceneObject*>(copy));
+        if (Object* copy = remap.Map(call.target.Get()))
+            call.target = Ref<SceneObject>(dynamic_cast<SceneObject*>(copy));
         if (auto* r = std::get_if<Ref<Object>>(&call.arg))
             if (Object* copy = remap.Map(r->Get())) call.arg = Ref<Object>(copy);
     }

@@ -47,7 +47,7 @@ struct PersistentCall {
 };
 
 class PersistentEvent {
-public:
+  public:
     // `value` goes to the calls marked dynamic; the others get their own argument.
     void Invoke(const MessageArg& value = {}) const;
 
@@ -59,7 +59,7 @@ public:
     bool empty() const { return calls_.empty(); }
     bool operator==(const PersistentEvent&) const = default;
 
-private:
+  private:
     std::vector<PersistentCall> calls_;
 };
 

@@ -34,14 +34,16 @@ Prefab::Result Prefab::FromJson(std::string_view text, std::string sourceName) {
 }
 
 Prefab::Result Prefab::FromFile(const std::string& path) {
-    return detail::LoadFile<Result>(path, [](const std::string& text, const std::string& p) { return FromJson(text, p); });
+    return detail::LoadFile<Result>(
+        path, [](const std::string& text, const std::string& p) { return FromJson(text, p); });
 }
 
 std::shared_ptr<Prefab> Prefab::FromObject(const SceneObject& original, std::string sourceName) {
     detail::TreeCopy copy;
     auto root = detail::CopyObject(original, copy);
     detail::CopyFields(copy);
-    return std::shared_ptr<Prefab>(new Prefab(std::move(root), sourceName.empty() ? original.name() : std::move(sourceName)));
+    return std::shared_ptr<Prefab>(
+        new Prefab(std::move(root), sourceName.empty() ? original.name() : std::move(sourceName)));
 }
 
 std::shared_ptr<Prefab> Prefab::Pending(std::string text, std::string sourceName) {
@@ -61,7 +63,9 @@ void Prefab::BuildPending() {
     SetName(root_->name());
 }
 
-std::string Prefab::ToJson(int indent) const { return root_ ? Engine::ToJson(*root_, indent) : std::string(); }
+std::string Prefab::ToJson(int indent) const {
+    return root_ ? Engine::ToJson(*root_, indent) : std::string();
+}
 
 std::string ToJson(const SceneObject& root, int indent) {
     return detail::WriteTrees({&root}).front().dump(indent);

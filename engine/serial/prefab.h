@@ -6,7 +6,8 @@
 //     "components": [ {"type": "Transform", "localPosition": [0, 1, 0]},
 //                     {"type": "Button", "onClick": [{"target": "Root/Panel/Ok", "method": "OnOk"}]},
 //                     {"type": "SpriteRenderer", "sprite": "Common:btn_bg", "color": [1, 1, 1, 1],
-//                      "target": {"ref": "Root/Child"}, "other": {"ref": "Root/Child", "component": "Button"}} ],
+//                      "target": {"ref": "Root/Child"}, "other": {"ref": "Root/Child", "component":
+//                      "Button"}} ],
 //     "children": [ ...objects... ] }
 //   name is required; active (true), layer (0), tag ("Untagged"), components and children are
 //   optional. Every object has a transform: a plain Transform unless a component entry names a
@@ -44,7 +45,7 @@
 namespace Engine {
 
 class Prefab final : public Object {
-public:
+  public:
     using Result = SerialResult<std::shared_ptr<Prefab>>;
 
     static Result FromJson(std::string_view text, std::string sourceName);
@@ -68,7 +69,7 @@ public:
     // The template written back in the file format (pretty-printed with `indent` spaces, -1: one line).
     std::string ToJson(int indent = 2) const;
 
-private:
+  private:
     Prefab(std::unique_ptr<SceneObject> root, std::string sourceName);
     Prefab() = default;
     std::unique_ptr<SceneObject> root_;

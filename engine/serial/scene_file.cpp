@@ -5,15 +5,21 @@
 
 namespace Engine {
 
-SceneFile::SceneFile(std::string sceneName, std::string sourceName, std::vector<std::unique_ptr<SceneObject>> roots)
-    : Object(sceneName), sceneName_(std::move(sceneName)), sourceName_(std::move(sourceName)), roots_(std::move(roots)) {}
+SceneFile::SceneFile(std::string sceneName, std::string sourceName,
+                     std::vector<std::unique_ptr<SceneObject>> roots)
+    : Object(sceneName),
+      sceneName_(std::move(sceneName)),
+      sourceName_(std::move(sourceName)),
+      roots_(std::move(roots)) {}
 
 SceneFile::~SceneFile() = default;
 
 SceneFile::Result SceneFile::FromJson(std::string_view text, std::string sourceName) {
     return detail::GuardedLoad<Result>(sourceName, [&] {
         nlohmann::json j = detail::ParseJson(text, sourceName);
-        auto fail = [&](const std::string& what) { throw detail::LoadFailure{Log::Cat(sourceName, ": ", what)}; };
+        auto fail = [&](const std::string& what) {
+            throw detail::LoadFailure{Log::Cat(sourceName, ": ", what)};
+        };
         if (!j.is_object()) fail("a scene file is an object {\"scene\": name, \"roots\": [...]}");
         for (auto it = j.begin(); it != j.end(); ++it)
             if (it.key() != "scene" && it.key() != "roots") fail(Log::Cat("unknown key '", it.key(), "'"));
@@ -30,7 +36,8 @@ SceneFile::Result SceneFile::FromJson(std::string_view text, std::string sourceN
 }
 
 SceneFile::Result SceneFile::FromFile(const std::string& path) {
-    return detail::LoadFile<Result>(path, [](const std::string& text, const std::string& p) { return FromJson(text, p); });
+    return detail::LoadFile<Result>(
+        path, [](const std::string& text, const std::string& p) { return FromJson(text, p); });
 }
 
 void SceneFile::BuildInto(Scene& scene) const {
@@ -81,11 +88,12 @@ void RegisterSceneSource(SceneManager& scenes, const std::string& sceneName, std
 
 void RegisterSceneFile(SceneManager& scenes, const std::string& sceneName, std::string path) {
     std::string source = path;
-    RegisterSceneSource(scenes, sceneName, std::move(source), [path = std::move(path)]() -> std::optional<std::string> {
-        std::string text;
-        if (!detail::ReadTextFile(path, text)) return std::nullopt;
-        return text;
-    });
+    RegisterSceneSource(scenes, sceneName, std::move(source),
+                        [path = std::move(path)]() -> std::optional<std::string> {
+                            std::string text;
+                            if (!detail::ReadTextFile(path, text)) return std::nullopt;
+                            return text;
+                        });
 }
 
 }  // namespace Engine

@@ -20,7 +20,7 @@
 namespace Engine {
 
 class SceneFile final : public Object {
-public:
+  public:
     using Result = SerialResult<std::shared_ptr<SceneFile>>;
 
     // Checks everything, exactly like Prefab::FromJson.
@@ -34,7 +34,7 @@ public:
     // Copies the roots into `scene` (see above). Always succeeds for a loaded file.
     void BuildInto(Scene& scene) const;
 
-private:
+  private:
     SceneFile(std::string sceneName, std::string sourceName, std::vector<std::unique_ptr<SceneObject>> roots);
     std::string sceneName_;
     std::string sourceName_;

@@ -11,7 +11,7 @@ namespace Engine {
 
 template <class T>
 class SerialResult {
-public:
+  public:
     static SerialResult Success(T value) { return SerialResult(std::move(value), {}, true); }
     static SerialResult Failure(std::string error) { return SerialResult(T{}, std::move(error), false); }
 
@@ -30,8 +30,9 @@ public:
     const T& operator*() const& { return value(); }
     const T* operator->() const { return &value(); }
 
-private:
-    SerialResult(T value, std::string error, bool ok) : value_(std::move(value)), error_(std::move(error)), ok_(ok) {}
+  private:
+    SerialResult(T value, std::string error, bool ok)
+        : value_(std::move(value)), error_(std::move(error)), ok_(ok) {}
     T value_;
     std::string error_;
     bool ok_ = false;

@@ -43,7 +43,8 @@ std::unique_ptr<SceneObject> CopyNode(const SceneObject& original, TreeCopy& cop
     std::unique_ptr<SceneObject> o;
     if (transformType && typeid(*fromTransform) != typeid(Transform) && !transformType->isAbstract()) {
         std::unique_ptr<Component> t = transformType->Create();
-        o = SceneObject::NewDetached(original.name(), std::unique_ptr<Transform>(static_cast<Transform*>(t.release())));
+        o = SceneObject::NewDetached(original.name(),
+                                     std::unique_ptr<Transform>(static_cast<Transform*>(t.release())));
     } else {
         if (!transformType) WarnUnregistered(*fromTransform);
         o = SceneObject::NewDetached(original.name());
@@ -77,8 +78,8 @@ void CopyFields(const TreeCopy& copy) {
             try {
                 f->Copy(*p.from, *p.to, copy.remap);
             } catch (const std::exception& e) {
-                Log::Error("Serial", Log::Cat("copying ", p.type->name(), ".", f->name(), " of '", p.from->objectName(),
-                                              "' threw: ", e.what()));
+                Log::Error("Serial", Log::Cat("copying ", p.type->name(), ".", f->name(), " of '",
+                                              p.from->objectName(), "' threw: ", e.what()));
             }
         }
     }

@@ -22,26 +22,44 @@ using nlohmann::json;
 
 const char* JsonTypeName(const json& j) {
     switch (j.type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::boolean: return "a bool";
+        case json::value_t::null:
+            return "null";
+        case json::value_t::boolean:
+            return "a bool";
         case json::value_t::number_integer:
-        case json::value_t::number_unsigned: return "an integer";
-        case json::value_t::number_float: return "a number";
-        case json::value_t::string: return "a string";
-        case json::value_t::array: return "an array";
-        case json::value_t::object: return "an object";
-        default: return "something else";
+        case json::value_t::number_unsigned:
+            return "an integer";
+        case json::value_t::number_float:
+            return "a number";
+        case json::value_t::string:
+            return "a string";
+        case json::value_t::array:
+            return "an array";
+        case json::value_t::object:
+            return "an object";
+        default:
+            return "something else";
     }
 }
 
 // Names and values from the file go into error lines as short escaped excerpts.
-std::string Quote(std::string_view s) { return "'" + Log::Excerpt(s) + "'"; }
+std::string Quote(std::string_view s) {
+    return "'" + Log::Excerpt(s) + "'";
+}
 
 // Place names are made for every field read, so they are plain appends, not streams.
-inline void Append(std::string& s, std::string_view v) { s += v; }
-inline void Append(std::string& s, const std::string& v) { s += v; }
-inline void Append(std::string& s, const char* v) { s += v; }
-inline void Append(std::string& s, size_t n) { s += std::to_string(n); }
+inline void Append(std::string& s, std::string_view v) {
+    s += v;
+}
+inline void Append(std::string& s, const std::string& v) {
+    s += v;
+}
+inline void Append(std::string& s, const char* v) {
+    s += v;
+}
+inline void Append(std::string& s, size_t n) {
+    s += std::to_string(n);
+}
 template <class... A>
 std::string Str(const A&... parts) {
     std::string s;
@@ -53,7 +71,7 @@ std::string Str(const A&... parts) {
 constexpr int kMaxObjectDepth = 100;
 
 class Reader {
-public:
+  public:
     explicit Reader(std::string source) : source_(std::move(source)) {}
 
     std::vector<std::unique_ptr<SceneObject>> Read(const std::vector<const json*>& roots) {
@@ -69,7 +87,7 @@ public:
         return std::move(roots_);
     }
 
-private:
+  private:
     // Where something is in the file: an object (an index into nodes_, -1 for none) and a short
     // tail (", components[2] (Probe), field 'x'"). The object's path is spelled out only for an
     // error, so deep trees cost no more than flat ones.
@@ -96,7 +114,7 @@ private:
         int index = 0;
         Place place;
         std::optional<FieldType> type;  // none: any object or component (message arguments)
-        bool objectOnly = false;           // persistent call targets
+        bool objectOnly = false;        // persistent call targets
         std::function<void(Object*)> assign;
     };
 
@@ -131,7 +149,8 @@ private:
 
     std::unique_ptr<SceneObject> ReadObject(const json& j, int parent, const Place& where, int depth) {
         if (!j.is_object()) Fail(where, Log::Cat("expected an object, got ", JsonTypeName(j)));
-        if (depth > kMaxObjectDepth) Fail(where, Log::Cat("objects nested deeper than ", kMaxObjectDepth, " levels"));
+        if (depth > kMaxObjectDepth)
+            Fail(where, Log::Cat("objects nested deeper than ", kMaxObjectDepth, " levels"));
         const json* name = Member(j, "name");
         if (!name) Fail(where, "missing \"name\"");
         if (!name->is_string()) Fail(where, Log::Cat("\"name\" must be a string, got ", JsonTypeName(*name)));
@@ -141,7 +160,8 @@ private:
         OnlyKeys(j, {"name", "active", "layer", "tag", "components", "children"}, path);
 
         const json* comps = Member(j, "components");
-        if (comps && !comps->is_array()) Fail(path, Log::Cat("\"components\" must be an array, got ", JsonTypeName(*comps)));
+        if (comps && !comps->is_array())
+            Fail(path, Log::Cat("\"components\" must be an array, got ", JsonTypeName(*comps)));
         // Types first: a transform subclass decides how the object is made.
         std::vector<const ComponentType*> types;
         int transformEntry = -1;
@@ -152,13 +172,16 @@ private:
                 if (!c.is_object()) Fail(place, Log::Cat("expected an object, got ", JsonTypeName(c)));
                 const json* type = Member(c, "type");
                 if (!type) Fail(place, "missing \"type\"");
-                if (!type->is_string()) Fail(place, Log::Cat("\"type\" must be a string, got ", JsonTypeName(*type)));
+                if (!type->is_string())
+                    Fail(place, Log::Cat("\"type\" must be a string, got ", JsonTypeName(*type)));
                 const ComponentType* t = ComponentRegistry::Find(type->get<std::string>());
                 if (!t) Fail(place, Log::Cat("unknown component type ", Quote(type->get<std::string>())));
-                if (t->isAbstract()) Fail(place, Log::Cat(Quote(t->name()), " is abstract and cannot be created"));
+                if (t->isAbstract())
+                    Fail(place, Log::Cat(Quote(t->name()), " is abstract and cannot be created"));
                 if (t->isTransform()) {
                     if (transformEntry >= 0)
-                        Fail(place, Log::Cat("a second transform (the first is components[", transformEntry, "])"));
+                        Fail(place,
+                             Log::Cat("a second transform (the first is components[", transformEntry, "])"));
                     transformEntry = static_cast<int>(i);
                 }
                 types.push_back(t);
@@ -168,18 +191,22 @@ private:
         std::unique_ptr<SceneObject> o;
         if (transformEntry >= 0 && types[transformEntry]->type() != typeid(Transform)) {
             std::unique_ptr<Component> c = types[transformEntry]->Create();
-            o = SceneObject::NewDetached(name->get<std::string>(), std::unique_ptr<Transform>(static_cast<Transform*>(c.release())));
+            o = SceneObject::NewDetached(name->get<std::string>(),
+                                         std::unique_ptr<Transform>(static_cast<Transform*>(c.release())));
         } else {
             o = SceneObject::NewDetached(name->get<std::string>());
         }
 
         for (size_t i = 0; i < types.size(); ++i) {
-            Component* c = static_cast<int>(i) == transformEntry ? o->transform() : o->AddComponent(types[i]->Create());
-            ReadFields((*comps)[i], *c, *types[i], Place{node, Str(", components[", i, "] (", types[i]->name(), ")")});
+            Component* c =
+                static_cast<int>(i) == transformEntry ? o->transform() : o->AddComponent(types[i]->Create());
+            ReadFields((*comps)[i], *c, *types[i],
+                       Place{node, Str(", components[", i, "] (", types[i]->name(), ")")});
         }
 
         if (const json* active = Member(j, "active")) {
-            if (!active->is_boolean()) Fail(path, Log::Cat("\"active\" must be true or false, got ", JsonTypeName(*active)));
+            if (!active->is_boolean())
+                Fail(path, Log::Cat("\"active\" must be true or false, got ", JsonTypeName(*active)));
             o->SetActive(active->get<bool>());
         }
         if (const json* layer = Member(j, "layer")) o->SetLayer(ReadInt(*layer, path.Plus(", \"layer\"")));
@@ -188,9 +215,11 @@ private:
             o->SetTag(tag->get<std::string>());
         }
         if (const json* children = Member(j, "children")) {
-            if (!children->is_array()) Fail(path, Log::Cat("\"children\" must be an array, got ", JsonTypeName(*children)));
+            if (!children->is_array())
+                Fail(path, Log::Cat("\"children\" must be an array, got ", JsonTypeName(*children)));
             for (size_t i = 0; i < children->size(); ++i) {
-                auto child = ReadObject((*children)[i], node, Place{node, Str(", children[", i, "]")}, depth + 1);
+                auto child =
+                    ReadObject((*children)[i], node, Place{node, Str(", children[", i, "]")}, depth + 1);
                 SceneObject::Attach(std::move(child), o->transform());  // stays detached: o is
             }
         }
@@ -202,7 +231,8 @@ private:
         const auto& fields = type.fields();
         for (auto it = entry.begin(); it != entry.end(); ++it) {
             if (it.key() == "type") continue;
-            auto f = std::find_if(fields.begin(), fields.end(), [&](const FieldInfo* fi) { return fi->name() == it.key(); });
+            auto f = std::find_if(fields.begin(), fields.end(),
+                                  [&](const FieldInfo* fi) { return fi->name() == it.key(); });
             if (f == fields.end()) Fail(place, Log::Cat("unknown field ", Quote(it.key())));
             Place fieldPlace = place.Plus(Str(", field '", Log::Excerpt(it.key()), "'"));
             pending_.push_back(Pending{&c, *f, seq, static_cast<size_t>(f - fields.begin()), fieldPlace, {}});
@@ -231,8 +261,7 @@ private:
     std::vector<double> Numbers(const json& j, std::initializer_list<size_t> lengths, const char* shape,
                                 const Place& place) const {
         bool fits = j.is_array() && std::find(lengths.begin(), lengths.end(), j.size()) != lengths.end();
-        if (fits)
-            fits = std::all_of(j.begin(), j.end(), [](const json& e) { return e.is_number(); });
+        if (fits) fits = std::all_of(j.begin(), j.end(), [](const json& e) { return e.is_number(); });
         if (!fits) Fail(place, Log::Cat("expected ", shape, ", got ", JsonTypeName(j)));
         std::vector<double> out;
         for (const json& e : j) out.push_back(e.get<double>());
@@ -253,8 +282,10 @@ private:
             float parts[4] = {0, 0, 0, 1};
             for (size_t i = 1; ok && i < s.size(); i += 2) {
                 int hi = HexDigit(s[i]), lo = HexDigit(s[i + 1]);
-                if (hi < 0 || lo < 0) ok = false;
-                else parts[(i - 1) / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
+                if (hi < 0 || lo < 0)
+                    ok = false;
+                else
+                    parts[(i - 1) / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
             }
             if (!ok) Fail(place, Log::Cat("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got ", Quote(s)));
             return {parts[0], parts[1], parts[2], parts[3]};
@@ -267,7 +298,9 @@ private:
     int ReadEnum(const json& j, const FieldType& t, const Place& place) const {
         if (j.is_number_integer()) return ReadInt(j, place);
         const auto* names = ComponentRegistry::EnumNames(t.target);
-        if (!j.is_string()) Fail(place, Log::Cat("expected ", names ? "a name or " : "", "an integer, got ", JsonTypeName(j)));
+        if (!j.is_string())
+            Fail(place,
+                 Log::Cat("expected ", names ? "a name or " : "", "an integer, got ", JsonTypeName(j)));
         const std::string s = j.get<std::string>();
         std::string known;
         if (names)
@@ -286,7 +319,8 @@ private:
             element.list = false;
             out = FieldValue::List(j.size());
             auto& list = *out.As<FieldValue::List>();  // never resized again: fixups point into it
-            for (size_t i = 0; i < j.size(); ++i) ReadValue(j[i], element, list[i], place.Plus(Str("[", i, "]")));
+            for (size_t i = 0; i < j.size(); ++i)
+                ReadValue(j[i], element, list[i], place.Plus(Str("[", i, "]")));
             return;
         }
         switch (t.kind) {
@@ -294,9 +328,15 @@ private:
                 if (!j.is_boolean()) Fail(place, Log::Cat("expected true or false, got ", JsonTypeName(j)));
                 out = j.get<bool>();
                 return;
-            case FieldKind::Int: out = ReadInt(j, place); return;
-            case FieldKind::Float: out = static_cast<float>(ReadNumber(j, place)); return;
-            case FieldKind::Double: out = ReadNumber(j, place); return;
+            case FieldKind::Int:
+                out = ReadInt(j, place);
+                return;
+            case FieldKind::Float:
+                out = static_cast<float>(ReadNumber(j, place));
+                return;
+            case FieldKind::Double:
+                out = ReadNumber(j, place);
+                return;
             case FieldKind::String:
                 if (!j.is_string()) Fail(place, Log::Cat("expected a string, got ", JsonTypeName(j)));
                 out = j.get<std::string>();
@@ -318,21 +358,32 @@ private:
                 return;
             }
             case FieldKind::Vector2Int: {
-                if (!j.is_array() || j.size() != 2) Fail(place, Log::Cat("expected [x, y] integers, got ", JsonTypeName(j)));
+                if (!j.is_array() || j.size() != 2)
+                    Fail(place, Log::Cat("expected [x, y] integers, got ", JsonTypeName(j)));
                 out = Vector2Int{ReadInt(j[0], place), ReadInt(j[1], place)};
                 return;
             }
-            case FieldKind::Color: out = ReadColor(j, place); return;
+            case FieldKind::Color:
+                out = ReadColor(j, place);
+                return;
             case FieldKind::Rect: {
                 auto n = Numbers(j, {4}, "[x, y, width, height]", place);
                 out = Rect(static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2]),
                            static_cast<float>(n[3]));
                 return;
             }
-            case FieldKind::Enum: out = ReadEnum(j, t, place); return;
-            case FieldKind::ObjectRef: ReadObjectRef(j, t, out, place); return;
-            case FieldKind::Asset: ReadAsset(j, t, out, place); return;
-            case FieldKind::Event: ReadEvent(j, out, place); return;
+            case FieldKind::Enum:
+                out = ReadEnum(j, t, place);
+                return;
+            case FieldKind::ObjectRef:
+                ReadObjectRef(j, t, out, place);
+                return;
+            case FieldKind::Asset:
+                ReadAsset(j, t, out, place);
+                return;
+            case FieldKind::Event:
+                ReadEvent(j, out, place);
+                return;
         }
     }
 
@@ -349,10 +400,12 @@ private:
         if (t) f.type = *t;
         f.objectOnly = objectOnly || (t && t->targetIsSceneObject);
         if (const json* comp = Member(j, "component")) {
-            if (!comp->is_string()) Fail(place, Log::Cat("\"component\" must be a string, got ", JsonTypeName(*comp)));
+            if (!comp->is_string())
+                Fail(place, Log::Cat("\"component\" must be a string, got ", JsonTypeName(*comp)));
             if (f.objectOnly) Fail(place, "refers to an object, so it cannot name a component");
             f.component = comp->get<std::string>();
-            if (!ComponentRegistry::Find(f.component)) Fail(place, Log::Cat("unknown component type ", Quote(f.component)));
+            if (!ComponentRegistry::Find(f.component))
+                Fail(place, Log::Cat("unknown component type ", Quote(f.component)));
         }
         if (const json* index = Member(j, "index")) {
             if (f.objectOnly) Fail(place, "refers to an object, so it cannot take an \"index\"");
@@ -369,22 +422,26 @@ private:
         ReadRefObject(j, &t, false, place, [&out](Object* o) { out = Ref<Object>(o); });
     }
 
-    std::shared_ptr<Object> ResolveAsset(const std::string& ref, std::type_index type, bool (*accepts)(const Object&),
-                                         const Place& place, std::string* typeNameOut = nullptr) const {
+    std::shared_ptr<Object> ResolveAsset(const std::string& ref, std::type_index type,
+                                         bool (*accepts)(const Object&), const Place& place,
+                                         std::string* typeNameOut = nullptr) const {
         const std::string* typeName = AssetTypes::NameOf(type);
         if (!typeName) {
-            Log::Error("Serial", Log::Cat(source_, ": ", Text(place), ": asset ", Quote(ref),
-                                          " has a class that is not registered as an asset type; left empty"));
+            Log::Error("Serial",
+                       Log::Cat(source_, ": ", Text(place), ": asset ", Quote(ref),
+                                " has a class that is not registered as an asset type; left empty"));
             return nullptr;
         }
         if (typeNameOut) *typeNameOut = *typeName;
         std::shared_ptr<Object> a = AssetResolver::Resolve(*typeName, ref);
         if (!a) {
-            Log::Warning("Serial", Log::Cat(source_, ": ", Text(place), ": ", *typeName, " ", Quote(ref), " not found; left empty"));
+            Log::Warning("Serial", Log::Cat(source_, ": ", Text(place), ": ", *typeName, " ", Quote(ref),
+                                            " not found; left empty"));
             return nullptr;
         }
         if (accepts && !accepts(*a)) {
-            Log::Warning("Serial", Log::Cat(source_, ": ", Text(place), ": ", Quote(ref), " is not a ", *typeName, "; left empty"));
+            Log::Warning("Serial", Log::Cat(source_, ": ", Text(place), ": ", Quote(ref), " is not a ",
+                                            *typeName, "; left empty"));
             return nullptr;
         }
         return a;
@@ -393,7 +450,9 @@ private:
     void ReadAsset(const json& j, const FieldType& t, FieldValue& out, const Place& place) {
         out = std::shared_ptr<Object>();
         if (j.is_null()) return;
-        if (!j.is_string()) Fail(place, Log::Cat("expected an asset \"bundle-or-folder:name\" or null, got ", JsonTypeName(j)));
+        if (!j.is_string())
+            Fail(place,
+                 Log::Cat("expected an asset \"bundle-or-folder:name\" or null, got ", JsonTypeName(j)));
         const std::string ref = j.get<std::string>();
         if (ref.empty()) return;
         out = ResolveAsset(ref, t.target, t.accepts, place);
@@ -415,18 +474,23 @@ private:
             Fail(place, "expected \"method\": a method name");
         call.method = method->get<std::string>();
         if (const json* comp = Member(j, "component")) {
-            if (!comp->is_string()) Fail(place, Log::Cat("\"component\" must be a string, got ", JsonTypeName(*comp)));
+            if (!comp->is_string())
+                Fail(place, Log::Cat("\"component\" must be a string, got ", JsonTypeName(*comp)));
             call.component = comp->get<std::string>();
-            if (!ComponentRegistry::Find(call.component)) Fail(place, Log::Cat("unknown component type ", Quote(call.component)));
+            if (!ComponentRegistry::Find(call.component))
+                Fail(place, Log::Cat("unknown component type ", Quote(call.component)));
         }
         if (const json* dyn = Member(j, "dynamic")) {
-            if (!dyn->is_boolean()) Fail(place, Log::Cat("\"dynamic\" must be true or false, got ", JsonTypeName(*dyn)));
+            if (!dyn->is_boolean())
+                Fail(place, Log::Cat("\"dynamic\" must be true or false, got ", JsonTypeName(*dyn)));
             call.dynamic = dyn->get<bool>();
         }
         const json* target = Member(j, "target");
         if (!target) Fail(place, "missing \"target\"");
         PersistentCall* slot = &call;
-        auto assignTarget = [slot](Object* o) { slot->target = Ref<SceneObject>(dynamic_cast<SceneObject*>(o)); };
+        auto assignTarget = [slot](Object* o) {
+            slot->target = Ref<SceneObject>(dynamic_cast<SceneObject*>(o));
+        };
         if (target->is_string()) {
             Fixup f;
             f.path = target->get<std::string>();
@@ -441,15 +505,21 @@ private:
     }
 
     void ReadArg(const json& j, PersistentCall& call, const Place& place) {
-        if (j.is_boolean()) call.arg = j.get<bool>();
-        else if (j.is_number_integer()) call.arg = ReadInt(j, place);
-        else if (j.is_number_float()) call.arg = static_cast<float>(j.get<double>());
-        else if (j.is_string()) call.arg = j.get<std::string>();
+        if (j.is_boolean())
+            call.arg = j.get<bool>();
+        else if (j.is_number_integer())
+            call.arg = ReadInt(j, place);
+        else if (j.is_number_float())
+            call.arg = static_cast<float>(j.get<double>());
+        else if (j.is_string())
+            call.arg = j.get<std::string>();
         else if (j.is_object() && j.size() == 1 && j.begin().key() != "ref") {
             const std::string key = j.begin().key();
             const json& v = j.begin().value();
-            if (key == "int") call.arg = ReadInt(v, place);
-            else if (key == "float") call.arg = static_cast<float>(ReadNumber(v, place));
+            if (key == "int")
+                call.arg = ReadInt(v, place);
+            else if (key == "float")
+                call.arg = static_cast<float>(ReadNumber(v, place));
             else if (key == "bool") {
                 if (!v.is_boolean()) Fail(place, Log::Cat("expected true or false, got ", JsonTypeName(v)));
                 call.arg = v.get<bool>();
@@ -532,7 +602,8 @@ private:
                                           : Log::Cat(Quote(f.path), " has no ", what));
             }
             if (named && f.type && !f.type->accepts(*target))
-                Fail(f.place, Log::Cat("the ", f.component, " on ", Quote(f.path), " does not fit this field"));
+                Fail(f.place,
+                     Log::Cat("the ", f.component, " on ", Quote(f.path), " does not fit this field"));
         }
         f.assign(target);
     }
@@ -584,12 +655,15 @@ json ParseJson(std::string_view text, const std::string& source) {
         size_t column = at - lineStart + 1;
         std::string what = Json::ParseErrorText(e);
         size_t detail = what.find(": ", what.find("column"));
-        if (what.find("column") != std::string::npos && detail != std::string::npos) what = what.substr(detail + 2);
-        throw LoadFailure{Log::Cat(source, ": JSON syntax error at line ", line, ", column ", column, ": ", what)};
+        if (what.find("column") != std::string::npos && detail != std::string::npos)
+            what = what.substr(detail + 2);
+        throw LoadFailure{
+            Log::Cat(source, ": JSON syntax error at line ", line, ", column ", column, ": ", what)};
     }
 }
 
-std::vector<std::unique_ptr<SceneObject>> ReadTrees(const std::vector<const json*>& roots, const std::string& source) {
+std::vector<std::unique_ptr<SceneObject>> ReadTrees(const std::vector<const json*>& roots,
+                                                    const std::string& source) {
     Reader reader(source);
     return reader.Read(roots);
 }

@@ -26,7 +26,7 @@ json Number(float f) {
 }
 
 class Writer {
-public:
+  public:
     explicit Writer(const std::vector<const SceneObject*>& roots) {
         for (const SceneObject* r : roots) Index(*r, "");
     }
@@ -41,13 +41,15 @@ public:
         for (auto& c : o.components()) {
             const ComponentType* type = ComponentRegistry::FindFor(*c);
             if (!type) {
-                Log::Warning("Serial", Log::Cat("'", paths_[&o], "': a component of an unregistered class is not saved"));
+                Log::Warning("Serial", Log::Cat("'", paths_[&o],
+                                                "': a component of an unregistered class is not saved"));
                 continue;
             }
             json entry = json::object();
             entry["type"] = type->name();
             for (const FieldInfo* f : type->fields())
-                entry[f->name()] = Value(f->Get(*c), f->type(), Log::Cat(paths_[&o], ", ", type->name(), ".", f->name()));
+                entry[f->name()] =
+                    Value(f->Get(*c), f->type(), Log::Cat(paths_[&o], ", ", type->name(), ".", f->name()));
             comps.push_back(std::move(entry));
         }
         j["components"] = std::move(comps);
@@ -57,7 +59,7 @@ public:
         return j;
     }
 
-private:
+  private:
     void Index(const SceneObject& o, const std::string& parentPath) {
         std::string path = parentPath.empty() ? o.name() : parentPath + "/" + o.name();
         paths_[&o] = path;
@@ -89,14 +91,17 @@ private:
             ++index;
         }
         json j{{"ref", *path}};
-        if (named) j["component"] = named->name();
-        else if (!t || t->accepts(*c->sceneObject())) return Outside(place);  // would read back as the object
+        if (named)
+            j["component"] = named->name();
+        else if (!t || t->accepts(*c->sceneObject()))
+            return Outside(place);  // would read back as the object
         if (index > 0) j["index"] = index;
         return j;
     }
 
     static json Outside(const std::string& place) {
-        Log::Warning("Serial", Log::Cat(place, ": refers to something outside the saved objects; saved as null"));
+        Log::Warning("Serial",
+                     Log::Cat(place, ": refers to something outside the saved objects; saved as null"));
         return nullptr;
     }
 
@@ -110,16 +115,20 @@ private:
         return std::visit(
             [&](const auto& v) -> json {
                 using V = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<V, std::monostate>) return nullptr;
-                else if constexpr (std::is_same_v<V, float>) return json{{"float", Number(v)}};
+                if constexpr (std::is_same_v<V, std::monostate>)
+                    return nullptr;
+                else if constexpr (std::is_same_v<V, float>)
+                    return json{{"float", Number(v)}};
                 else if constexpr (std::is_same_v<V, Engine::Ref<Engine::Object>>) {
                     if (call.heldAsset && v.Get() == call.heldAsset.get()) {
                         json j{{"asset", Asset(call.heldAsset)}};
-                        if (const std::string* n = AssetTypes::NameOf(typeid(*call.heldAsset))) j["type"] = *n;
+                        if (const std::string* n = AssetTypes::NameOf(typeid(*call.heldAsset)))
+                            j["type"] = *n;
                         return j;
                     }
                     return Ref(v.Get(), nullptr, place);
-                } else return json(v);
+                } else
+                    return json(v);
             },
             call.arg);
     }
@@ -131,7 +140,9 @@ private:
             std::string callPlace = Log::Cat(place, "[", i, "]");
             const std::string* target = PathOf(call.target.Get());
             if (!target) {
-                Log::Warning("Serial", Log::Cat(callPlace, ": its target is not among the saved objects; the call is not saved"));
+                Log::Warning("Serial",
+                             Log::Cat(callPlace,
+                                      ": its target is not among the saved objects; the call is not saved"));
                 continue;
             }
             json j{{"target", *target}, {"method", call.method}};
@@ -150,15 +161,21 @@ private:
             FieldType element = t;
             element.list = false;
             if (const auto* list = v.As<FieldValue::List>())
-                for (size_t i = 0; i < list->size(); ++i) out.push_back(Value((*list)[i], element, Log::Cat(place, "[", i, "]")));
+                for (size_t i = 0; i < list->size(); ++i)
+                    out.push_back(Value((*list)[i], element, Log::Cat(place, "[", i, "]")));
             return out;
         }
         switch (t.kind) {
-            case FieldKind::Bool: return *v.As<bool>();
-            case FieldKind::Int: return *v.As<int>();
-            case FieldKind::Float: return Number(*v.As<float>());
-            case FieldKind::Double: return *v.As<double>();
-            case FieldKind::String: return *v.As<std::string>();
+            case FieldKind::Bool:
+                return *v.As<bool>();
+            case FieldKind::Int:
+                return *v.As<int>();
+            case FieldKind::Float:
+                return Number(*v.As<float>());
+            case FieldKind::Double:
+                return *v.As<double>();
+            case FieldKind::String:
+                return *v.As<std::string>();
             case FieldKind::Vector2: {
                 auto p = *v.As<Vector2>();
                 return json::array({Number(p.x), Number(p.y)});

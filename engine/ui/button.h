@@ -14,7 +14,7 @@ class Graphic;
 class ToggleGroup;
 
 class Button : public Selectable, public IPointerClickHandler {
-public:
+  public:
     UIEvent<> onClick;
     // Clicks it as a tap would: nothing when inactive, disabled or not interactable.
     void Press();
@@ -23,7 +23,7 @@ public:
 };
 
 class Toggle : public Selectable, public IPointerClickHandler {
-public:
+  public:
     enum class ToggleTransition { None = 0, Fade = 1 };
 
     UIEvent<bool> onValueChanged;
@@ -44,7 +44,7 @@ public:
     void OnDisable() override;
     static void Describe(TypeBuilder<Toggle>& t);
 
-private:
+  private:
     friend class ToggleGroup;
     void Set(bool on, bool notify);
     void ShowGraphic(bool instant);
@@ -54,7 +54,7 @@ private:
 };
 
 class ToggleGroup : public Behaviour {
-public:
+  public:
     bool allowSwitchOff = false;
 
     // Turns every other toggle of the group off (raising their events).
@@ -66,7 +66,7 @@ public:
     void UnregisterToggle(Toggle* t);
     static void Describe(TypeBuilder<ToggleGroup>& t);
 
-private:
+  private:
     std::vector<Ref<Toggle>> toggles_;
 };
 

@@ -14,16 +14,24 @@ namespace Engine {
 Canvas::Canvas() = default;
 Canvas::~Canvas() = default;
 
-void Canvas::OnEnable() { UISystem::Current().Register(this); }
+void Canvas::OnEnable() {
+    UISystem::Current().Register(this);
+}
 
 void Canvas::OnDisable() {
     if (UISystem* s = UISystem::TryCurrent()) s->Unregister(this);
 }
 
-Camera* Canvas::worldCamera() const { return worldCamera_.Get(); }
-void Canvas::SetWorldCamera(Camera* camera) { worldCamera_ = CanvasCamera::Handle(camera); }
+Camera* Canvas::worldCamera() const {
+    return worldCamera_.Get();
+}
+void Canvas::SetWorldCamera(Camera* camera) {
+    worldCamera_ = CanvasCamera::Handle(camera);
+}
 
-RectTransform* Canvas::rectTransform() const { return ComponentCast<RectTransform>(transform()); }
+RectTransform* Canvas::rectTransform() const {
+    return ComponentCast<RectTransform>(transform());
+}
 
 Canvas* Canvas::NearestTo(const SceneObject* o) {
     for (; o; o = o->parent())
@@ -42,7 +50,9 @@ Canvas* Canvas::rootCanvas() const {
     return const_cast<Canvas*>(root);
 }
 
-bool Canvas::isRootCanvas() const { return rootCanvas() == this; }
+bool Canvas::isRootCanvas() const {
+    return rootCanvas() == this;
+}
 
 float Canvas::scaleFactor() const {
     const Canvas* r = rootCanvas();
@@ -51,16 +61,20 @@ float Canvas::scaleFactor() const {
 
 RenderMode Canvas::effectiveRenderMode() const {
     const Canvas* r = rootCanvas();
-    if (r->renderMode_ == RenderMode::ScreenSpaceCamera && !r->worldCamera_) return RenderMode::ScreenSpaceOverlay;
+    if (r->renderMode_ == RenderMode::ScreenSpaceCamera && !r->worldCamera_)
+        return RenderMode::ScreenSpaceOverlay;
     return r->renderMode_;
 }
 
 Camera* Canvas::eventCamera() const {
     const Canvas* r = rootCanvas();
     switch (effectiveRenderMode()) {
-    case RenderMode::ScreenSpaceOverlay: return nullptr;
-    case RenderMode::ScreenSpaceCamera: return r->worldCamera_.Get();
-    case RenderMode::WorldSpace: return r->worldCamera_ ? r->worldCamera_.Get() : CanvasCamera::Main();
+        case RenderMode::ScreenSpaceOverlay:
+            return nullptr;
+        case RenderMode::ScreenSpaceCamera:
+            return r->worldCamera_.Get();
+        case RenderMode::WorldSpace:
+            return r->worldCamera_ ? r->worldCamera_.Get() : CanvasCamera::Main();
     }
     return nullptr;
 }
@@ -88,7 +102,9 @@ void Canvas::UpdateRoot() {
     RectTransform* rt = rectTransform();
     if (!rt) {
         static bool warned = false;
-        if (!warned) Log::Error("UI", Log::Cat("canvas '", objectName(), "' needs a RectTransform (create it with CreateWith<RectTransform>)"));
+        if (!warned)
+            Log::Error("UI", Log::Cat("canvas '", objectName(),
+                                      "' needs a RectTransform (create it with CreateWith<RectTransform>)"));
         warned = true;
         return;
     }
@@ -120,7 +136,8 @@ void Canvas::UpdateRoot() {
     if (rt->localScale() != scale) rt->SetLocalScale(scale);
     if (!(rt->rotation() == rot)) rt->SetRotation(rot);
     Vector3 now = rt->position();
-    if (std::fabs(now.x - pos.x) > 1e-4f || std::fabs(now.y - pos.y) > 1e-4f || std::fabs(now.z - pos.z) > 1e-4f)
+    if (std::fabs(now.x - pos.x) > 1e-4f || std::fabs(now.y - pos.y) > 1e-4f ||
+        std::fabs(now.z - pos.z) > 1e-4f)
         rt->SetPosition(pos);
 }
 
@@ -132,14 +149,16 @@ float CanvasScaler::ComputeScaleFactor(Vector2 screen) const {
     float rx = screen.x / referenceResolution.x;
     float ry = screen.y / referenceResolution.y;
     switch (screenMatchMode) {
-    case ScreenMatchMode::MatchWidthOrHeight: {
-        // Blending the logarithms keeps a 0.5 match neutral between a wide and a tall screen.
-        float m = Mathf::Clamp01(matchWidthOrHeight);
-        float lw = std::log2(rx), lh = std::log2(ry);
-        return std::exp2(lw + (lh - lw) * m);
-    }
-    case ScreenMatchMode::Expand: return std::min(rx, ry);
-    case ScreenMatchMode::Shrink: return std::max(rx, ry);
+        case ScreenMatchMode::MatchWidthOrHeight: {
+            // Blending the logarithms keeps a 0.5 match neutral between a wide and a tall screen.
+            float m = Mathf::Clamp01(matchWidthOrHeight);
+            float lw = std::log2(rx), lh = std::log2(ry);
+            return std::exp2(lw + (lh - lw) * m);
+        }
+        case ScreenMatchMode::Expand:
+            return std::min(rx, ry);
+        case ScreenMatchMode::Shrink:
+            return std::max(rx, ry);
     }
     return 1;
 }

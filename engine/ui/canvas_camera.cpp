@@ -7,9 +7,13 @@
 
 namespace Engine::CanvasCamera {
 
-Ref<Camera> Handle(Camera* camera) { return Ref<Camera>(camera); }
+Ref<Camera> Handle(Camera* camera) {
+    return Ref<Camera>(camera);
+}
 
-Camera* Main() { return Camera::main(); }
+Camera* Main() {
+    return Camera::main();
+}
 
 Vector2 WorldToScreen(Camera* camera, Vector3 world) {
     if (!camera) return world.xy();

@@ -6,7 +6,9 @@
 
 namespace Engine {
 
-void CanvasGroup::SetAlpha(float a) { alpha_ = Mathf::Clamp01(a); }
+void CanvasGroup::SetAlpha(float a) {
+    alpha_ = Mathf::Clamp01(a);
+}
 
 CanvasGroup::Effect CanvasGroup::EffectAt(const SceneObject* o) {
     Effect e;

@@ -15,7 +15,7 @@ class TypeBuilder;
 class SceneObject;
 
 class CanvasGroup : public Behaviour {
-public:
+  public:
     float alpha() const { return alpha_; }
     void SetAlpha(float a);
     bool interactable() const { return interactable_; }
@@ -35,7 +35,7 @@ public:
 
     static void Describe(TypeBuilder<CanvasGroup>& t);
 
-private:
+  private:
     float alpha_ = 1;
     bool interactable_ = true;
     bool blocksRaycasts_ = true;

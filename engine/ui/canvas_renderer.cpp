@@ -47,14 +47,22 @@ void main() {
 
 CompareFunction FromStencilCompNumber(int v) {
     switch (v) {
-    case 1: return CompareFunction::Never;
-    case 2: return CompareFunction::Less;
-    case 3: return CompareFunction::Equal;
-    case 4: return CompareFunction::LessEqual;
-    case 5: return CompareFunction::Greater;
-    case 6: return CompareFunction::NotEqual;
-    case 7: return CompareFunction::GreaterEqual;
-    default: return CompareFunction::Always;
+        case 1:
+            return CompareFunction::Never;
+        case 2:
+            return CompareFunction::Less;
+        case 3:
+            return CompareFunction::Equal;
+        case 4:
+            return CompareFunction::LessEqual;
+        case 5:
+            return CompareFunction::Greater;
+        case 6:
+            return CompareFunction::NotEqual;
+        case 7:
+            return CompareFunction::GreaterEqual;
+        default:
+            return CompareFunction::Always;
     }
 }
 
@@ -71,8 +79,10 @@ bool ClipRectFor(const UIFrame& f, int clip, Rect& out) {
         w[1] = m.MultiplyPoint({r.xMin(), r.yMax(), 0});
         w[2] = m.MultiplyPoint({r.xMax(), r.yMax(), 0});
         w[3] = m.MultiplyPoint({r.xMax(), r.yMin(), 0});
-        float ax0 = std::min({w[0].x, w[1].x, w[2].x, w[3].x}), ax1 = std::max({w[0].x, w[1].x, w[2].x, w[3].x});
-        float ay0 = std::min({w[0].y, w[1].y, w[2].y, w[3].y}), ay1 = std::max({w[0].y, w[1].y, w[2].y, w[3].y});
+        float ax0 = std::min({w[0].x, w[1].x, w[2].x, w[3].x}),
+              ax1 = std::max({w[0].x, w[1].x, w[2].x, w[3].x});
+        float ay0 = std::min({w[0].y, w[1].y, w[2].y, w[3].y}),
+              ay1 = std::max({w[0].y, w[1].y, w[2].y, w[3].y});
         x0 = std::max(x0, ax0);
         y0 = std::max(y0, ay0);
         x1 = std::min(x1, ax1);
@@ -114,26 +124,37 @@ void DrawGroup(QuadBatch& batch, const UIFrame& f, const UIDrawGroup& g, UISyste
 
         int depth = item.stencilDepth;
         switch (item.kind) {
-        case UIDrawItem::Kind::Graphic:
-            if (depth > 0 || (mat && mat->HasValue("_StencilComp"))) {
-                st.stencil.enabled = true;
-                st.stencil.compare = mat && mat->HasValue("_StencilComp") ? FromStencilCompNumber(mat->GetInt("_StencilComp"))
-                                                                           : CompareFunction::Equal;
-                st.stencil.reference = static_cast<uint8_t>(depth);
-                st.stencil.writeMask = 0;
-                st.stencil.pass = StencilOp::Keep;
-            }
-            break;
-        case UIDrawItem::Kind::MaskPush:
-            st.stencil = {true, CompareFunction::Equal, static_cast<uint8_t>(depth - 1), 0xFF, 0xFF,
-                          StencilOp::IncrementSaturate, StencilOp::Keep};
-            st.colorWrite = item.showMaskGraphic && base.a > 0;
-            break;
-        case UIDrawItem::Kind::MaskPop:
-            st.stencil = {true, CompareFunction::Equal, static_cast<uint8_t>(depth), 0xFF, 0xFF,
-                          StencilOp::DecrementSaturate, StencilOp::Keep};
-            st.colorWrite = false;
-            break;
+            case UIDrawItem::Kind::Graphic:
+                if (depth > 0 || (mat && mat->HasValue("_StencilComp"))) {
+                    st.stencil.enabled = true;
+                    st.stencil.compare = mat && mat->HasValue("_StencilComp")
+                                             ? FromStencilCompNumber(mat->GetInt("_StencilComp"))
+                                             : CompareFunction::Equal;
+                    st.stencil.reference = static_cast<uint8_t>(depth);
+                    st.stencil.writeMask = 0;
+                    st.stencil.pass = StencilOp::Keep;
+                }
+                break;
+            case UIDrawItem::Kind::MaskPush:
+                st.stencil = {true,
+                              CompareFunction::Equal,
+                              static_cast<uint8_t>(depth - 1),
+                              0xFF,
+                              0xFF,
+                              StencilOp::IncrementSaturate,
+                              StencilOp::Keep};
+                st.colorWrite = item.showMaskGraphic && base.a > 0;
+                break;
+            case UIDrawItem::Kind::MaskPop:
+                st.stencil = {true,
+                              CompareFunction::Equal,
+                              static_cast<uint8_t>(depth),
+                              0xFF,
+                              0xFF,
+                              StencilOp::DecrementSaturate,
+                              StencilOp::Keep};
+                st.colorWrite = false;
+                break;
         }
         Rect clip;
         if (ClipRectFor(f, item.clip, clip)) {
@@ -166,10 +187,13 @@ void Install(UISystem& ui) {
     UISystem* self = &ui;
     Renderer& r = Renderer::Get();
     // Counters and root sizes are settled once per rendered frame, before the cameras run.
-    Runtime::Current().AddFrameHook(FramePhase::Render, "ui.render.prepare", [self] {
-        self->lastStats = {};
-        self->UpdateCanvases();
-    }, -10);
+    Runtime::Current().AddFrameHook(
+        FramePhase::Render, "ui.render.prepare",
+        [self] {
+            self->lastStats = {};
+            self->UpdateCanvases();
+        },
+        -10);
     r.AddPass(kCanvasPassOrder, "ui.canvases", [self] {
         UIFrame frame;
         self->BuildFrame(frame);

@@ -10,8 +10,8 @@
 // Masks: the mask graphic writes depth d into the stencil where it has alpha (Equal d-1,
 // increment), its children test Equal d, and after the children the graphic is drawn again
 // with colour writes off to decrement the stencil back. A material with an int "_StencilComp"
-// (numbered as material files number them: 3 Equal, 6 NotEqual, 8 Always ...) overrides the children's comparison,
-// which cuts holes ("draw only outside the mask"). RectMask2D clips by the shader's clip rect.
+// (numbered as material files number them: 3 Equal, 6 NotEqual, 8 Always ...) overrides the children's
+// comparison, which cuts holes ("draw only outside the mask"). RectMask2D clips by the shader's clip rect.
 #include "engine/ui/ui_system.h"
 
 namespace Engine {

@@ -45,7 +45,8 @@ I* ComponentCast(Component* c) {
     I* p = dynamic_cast<I*>(c);
     if (memo.used + 1 < detail::CastMemo::kSlots / 2) {  // keep the table sparse; past that, just cast
         memo.keys[s] = type;
-        memo.offsets[s] = p ? reinterpret_cast<char*>(p) - reinterpret_cast<char*>(c) : detail::CastMemo::kNoCast;
+        memo.offsets[s] =
+            p ? reinterpret_cast<char*>(p) - reinterpret_cast<char*>(c) : detail::CastMemo::kNoCast;
         ++memo.used;
     }
     return p;

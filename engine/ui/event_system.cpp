@@ -14,7 +14,8 @@ namespace Engine {
 
 namespace ExecuteEvents {
 bool ReportException(const SceneObject* o, const char* what) {
-    Log::Error("EventSystem", Log::Cat("a handler on '", o ? o->name() : std::string("?"), "' threw: ", what));
+    Log::Error("EventSystem",
+               Log::Cat("a handler on '", o ? o->name() : std::string("?"), "' threw: ", what));
     return true;
 }
 }  // namespace ExecuteEvents
@@ -35,19 +36,28 @@ EventSystem::EventSystem() {
         pointers_[i]->button = static_cast<InputButton>(i);
     }
     Input::mousePresent();  // the input service exists (and applies its queue) before the first Process
-    Runtime::Current().AddFrameHook(FramePhase::Input, "ui.events", [this] { Process(); }, kEventSystemOrder);
+    Runtime::Current().AddFrameHook(
+        FramePhase::Input, "ui.events", [this] { Process(); }, kEventSystemOrder);
 }
 
 EventSystem::~EventSystem() {
     if (Runtime* rt = Runtime::TryCurrent()) rt->RemoveFrameHook("ui.events");
 }
 
-EventSystem& EventSystem::current() { return Runtime::Current().Service<EventSystem>(); }
+EventSystem& EventSystem::current() {
+    return Runtime::Current().Service<EventSystem>();
+}
 
-void EventSystem::SetWorldRaycaster(WorldRaycaster fn) { WorldRaycasterSlot() = std::move(fn); }
-EventSystem::WorldRaycaster EventSystem::worldRaycaster() { return WorldRaycasterSlot(); }
+void EventSystem::SetWorldRaycaster(WorldRaycaster fn) {
+    WorldRaycasterSlot() = std::move(fn);
+}
+EventSystem::WorldRaycaster EventSystem::worldRaycaster() {
+    return WorldRaycasterSlot();
+}
 
-void EventSystem::SetEnabled(bool on) { enabled_ = on; }
+void EventSystem::SetEnabled(bool on) {
+    enabled_ = on;
+}
 
 std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) {
     PointerEventData e;
@@ -79,13 +89,15 @@ void EventSystem::RaycastAll(const PointerEventData& e, std::vector<RaycastResul
                 if (!UISystem::WorldPointInRect(item.world, rt->rect(), point, &world)) continue;
                 bool clipped = false;
                 for (int c = item.clip; c >= 0 && !clipped; c = frame.clips[c].parent)
-                    clipped = !UISystem::WorldPointInRect(frame.clips[c].world, frame.clips[c].rect->rect(), point);
+                    clipped =
+                        !UISystem::WorldPointInRect(frame.clips[c].world, frame.clips[c].rect->rect(), point);
                 if (clipped) continue;
                 bool valid = true;
                 try {
                     valid = gr->Raycast(screen, cam);
                 } catch (const std::exception& ex) {
-                    Log::Error("EventSystem", Log::Cat("raycast filter of '", gr->objectName(), "' threw: ", ex.what()));
+                    Log::Error("EventSystem",
+                               Log::Cat("raycast filter of '", gr->objectName(), "' threw: ", ex.what()));
                     valid = false;
                 }
                 if (!valid) continue;
@@ -119,7 +131,9 @@ void EventSystem::RaycastAll(const PointerEventData& e, std::vector<RaycastResul
     for (size_t i = 0; i < out.size(); ++i) out[i].index = static_cast<int>(i);
 }
 
-bool EventSystem::IsPointerOverGameObject() const { return pointers_[0]->pointerCurrentRaycast.isValid(); }
+bool EventSystem::IsPointerOverGameObject() const {
+    return pointers_[0]->pointerCurrentRaycast.isValid();
+}
 
 bool EventSystem::IsPointerOverUI() const {
     return pointers_[0]->pointerCurrentRaycast.isValid() && pointers_[0]->pointerCurrentRaycast.isUI;
@@ -144,10 +158,12 @@ void EventSystem::ProcessEnterExit(PointerEventData& e, SceneObject* newEnter) {
     e.pointerEnter = newEnter;
     for (auto& r : exits)
         if (SceneObject* o = r.Get())
-            ExecuteEvents::Execute<IPointerExitHandler>(o, [&](IPointerExitHandler& h) { h.OnPointerExit(e); });
+            ExecuteEvents::Execute<IPointerExitHandler>(o,
+                                                        [&](IPointerExitHandler& h) { h.OnPointerExit(e); });
     for (auto& r : enters)
         if (SceneObject* o = r.Get())
-            ExecuteEvents::Execute<IPointerEnterHandler>(o, [&](IPointerEnterHandler& h) { h.OnPointerEnter(e); });
+            ExecuteEvents::Execute<IPointerEnterHandler>(
+                o, [&](IPointerEnterHandler& h) { h.OnPointerEnter(e); });
 }
 
 void EventSystem::ReleaseButton(PointerEventData& e, SceneObject* current) {
@@ -185,8 +201,10 @@ void EventSystem::ProcessButton(int b, const RaycastResult& hit, bool down, bool
             current, [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
         if (!handler) handler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(current);
         double now = Runtime::Current().time().unscaledTime;
-        if (handler && handler == e.lastPress.Get() && now - e.clickTime < kDoubleClickSeconds) ++e.clickCount;
-        else e.clickCount = 1;
+        if (handler && handler == e.lastPress.Get() && now - e.clickTime < kDoubleClickSeconds)
+            ++e.clickCount;
+        else
+            e.clickCount = 1;
         e.clickTime = now;
         e.pointerPress = handler;
         e.rawPointerPress = current;
@@ -204,7 +222,8 @@ void EventSystem::ProcessButton(int b, const RaycastResult& hit, bool down, bool
         if (drag && !e.dragging) {
             float t = static_cast<float>(pixelDragThreshold);
             if (!e.useDragThreshold || (e.pressPosition - e.position).SqrMagnitude() >= t * t) {
-                ExecuteEvents::Execute<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(e); });
+                ExecuteEvents::Execute<IBeginDragHandler>(drag,
+                                                          [&](IBeginDragHandler& h) { h.OnBeginDrag(e); });
                 e.dragging = true;
                 e.eligibleForClick = false;
                 SceneObject* press = e.pointerPress.Get();
@@ -218,7 +237,8 @@ void EventSystem::ProcessButton(int b, const RaycastResult& hit, bool down, bool
         if (e.dragging) {
             if (SceneObject* d = e.pointerDrag.Get())
                 ExecuteEvents::Execute<IDragHandler>(d, [&](IDragHandler& h) { h.OnDrag(e); });
-            else e.dragging = false;  // the dragged object went away: the drag is over for it
+            else
+                e.dragging = false;  // the dragged object went away: the drag is over for it
         }
     }
 }
@@ -229,7 +249,9 @@ void EventSystem::Process() {
     bool anyInput = Input::mousePresent() || Input::touchCount() > 0;
     PointerEventData& primary = *pointers_[0];
     bool pressedNow = false;
-    for (int b = 0; b < 2; ++b) pressedNow = pressedNow || Input::GetMouseButtonDown(b) || Input::GetMouseButton(b) || Input::GetMouseButtonUp(b);
+    for (int b = 0; b < 2; ++b)
+        pressedNow = pressedNow || Input::GetMouseButtonDown(b) || Input::GetMouseButton(b) ||
+                     Input::GetMouseButtonUp(b);
     if (!anyInput && !pressedNow && !primary.pointerEnter) return;
 
     Vector2 delta = havePosition_ ? pos - lastPosition_ : Vector2{};
@@ -247,8 +269,8 @@ void EventSystem::Process() {
     if (Input::GetMouseButtonDown(0)) hoverSuspended_ = false;
 
     for (int b = 0; b < 2; ++b)
-        ProcessButton(b, top, Input::GetMouseButtonDown(b), Input::GetMouseButton(b) || Input::GetMouseButtonDown(b),
-                      Input::GetMouseButtonUp(b));
+        ProcessButton(b, top, Input::GetMouseButtonDown(b),
+                      Input::GetMouseButton(b) || Input::GetMouseButtonDown(b), Input::GetMouseButtonUp(b));
 
     // Hover follows the primary pointer; a finger that lifts leaves everything.
     if (fromTouch && Input::GetMouseButtonUp(0)) hoverSuspended_ = true;
@@ -256,7 +278,8 @@ void EventSystem::Process() {
 
     Vector2 scroll = Input::mouseScrollDelta();
     if (scroll.SqrMagnitude() > 0 && top.gameObject)
-        ExecuteEvents::ExecuteHierarchy<IScrollHandler>(top.gameObject.Get(), [&](IScrollHandler& h) { h.OnScroll(primary); });
+        ExecuteEvents::ExecuteHierarchy<IScrollHandler>(top.gameObject.Get(),
+                                                        [&](IScrollHandler& h) { h.OnScroll(primary); });
 }
 
 }  // namespace Engine

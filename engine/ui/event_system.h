@@ -21,21 +21,27 @@
 //   pointer moves onto object B      | exit to A and its ancestors below the common   | pointerEnter = B
 //   (from A; button 0 only)          | ancestor, then enter to B and its ancestors    |
 //                                    | below it (no bubbling: each gets its own)      |
-//   button goes down over H          | down to the handler of PointerDown (if none:   | pointerPress = that handler
-//                                    | the handler of PointerClick takes the press    | (or the click handler),
-//                                    | silently); InitializePotentialDrag to the      | pointerDrag = drag handler,
-//                                    | handler of Drag                                | eligibleForClick = true
+//   button goes down over H          | down to the handler of PointerDown (if none:   | pointerPress = that
+//   handler
+//                                    | the handler of PointerClick takes the press    | (or the click
+//                                    handler), | silently); InitializePotentialDrag to the      | pointerDrag
+//                                    = drag handler, | handler of Drag                                |
+//                                    eligibleForClick = true
 //   held, moved >= dragThreshold px  | BeginDrag to pointerDrag; if pointerPress is   | dragging = true,
-//   from the press (or threshold off)| another object it gets up now and loses the    | eligibleForClick = false,
-//                                    | press; then Drag                               | pointerPress cleared if other
+//   from the press (or threshold off)| another object it gets up now and loses the    | eligibleForClick =
+//   false,
+//                                    | press; then Drag                               | pointerPress cleared
+//                                    if other
 //   held and dragging, any frame     | Drag to pointerDrag (also when not moving)     |
-//   button goes up                   | up to pointerPress; click to it when it is the | press and drag cleared
+//   button goes up                   | up to pointerPress; click to it when it is the | press and drag
+//   cleared
 //                                    | handler of PointerClick under the pointer now  |
 //                                    | and no drag happened; if dragging: Drop to the |
 //                                    | handler of Drop under the pointer, EndDrag to  |
 //                                    | pointerDrag                                    |
-//   drag-out: held, leaves the       | exit/enter as above; the press stays (up goes  | no click unless released
-//   pressed object                   | to the pressed object, no click when released  | over the pressed handler
+//   drag-out: held, leaves the       | exit/enter as above; the press stays (up goes  | no click unless
+//   released pressed object                   | to the pressed object, no click when released  | over the
+//   pressed handler
 //                                    | elsewhere)                                     |
 //   cancel: the pressed or dragged   | nothing more is sent to it (its handles read   | released normally
 //   object dies or deactivates;      | absent); a canceled finger or a lost focus     |
@@ -55,7 +61,7 @@
 namespace Engine {
 
 class EventSystem final : public RuntimeService {
-public:
+  public:
     static constexpr int kEventSystemOrder = 100;  // after the input queue (order 0)
 
     // Adds hits for world objects under `screenPoint`, nearest first, after the UI hits.
@@ -91,7 +97,7 @@ public:
     // One frame's processing; the Input hook calls it. Tests may call it between frames.
     void Process();
 
-private:
+  private:
     void ProcessButton(int b, const RaycastResult& hit, bool down, bool held, bool up);
     void ProcessEnterExit(PointerEventData& e, SceneObject* newEnter);
     void ReleaseButton(PointerEventData& e, SceneObject* current);

@@ -18,7 +18,8 @@ std::map<std::string, std::shared_ptr<Font>>& Cache() {
 }
 }  // namespace
 
-Font::Font(std::unique_ptr<FontFace> face, std::string path) : face_(std::move(face)), path_(std::move(path)) {
+Font::Font(std::unique_ptr<FontFace> face, std::string path)
+    : face_(std::move(face)), path_(std::move(path)) {
     SetName(path_);
 }
 
@@ -48,9 +49,15 @@ std::shared_ptr<Font> Font::FromBytes(std::vector<uint8_t> bytes, std::string na
     return std::make_shared<Font>(std::move(face), std::move(name));
 }
 
-std::shared_ptr<Font> Font::Default() { return Load(kDefaultPath); }
-std::shared_ptr<Font> Font::CjkFallback() { return Load(kCjkPath); }
+std::shared_ptr<Font> Font::Default() {
+    return Load(kDefaultPath);
+}
+std::shared_ptr<Font> Font::CjkFallback() {
+    return Load(kCjkPath);
+}
 
-bool Font::HasCharacter(uint32_t cp) const { return face_ && face_->HasCharacter(cp); }
+bool Font::HasCharacter(uint32_t cp) const {
+    return face_ && face_->HasCharacter(cp);
+}
 
 }  // namespace Engine

@@ -22,7 +22,7 @@ namespace Engine {
 class FontFace;  // engine/ui internal (font_face.h)
 
 class Font : public Object {
-public:
+  public:
     static constexpr const char* kDefaultPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     static constexpr const char* kCjkPath = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
@@ -42,7 +42,7 @@ public:
 
     explicit Font(std::unique_ptr<FontFace> face, std::string path);
 
-private:
+  private:
     std::unique_ptr<FontFace> face_;
     std::string path_;
 };

@@ -70,7 +70,8 @@ std::unique_ptr<FontFace> FontFace::FromBytes(std::vector<uint8_t> bytes, std::s
     }
     auto impl = std::make_unique<Impl>();
     impl->bytes = std::move(bytes);
-    if (FT_New_Memory_Face(lib, impl->bytes.data(), static_cast<FT_Long>(impl->bytes.size()), 0, &impl->face) != 0 ||
+    if (FT_New_Memory_Face(lib, impl->bytes.data(), static_cast<FT_Long>(impl->bytes.size()), 0,
+                           &impl->face) != 0 ||
         !impl->face) {
         impl->face = nullptr;
         error = "not a font";
@@ -94,7 +95,9 @@ void FontFace::SetSize(int size) const {
     hb_ft_font_changed(impl_->hb);
 }
 
-bool FontFace::HasCharacter(uint32_t cp) const { return FT_Get_Char_Index(impl_->face, cp) != 0; }
+bool FontFace::HasCharacter(uint32_t cp) const {
+    return FT_Get_Char_Index(impl_->face, cp) != 0;
+}
 
 FaceMetrics FontFace::Metrics(int size) const {
     SetSize(size);
@@ -107,7 +110,8 @@ FaceMetrics FontFace::Metrics(int size) const {
     return out;
 }
 
-void FontFace::Shape(const std::vector<uint32_t>& cps, size_t begin, size_t end, int size, ShapedRun& out) const {
+void FontFace::Shape(const std::vector<uint32_t>& cps, size_t begin, size_t end, int size,
+                     ShapedRun& out) const {
     out.glyphs.clear();
     if (end <= begin) return;
     SetSize(size);
@@ -138,7 +142,8 @@ bool FontFace::Render(uint32_t glyph, int pixelSize, GlyphBitmap& out) const {
     out = {};
     FT_Face face = impl_->face;
     if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT) != 0) return false;
-    if (face->glyph->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)
+    if (face->glyph->format != FT_GLYPH_FORMAT_BITMAP &&
+        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)
         return false;
     const FT_Bitmap& bm = face->glyph->bitmap;
     out.width = static_cast<int>(bm.width);
@@ -150,8 +155,10 @@ bool FontFace::Render(uint32_t glyph, int pixelSize, GlyphBitmap& out) const {
         const unsigned char* src = bm.buffer + static_cast<ptrdiff_t>(r) * bm.pitch;
         for (int c = 0; c < out.width; ++c) {
             uint8_t v;
-            if (bm.pixel_mode == FT_PIXEL_MODE_MONO) v = (src[c >> 3] & (0x80 >> (c & 7))) ? 255 : 0;
-            else v = src[c];
+            if (bm.pixel_mode == FT_PIXEL_MODE_MONO)
+                v = (src[c >> 3] & (0x80 >> (c & 7))) ? 255 : 0;
+            else
+                v = src[c];
             out.coverage[static_cast<size_t>(r) * out.width + c] = v;
         }
     }

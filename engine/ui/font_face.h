@@ -9,8 +9,8 @@
 namespace Engine {
 
 struct GlyphBitmap {
-    int width = 0, rows = 0;   // pixels
-    int left = 0, top = 0;     // bearing: pen to the left edge, baseline to the top row (pixels, y up)
+    int width = 0, rows = 0;        // pixels
+    int left = 0, top = 0;          // bearing: pen to the left edge, baseline to the top row (pixels, y up)
     std::vector<uint8_t> coverage;  // rows top-down, width bytes each
 };
 
@@ -25,13 +25,13 @@ struct ShapedRun {
 };
 
 struct FaceMetrics {
-    float ascender = 0;   // above the baseline, positive
-    float descender = 0;  // below the baseline, negative
-    float lineHeight = 0; // baseline to baseline
+    float ascender = 0;    // above the baseline, positive
+    float descender = 0;   // below the baseline, negative
+    float lineHeight = 0;  // baseline to baseline
 };
 
 class FontFace {
-public:
+  public:
     // nullptr with `error` set when the data is not a font.
     static std::unique_ptr<FontFace> FromFile(const std::string& path, std::string& error);
     static std::unique_ptr<FontFace> FromBytes(std::vector<uint8_t> bytes, std::string& error);
@@ -40,12 +40,13 @@ public:
     bool HasCharacter(uint32_t codepoint) const;
     FaceMetrics Metrics(int size) const;
     // Shapes codepoints[begin, end) at `size` (left to right; the script is guessed).
-    void Shape(const std::vector<uint32_t>& codepoints, size_t begin, size_t end, int size, ShapedRun& out) const;
+    void Shape(const std::vector<uint32_t>& codepoints, size_t begin, size_t end, int size,
+               ShapedRun& out) const;
     // The glyph rendered at `pixelSize` (an empty bitmap for blanks); false on a FreeType error.
     bool Render(uint32_t glyph, int pixelSize, GlyphBitmap& out) const;
     uint64_t id() const { return id_; }
 
-private:
+  private:
     FontFace() = default;
     void SetSize(int size) const;
     struct Impl;

@@ -13,7 +13,8 @@ namespace {
 constexpr int kMaxSize = 4096;
 constexpr int kPad = 1;  // empty texels between glyphs so bilinear sampling never bleeds
 uint64_t Key(const FontFace* face, uint32_t glyph, int px) {
-    return (static_cast<uint64_t>(face->id() & 0xFFFF) << 48) | (static_cast<uint64_t>(px & 0xFFF) << 32) | glyph;
+    return (static_cast<uint64_t>(face->id() & 0xFFFF) << 48) | (static_cast<uint64_t>(px & 0xFFF) << 32) |
+           glyph;
 }
 }  // namespace
 
@@ -22,7 +23,9 @@ GlyphAtlas& GlyphAtlas::Instance() {
     return *atlas;
 }
 
-GlyphAtlas::GlyphAtlas() { Reset(1024); }
+GlyphAtlas::GlyphAtlas() {
+    Reset(1024);
+}
 
 void GlyphAtlas::Reset(int newSize) {
     size_ = newSize;
@@ -40,7 +43,9 @@ void GlyphAtlas::Reset(int newSize) {
     dirty_ = true;
 }
 
-const std::shared_ptr<Texture2D>& GlyphAtlas::texture() { return texture_; }
+const std::shared_ptr<Texture2D>& GlyphAtlas::texture() {
+    return texture_;
+}
 
 bool GlyphAtlas::Place(int w, int h, int& x, int& y) {
     if (w + 2 * kPad > size_ || h + 2 * kPad > size_) return false;
@@ -73,7 +78,8 @@ const AtlasGlyph* GlyphAtlas::Get(const FontFace* face, uint32_t glyph, int px) 
         if (!Place(bm.width, bm.rows, x, y)) {
             // Full: grow (or start over at the largest size). Every text rebuilds next time it draws.
             int next = size_ < kMaxSize ? size_ * 2 : size_;
-            Log::Info("Font", Log::Cat("glyph atlas full at ", size_, " px; now ", next, " px, glyphs redrawn"));
+            Log::Info("Font",
+                      Log::Cat("glyph atlas full at ", size_, " px; now ", next, " px, glyphs redrawn"));
             Reset(next);
             if (!Place(bm.width, bm.rows, x, y)) return nullptr;
         }

@@ -18,13 +18,13 @@ class FontFace;
 class Texture2D;
 
 struct AtlasGlyph {
-    Rect uv;               // in the atlas, v up
+    Rect uv;  // in the atlas, v up
     int width = 0, rows = 0;
-    int left = 0, top = 0; // bearing in pixels (see GlyphBitmap)
+    int left = 0, top = 0;  // bearing in pixels (see GlyphBitmap)
 };
 
 class GlyphAtlas {
-public:
+  public:
     static GlyphAtlas& Instance();
 
     // The glyph, rendered and packed on first use; nullptr when FreeType cannot render it.
@@ -36,7 +36,7 @@ public:
     int glyphCount() const { return static_cast<int>(glyphs_.size()); }
     int size() const { return size_; }
 
-private:
+  private:
     GlyphAtlas();
     bool Place(int w, int h, int& x, int& y);
     void Reset(int newSize);

@@ -12,22 +12,34 @@ namespace Engine {
 Graphic::Graphic() = default;
 Graphic::~Graphic() = default;
 
-void Graphic::SetColor(Color c) { color_ = c; }
+void Graphic::SetColor(Color c) {
+    color_ = c;
+}
 
 void Graphic::SetMaterial(std::shared_ptr<Material> m) {
     material_ = std::move(m);
     SetVerticesDirty();
 }
 
-std::shared_ptr<Material> Graphic::baseMaterial() const { return material_ ? material_ : Material::DefaultUI(); }
+std::shared_ptr<Material> Graphic::baseMaterial() const {
+    return material_ ? material_ : Material::DefaultUI();
+}
 
-std::shared_ptr<Material> Graphic::materialForRendering() { return material_; }
+std::shared_ptr<Material> Graphic::materialForRendering() {
+    return material_;
+}
 
-RectTransform* Graphic::rectTransform() const { return ComponentCast<RectTransform>(transform()); }
+RectTransform* Graphic::rectTransform() const {
+    return ComponentCast<RectTransform>(transform());
+}
 
-Canvas* Graphic::canvas() const { return Canvas::NearestTo(sceneObject()); }
+Canvas* Graphic::canvas() const {
+    return Canvas::NearestTo(sceneObject());
+}
 
-Color Graphic::tint() const { return tint_; }
+Color Graphic::tint() const {
+    return tint_;
+}
 
 void Graphic::SetTint(Color c) {
     tint_ = c;
@@ -64,9 +76,13 @@ void Graphic::TickFade(float scaledDelta, float unscaledDelta) {
     tint_ = Color::Lerp(fadeFrom_, fadeTo_, 1 - fadeRemaining_ / fadeDuration_);
 }
 
-bool Graphic::Raycast(Vector2, Camera*) { return true; }
+bool Graphic::Raycast(Vector2, Camera*) {
+    return true;
+}
 
-void Graphic::SetVerticesDirty() { meshDirty_ = true; }
+void Graphic::SetVerticesDirty() {
+    meshDirty_ = true;
+}
 void Graphic::SetLayoutDirty() {}
 void Graphic::SetAllDirty() {
     SetVerticesDirty();
@@ -97,7 +113,9 @@ void Graphic::OnPopulateMesh(UIMesh& m) {
     m.AddQuad(rt->rect(), Rect{0, 0, 1, 1});
 }
 
-void Graphic::OnEnable() { SetAllDirty(); }
+void Graphic::OnEnable() {
+    SetAllDirty();
+}
 void Graphic::OnDisable() {}
 
 }  // namespace Engine

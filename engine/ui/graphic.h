@@ -30,7 +30,7 @@ template <class C>
 class TypeBuilder;
 
 class Graphic : public Behaviour {
-public:
+  public:
     Graphic();
     ~Graphic() override;
 
@@ -84,7 +84,7 @@ public:
 
     int depth_ = -1;  // written by the canvas walk
 
-protected:
+  protected:
     // Fills `m` with this graphic's quads; the default is one quad over the rect.
     virtual void OnPopulateMesh(UIMesh& m);
     // Called when the rect size changed (layout may need to know).
@@ -94,7 +94,7 @@ protected:
     bool raycastTarget_ = true;
     std::shared_ptr<Material> material_;
 
-private:
+  private:
     UIMesh mesh_;
     bool meshDirty_ = true;
     Rect meshRect_{0, 0, -1, -1};
@@ -107,10 +107,10 @@ private:
 
 // A graphic that draws nothing but takes pointer hits over its rect (invisible touch areas).
 class EmptyRaycast : public Graphic {
-public:
+  public:
     static void Describe(TypeBuilder<EmptyRaycast>& t);
 
-protected:
+  protected:
     void OnPopulateMesh(UIMesh& m) override { m.Clear(); }
 };
 

@@ -59,17 +59,21 @@ std::shared_ptr<Texture> Image::mainTexture() const {
     return sprite_->texture();
 }
 
-Rect Image::SpriteUV() const { return sprite_ ? sprite_->uvRect() : Rect{0, 0, 1, 1}; }
+Rect Image::SpriteUV() const {
+    return sprite_ ? sprite_->uvRect() : Rect{0, 0, 1, 1};
+}
 
 float Image::preferredWidth() const {
     if (!sprite_) return 0;
-    if (type_ == Type::Sliced && sprite_->hasBorder()) return (sprite_->border().x + sprite_->border().z) / pixelsPerUnit();
+    if (type_ == Type::Sliced && sprite_->hasBorder())
+        return (sprite_->border().x + sprite_->border().z) / pixelsPerUnit();
     return sprite_->rect().width / pixelsPerUnit();
 }
 
 float Image::preferredHeight() const {
     if (!sprite_) return 0;
-    if (type_ == Type::Sliced && sprite_->hasBorder()) return (sprite_->border().y + sprite_->border().w) / pixelsPerUnit();
+    if (type_ == Type::Sliced && sprite_->hasBorder())
+        return (sprite_->border().y + sprite_->border().w) / pixelsPerUnit();
     return sprite_->rect().height / pixelsPerUnit();
 }
 
@@ -105,16 +109,24 @@ void Image::OnPopulateMesh(UIMesh& m) {
     Rect r = Drawn();
     if (r.width <= 0 || r.height <= 0) return;
     switch (type_) {
-    case Type::Simple: Simple(m, r); break;
-    case Type::Sliced:
-        if (sprite_ && sprite_->hasBorder()) Sliced(m, rectTransform()->rect());
-        else Simple(m, r);
-        break;
-    case Type::Filled: Filled(m, r); break;
+        case Type::Simple:
+            Simple(m, r);
+            break;
+        case Type::Sliced:
+            if (sprite_ && sprite_->hasBorder())
+                Sliced(m, rectTransform()->rect());
+            else
+                Simple(m, r);
+            break;
+        case Type::Filled:
+            Filled(m, r);
+            break;
     }
 }
 
-void Image::Simple(UIMesh& m, Rect r) const { m.AddQuad(r, SpriteUV()); }
+void Image::Simple(UIMesh& m, Rect r) const {
+    m.AddQuad(r, SpriteUV());
+}
 
 void Image::Sliced(UIMesh& m, Rect r) const {
     Vector4 b = sprite_->border();  // left, bottom, right, top (pixels)
@@ -143,7 +155,8 @@ void Image::Sliced(UIMesh& m, Rect r) const {
         for (int x = 0; x < 3; ++x) {
             if (x == 1 && y == 1 && !fillCenter_) continue;
             if (xs[x + 1] - xs[x] <= 0 || ys[y + 1] - ys[y] <= 0) continue;
-            m.AddQuad(Rect::MinMax(xs[x], ys[y], xs[x + 1], ys[y + 1]), Rect::MinMax(us[x], vs[y], us[x + 1], vs[y + 1]));
+            m.AddQuad(Rect::MinMax(xs[x], ys[y], xs[x + 1], ys[y + 1]),
+                      Rect::MinMax(us[x], vs[y], us[x + 1], vs[y + 1]));
         }
 }
 
@@ -217,8 +230,10 @@ void RawImage::SetUVRect(Rect r) {
 void RawImage::SetNativeSize() {
     RectTransform* rt = rectTransform();
     if (!texture_ || !rt) return;
-    rt->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, texture_->width() * std::fabs(uvRect_.width));
-    rt->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, texture_->height() * std::fabs(uvRect_.height));
+    rt->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal,
+                                  texture_->width() * std::fabs(uvRect_.width));
+    rt->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical,
+                                  texture_->height() * std::fabs(uvRect_.height));
     SetVerticesDirty();
 }
 

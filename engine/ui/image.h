@@ -22,7 +22,7 @@ namespace Engine {
 class Sprite;
 
 class Image : public Graphic, public ILayoutElement {
-public:
+  public:
     enum class Type { Simple = 0, Sliced = 1, Filled = 3 };
     enum class FillMethod { Horizontal = 0, Vertical = 1, Radial360 = 4 };
     enum class OriginHorizontal { Left = 0, Right = 1 };
@@ -58,10 +58,10 @@ public:
 
     static void Describe(TypeBuilder<Image>& t);
 
-protected:
+  protected:
     void OnPopulateMesh(UIMesh& m) override;
 
-private:
+  private:
     void Simple(UIMesh& m, Rect r) const;
     void Sliced(UIMesh& m, Rect r) const;
     void Filled(UIMesh& m, Rect r) const;
@@ -80,7 +80,7 @@ private:
 
 // RawImage: a texture (a photo, a render texture) with a UV rectangle over it.
 class RawImage : public Graphic {
-public:
+  public:
     const std::shared_ptr<Texture>& texture() const { return texture_; }
     void SetTexture(std::shared_ptr<Texture> t);
     Rect uvRect() const { return uvRect_; }
@@ -90,10 +90,10 @@ public:
     void SetNativeSize() override;
     static void Describe(TypeBuilder<RawImage>& t);
 
-protected:
+  protected:
     void OnPopulateMesh(UIMesh& m) override;
 
-private:
+  private:
     std::shared_ptr<Texture> texture_;
     Rect uvRect_{0, 0, 1, 1};
 };

@@ -33,19 +33,25 @@ float Property(const RectTransform* rect, F&& get, float fallback) {
 }  // namespace
 
 float GetMinSize(const RectTransform* r, int axis) {
-    return axis == 0 ? Property(r, [](ILayoutElement& e) { return e.minWidth(); }, 0)
-                     : Property(r, [](ILayoutElement& e) { return e.minHeight(); }, 0);
+    return axis == 0 ? Property(
+                           r, [](ILayoutElement& e) { return e.minWidth(); }, 0)
+                     : Property(
+                           r, [](ILayoutElement& e) { return e.minHeight(); }, 0);
 }
 
 float GetPreferredSize(const RectTransform* r, int axis) {
-    float pref = axis == 0 ? Property(r, [](ILayoutElement& e) { return e.preferredWidth(); }, 0)
-                           : Property(r, [](ILayoutElement& e) { return e.preferredHeight(); }, 0);
+    float pref = axis == 0 ? Property(
+                                 r, [](ILayoutElement& e) { return e.preferredWidth(); }, 0)
+                           : Property(
+                                 r, [](ILayoutElement& e) { return e.preferredHeight(); }, 0);
     return std::max(GetMinSize(r, axis), pref);
 }
 
 float GetFlexibleSize(const RectTransform* r, int axis) {
-    return axis == 0 ? Property(r, [](ILayoutElement& e) { return e.flexibleWidth(); }, 0)
-                     : Property(r, [](ILayoutElement& e) { return e.flexibleHeight(); }, 0);
+    return axis == 0 ? Property(
+                           r, [](ILayoutElement& e) { return e.flexibleWidth(); }, 0)
+                     : Property(
+                           r, [](ILayoutElement& e) { return e.flexibleHeight(); }, 0);
 }
 
 Sizes GetSizes(const RectTransform* r, int axis) {
@@ -57,7 +63,8 @@ Sizes GetSizes(const RectTransform* r, int axis) {
     for (auto& c : r->sceneObject()->components()) {
         auto* e = ComponentCast<ILayoutElement>(c.get());
         if (!e || !c->isActiveAndEnabled()) continue;
-        float v[3] = {axis == 0 ? e->minWidth() : e->minHeight(), axis == 0 ? e->preferredWidth() : e->preferredHeight(),
+        float v[3] = {axis == 0 ? e->minWidth() : e->minHeight(),
+                      axis == 0 ? e->preferredWidth() : e->preferredHeight(),
                       axis == 0 ? e->flexibleWidth() : e->flexibleHeight()};
         int p = e->layoutPriority();
         for (int k = 0; k < 3; ++k) {
@@ -77,7 +84,9 @@ Sizes GetSizes(const RectTransform* r, int axis) {
 bool IgnoresLayout(const RectTransform* r) {
     if (!r || !r->sceneObject()) return true;
     for (auto& c : r->sceneObject()->components())
-        if (auto* i = ComponentCast<ILayoutIgnorer>(c.get()); i && c->isActiveAndEnabled() && i->ignoreLayout()) return true;
+        if (auto* i = ComponentCast<ILayoutIgnorer>(c.get());
+            i && c->isActiveAndEnabled() && i->ignoreLayout())
+            return true;
     return false;
 }
 

@@ -48,7 +48,7 @@ struct ILayoutIgnorer {
 
 // Overrides the sizes the other components of its object report (priority 1).
 class LayoutElement : public Behaviour, public ILayoutElement, public ILayoutIgnorer {
-public:
+  public:
     bool ignoreLayout() const override { return enabled() && ignoreLayout_; }
     void SetIgnoreLayout(bool on) { ignoreLayout_ = on; }
     float minWidth() const override { return minWidth_; }
@@ -67,7 +67,7 @@ public:
     void SetLayoutPriority(int p) { layoutPriority_ = p; }
     static void Describe(TypeBuilder<LayoutElement>& t);
 
-private:
+  private:
     bool ignoreLayout_ = false;
     float minWidth_ = -1, minHeight_ = -1;
     float preferredWidth_ = -1, preferredHeight_ = -1;
@@ -80,12 +80,24 @@ namespace LayoutUtility {
 float GetMinSize(const RectTransform* rect, int axis);
 float GetPreferredSize(const RectTransform* rect, int axis);
 float GetFlexibleSize(const RectTransform* rect, int axis);
-inline float GetMinWidth(const RectTransform* r) { return GetMinSize(r, 0); }
-inline float GetMinHeight(const RectTransform* r) { return GetMinSize(r, 1); }
-inline float GetPreferredWidth(const RectTransform* r) { return GetPreferredSize(r, 0); }
-inline float GetPreferredHeight(const RectTransform* r) { return GetPreferredSize(r, 1); }
-inline float GetFlexibleWidth(const RectTransform* r) { return GetFlexibleSize(r, 0); }
-inline float GetFlexibleHeight(const RectTransform* r) { return GetFlexibleSize(r, 1); }
+inline float GetMinWidth(const RectTransform* r) {
+    return GetMinSize(r, 0);
+}
+inline float GetMinHeight(const RectTransform* r) {
+    return GetMinSize(r, 1);
+}
+inline float GetPreferredWidth(const RectTransform* r) {
+    return GetPreferredSize(r, 0);
+}
+inline float GetPreferredHeight(const RectTransform* r) {
+    return GetPreferredSize(r, 1);
+}
+inline float GetFlexibleWidth(const RectTransform* r) {
+    return GetFlexibleSize(r, 0);
+}
+inline float GetFlexibleHeight(const RectTransform* r) {
+    return GetFlexibleSize(r, 1);
+}
 bool IgnoresLayout(const RectTransform* rect);
 // Min, preferred (never below min) and flexible size in one look at the components.
 struct Sizes {

@@ -11,10 +11,14 @@
 namespace Engine {
 
 namespace {
-float Axis(Vector2 v, int axis) { return axis == 0 ? v.x : v.y; }
+float Axis(Vector2 v, int axis) {
+    return axis == 0 ? v.x : v.y;
+}
 }  // namespace
 
-RectTransform* LayoutGroup::rectTransform() const { return ComponentCast<RectTransform>(transform()); }
+RectTransform* LayoutGroup::rectTransform() const {
+    return ComponentCast<RectTransform>(transform());
+}
 
 void LayoutGroup::CollectChildren() {
     rectChildren_.clear();
@@ -27,7 +31,9 @@ void LayoutGroup::CollectChildren() {
     }
 }
 
-void LayoutGroup::CalculateLayoutInputHorizontal() { CollectChildren(); }
+void LayoutGroup::CalculateLayoutInputHorizontal() {
+    CollectChildren();
+}
 
 void LayoutGroup::SetLayoutInputForAxis(float min, float preferred, float flexible, int axis) {
     totalMin_[axis] = min;
@@ -51,20 +57,23 @@ void LayoutGroup::SetChildAlongAxis(RectTransform* child, int axis, float pos, f
     if (!child) return;
     if (size < 0) size = Axis(child->sizeDelta(), axis);
     // Compare first: a layout pass that changes nothing must not touch the transforms.
-    Vector2 aMin = child->anchorMin(), aMax = child->anchorMax(), sd = child->sizeDelta(), ap = child->anchoredPosition();
+    Vector2 aMin = child->anchorMin(), aMax = child->anchorMax(), sd = child->sizeDelta(),
+            ap = child->anchoredPosition();
     Vector2 pv = child->pivot();
     float want = axis == 0 ? pos + size * pv.x : -pos - size * (1 - pv.y);
     float edge = axis == 0 ? 0.0f : 1.0f;
     bool same = axis == 0 ? (aMin.x == edge && aMax.x == edge && sd.x == size && ap.x == want)
                           : (aMin.y == edge && aMax.y == edge && sd.y == size && ap.y == want);
     if (same) return;
-    child->SetInsetAndSizeFromParentEdge(axis == 0 ? RectTransform::Edge::Left : RectTransform::Edge::Top, pos, size);
+    child->SetInsetAndSizeFromParentEdge(axis == 0 ? RectTransform::Edge::Left : RectTransform::Edge::Top,
+                                         pos, size);
 }
 
 // ---------------------------------------------------------------------------------------------
 
-void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform* child, int axis, bool control, bool forceExpand,
-                                                    float& min, float& preferred, float& flexible) const {
+void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform* child, int axis, bool control,
+                                                    bool forceExpand, float& min, float& preferred,
+                                                    float& flexible) const {
     if (!control) {
         min = Axis(child->sizeDelta(), axis);
         preferred = min;
@@ -134,8 +143,10 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
     float flexMultiplier = 0;
     float surplus = size - totalPreferred(axis);
     if (surplus > 0) {
-        if (totalFlexible(axis) == 0) pos = GetStartOffset(axis, totalPreferred(axis) - pad);
-        else if (totalFlexible(axis) > 0) flexMultiplier = surplus / totalFlexible(axis);
+        if (totalFlexible(axis) == 0)
+            pos = GetStartOffset(axis, totalPreferred(axis) - pad);
+        else if (totalFlexible(axis) > 0)
+            flexMultiplier = surplus / totalFlexible(axis);
     }
     float t = 0;
     if (totalMin(axis) != totalPreferred(axis))
@@ -158,12 +169,16 @@ void HorizontalLayoutGroup::CalculateLayoutInputHorizontal() {
     LayoutGroup::CalculateLayoutInputHorizontal();
     CalcAlongAxis(0, false);
 }
-void HorizontalLayoutGroup::CalculateLayoutInputVertical() { CalcAlongAxis(1, false); }
+void HorizontalLayoutGroup::CalculateLayoutInputVertical() {
+    CalcAlongAxis(1, false);
+}
 void VerticalLayoutGroup::CalculateLayoutInputHorizontal() {
     LayoutGroup::CalculateLayoutInputHorizontal();
     CalcAlongAxis(0, true);
 }
-void VerticalLayoutGroup::CalculateLayoutInputVertical() { CalcAlongAxis(1, true); }
+void VerticalLayoutGroup::CalculateLayoutInputVertical() {
+    CalcAlongAxis(1, true);
+}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -181,7 +196,8 @@ void GridLayoutGroup::CalculateLayoutInputHorizontal() {
         preferredColumns = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n))));
     }
     SetLayoutInputForAxis(padding.horizontal() + (cellSize.x + spacing.x) * minColumns - spacing.x,
-                          padding.horizontal() + (cellSize.x + spacing.x) * preferredColumns - spacing.x, -1, 0);
+                          padding.horizontal() + (cellSize.x + spacing.x) * preferredColumns - spacing.x, -1,
+                          0);
 }
 
 void GridLayoutGroup::CalculateLayoutInputVertical() {
@@ -195,8 +211,9 @@ void GridLayoutGroup::CalculateLayoutInputVertical() {
     } else {
         RectTransform* rt = rectTransform();
         float width = rt ? rt->rect().width : 0;
-        int cellCountX = std::max(1, static_cast<int>(std::floor((width - padding.horizontal() + spacing.x + 0.001f) /
-                                                                 (cellSize.x + spacing.x))));
+        int cellCountX =
+            std::max(1, static_cast<int>(std::floor((width - padding.horizontal() + spacing.x + 0.001f) /
+                                                    (cellSize.x + spacing.x))));
         minRows = static_cast<int>(std::ceil(n / static_cast<float>(cellCountX)));
     }
     float minSpace = padding.vertical() + (cellSize.y + spacing.y) * minRows - spacing.y;
@@ -220,14 +237,17 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
         cellCountY = count;
         cellCountX = n > cellCountY ? n / cellCountY + (n % cellCountY > 0 ? 1 : 0) : 1;
     } else {
-        cellCountX = cellSize.x + spacing.x <= 0
-                         ? INT_MAX
-                         : std::max(1, static_cast<int>(std::floor((width - padding.horizontal() + spacing.x + 0.001f) /
-                                                                   (cellSize.x + spacing.x))));
-        cellCountY = cellSize.y + spacing.y <= 0
-                         ? INT_MAX
-                         : std::max(1, static_cast<int>(std::floor((height - padding.vertical() + spacing.y + 0.001f) /
-                                                                   (cellSize.y + spacing.y))));
+        cellCountX =
+            cellSize.x + spacing.x <= 0
+                ? INT_MAX
+                : std::max(1,
+                           static_cast<int>(std::floor((width - padding.horizontal() + spacing.x + 0.001f) /
+                                                       (cellSize.x + spacing.x))));
+        cellCountY =
+            cellSize.y + spacing.y <= 0
+                ? INT_MAX
+                : std::max(1, static_cast<int>(std::floor((height - padding.vertical() + spacing.y + 0.001f) /
+                                                          (cellSize.y + spacing.y))));
     }
     int cornerX = static_cast<int>(startCorner) % 2;
     int cornerY = static_cast<int>(startCorner) / 2;
@@ -241,7 +261,8 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
         actualY = std::clamp(cellCountY, 1, n);
         actualX = std::clamp(cellCountX, 1, static_cast<int>(std::ceil(n / static_cast<float>(perMain))));
     }
-    Vector2 required{actualX * cellSize.x + (actualX - 1) * spacing.x, actualY * cellSize.y + (actualY - 1) * spacing.y};
+    Vector2 required{actualX * cellSize.x + (actualX - 1) * spacing.x,
+                     actualY * cellSize.y + (actualY - 1) * spacing.y};
     Vector2 start{GetStartOffset(0, required.x), GetStartOffset(1, required.y)};
     for (int i = 0; i < n; ++i) {
         int px, py;
@@ -265,12 +286,18 @@ void ContentSizeFitter::Fit(int axis, FitMode mode) {
     if (mode == FitMode::Unconstrained) return;
     auto* rt = ComponentCast<RectTransform>(transform());
     if (!rt) return;
-    float size = mode == FitMode::MinSize ? LayoutUtility::GetMinSize(rt, axis) : LayoutUtility::GetPreferredSize(rt, axis);
+    float size = mode == FitMode::MinSize ? LayoutUtility::GetMinSize(rt, axis)
+                                          : LayoutUtility::GetPreferredSize(rt, axis);
     if (Axis(rt->rect().size(), axis) == size) return;
-    rt->SetSizeWithCurrentAnchors(axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical, size);
+    rt->SetSizeWithCurrentAnchors(axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical,
+                                  size);
 }
 
-void ContentSizeFitter::SetLayoutHorizontal() { Fit(0, horizontalFit); }
-void ContentSizeFitter::SetLayoutVertical() { Fit(1, verticalFit); }
+void ContentSizeFitter::SetLayoutHorizontal() {
+    Fit(0, horizontalFit);
+}
+void ContentSizeFitter::SetLayoutVertical() {
+    Fit(1, verticalFit);
+}
 
 }  // namespace Engine

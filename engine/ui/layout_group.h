@@ -37,7 +37,7 @@ struct RectOffset {
 };
 
 class LayoutGroup : public Behaviour, public ILayoutElement, public ILayoutController {
-public:
+  public:
     static void Describe(TypeBuilder<LayoutGroup>& t);
     RectOffset padding;
     TextAnchor childAlignment = TextAnchor::UpperLeft;
@@ -54,7 +54,7 @@ public:
     // The children the group arranges, in sibling order (as of the last calculation).
     const std::vector<RectTransform*>& rectChildren() const { return rectChildren_; }
 
-protected:
+  protected:
     void CollectChildren();
     void SetLayoutInputForAxis(float min, float preferred, float flexible, int axis);
     float GetStartOffset(int axis, float requiredSpaceWithoutPadding) const;
@@ -68,14 +68,14 @@ protected:
 
     std::vector<RectTransform*> rectChildren_;
 
-private:
+  private:
     float totalMin_[2] = {0, 0};
     float totalPreferred_[2] = {0, 0};
     float totalFlexible_[2] = {0, 0};
 };
 
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
-public:
+  public:
     static void Describe(TypeBuilder<HorizontalOrVerticalLayoutGroup>& t);
     float spacing = 0;
     bool childForceExpandWidth = true;
@@ -83,17 +83,17 @@ public:
     bool childControlWidth = true;
     bool childControlHeight = true;
 
-protected:
+  protected:
     void CalcAlongAxis(int axis, bool isVertical);
     void SetChildrenAlongAxis(int axis, bool isVertical);
 
-private:
-    void GetChildSizes(RectTransform* child, int axis, bool control, bool forceExpand, float& min, float& preferred,
-                       float& flexible) const;
+  private:
+    void GetChildSizes(RectTransform* child, int axis, bool control, bool forceExpand, float& min,
+                       float& preferred, float& flexible) const;
 };
 
 class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
-public:
+  public:
     void CalculateLayoutInputHorizontal() override;
     void CalculateLayoutInputVertical() override;
     void SetLayoutHorizontal() override { SetChildrenAlongAxis(0, false); }
@@ -102,7 +102,7 @@ public:
 };
 
 class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
-public:
+  public:
     void CalculateLayoutInputHorizontal() override;
     void CalculateLayoutInputVertical() override;
     void SetLayoutHorizontal() override { SetChildrenAlongAxis(0, true); }
@@ -111,7 +111,7 @@ public:
 };
 
 class GridLayoutGroup : public LayoutGroup {
-public:
+  public:
     enum class Corner { UpperLeft = 0, UpperRight = 1, LowerLeft = 2, LowerRight = 3 };
     enum class Axis { Horizontal = 0, Vertical = 1 };
     enum class Constraint { Flexible = 0, FixedColumnCount = 1, FixedRowCount = 2 };
@@ -129,13 +129,13 @@ public:
     void SetLayoutVertical() override { SetCellsAlongAxis(1); }
     static void Describe(TypeBuilder<GridLayoutGroup>& t);
 
-private:
+  private:
     void SetCellsAlongAxis(int axis);
 };
 
 // Sizes its own rect to the layout sizes its object reports (a group's totals, a text's size).
 class ContentSizeFitter : public Behaviour, public ILayoutController {
-public:
+  public:
     enum class FitMode { Unconstrained = 0, MinSize = 1, PreferredSize = 2 };
     FitMode horizontalFit = FitMode::Unconstrained;
     FitMode verticalFit = FitMode::Unconstrained;
@@ -145,7 +145,7 @@ public:
     bool isSelfController() const override { return true; }
     static void Describe(TypeBuilder<ContentSizeFitter>& t);
 
-private:
+  private:
     void Fit(int axis, FitMode mode);
 };
 

@@ -49,8 +49,10 @@ void CalcPass(const std::vector<Node>& pre, bool horizontal) {
     for (size_t i = pre.size(); i-- > 0;)
         if (pre[i].element)
             Guard(pre[i], [&] {
-                if (horizontal) pre[i].element->CalculateLayoutInputHorizontal();
-                else pre[i].element->CalculateLayoutInputVertical();
+                if (horizontal)
+                    pre[i].element->CalculateLayoutInputHorizontal();
+                else
+                    pre[i].element->CalculateLayoutInputVertical();
             });
 }
 
@@ -58,8 +60,10 @@ void SetPass(const std::vector<Node>& pre, bool horizontal) {
     for (auto& n : pre)
         if (n.controller)
             Guard(n, [&] {
-                if (horizontal) n.controller->SetLayoutHorizontal();
-                else n.controller->SetLayoutVertical();
+                if (horizontal)
+                    n.controller->SetLayoutHorizontal();
+                else
+                    n.controller->SetLayoutVertical();
             });
 }
 }  // namespace

@@ -7,14 +7,20 @@
 
 namespace Engine {
 
-Graphic* Mask::graphic() const { return sceneObject() ? sceneObject()->Get<Graphic>() : nullptr; }
-RectTransform* Mask::rectTransform() const { return ComponentCast<RectTransform>(transform()); }
+Graphic* Mask::graphic() const {
+    return sceneObject() ? sceneObject()->Get<Graphic>() : nullptr;
+}
+RectTransform* Mask::rectTransform() const {
+    return ComponentCast<RectTransform>(transform());
+}
 
 bool Mask::MaskEnabled() const {
     Graphic* g = graphic();
     return isActiveAndEnabled() && g && g->enabled() && rectTransform();
 }
 
-RectTransform* RectMask2D::rectTransform() const { return ComponentCast<RectTransform>(transform()); }
+RectTransform* RectMask2D::rectTransform() const {
+    return ComponentCast<RectTransform>(transform());
+}
 
 }  // namespace Engine

@@ -18,7 +18,7 @@ class Graphic;
 class RectTransform;
 
 class Mask : public Behaviour {
-public:
+  public:
     bool showMaskGraphic() const { return showMaskGraphic_; }
     void SetShowMaskGraphic(bool on) { showMaskGraphic_ = on; }
     Graphic* graphic() const;
@@ -27,12 +27,12 @@ public:
     bool MaskEnabled() const;
     static void Describe(TypeBuilder<Mask>& t);
 
-private:
+  private:
     bool showMaskGraphic_ = true;
 };
 
 class RectMask2D : public Behaviour {
-public:
+  public:
     RectTransform* rectTransform() const;
     static void Describe(TypeBuilder<RectMask2D>& t);
 };

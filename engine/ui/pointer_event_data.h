@@ -16,15 +16,15 @@ class Graphic;
 // collider's object); handlers are looked up from it upwards.
 struct RaycastResult {
     Ref<SceneObject> gameObject;
-    Ref<Graphic> graphic;      // set for UI hits
+    Ref<Graphic> graphic;  // set for UI hits
     bool isUI = false;
-    int sortingOrder = 0;      // of the hit's (sub-)canvas
-    int depth = 0;             // draw index within the canvas group; higher draws later (on top)
-    float distance = 0;        // world hits: distance from the camera
+    int sortingOrder = 0;  // of the hit's (sub-)canvas
+    int depth = 0;         // draw index within the canvas group; higher draws later (on top)
+    float distance = 0;    // world hits: distance from the camera
     Vector3 worldPosition;
     Vector2 screenPosition;
     Camera* eventCamera = nullptr;  // camera that converts the screen point (nullptr: overlay)
-    int index = 0;             // place in the RaycastAll list
+    int index = 0;                  // place in the RaycastAll list
 
     bool isValid() const { return static_cast<bool>(gameObject); }
 };
@@ -32,12 +32,12 @@ struct RaycastResult {
 enum class InputButton { Left = 0, Right = 1 };
 
 class PointerEventData {
-public:
-    int pointerId = -1;               // -1 primary (left / first finger), -2 secondary
+  public:
+    int pointerId = -1;  // -1 primary (left / first finger), -2 secondary
     InputButton button = InputButton::Left;
-    Vector2 position;                 // now
-    Vector2 delta;                    // since the last frame
-    Vector2 pressPosition;            // where the press began
+    Vector2 position;       // now
+    Vector2 delta;          // since the last frame
+    Vector2 pressPosition;  // where the press began
     Vector2 scrollDelta;
     RaycastResult pointerCurrentRaycast;  // topmost hit now
     RaycastResult pointerPressRaycast;    // topmost hit when the press began
@@ -48,10 +48,10 @@ public:
     Ref<SceneObject> pointerDrag;         // handler that takes the drag
     bool eligibleForClick = false;
     bool dragging = false;
-    bool useDragThreshold = true;     // an IInitializePotentialDragHandler may clear it
-    int clickCount = 0;               // 2 for a second click within 0.3 s (unscaled)
+    bool useDragThreshold = true;  // an IInitializePotentialDragHandler may clear it
+    int clickCount = 0;            // 2 for a second click within 0.3 s (unscaled)
     double clickTime = 0;
-    bool used = false;                // set by Use(): a handler took the event
+    bool used = false;  // set by Use(): a handler took the event
 
     void Use() { used = true; }
     bool IsPointerMoving() const { return delta.SqrMagnitude() > 0; }

@@ -8,11 +8,17 @@
 namespace Engine {
 
 namespace {
-Vector2 Mul(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
-Vector2 LerpV(Vector2 a, Vector2 b, Vector2 t) { return {a.x + (b.x - a.x) * t.x, a.y + (b.y - a.y) * t.y}; }
+Vector2 Mul(Vector2 a, Vector2 b) {
+    return {a.x * b.x, a.y * b.y};
+}
+Vector2 LerpV(Vector2 a, Vector2 b, Vector2 t) {
+    return {a.x + (b.x - a.x) * t.x, a.y + (b.y - a.y) * t.y};
+}
 }  // namespace
 
-RectTransform* RectTransform::parentRectTransform() const { return ComponentCast<RectTransform>(parent()); }
+RectTransform* RectTransform::parentRectTransform() const {
+    return ComponentCast<RectTransform>(parent());
+}
 
 Rect RectTransform::parentRect() const {
     if (RectTransform* p = parentRectTransform()) return p->rect();
@@ -151,8 +157,12 @@ void RectTransform::SetAnchoredPosition3D(Vector3 v) {
     ApplyPosition();
 }
 
-Vector2 RectTransform::offsetMin() const { return anchoredPosition() - Mul(sizeDelta_, pivot_); }
-Vector2 RectTransform::offsetMax() const { return anchoredPosition() + Mul(sizeDelta_, Vector2{1, 1} - pivot_); }
+Vector2 RectTransform::offsetMin() const {
+    return anchoredPosition() - Mul(sizeDelta_, pivot_);
+}
+Vector2 RectTransform::offsetMax() const {
+    return anchoredPosition() + Mul(sizeDelta_, Vector2{1, 1} - pivot_);
+}
 
 void RectTransform::SetOffsetMin(Vector2 v) {
     Bind();
@@ -176,8 +186,10 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     int i = static_cast<int>(axis);
     Vector2 ps = parentRect().size();
     ChangeRect([&] {
-        if (i == 0) sizeDelta_.x = size - ps.x * (anchorMax_.x - anchorMin_.x);
-        else sizeDelta_.y = size - ps.y * (anchorMax_.y - anchorMin_.y);
+        if (i == 0)
+            sizeDelta_.x = size - ps.x * (anchorMax_.x - anchorMin_.x);
+        else
+            sizeDelta_.y = size - ps.y * (anchorMax_.y - anchorMin_.y);
     });
 }
 

@@ -29,7 +29,7 @@ template <class C>
 class TypeBuilder;
 
 class RectTransform : public Transform {
-public:
+  public:
     enum class Axis { Horizontal = 0, Vertical = 1 };
     enum class Edge { Left, Right, Top, Bottom };
 
@@ -75,10 +75,10 @@ public:
 
     static void Describe(TypeBuilder<RectTransform>& t);
 
-protected:
+  protected:
     void OnTransformChanged() override;
 
-private:
+  private:
     Vector2 AnchorReference(const Rect& parent) const;
     void Bind();
     void ApplyPosition();

@@ -56,7 +56,8 @@ void RecyclingGridView::Initialize() {
     initialized_ = true;
     Ref<RecyclingGridView> self(this);
     s->onValueChanged.AddListener(Delegate<void(Vector2)>::Keyed(
-        "grid.position", [self](Vector2) {
+        "grid.position",
+        [self](Vector2) {
             if (RecyclingGridView* g = self.Get()) {
                 ScrollRect* sr = g->scrollRect();
                 g->OnScrollPositionChanged(sr ? sr->verticalNormalizedPosition() : 0);
@@ -115,7 +116,8 @@ void RecyclingGridView::EnsurePool() {
         try {
             holder->CollectViews();
         } catch (const std::exception& e) {
-            Log::Error("UI", Log::Cat("grid view '", objectName(), "': finding cell views threw: ", e.what()));
+            Log::Error("UI",
+                       Log::Cat("grid view '", objectName(), "': finding cell views threw: ", e.what()));
         }
         cells_.push_back(std::move(holder));
     }
@@ -150,8 +152,10 @@ void RecyclingGridView::Bind(bool force) {
             }
             auto* rt = ComponentCast<RectTransform>(o->transform());
             if (rt) {
-                rt->SetInsetAndSizeFromParentEdge(RectTransform::Edge::Left, padding.left + col * (cellSize.x + spacing.x), cellSize.x);
-                rt->SetInsetAndSizeFromParentEdge(RectTransform::Edge::Top, padding.top + row * stride, cellSize.y);
+                rt->SetInsetAndSizeFromParentEdge(RectTransform::Edge::Left,
+                                                  padding.left + col * (cellSize.x + spacing.x), cellSize.x);
+                rt->SetInsetAndSizeFromParentEdge(RectTransform::Edge::Top, padding.top + row * stride,
+                                                  cellSize.y);
             }
             if (!o->activeSelf()) o->SetActive(true);
             if (force || cell.itemIndex != index) {
@@ -160,7 +164,8 @@ void RecyclingGridView::Bind(bool force) {
                 try {
                     UpdateCellViewsHolder(cell);
                 } catch (const std::exception& e) {
-                    Log::Error("UI", Log::Cat("grid view '", objectName(), "': filling cell ", index, " threw: ", e.what()));
+                    Log::Error("UI", Log::Cat("grid view '", objectName(), "': filling cell ", index,
+                                              " threw: ", e.what()));
                 }
             }
         }
@@ -198,7 +203,9 @@ void RecyclingGridView::StopMovement() {
     if (ScrollRect* s = scrollRect_.Get()) s->StopMovement();
 }
 
-void RecyclingGridView::OnScrollPositionChanged(float) { Bind(false); }
+void RecyclingGridView::OnScrollPositionChanged(float) {
+    Bind(false);
+}
 
 void RecyclingGridView::LateUpdate() {
     if (!initialized_) return;
@@ -210,7 +217,8 @@ void RecyclingGridView::LateUpdate() {
             scrollTime_ += Time::unscaledDeltaTime();
             float t = Mathf::Clamp01(scrollTime_ / scrollDuration_);
             float eased = 1 - (1 - t) * (1 - t);
-            c->SetAnchoredPosition({c->anchoredPosition().x, Mathf::LerpUnclamped(scrollFrom_, scrollTo_, eased)});
+            c->SetAnchoredPosition(
+                {c->anchoredPosition().x, Mathf::LerpUnclamped(scrollFrom_, scrollTo_, eased)});
             if (t >= 1) scrolling_ = false;
         }
     }
@@ -233,7 +241,8 @@ CellViewsHolder* RecyclingGridView::CellForItem(int index) const {
 
 void RecyclingGridView::OnDestroy() {
     if (ScrollRect* s = scrollRect_.Get()) {
-        s->onValueChanged.RemoveListener(Delegate<void(Vector2)>::Keyed("grid.position", [](Vector2) {}, this));
+        s->onValueChanged.RemoveListener(Delegate<void(Vector2)>::Keyed(
+            "grid.position", [](Vector2) {}, this));
         s->onPressStop = nullptr;
     }
 }

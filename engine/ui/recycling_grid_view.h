@@ -41,15 +41,15 @@ template <class C>
 class TypeBuilder;
 
 class CellViewsHolder {
-public:
+  public:
     virtual ~CellViewsHolder() = default;
     // Finds the holder's views below root (called once, right after the cell is made).
     virtual void CollectViews() {}
 
     SceneObject* root() const { return root_.Get(); }
     RectTransform* rectTransform() const;
-    int itemIndex = -1;       // -1: not bound
-    uint64_t bindToken = 0;   // changes on every binding
+    int itemIndex = -1;      // -1: not bound
+    uint64_t bindToken = 0;  // changes on every binding
     bool IsBoundTo(uint64_t token) const { return root_ && token == bindToken; }
 
     // The component T on the child at `path` below the cell (nullptr when either is missing).
@@ -61,13 +61,13 @@ public:
         return t ? t->sceneObject()->template Get<T>() : nullptr;
     }
 
-private:
+  private:
     friend class RecyclingGridView;
     Ref<SceneObject> root_;
 };
 
 class RecyclingGridView : public Behaviour {
-public:
+  public:
     RecyclingGridView();
     ~RecyclingGridView() override;
 
@@ -106,11 +106,13 @@ public:
     void OnDestroy() override;
     static void Describe(TypeBuilder<RecyclingGridView>& t);
 
-protected:
-    virtual std::unique_ptr<CellViewsHolder> CreateViewsHolder() { return std::make_unique<CellViewsHolder>(); }
+  protected:
+    virtual std::unique_ptr<CellViewsHolder> CreateViewsHolder() {
+        return std::make_unique<CellViewsHolder>();
+    }
     virtual void UpdateCellViewsHolder(CellViewsHolder& cell) { (void)cell; }
 
-private:
+  private:
     void LayoutContent();
     void EnsurePool();
     void Bind(bool force);
@@ -133,7 +135,7 @@ private:
 // grid's count in step with the list (the grid's "data list").
 template <class TItem>
 class ListGridView : public RecyclingGridView {
-public:
+  public:
     const std::vector<TItem>& items() const { return items_; }
     std::vector<TItem>& mutableItems() { return items_; }
     void SetItems(std::vector<TItem> list) {
@@ -151,10 +153,12 @@ public:
         items_.erase(items_.begin() + index, items_.begin() + index + count);
         SetItemCount(static_cast<int>(items_.size()));
     }
-    void AppendItems(std::vector<TItem> list) { InsertItems(static_cast<int>(items_.size()), std::move(list)); }
+    void AppendItems(std::vector<TItem> list) {
+        InsertItems(static_cast<int>(items_.size()), std::move(list));
+    }
     void ClearItems() { SetItems({}); }
 
-private:
+  private:
     std::vector<TItem> items_;
 };
 

@@ -13,8 +13,12 @@
 namespace Engine {
 
 namespace {
-float Ax(Vector2 v, int a) { return a == 0 ? v.x : v.y; }
-void SetAx(Vector2& v, int a, float x) { (a == 0 ? v.x : v.y) = x; }
+float Ax(Vector2 v, int a) {
+    return a == 0 ? v.x : v.y;
+}
+void SetAx(Vector2& v, int a, float x) {
+    (a == 0 ? v.x : v.y) = x;
+}
 
 // The critically damped spring every engine of this kind uses for elastic returns.
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
@@ -96,8 +100,10 @@ Vector2 ScrollRect::CalculateOffset(Vector2 delta) const {
         mx.x += delta.x;
         float maxOffset = viewBounds_.xMax() - mx.x;
         float minOffset = viewBounds_.xMin() - mn.x;
-        if (minOffset < -0.001f) offset.x = minOffset;
-        else if (maxOffset > 0.001f) offset.x = maxOffset;
+        if (minOffset < -0.001f)
+            offset.x = minOffset;
+        else if (maxOffset > 0.001f)
+            offset.x = maxOffset;
     }
     if (vertical) {
         mn.y += delta.y;
@@ -105,8 +111,10 @@ Vector2 ScrollRect::CalculateOffset(Vector2 delta) const {
         float maxOffset = viewBounds_.yMax() - mx.y;
         float minOffset = viewBounds_.yMin() - mn.y;
         // Content shorter than the view sticks to the top.
-        if (maxOffset > 0.001f) offset.y = maxOffset;
-        else if (minOffset < -0.001f) offset.y = minOffset;
+        if (maxOffset > 0.001f)
+            offset.y = maxOffset;
+        else if (minOffset < -0.001f)
+            offset.y = minOffset;
     }
     return offset;
 }
@@ -176,7 +184,8 @@ void ScrollRect::OnScroll(PointerEventData& e) {
         delta.y = 0;
     }
     Vector2 position = content_->anchoredPosition() + delta * scrollSensitivity;
-    if (movementType == MovementType::Clamped) position += CalculateOffset(position - content_->anchoredPosition());
+    if (movementType == MovementType::Clamped)
+        position += CalculateOffset(position - content_->anchoredPosition());
     scrolling_ = true;
     SetContentAnchoredPosition(position);
 }
@@ -193,7 +202,8 @@ void ScrollRect::LateUpdate() {
             if (movementType == MovementType::Elastic && Ax(offset, a) != 0) {
                 float speed = Ax(velocity_, a);
                 float smooth = elasticity * (scrolling_ ? 3.0f : 1.0f);
-                SetAx(position, a, SmoothDamp(Ax(position, a), Ax(position, a) + Ax(offset, a), speed, smooth, dt));
+                SetAx(position, a,
+                      SmoothDamp(Ax(position, a), Ax(position, a) + Ax(offset, a), speed, smooth, dt));
                 if (std::fabs(speed) < 1) speed = 0;
                 SetAx(velocity_, a, speed);
             } else if (inertia) {
@@ -232,19 +242,23 @@ void ScrollRect::UpdatePrevData() {
 
 float ScrollRect::horizontalNormalizedPosition() {
     UpdateBounds();
-    if (contentBounds_.width <= viewBounds_.width || std::fabs(contentBounds_.width - viewBounds_.width) < 0.001f)
+    if (contentBounds_.width <= viewBounds_.width ||
+        std::fabs(contentBounds_.width - viewBounds_.width) < 0.001f)
         return viewBounds_.xMin() > contentBounds_.xMin() ? 1.0f : 0.0f;
     return (viewBounds_.xMin() - contentBounds_.xMin()) / (contentBounds_.width - viewBounds_.width);
 }
 
 float ScrollRect::verticalNormalizedPosition() {
     UpdateBounds();
-    if (contentBounds_.height <= viewBounds_.height || std::fabs(contentBounds_.height - viewBounds_.height) < 0.001f)
+    if (contentBounds_.height <= viewBounds_.height ||
+        std::fabs(contentBounds_.height - viewBounds_.height) < 0.001f)
         return viewBounds_.yMin() > contentBounds_.yMin() ? 1.0f : 0.0f;
     return (viewBounds_.yMin() - contentBounds_.yMin()) / (contentBounds_.height - viewBounds_.height);
 }
 
-Vector2 ScrollRect::normalizedPosition() { return {horizontalNormalizedPosition(), verticalNormalizedPosition()}; }
+Vector2 ScrollRect::normalizedPosition() {
+    return {horizontalNormalizedPosition(), verticalNormalizedPosition()};
+}
 
 void ScrollRect::SetNormalizedPosition(Vector2 p) {
     SetNormalizedPositionOnAxis(p.x, 0);
@@ -267,7 +281,9 @@ void ScrollRect::SetNormalizedPositionOnAxis(float value, int axis) {
     }
 }
 
-void ScrollRect::OnEnable() { havePrev_ = false; }
+void ScrollRect::OnEnable() {
+    havePrev_ = false;
+}
 
 void ScrollRect::OnDisable() {
     dragging_ = false;

@@ -34,7 +34,7 @@ class ScrollRect : public Behaviour,
                    public IDragHandler,
                    public IEndDragHandler,
                    public IScrollHandler {
-public:
+  public:
     enum class MovementType { Unrestricted = 0, Elastic = 1, Clamped = 2 };
 
     RectTransform* content() const { return content_.Get(); }
@@ -81,7 +81,7 @@ public:
     void LateUpdate() override;
     static void Describe(TypeBuilder<ScrollRect>& t);
 
-private:
+  private:
     void UpdateBounds();
     Vector2 CalculateOffset(Vector2 delta) const;
     void SetContentAnchoredPosition(Vector2 p);

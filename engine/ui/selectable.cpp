@@ -39,10 +39,18 @@ void Selectable::Evaluate(bool instant) {
     if (!g) return;
     Color c;
     switch (s) {
-    case SelectionState::Normal: c = colors.normalColor; break;
-    case SelectionState::Highlighted: c = colors.highlightedColor; break;
-    case SelectionState::Pressed: c = colors.pressedColor; break;
-    case SelectionState::Disabled: c = colors.disabledColor; break;
+        case SelectionState::Normal:
+            c = colors.normalColor;
+            break;
+        case SelectionState::Highlighted:
+            c = colors.highlightedColor;
+            break;
+        case SelectionState::Pressed:
+            c = colors.pressedColor;
+            break;
+        case SelectionState::Disabled:
+            c = colors.disabledColor;
+            break;
     }
     g->CrossFadeColor(c * colors.colorMultiplier, instant ? 0.0f : colors.fadeDuration, true, true);
 }
@@ -84,7 +92,8 @@ void Selectable::OnDisable() {
     pointerInside_ = false;
     hasShown_ = false;
     if (transition == Transition::ColorTint)
-        if (Graphic* g = targetGraphic_.Get()) g->CrossFadeColor(colors.normalColor * colors.colorMultiplier, 0, true, true);
+        if (Graphic* g = targetGraphic_.Get())
+            g->CrossFadeColor(colors.normalColor * colors.colorMultiplier, 0, true, true);
 }
 
 void Selectable::Update() {

@@ -34,7 +34,7 @@ class Selectable : public Behaviour,
                    public IPointerUpHandler,
                    public IPointerEnterHandler,
                    public IPointerExitHandler {
-public:
+  public:
     enum class Transition { None = 0, ColorTint = 1 };
     enum class SelectionState { Normal, Highlighted, Pressed, Disabled };
 
@@ -63,10 +63,10 @@ public:
     void Update() override;
     static void Describe(TypeBuilder<Selectable>& t);
 
-protected:
+  protected:
     void Evaluate(bool instant);
 
-private:
+  private:
     bool interactable_ = true;
     Ref<Graphic> targetGraphic_;
     bool pointerInside_ = false;

@@ -80,8 +80,10 @@ float Text::PixelsPerUnit() const {
     if (!rt) return 1;
     Vector3 a = rt->TransformPoint({0, 0, 0}), b = rt->TransformPoint({1, 0, 0});
     float ppu;
-    if (c && c->eventCamera()) ppu = Vector2::Distance(c->WorldToScreenPoint(a), c->WorldToScreenPoint(b));
-    else ppu = Vector2::Distance(a.xy(), b.xy());
+    if (c && c->eventCamera())
+        ppu = Vector2::Distance(c->WorldToScreenPoint(a), c->WorldToScreenPoint(b));
+    else
+        ppu = Vector2::Distance(a.xy(), b.xy());
     if (!(ppu > 0.01f) || !std::isfinite(ppu)) ppu = 1;
     // Quarter steps keep a tweened scale from rendering a new atlas size every frame.
     return std::max(0.25f, std::round(ppu * 4) / 4);
@@ -107,8 +109,12 @@ const TextLayout& Text::layout() {
     return layout_;
 }
 
-int Text::resizedFontSize() { return layout().fontSizeUsed; }
-int Text::lineCount() { return static_cast<int>(layout().lines.size()); }
+int Text::resizedFontSize() {
+    return layout().fontSizeUsed;
+}
+int Text::lineCount() {
+    return static_cast<int>(layout().lines.size());
+}
 
 void Text::OnPopulateMesh(UIMesh& m) {
     RectTransform* rt = rectTransform();
@@ -125,7 +131,8 @@ std::shared_ptr<Texture> Text::mainTexture() const {
     auto* self = const_cast<Text*>(this);
     // A new atlas, or a new screen density, means new glyph bitmaps: rebuild before drawing.
     GlyphAtlas& atlas = GlyphAtlas::Instance();
-    if (self->layoutGeneration_ != 0 && (atlas.generation() != self->layoutGeneration_ || self->PixelsPerUnit() != self->layoutScale_)) {
+    if (self->layoutGeneration_ != 0 &&
+        (atlas.generation() != self->layoutGeneration_ || self->PixelsPerUnit() != self->layoutScale_)) {
         self->SetVerticesDirty();
         self->mesh();
     }

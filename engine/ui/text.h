@@ -27,7 +27,7 @@ enum class HorizontalWrapMode { Wrap = 0, Overflow = 1 };
 enum class VerticalWrapMode { Truncate = 0, Overflow = 1 };
 
 class Text : public Graphic, public ILayoutElement {
-public:
+  public:
     Text();
     ~Text() override;
 
@@ -70,10 +70,10 @@ public:
     std::shared_ptr<Texture> mainTexture() const override;
     static void Describe(TypeBuilder<Text>& t);
 
-protected:
+  protected:
     void OnPopulateMesh(UIMesh& m) override;
 
-private:
+  private:
     TextGenerationSettings Settings(Rect r) const;
     float PixelsPerUnit() const;
     void Changed();

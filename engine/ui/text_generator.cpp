@@ -12,10 +12,13 @@ namespace {
 constexpr size_t kShapeCacheSize = 8;
 constexpr float kEpsilon = 0.01f;
 
-bool IsSpace(uint32_t c) { return c == ' ' || c == '\t' || c == 0x3000 || c == 0xA0; }
+bool IsSpace(uint32_t c) {
+    return c == ' ' || c == '\t' || c == 0x3000 || c == 0xA0;
+}
 
 bool NoBreakBefore(uint32_t c) {
-    static const char32_t list[] = U"，。、；：？！）」』】》〉”’…—～·,.;:?!)]}%ー々ゝゞっゃゅょァィゥェォッャュョ";
+    static const char32_t list[] =
+        U"，。、；：？！）」』】》〉”’…—～·,.;:?!)]}%ー々ゝゞっゃゅょァィゥェォッャュョ";
     for (char32_t x : list)
         if (x && x == c) return true;
     return false;
@@ -111,8 +114,8 @@ bool TextGenerator::IsCjk(uint32_t c) {
            (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF);
 }
 
-const TextGenerator::Shaped& TextGenerator::Shape(const std::string& text, const std::shared_ptr<Font>& fontIn,
-                                                   int size) {
+const TextGenerator::Shaped& TextGenerator::Shape(const std::string& text,
+                                                  const std::shared_ptr<Font>& fontIn, int size) {
     std::shared_ptr<Font> font = fontIn ? fontIn : Font::Default();
     for (auto it = cache_.begin(); it != cache_.end(); ++it)
         if ((*it)->size == size && (*it)->font == font.get() && (*it)->text == text) {
@@ -223,8 +226,10 @@ void TextGenerator::BreakLines(const Shaped& s, float maxWidth, bool wrap, Break
                     break;
                 }
                 int end = k;
-                if (lastBreak >= ls) end = lastBreak + 1;
-                else out.forced = true;  // no break in sight: cut the word
+                if (lastBreak >= ls)
+                    end = lastBreak + 1;
+                else
+                    out.forced = true;  // no break in sight: cut the word
                 emit(ls, end);
                 ls = end;
             } while (ls < e);

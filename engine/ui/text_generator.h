@@ -36,13 +36,13 @@ struct TextGenerationSettings {
     int fontSize = 14;
     float lineSpacing = 1;
     TextAnchor alignment = TextAnchor::UpperLeft;
-    bool wrap = true;            // horizontal overflow: wrap (else lines run past the rect)
-    bool truncate = false;       // vertical overflow: drop lines below the rect (else overflow)
+    bool wrap = true;       // horizontal overflow: wrap (else lines run past the rect)
+    bool truncate = false;  // vertical overflow: drop lines below the rect (else overflow)
     bool bestFit = false;
     int minSize = 10;
     int maxSize = 40;
-    Rect rect;                   // the box, in the text's local units
-    float pixelsPerUnit = 1;     // screen pixels per unit: glyph bitmaps are rendered at this density
+    Rect rect;                // the box, in the text's local units
+    float pixelsPerUnit = 1;  // screen pixels per unit: glyph bitmaps are rendered at this density
 };
 
 struct TextGlyphQuad {
@@ -53,22 +53,22 @@ struct TextGlyphQuad {
 struct TextLine {
     int firstChar = 0;  // index into the decoded characters
     int charCount = 0;
-    float width = 0;    // without trailing spaces
-    float baseline = 0; // local y
+    float width = 0;     // without trailing spaces
+    float baseline = 0;  // local y
 };
 
 struct TextLayout {
     std::vector<TextGlyphQuad> quads;
-    std::vector<TextLine> lines;   // the lines shown
-    int totalLines = 0;            // before truncation
+    std::vector<TextLine> lines;  // the lines shown
+    int totalLines = 0;           // before truncation
     int fontSizeUsed = 0;
-    float contentWidth = 0;        // widest shown line
-    float contentHeight = 0;       // lines shown x line height
+    float contentWidth = 0;   // widest shown line
+    float contentHeight = 0;  // lines shown x line height
     uint64_t atlasGeneration = 0;
 };
 
 class TextGenerator {
-public:
+  public:
     TextGenerator();
     ~TextGenerator();
 
@@ -84,7 +84,7 @@ public:
 
     struct Shaped;
 
-private:
+  private:
     const Shaped& Shape(const std::string& text, const std::shared_ptr<Font>& font, int size);
     struct Breaks;
     void BreakLines(const Shaped& s, float maxWidth, bool wrap, Breaks& out) const;

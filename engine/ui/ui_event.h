@@ -18,7 +18,7 @@ namespace Engine {
 
 template <class... A>
 class UIEvent {
-public:
+  public:
     using Listener = Delegate<void(A...)>;
 
     void AddListener(Listener l) {
@@ -58,7 +58,7 @@ public:
 
     bool operator==(const UIEvent& o) const { return persistent_ == o.persistent_; }
 
-private:
+  private:
     static MessageArg ToArg() { return {}; }
     template <class T>
     static MessageArg ToArg(const T& v) {

@@ -43,8 +43,12 @@ UISystem::~UISystem() {
     }
 }
 
-UISystem& UISystem::Current() { return Runtime::Current().Service<UISystem>(); }
-UISystem* UISystem::TryCurrent() { return FindService(); }
+UISystem& UISystem::Current() {
+    return Runtime::Current().Service<UISystem>();
+}
+UISystem* UISystem::TryCurrent() {
+    return FindService();
+}
 
 void UISystem::Register(Canvas* c) {
     if (std::find(canvases_.begin(), canvases_.end(), c) != canvases_.end()) return;
@@ -61,7 +65,9 @@ void UISystem::Unregister(Canvas* c) {
         }
 }
 
-std::vector<Canvas*> UISystem::canvases() const { return canvases_; }
+std::vector<Canvas*> UISystem::canvases() const {
+    return canvases_;
+}
 
 Vector2 UISystem::screenSize() const {
     if (override_.x > 0 && override_.y > 0) return override_;
@@ -98,8 +104,8 @@ struct UISystem::Walk {
         return static_cast<int>(f.clips.size()) - 1;
     }
 
-    void Visit(SceneObject* o, const Matrix4x4& parentWorld, int g, float alpha, bool blocks, int stencil, int clip,
-               bool groupRoot) {
+    void Visit(SceneObject* o, const Matrix4x4& parentWorld, int g, float alpha, bool blocks, int stencil,
+               int clip, bool groupRoot) {
         if (!o->activeInHierarchy()) return;
         Vector3 s = o->transform()->localScale();
         if (s.x == 0 || s.y == 0) return;  // flattened: nothing below draws or takes hits
@@ -134,7 +140,8 @@ struct UISystem::Walk {
                 if (!rectMask && rm->enabled() && rm->rectTransform()) rectMask = rm;
             }
         }
-        if (!groupRoot && subCanvas && subCanvas->overrideSorting()) g = NewGroup(subCanvas, f.groups[g].rootCanvas);
+        if (!groupRoot && subCanvas && subCanvas->overrideSorting())
+            g = NewGroup(subCanvas, f.groups[g].rootCanvas);
         Graphic* maskGraphic = mask ? mask->graphic() : nullptr;
         int maskDepth = std::min(stencil + 1, 255);
 
@@ -190,7 +197,8 @@ void UISystem::BuildFrame(UIFrame& out) const {
         if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
         int g = w.NewGroup(c, c);
         SceneObject* o = c->sceneObject();
-        Matrix4x4 parentWorld = o->parent() ? o->parent()->transform()->localToWorldMatrix() : Matrix4x4::identity();
+        Matrix4x4 parentWorld =
+            o->parent() ? o->parent()->transform()->localToWorldMatrix() : Matrix4x4::identity();
         w.Visit(o, parentWorld, g, 1.0f, true, 0, -1, true);
     }
     std::stable_sort(out.groups.begin(), out.groups.end(), [](const UIDrawGroup& a, const UIDrawGroup& b) {
@@ -224,7 +232,8 @@ void UISystem::ForceLayout(RectTransform* root) {
     if (root) LayoutRebuilder::Rebuild(root);
 }
 
-bool UISystem::ScreenPointToLocal(const RectTransform* rect, const Canvas* canvas, Vector2 screen, Vector2& local) {
+bool UISystem::ScreenPointToLocal(const RectTransform* rect, const Canvas* canvas, Vector2 screen,
+                                  Vector2& local) {
     if (!rect) return false;
     if (!canvas) canvas = Canvas::NearestTo(rect->sceneObject());
     Vector3 world{screen.x, screen.y, 0};

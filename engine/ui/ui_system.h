@@ -39,17 +39,17 @@ struct UIClip {
 struct UIDrawItem {
     enum class Kind { Graphic, MaskPush, MaskPop };
     Kind kind = Kind::Graphic;
-    Graphic* graphic = nullptr;     // the graphic (MaskPush/MaskPop: the mask's graphic)
-    float alpha = 1;                // CanvasGroup alpha product
+    Graphic* graphic = nullptr;  // the graphic (MaskPush/MaskPop: the mask's graphic)
+    float alpha = 1;             // CanvasGroup alpha product
     bool blocksRaycasts = true;
-    bool showMaskGraphic = true;    // MaskPush/MaskPop
-    int stencilDepth = 0;           // masks around this item (MaskPush: the depth it makes)
-    int clip = -1;                  // index into UIFrame::clips of the innermost clip, or -1
-    Matrix4x4 world;                // the graphic's local-to-world matrix at the walk
+    bool showMaskGraphic = true;  // MaskPush/MaskPop
+    int stencilDepth = 0;         // masks around this item (MaskPush: the depth it makes)
+    int clip = -1;                // index into UIFrame::clips of the innermost clip, or -1
+    Matrix4x4 world;              // the graphic's local-to-world matrix at the walk
 };
 
 struct UIDrawGroup {
-    Canvas* canvas = nullptr;       // the root canvas or the overriding sub-canvas
+    Canvas* canvas = nullptr;  // the root canvas or the overriding sub-canvas
     Canvas* rootCanvas = nullptr;
     int sortingOrder = 0;
     bool overlay = true;
@@ -63,7 +63,7 @@ struct UIFrame {
 };
 
 class UISystem final : public RuntimeService {
-public:
+  public:
     UISystem();
     ~UISystem() override;
     static UISystem& Current();
@@ -93,10 +93,12 @@ public:
 
     // A screen point on the plane of `canvas` and into `rect`'s local space; false when the
     // point cannot be converted.
-    static bool ScreenPointToLocal(const RectTransform* rect, const Canvas* canvas, Vector2 screen, Vector2& local);
+    static bool ScreenPointToLocal(const RectTransform* rect, const Canvas* canvas, Vector2 screen,
+                                   Vector2& local);
     // Whether the world point lies in `r` placed by `world` (a rect's local-to-world matrix);
     // `hit` gets the point on the rect. Flat, unrotated-out-of-plane rects need no inverse.
-    static bool WorldPointInRect(const Matrix4x4& world, const Rect& r, Vector3 point, Vector3* hit = nullptr);
+    static bool WorldPointInRect(const Matrix4x4& world, const Rect& r, Vector3 point,
+                                 Vector3* hit = nullptr);
     // The screen rectangle covered by `rect` (bounding box of its corners).
     static Rect ScreenRectOf(const RectTransform* rect, const Canvas* canvas);
 
@@ -108,7 +110,7 @@ public:
     };
     Stats lastStats;
 
-private:
+  private:
     struct Walk;
     std::vector<Canvas*> canvases_;
     std::vector<uint64_t> canvasSeq_;

@@ -78,7 +78,9 @@ void Graphic::Describe(TypeBuilder<Graphic>& t) {
 }
 
 ENGINE_COMPONENT(EmptyRaycast, "EmptyRaycast")
-void EmptyRaycast::Describe(TypeBuilder<EmptyRaycast>& t) { t.Base<Graphic>(); }
+void EmptyRaycast::Describe(TypeBuilder<EmptyRaycast>& t) {
+    t.Base<Graphic>();
+}
 
 ENGINE_COMPONENT(Image, "Image")
 void Image::Describe(TypeBuilder<Image>& t) {
@@ -87,7 +89,8 @@ void Image::Describe(TypeBuilder<Image>& t) {
         .Property("imageType", &Image::type, &Image::SetType)  // "type" names the component in files
         .Enum<Type>({{"Simple", Type::Simple}, {"Sliced", Type::Sliced}, {"Filled", Type::Filled}})
         .Property("fillMethod", &Image::fillMethod, &Image::SetFillMethod)
-        .Enum<FillMethod>({{"Horizontal", FillMethod::Horizontal}, {"Vertical", FillMethod::Vertical},
+        .Enum<FillMethod>({{"Horizontal", FillMethod::Horizontal},
+                           {"Vertical", FillMethod::Vertical},
                            {"Radial360", FillMethod::Radial360}})
         .Property("fillOrigin", &Image::fillOrigin, &Image::SetFillOrigin)
         .Property("fillClockwise", &Image::fillClockwise, &Image::SetFillClockwise)
@@ -111,25 +114,35 @@ void Text::Describe(TypeBuilder<Text>& t) {
         .Property("fontSize", &Text::fontSize, &Text::SetFontSize)
         .Property("lineSpacing", &Text::lineSpacing, &Text::SetLineSpacing)
         .Property("alignment", &Text::alignment, &Text::SetAlignment)
-        .Enum<TextAnchor>({{"UpperLeft", TextAnchor::UpperLeft}, {"UpperCenter", TextAnchor::UpperCenter},
-                           {"UpperRight", TextAnchor::UpperRight}, {"MiddleLeft", TextAnchor::MiddleLeft},
-                           {"MiddleCenter", TextAnchor::MiddleCenter}, {"MiddleRight", TextAnchor::MiddleRight},
-                           {"LowerLeft", TextAnchor::LowerLeft}, {"LowerCenter", TextAnchor::LowerCenter},
+        .Enum<TextAnchor>({{"UpperLeft", TextAnchor::UpperLeft},
+                           {"UpperCenter", TextAnchor::UpperCenter},
+                           {"UpperRight", TextAnchor::UpperRight},
+                           {"MiddleLeft", TextAnchor::MiddleLeft},
+                           {"MiddleCenter", TextAnchor::MiddleCenter},
+                           {"MiddleRight", TextAnchor::MiddleRight},
+                           {"LowerLeft", TextAnchor::LowerLeft},
+                           {"LowerCenter", TextAnchor::LowerCenter},
                            {"LowerRight", TextAnchor::LowerRight}})
         .Property("horizontalOverflow", &Text::horizontalOverflow, &Text::SetHorizontalOverflow)
-        .Enum<HorizontalWrapMode>({{"Wrap", HorizontalWrapMode::Wrap}, {"Overflow", HorizontalWrapMode::Overflow}})
+        .Enum<HorizontalWrapMode>(
+            {{"Wrap", HorizontalWrapMode::Wrap}, {"Overflow", HorizontalWrapMode::Overflow}})
         .Property("verticalOverflow", &Text::verticalOverflow, &Text::SetVerticalOverflow)
-        .Enum<VerticalWrapMode>({{"Truncate", VerticalWrapMode::Truncate}, {"Overflow", VerticalWrapMode::Overflow}})
+        .Enum<VerticalWrapMode>(
+            {{"Truncate", VerticalWrapMode::Truncate}, {"Overflow", VerticalWrapMode::Overflow}})
         .Property("resizeTextForBestFit", &Text::resizeTextForBestFit, &Text::SetResizeTextForBestFit)
         .Property("resizeTextMinSize", &Text::resizeTextMinSize, &Text::SetResizeTextMinSize)
         .Property("resizeTextMaxSize", &Text::resizeTextMaxSize, &Text::SetResizeTextMaxSize);
 }
 
 ENGINE_COMPONENT(Mask, "Mask")
-void Mask::Describe(TypeBuilder<Mask>& t) { t.Base<Behaviour>().Field("showMaskGraphic", &Mask::showMaskGraphic_); }
+void Mask::Describe(TypeBuilder<Mask>& t) {
+    t.Base<Behaviour>().Field("showMaskGraphic", &Mask::showMaskGraphic_);
+}
 
 ENGINE_COMPONENT(RectMask2D, "RectMask2D")
-void RectMask2D::Describe(TypeBuilder<RectMask2D>& t) { t.Base<Behaviour>(); }
+void RectMask2D::Describe(TypeBuilder<RectMask2D>& t) {
+    t.Base<Behaviour>();
+}
 
 ENGINE_COMPONENT(LayoutElement, "LayoutElement")
 void LayoutElement::Describe(TypeBuilder<LayoutElement>& t) {
@@ -147,11 +160,18 @@ void LayoutElement::Describe(TypeBuilder<LayoutElement>& t) {
 namespace {
 template <class C>
 void Padding(TypeBuilder<C>& t, RectOffset C::*member) {
-    t.Property("paddingLeft", [member](const C& c) { return (c.*member).left; }, [member](C& c, int v) { (c.*member).left = v; })
-        .Property("paddingRight", [member](const C& c) { return (c.*member).right; }, [member](C& c, int v) { (c.*member).right = v; })
-        .Property("paddingTop", [member](const C& c) { return (c.*member).top; }, [member](C& c, int v) { (c.*member).top = v; })
-        .Property("paddingBottom", [member](const C& c) { return (c.*member).bottom; },
-                  [member](C& c, int v) { (c.*member).bottom = v; });
+    t.Property(
+         "paddingLeft", [member](const C& c) { return (c.*member).left; },
+         [member](C& c, int v) { (c.*member).left = v; })
+        .Property(
+            "paddingRight", [member](const C& c) { return (c.*member).right; },
+            [member](C& c, int v) { (c.*member).right = v; })
+        .Property(
+            "paddingTop", [member](const C& c) { return (c.*member).top; },
+            [member](C& c, int v) { (c.*member).top = v; })
+        .Property(
+            "paddingBottom", [member](const C& c) { return (c.*member).bottom; },
+            [member](C& c, int v) { (c.*member).bottom = v; });
 }
 }  // namespace
 
@@ -173,23 +193,30 @@ void HorizontalOrVerticalLayoutGroup::Describe(TypeBuilder<HorizontalOrVerticalL
 }
 
 ENGINE_COMPONENT(HorizontalLayoutGroup, "HorizontalLayoutGroup")
-void HorizontalLayoutGroup::Describe(TypeBuilder<HorizontalLayoutGroup>& t) { t.Base<HorizontalOrVerticalLayoutGroup>(); }
+void HorizontalLayoutGroup::Describe(TypeBuilder<HorizontalLayoutGroup>& t) {
+    t.Base<HorizontalOrVerticalLayoutGroup>();
+}
 
 ENGINE_COMPONENT(VerticalLayoutGroup, "VerticalLayoutGroup")
-void VerticalLayoutGroup::Describe(TypeBuilder<VerticalLayoutGroup>& t) { t.Base<HorizontalOrVerticalLayoutGroup>(); }
+void VerticalLayoutGroup::Describe(TypeBuilder<VerticalLayoutGroup>& t) {
+    t.Base<HorizontalOrVerticalLayoutGroup>();
+}
 
 ENGINE_COMPONENT(GridLayoutGroup, "GridLayoutGroup")
 void GridLayoutGroup::Describe(TypeBuilder<GridLayoutGroup>& t) {
     t.Base<LayoutGroup>()
         .Field("startCorner", &GridLayoutGroup::startCorner)
-        .Enum<Corner>({{"UpperLeft", Corner::UpperLeft}, {"UpperRight", Corner::UpperRight},
-                       {"LowerLeft", Corner::LowerLeft}, {"LowerRight", Corner::LowerRight}})
+        .Enum<Corner>({{"UpperLeft", Corner::UpperLeft},
+                       {"UpperRight", Corner::UpperRight},
+                       {"LowerLeft", Corner::LowerLeft},
+                       {"LowerRight", Corner::LowerRight}})
         .Field("startAxis", &GridLayoutGroup::startAxis)
         .Enum<Axis>({{"Horizontal", Axis::Horizontal}, {"Vertical", Axis::Vertical}})
         .Field("cellSize", &GridLayoutGroup::cellSize)
         .Field("spacing", &GridLayoutGroup::spacing)
         .Field("constraint", &GridLayoutGroup::constraint)
-        .Enum<Constraint>({{"Flexible", Constraint::Flexible}, {"FixedColumnCount", Constraint::FixedColumnCount},
+        .Enum<Constraint>({{"Flexible", Constraint::Flexible},
+                           {"FixedColumnCount", Constraint::FixedColumnCount},
                            {"FixedRowCount", Constraint::FixedRowCount}})
         .Field("constraintCount", &GridLayoutGroup::constraintCount);
 }
@@ -198,7 +225,8 @@ ENGINE_COMPONENT(ContentSizeFitter, "ContentSizeFitter")
 void ContentSizeFitter::Describe(TypeBuilder<ContentSizeFitter>& t) {
     t.Base<Behaviour>()
         .Field("horizontalFit", &ContentSizeFitter::horizontalFit)
-        .Enum<FitMode>({{"Unconstrained", FitMode::Unconstrained}, {"MinSize", FitMode::MinSize},
+        .Enum<FitMode>({{"Unconstrained", FitMode::Unconstrained},
+                        {"MinSize", FitMode::MinSize},
                         {"PreferredSize", FitMode::PreferredSize}})
         .Field("verticalFit", &ContentSizeFitter::verticalFit);
 }
@@ -210,20 +238,27 @@ void Selectable::Describe(TypeBuilder<Selectable>& t) {
         .Field("transition", &Selectable::transition)
         .Enum<Transition>({{"None", Transition::None}, {"ColorTint", Transition::ColorTint}})
         .Field("targetGraphic", &Selectable::targetGraphic_)
-        .Property("normalColor", [](const Selectable& s) { return s.colors.normalColor; },
-                  [](Selectable& s, Color c) { s.colors.normalColor = c; })
-        .Property("highlightedColor", [](const Selectable& s) { return s.colors.highlightedColor; },
-                  [](Selectable& s, Color c) { s.colors.highlightedColor = c; })
-        .Property("pressedColor", [](const Selectable& s) { return s.colors.pressedColor; },
-                  [](Selectable& s, Color c) { s.colors.pressedColor = c; })
-        .Property("selectedColor", [](const Selectable& s) { return s.colors.selectedColor; },
-                  [](Selectable& s, Color c) { s.colors.selectedColor = c; })
-        .Property("disabledColor", [](const Selectable& s) { return s.colors.disabledColor; },
-                  [](Selectable& s, Color c) { s.colors.disabledColor = c; })
-        .Property("colorMultiplier", [](const Selectable& s) { return s.colors.colorMultiplier; },
-                  [](Selectable& s, float v) { s.colors.colorMultiplier = v; })
-        .Property("fadeDuration", [](const Selectable& s) { return s.colors.fadeDuration; },
-                  [](Selectable& s, float v) { s.colors.fadeDuration = v; });
+        .Property(
+            "normalColor", [](const Selectable& s) { return s.colors.normalColor; },
+            [](Selectable& s, Color c) { s.colors.normalColor = c; })
+        .Property(
+            "highlightedColor", [](const Selectable& s) { return s.colors.highlightedColor; },
+            [](Selectable& s, Color c) { s.colors.highlightedColor = c; })
+        .Property(
+            "pressedColor", [](const Selectable& s) { return s.colors.pressedColor; },
+            [](Selectable& s, Color c) { s.colors.pressedColor = c; })
+        .Property(
+            "selectedColor", [](const Selectable& s) { return s.colors.selectedColor; },
+            [](Selectable& s, Color c) { s.colors.selectedColor = c; })
+        .Property(
+            "disabledColor", [](const Selectable& s) { return s.colors.disabledColor; },
+            [](Selectable& s, Color c) { s.colors.disabledColor = c; })
+        .Property(
+            "colorMultiplier", [](const Selectable& s) { return s.colors.colorMultiplier; },
+            [](Selectable& s, float v) { s.colors.colorMultiplier = v; })
+        .Property(
+            "fadeDuration", [](const Selectable& s) { return s.colors.fadeDuration; },
+            [](Selectable& s, float v) { s.colors.fadeDuration = v; });
 }
 
 ENGINE_COMPONENT(Button, "Button")
@@ -237,20 +272,24 @@ ENGINE_COMPONENT(Toggle, "Toggle")
 void Toggle::Describe(TypeBuilder<Toggle>& t) {
     // Loading sets the value quietly: a file describes a state, it does not toggle anything.
     t.Base<Selectable>()
-        .Property("isOn", &Toggle::isOn, [](Toggle& tg, bool on) {
-            tg.isOn_ = on;
-            tg.ShowGraphic(true);
-        })
+        .Property("isOn", &Toggle::isOn,
+                  [](Toggle& tg, bool on) {
+                      tg.isOn_ = on;
+                      tg.ShowGraphic(true);
+                  })
         .Field("toggleTransition", &Toggle::toggleTransition)
         .Enum<ToggleTransition>({{"None", ToggleTransition::None}, {"Fade", ToggleTransition::Fade}})
         .Field("graphic", &Toggle::graphic_)
         .Field("group", &Toggle::group_)
-        .Property("onValueChanged", [](const Toggle& tg) { return tg.onValueChanged.persistentCalls(); },
-                  [](Toggle& tg, PersistentEvent e) { tg.onValueChanged.persistentCalls() = std::move(e); });
+        .Property(
+            "onValueChanged", [](const Toggle& tg) { return tg.onValueChanged.persistentCalls(); },
+            [](Toggle& tg, PersistentEvent e) { tg.onValueChanged.persistentCalls() = std::move(e); });
 }
 
 ENGINE_COMPONENT(ToggleGroup, "ToggleGroup")
-void ToggleGroup::Describe(TypeBuilder<ToggleGroup>& t) { t.Base<Behaviour>().Field("allowSwitchOff", &ToggleGroup::allowSwitchOff); }
+void ToggleGroup::Describe(TypeBuilder<ToggleGroup>& t) {
+    t.Base<Behaviour>().Field("allowSwitchOff", &ToggleGroup::allowSwitchOff);
+}
 
 ENGINE_COMPONENT(ScrollRect, "ScrollRect")
 void ScrollRect::Describe(TypeBuilder<ScrollRect>& t) {
@@ -260,14 +299,16 @@ void ScrollRect::Describe(TypeBuilder<ScrollRect>& t) {
         .Field("horizontal", &ScrollRect::horizontal)
         .Field("vertical", &ScrollRect::vertical)
         .Field("movementType", &ScrollRect::movementType)
-        .Enum<MovementType>({{"Unrestricted", MovementType::Unrestricted}, {"Elastic", MovementType::Elastic},
+        .Enum<MovementType>({{"Unrestricted", MovementType::Unrestricted},
+                             {"Elastic", MovementType::Elastic},
                              {"Clamped", MovementType::Clamped}})
         .Field("elasticity", &ScrollRect::elasticity)
         .Field("inertia", &ScrollRect::inertia)
         .Field("decelerationRate", &ScrollRect::decelerationRate)
         .Field("scrollSensitivity", &ScrollRect::scrollSensitivity)
-        .Property("onValueChanged", [](const ScrollRect& s) { return s.onValueChanged.persistentCalls(); },
-                  [](ScrollRect& s, PersistentEvent e) { s.onValueChanged.persistentCalls() = std::move(e); });
+        .Property(
+            "onValueChanged", [](const ScrollRect& s) { return s.onValueChanged.persistentCalls(); },
+            [](ScrollRect& s, PersistentEvent e) { s.onValueChanged.persistentCalls() = std::move(e); });
 }
 
 ENGINE_COMPONENT(RecyclingGridView, "RecyclingGridView")

@@ -19,7 +19,7 @@
 namespace Core {
 
 class ABTestGroup {
-public:
+  public:
     // Uniform whole number in [min, max) (Util::Random unless a test replaces it).
     using Draw = std::function<int(int min, int max)>;
 

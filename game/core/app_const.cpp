@@ -61,14 +61,30 @@ bool ValidHost(const std::string& host) {
 }
 }  // namespace
 
-const std::string& AppConst::AdPosConfigName() { return V().adPosConfigName; }
-void AppConst::SetAdPosConfigName(std::string name) { V().adPosConfigName = std::move(name); }
-const std::string& AppConst::ChannelMacro() { return V().channelMacro; }
-void AppConst::SetChannelMacro(std::string channel) { V().channelMacro = std::move(channel); }
-const std::string& AppConst::ShuShuId() { return V().shuShuId; }
-void AppConst::SetShuShuId(std::string id) { V().shuShuId = std::move(id); }
-const std::string& AppConst::ReYunId() { return V().reYunId; }
-void AppConst::SetReYunId(std::string id) { V().reYunId = std::move(id); }
+const std::string& AppConst::AdPosConfigName() {
+    return V().adPosConfigName;
+}
+void AppConst::SetAdPosConfigName(std::string name) {
+    V().adPosConfigName = std::move(name);
+}
+const std::string& AppConst::ChannelMacro() {
+    return V().channelMacro;
+}
+void AppConst::SetChannelMacro(std::string channel) {
+    V().channelMacro = std::move(channel);
+}
+const std::string& AppConst::ShuShuId() {
+    return V().shuShuId;
+}
+void AppConst::SetShuShuId(std::string id) {
+    V().shuShuId = std::move(id);
+}
+const std::string& AppConst::ReYunId() {
+    return V().reYunId;
+}
+void AppConst::SetReYunId(std::string id) {
+    V().reYunId = std::move(id);
+}
 
 bool AppConst::IsLoopbackHost(const std::string& host) {
     std::string name = HostName(host);
@@ -101,9 +117,13 @@ bool AppConst::SetAssetServerHost(const std::string& host) {
     return true;
 }
 
-void AppConst::ClearAssetServerHost() { V().assetServerHost.reset(); }
+void AppConst::ClearAssetServerHost() {
+    V().assetServerHost.reset();
+}
 
-const std::optional<std::string>& AppConst::assetServerHost() { return V().assetServerHost; }
+const std::optional<std::string>& AppConst::assetServerHost() {
+    return V().assetServerHost;
+}
 
 std::optional<std::string> AppConst::AssetServerUrl() {
     const auto& host = V().assetServerHost;
@@ -112,16 +132,34 @@ std::optional<std::string> AppConst::AssetServerUrl() {
     return std::string(scheme) + *host + AssetServerPath;
 }
 
-std::string AppConst::CurVersion() { return Engine::Application::version(); }
+std::string AppConst::CurVersion() {
+    return Engine::Application::version();
+}
 
-bool AppConst::IsAndroid() { return ChannelMacro() == StrConst::Android; }
-bool AppConst::IsAndroidEcpm() { return ChannelMacro() == StrConst::AndroidEcpm; }
-bool AppConst::IsAndroidYingYong() { return ChannelMacro() == StrConst::AndroidYingYong; }
-bool AppConst::IsGoogleAndroid() { return ChannelMacro() == StrConst::GoogleAndroid; }
-bool AppConst::IsHaiWaiHuaWei() { return ChannelMacro() == StrConst::HaiWaiHuaWei; }
-bool AppConst::IsHaiWaiIOS() { return ChannelMacro() == StrConst::HaiWaiIOS; }
-bool AppConst::IsIOS() { return ChannelMacro() == StrConst::iOS; }
+bool AppConst::IsAndroid() {
+    return ChannelMacro() == StrConst::Android;
+}
+bool AppConst::IsAndroidEcpm() {
+    return ChannelMacro() == StrConst::AndroidEcpm;
+}
+bool AppConst::IsAndroidYingYong() {
+    return ChannelMacro() == StrConst::AndroidYingYong;
+}
+bool AppConst::IsGoogleAndroid() {
+    return ChannelMacro() == StrConst::GoogleAndroid;
+}
+bool AppConst::IsHaiWaiHuaWei() {
+    return ChannelMacro() == StrConst::HaiWaiHuaWei;
+}
+bool AppConst::IsHaiWaiIOS() {
+    return ChannelMacro() == StrConst::HaiWaiIOS;
+}
+bool AppConst::IsIOS() {
+    return ChannelMacro() == StrConst::iOS;
+}
 
-void AppConst::ResetForTests() { V() = Values{}; }
+void AppConst::ResetForTests() {
+    V() = Values{};
+}
 
 }  // namespace VivoZa::Scripts

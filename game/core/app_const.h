@@ -10,7 +10,7 @@
 namespace VivoZa::Scripts {
 
 class AppConst {
-public:
+  public:
     // Scales of the makeover stage (the level base).
     static constexpr float LevelBaseScale0 = 0.8f;
     static constexpr float LevelBaseScale1 = 1.1f;

@@ -14,7 +14,7 @@
 namespace Core {
 
 class AppParameters {
-public:
+  public:
     struct Fields {
         std::string channel;
         std::string environment;

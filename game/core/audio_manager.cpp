@@ -9,10 +9,14 @@
 ENGINE_COMPONENT(AudioManager, "AudioManager")
 
 void AudioManager::Describe(Engine::TypeBuilder<AudioManager>& t) {
-    t.Base<Engine::Behaviour>().Field("bgmSource", &AudioManager::bgmSource).Field("soundOn", &AudioManager::soundOn);
+    t.Base<Engine::Behaviour>()
+        .Field("bgmSource", &AudioManager::bgmSource)
+        .Field("soundOn", &AudioManager::soundOn);
 }
 
-void AudioManager::Start() { soundSource = sceneObject()->Add<Engine::AudioSource>(); }
+void AudioManager::Start() {
+    soundSource = sceneObject()->Add<Engine::AudioSource>();
+}
 
 void AudioManager::PlaySoundOnce(const std::shared_ptr<Engine::AudioClip>& clip) {
     if (!soundOn || !clip || !soundSource) return;

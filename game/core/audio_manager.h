@@ -28,7 +28,7 @@ class TypeBuilder;
 }  // namespace Engine
 
 class AudioManager : public ZuSingleMono<AudioManager> {
-public:
+  public:
     Engine::Ref<Engine::AudioSource> soundSource;  // effect source, added when the object starts
     Engine::Ref<Engine::AudioSource> bgmSource;    // music source (scene value)
     bool soundOn = true;                           // effect switch

@@ -12,13 +12,21 @@ namespace Core::Base::UI {
 
 ENGINE_ABSTRACT_COMPONENT(BaseUI, "BaseUI")
 
-void BaseUI::Describe(Engine::TypeBuilder<BaseUI>& t) { t.Base<Engine::Behaviour>(); }
+void BaseUI::Describe(Engine::TypeBuilder<BaseUI>& t) {
+    t.Base<Engine::Behaviour>();
+}
 
-bool BaseUI::activeSelf() const { return sceneObject() && sceneObject()->activeSelf(); }
+bool BaseUI::activeSelf() const {
+    return sceneObject() && sceneObject()->activeSelf();
+}
 
-void BaseUI::OnInit() { sceneObject()->SetActive(false); }
+void BaseUI::OnInit() {
+    sceneObject()->SetActive(false);
+}
 
-void BaseUI::OnOpen(const UIArgs&) { sceneObject()->SetActive(true); }
+void BaseUI::OnOpen(const UIArgs&) {
+    sceneObject()->SetActive(true);
+}
 
 void BaseUI::OnClose() {
     if (onUIClose) {

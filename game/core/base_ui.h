@@ -36,7 +36,7 @@ class UIMgr;
 namespace Core::Base::UI {
 
 class BaseUI : public Engine::Behaviour {
-public:
+  public:
     // Invoked at the start of every close; absent by default.
     std::function<void()> onUIClose;
 
@@ -54,12 +54,12 @@ public:
 
     static void Describe(Engine::TypeBuilder<BaseUI>& t);
 
-protected:
+  protected:
     // Closes this screen through its own OnClose when it is shown (what a screen's close
     // button does); nothing when it is already hidden.
     void CloseSelf();
 
-private:
+  private:
     friend class Core::Mgrs::UIMgr;
     bool isCache_ = true;
     ScreenType screenType_ = ScreenType::Count;

@@ -8,9 +8,13 @@
 #include "engine/serial/component_registry.h"
 
 ENGINE_COMPONENT(BtnDeleteAllPrefs, "BtnDeleteAllPrefs")
-ENGINE_ON_LOAD { Engine::MessageTable::Register("Active", &BtnDeleteAllPrefs::Active); }
+ENGINE_ON_LOAD {
+    Engine::MessageTable::Register("Active", &BtnDeleteAllPrefs::Active);
+}
 
-void BtnDeleteAllPrefs::Describe(Engine::TypeBuilder<BtnDeleteAllPrefs>& t) { t.Base<Engine::Behaviour>(); }
+void BtnDeleteAllPrefs::Describe(Engine::TypeBuilder<BtnDeleteAllPrefs>& t) {
+    t.Base<Engine::Behaviour>();
+}
 
 void BtnDeleteAllPrefs::Active() {
     Engine::Prefs::DeleteAll();

@@ -11,7 +11,7 @@ class TypeBuilder;
 }
 
 class BtnDeleteAllPrefs : public Engine::Behaviour {
-public:
+  public:
     // Registered as the message "Active", for the button's click in the scene.
     void Active();
     static void Describe(Engine::TypeBuilder<BtnDeleteAllPrefs>& t);

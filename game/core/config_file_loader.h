@@ -49,7 +49,7 @@ struct ConfigFileOutcome {
 };
 
 class ConfigFileLoader {
-public:
+  public:
     static constexpr double RequestTimeoutSeconds = 2.0;
 
     // The cache path of `fileName`; "" when there is no persistent folder or the name is not

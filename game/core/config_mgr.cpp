@@ -51,7 +51,7 @@ bool IsAllowedStoreUrl(const std::string& url) {
 // (an exception, a stopped routine, a refused start), so the whole load never waits for a
 // load that has ended.
 class ConfigMgr::PendingToken {
-public:
+  public:
     explicit PendingToken(std::shared_ptr<int> counter) : counter_(std::move(counter)) { ++*counter_; }
     PendingToken(PendingToken&& o) noexcept : counter_(std::move(o.counter_)) {}
     PendingToken(const PendingToken&) = delete;
@@ -63,7 +63,7 @@ public:
         counter_.reset();
     }
 
-private:
+  private:
     std::shared_ptr<int> counter_;
 };
 
@@ -261,10 +261,9 @@ bool ConfigMgr::ParseConfig(const std::string& text, ConfigSource source, std::s
     }
     for (ChannelConfig& channel : model.channelConfigs) {
         if (!channel.storeUrl.empty() && !IsAllowedStoreUrl(channel.storeUrl)) {
-            Engine::Log::Warning(kModule,
-                                 Cat("channel '", Engine::Log::Excerpt(channel.channelName), "': storeUrl '",
-                                     Engine::Log::Excerpt(channel.storeUrl),
-                                     "' is not an http(s) or market address; cleared"));
+            Engine::Log::Warning(kModule, Cat("channel '", Engine::Log::Excerpt(channel.channelName),
+                                              "': storeUrl '", Engine::Log::Excerpt(channel.storeUrl),
+                                              "' is not an http(s) or market address; cleared"));
             channel.storeUrl.clear();
         }
     }
@@ -281,8 +280,9 @@ void ConfigMgr::SettleABTest() {
     abTestType = group.index;
     std::string name = configModel.ABTest[static_cast<size_t>(group.index)].configName;
     if (!Engine::Paths::IsPlainFileName(name)) {
-        Engine::Log::Error(kModule, Cat("A/B group ", group.index, " names the file '", Engine::Log::Excerpt(name),
-                                        "', not a plain file name; loading ", DefaultAdPosConfigName));
+        Engine::Log::Error(kModule,
+                           Cat("A/B group ", group.index, " names the file '", Engine::Log::Excerpt(name),
+                               "', not a plain file name; loading ", DefaultAdPosConfigName));
         name = DefaultAdPosConfigName;
     }
     AppConst::SetAdPosConfigName(name);
@@ -309,7 +309,8 @@ void ConfigMgr::ChooseChannel() {
             return;
         }
     }
-    Engine::Log::Info(kModule, Cat("no channel record named '", Engine::Log::Excerpt(name), "'; using the default record"));
+    Engine::Log::Info(
+        kModule, Cat("no channel record named '", Engine::Log::Excerpt(name), "'; using the default record"));
 }
 
 bool ConfigMgr::ParseRoleList(const std::string& text, const std::string& fileName,
@@ -330,8 +331,9 @@ bool ConfigMgr::ParseRoleList(const std::string& text, const std::string& fileNa
     kept.reserve(list.size());
     for (size_t i = 0; i < list.size(); ++i) {
         if (!IsPlainToken(list[i].JueseName)) {
-            Engine::Log::Error(kModule, Cat(fileName, ": record ", i, " has the character name '",
-                                            Engine::Log::Excerpt(list[i].JueseName), "', not a plain name; record dropped"));
+            Engine::Log::Error(
+                kModule, Cat(fileName, ": record ", i, " has the character name '",
+                             Engine::Log::Excerpt(list[i].JueseName), "', not a plain name; record dropped"));
             continue;
         }
         // A name names one character: the home carousel and every per-character key go by it.
@@ -374,10 +376,10 @@ bool ConfigMgr::ParseAssetVersionConfig(const std::string& text, ConfigSource, s
     for (size_t i = 0; i < rows.size(); ++i) {
         // Both parts make the bundle's file name.
         if (!IsPlainToken(rows[i].ABName) || !IsPlainToken(rows[i].ABHash)) {
-            Engine::Log::Error(kModule,
-                               Cat(AssetVersionConfigName, ": row ", i, " ('", Engine::Log::Excerpt(rows[i].ABName),
-                                   "', '", Engine::Log::Excerpt(rows[i].ABHash),
-                                   "') is not a plain bundle name and hash; row dropped"));
+            Engine::Log::Error(
+                kModule, Cat(AssetVersionConfigName, ": row ", i, " ('", Engine::Log::Excerpt(rows[i].ABName),
+                             "', '", Engine::Log::Excerpt(rows[i].ABHash),
+                             "') is not a plain bundle name and hash; row dropped"));
             continue;
         }
         kept.push_back(std::move(rows[i]));

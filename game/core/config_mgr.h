@@ -52,7 +52,7 @@ namespace Core::Mgrs {
 class ConfigMgr : public QN::Singleton<ConfigMgr> {
     friend class QN::Singleton<ConfigMgr>;
 
-public:
+  public:
     using ConfigModel = VivoZa::Scripts::Model::ConfigModel;
     using ChannelConfig = VivoZa::Scripts::Model::ChannelConfig;
     using RoleAdConfigModel = VivoZa::Scripts::Model::RoleAdConfigModel;
@@ -120,7 +120,7 @@ public:
     bool ParseMultiFile(const std::string& text, ConfigSource source, std::string& error);
     bool ParseTaskConfig(const std::string& text, ConfigSource source, std::string& error);
 
-private:
+  private:
     class PendingToken;
     ConfigMgr();
 

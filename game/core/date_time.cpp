@@ -27,7 +27,9 @@ void CivilFromDays(int64_t days, int& year, int& month, int& day) {
     year = static_cast<int>(yoe + era * 400 + (month <= 2));
 }
 
-int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+int64_t FloorDiv(int64_t a, int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 // Reads 1..maxDigits decimal digits at text[pos].
 bool ReadNumber(std::string_view text, size_t& pos, int maxDigits, int& out) {
@@ -50,7 +52,9 @@ bool Expect(std::string_view text, size_t& pos, char c) {
 }
 }  // namespace
 
-bool DateTime::IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool DateTime::IsLeapYear(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int DateTime::DaysInMonth(int y, int m) {
     static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -59,8 +63,9 @@ int DateTime::DaysInMonth(int y, int m) {
 }
 
 bool DateTime::IsValid() const {
-    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month) &&
-           hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59;
+    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
+           day <= DaysInMonth(year, month) && hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 &&
+           second >= 0 && second <= 59;
 }
 
 int64_t DateTime::TotalSeconds() const {
@@ -87,8 +92,8 @@ std::string DateTime::ToIsoString() const {
 std::string EnUsCulture::FormatGeneral(const DateTime& t) {
     int hour12 = t.hour % 12 == 0 ? 12 : t.hour % 12;
     char buf[48];
-    std::snprintf(buf, sizeof buf, "%d/%d/%04d %d:%02d:%02d %s", t.month, t.day, t.year, hour12, t.minute, t.second,
-                  t.hour < 12 ? "AM" : "PM");
+    std::snprintf(buf, sizeof buf, "%d/%d/%04d %d:%02d:%02d %s", t.month, t.day, t.year, hour12, t.minute,
+                  t.second, t.hour < 12 ? "AM" : "PM");
     return buf;
 }
 
@@ -99,12 +104,15 @@ std::optional<DateTime> EnUsCulture::ParseGeneral(std::string_view text) {
     if (!ReadNumber(text, pos, 2, t.month) || !Expect(text, pos, '/')) return std::nullopt;
     if (!ReadNumber(text, pos, 2, t.day) || !Expect(text, pos, '/')) return std::nullopt;
     size_t yearStart = pos;
-    if (!ReadNumber(text, pos, 4, t.year) || pos - yearStart != 4 || !Expect(text, pos, ' ')) return std::nullopt;
+    if (!ReadNumber(text, pos, 4, t.year) || pos - yearStart != 4 || !Expect(text, pos, ' '))
+        return std::nullopt;
     if (!ReadNumber(text, pos, 2, hour12) || !Expect(text, pos, ':')) return std::nullopt;
     size_t minuteStart = pos;
-    if (!ReadNumber(text, pos, 2, t.minute) || pos - minuteStart != 2 || !Expect(text, pos, ':')) return std::nullopt;
+    if (!ReadNumber(text, pos, 2, t.minute) || pos - minuteStart != 2 || !Expect(text, pos, ':'))
+        return std::nullopt;
     size_t secondStart = pos;
-    if (!ReadNumber(text, pos, 2, t.second) || pos - secondStart != 2 || !Expect(text, pos, ' ')) return std::nullopt;
+    if (!ReadNumber(text, pos, 2, t.second) || pos - secondStart != 2 || !Expect(text, pos, ' '))
+        return std::nullopt;
     if (text.size() - pos != 2) return std::nullopt;
     char a = static_cast<char>(std::toupper(static_cast<unsigned char>(text[pos])));
     char m = static_cast<char>(std::toupper(static_cast<unsigned char>(text[pos + 1])));

@@ -13,12 +13,12 @@
 namespace Core {
 
 struct DateTime {
-    int year = 1;     // 1..9999
-    int month = 1;    // 1..12
-    int day = 1;      // 1..days in the month
-    int hour = 0;     // 0..23
-    int minute = 0;   // 0..59
-    int second = 0;   // 0..59
+    int year = 1;    // 1..9999
+    int month = 1;   // 1..12
+    int day = 1;     // 1..days in the month
+    int hour = 0;    // 0..23
+    int minute = 0;  // 0..59
+    int second = 0;  // 0..59
 
     bool operator==(const DateTime&) const = default;
     // Ordering and arithmetic by seconds since 0001-01-01 00:00:00.

@@ -25,7 +25,9 @@ void EventMgr::RegHandlerId(uint16_t id, Handler handler, Engine::Component* bin
     }
 }
 
-void EventMgr::UnRegHandlerId(uint16_t id) { allNotifyActions_.erase(id); }
+void EventMgr::UnRegHandlerId(uint16_t id) {
+    allNotifyActions_.erase(id);
+}
 
 void EventMgr::UnRegHandlerId(uint16_t id, const Handler& handler) {
     auto it = allNotifyActions_.find(id);

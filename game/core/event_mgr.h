@@ -29,7 +29,7 @@ class Component;
 namespace Core {
 
 class EventMgr : public QN::Singleton<EventMgr> {
-public:
+  public:
     using Handler = Engine::Delegate<void(const EventMsg&)>;
 
     template <EventEnum E>
@@ -59,7 +59,7 @@ public:
     // Handlers registered for the id (0 when none).
     size_t HandlerCount(uint16_t id) const;
 
-private:
+  private:
     friend class QN::Singleton<EventMgr>;
     EventMgr() = default;
 

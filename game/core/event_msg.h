@@ -16,7 +16,7 @@
 namespace Core {
 
 class EventMsg {
-public:
+  public:
     EventMsg() = default;
 
     template <class... A>
@@ -36,7 +36,7 @@ public:
         return index < items_.size() ? std::any_cast<T>(&items_[index]) : nullptr;
     }
 
-private:
+  private:
     std::vector<std::any> items_;
     bool present_ = false;
 };

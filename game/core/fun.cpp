@@ -18,6 +18,8 @@ void Fun::Write(bool error, const std::string& msg, const Engine::Object* contex
         auto* component = dynamic_cast<const Engine::Component*>(context);
         line += Engine::Log::Cat(" [", component ? component->objectName() : context->name(), "]");
     }
-    if (error) Engine::Log::Error("Fun", line);
-    else Engine::Log::Info("Fun", line);
+    if (error)
+        Engine::Log::Error("Fun", line);
+    else
+        Engine::Log::Info("Fun", line);
 }

@@ -14,7 +14,7 @@ class Object;
 }
 
 class Fun {
-public:
+  public:
     template <class T>
     static void Log(const T& msg, const Engine::Object* context = nullptr) {
         if (DevOutputEnabled()) Write(false, Engine::Log::Cat(msg), context);
@@ -26,6 +26,6 @@ public:
     // Whether development output is on right now (see above).
     static bool DevOutputEnabled();
 
-private:
+  private:
     static void Write(bool error, const std::string& msg, const Engine::Object* context);
 };

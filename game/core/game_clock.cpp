@@ -24,8 +24,12 @@ DateTime DeviceNow() {
 }
 }  // namespace
 
-DateTime GameClock::Now() { return Slot() ? Slot()() : DeviceNow(); }
+DateTime GameClock::Now() {
+    return Slot() ? Slot()() : DeviceNow();
+}
 
-void GameClock::SetSource(Source source) { Slot() = std::move(source); }
+void GameClock::SetSource(Source source) {
+    Slot() = std::move(source);
+}
 
 }  // namespace Core

@@ -9,7 +9,7 @@
 namespace Core {
 
 class GameClock {
-public:
+  public:
     using Source = std::function<DateTime()>;
     static DateTime Now();
     // An empty source restores the device clock.

@@ -22,7 +22,9 @@ void GameRoot::Describe(Engine::TypeBuilder<GameRoot>& t) {
         .Field("loadLocal", &GameRoot::loadLocal);
 }
 
-void GameRoot::Start() { StartRoutine(StartUp()); }
+void GameRoot::Start() {
+    StartRoutine(StartUp());
+}
 
 Engine::Routine GameRoot::StartUp() {
     using Core::StartupStep;
@@ -63,7 +65,8 @@ void GameRoot::QualityAdapt() {
 
 std::optional<std::string> GameRoot::GetFolderInPersist(const std::string& folderName) {
     if (!Engine::Paths::IsPlainFileName(folderName)) {
-        Engine::Log::Error("GameRoot", Engine::Log::Cat("refusing folder name '", folderName, "': not a plain name"));
+        Engine::Log::Error("GameRoot",
+                           Engine::Log::Cat("refusing folder name '", folderName, "': not a plain name"));
         return std::nullopt;
     }
     const std::string& root = Engine::Paths::persistent();

@@ -22,13 +22,13 @@ class TypeBuilder;
 }
 
 class GameRoot : public ZuSingleMono<GameRoot> {
-public:
+  public:
     enum class Environment { Dev = 0, Production = 1 };
 
     // Scene values.
-    int testCharIndex = 0;   // character used while DebugModel is on
-    int testLevelIndex = 0;  // level used while DebugModel is on
-    bool DebugModel = false; // start the makeover at testCharIndex / testLevelIndex, not the stored progress
+    int testCharIndex = 0;    // character used while DebugModel is on
+    int testLevelIndex = 0;   // level used while DebugModel is on
+    bool DebugModel = false;  // start the makeover at testCharIndex / testLevelIndex, not the stored progress
     // Gates all development output. Overwritten at start-up from the host's app parameters:
     // Dev exactly when their second field is "Dev".
     Environment environment = Environment::Production;
@@ -50,7 +50,7 @@ public:
     void Start() override;
     static void Describe(Engine::TypeBuilder<GameRoot>& t);
 
-private:
+  private:
     Engine::Routine StartUp();
     bool startupFinished_ = false;
 };

@@ -67,7 +67,8 @@ Engine::SceneObject* AddCanvas() {
 Engine::SceneObject* AddStartPage(Engine::SceneObject* canvas) {
     auto prefab = Engine::Resources::Load<Engine::Prefab>(kStartPagePrefab);
     if (!prefab) {
-        Engine::Log::Error("GameScene", "no start page: the game shows an empty screen until the home screen opens");
+        Engine::Log::Error("GameScene",
+                           "no start page: the game shows an empty screen until the home screen opens");
         return nullptr;
     }
     return Engine::Instantiate(*prefab, canvas->transform());

@@ -24,7 +24,7 @@ class TypeBuilder;
 }  // namespace Engine
 
 class GPLocalizeMgr : public ZuSingleMono<GPLocalizeMgr> {
-public:
+  public:
     static constexpr const char* kCjkFontPath = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
     static constexpr const char* kLatinFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
@@ -53,6 +53,6 @@ public:
     void Awake() override;
     static void Describe(Engine::TypeBuilder<GPLocalizeMgr>& t);
 
-private:
+  private:
     static std::shared_ptr<Engine::Font> OrDefault(std::shared_ptr<Engine::Font>& font, const char* path);
 };

@@ -23,7 +23,7 @@ class TypeBuilder;
 }  // namespace Engine
 
 class GPLocalizedText : public Engine::Behaviour {
-public:
+  public:
     std::string key;                     // scene value, e.g. "ID_56"
     Engine::Ref<Engine::Text> selfText;  // the label, found when the component starts
 
@@ -32,7 +32,7 @@ public:
 };
 
 class GPLocalizedImage : public Engine::Behaviour {
-public:
+  public:
     std::shared_ptr<Engine::Sprite> cnImg, enImg, enHdImg;  // scene values; enHdImg may be empty
 
     void Start() override;
@@ -40,7 +40,7 @@ public:
 };
 
 class GPLocalizedRawImage : public Engine::Behaviour {
-public:
+  public:
     std::shared_ptr<Engine::Texture> cnTex, enTex, enHdTex;  // scene values; enHdTex may be empty
 
     void Start() override;

@@ -17,9 +17,13 @@ GUITestMgr::ButtonDrawer& Drawer() {
 }
 }  // namespace
 
-void GUITestMgr::Describe(Engine::TypeBuilder<GUITestMgr>& t) { t.Base<Engine::Behaviour>(); }
+void GUITestMgr::Describe(Engine::TypeBuilder<GUITestMgr>& t) {
+    t.Base<Engine::Behaviour>();
+}
 
-void GUITestMgr::SetButtonDrawer(ButtonDrawer drawer) { Drawer() = std::move(drawer); }
+void GUITestMgr::SetButtonDrawer(ButtonDrawer drawer) {
+    Drawer() = std::move(drawer);
+}
 
 bool GUITestMgr::ShouldDraw() {
     GameRoot* root = GameRoot::Ins();

@@ -22,7 +22,7 @@ class TypeBuilder;
 namespace Core::Mgrs {
 
 class GUITestMgr : public Engine::Behaviour {
-public:
+  public:
     struct Button {
         Engine::Rect rect{50, 50, 400, 100};
         std::string label = "开始";
@@ -44,7 +44,7 @@ public:
     void OnDisable() override;
     static void Describe(Engine::TypeBuilder<GUITestMgr>& t);
 
-private:
+  private:
     std::string hookKey_;
 };
 

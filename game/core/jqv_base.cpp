@@ -40,13 +40,16 @@ void RunComponent(JQV__Componnet& component, Engine::SceneObject* arg) {
     try {
         component.ActiveStuff(arg);
     } catch (const std::exception& e) {
-        Engine::Log::Error("JQV", Engine::Log::Cat("component on '", component.objectName(), "' failed: ", e.what()));
+        Engine::Log::Error(
+            "JQV", Engine::Log::Cat("component on '", component.objectName(), "' failed: ", e.what()));
     } catch (...) {
         Engine::Log::Error("JQV", Engine::Log::Cat("component on '", component.objectName(), "' failed"));
     }
 }
 
-Engine::SceneObject* ObjectOf(Engine::Collider2D* collider) { return collider ? collider->sceneObject() : nullptr; }
+Engine::SceneObject* ObjectOf(Engine::Collider2D* collider) {
+    return collider ? collider->sceneObject() : nullptr;
+}
 
 }  // namespace
 
@@ -108,7 +111,9 @@ Engine::Routine JQV_Base::RefreshNextFrame() {
     ReadComponents();
 }
 
-void JQV_Base::RefreshComponent() { StartRoutine(RefreshNextFrame()); }
+void JQV_Base::RefreshComponent() {
+    StartRoutine(RefreshNextFrame());
+}
 
 void JQV_Base::OnPointerDown(Engine::PointerEventData&) {
     isTaping = true;
@@ -119,7 +124,9 @@ void JQV_Base::OnPointerDown(Engine::PointerEventData&) {
     OnMultiTapCallBack(nullptr);
 }
 
-void JQV_Base::OnPointerUp(Engine::PointerEventData&) { OnTapThenReleaseCallBack(nullptr); }
+void JQV_Base::OnPointerUp(Engine::PointerEventData&) {
+    OnTapThenReleaseCallBack(nullptr);
+}
 
 void JQV_Base::OnPointerClick(Engine::PointerEventData&) {
     if (isRunning()) Fire(GameState::Click, nullptr);
@@ -172,14 +179,22 @@ void JQV_Base::TriggerExit(Engine::SceneObject* obj) {
     if (isRunning()) Fire(GameState::TriggerExit, obj);
 }
 
-void JQV_Base::OnTriggerEnter2D(Engine::Collider2D* other) { TriggerEnter(ObjectOf(other)); }
+void JQV_Base::OnTriggerEnter2D(Engine::Collider2D* other) {
+    TriggerEnter(ObjectOf(other));
+}
 
 void JQV_Base::OnTriggerStay2D(Engine::Collider2D* other) {
     if (isRunning()) Fire(GameState::TriggerStay, ObjectOf(other));
 }
 
-void JQV_Base::OnTriggerExit2D(Engine::Collider2D* other) { TriggerExit(ObjectOf(other)); }
+void JQV_Base::OnTriggerExit2D(Engine::Collider2D* other) {
+    TriggerExit(ObjectOf(other));
+}
 
-void JQV_Base::OnCollisionEnter2D(const Engine::Collision2D& collision) { TriggerEnter(collision.sceneObject()); }
+void JQV_Base::OnCollisionEnter2D(const Engine::Collision2D& collision) {
+    TriggerEnter(collision.sceneObject());
+}
 
-void JQV_Base::OnCollisionExit2D(const Engine::Collision2D& collision) { TriggerExit(collision.sceneObject()); }
+void JQV_Base::OnCollisionExit2D(const Engine::Collision2D& collision) {
+    TriggerExit(collision.sceneObject());
+}

@@ -20,13 +20,13 @@
 //     OnPointerClick(e)            -                      Click            none
 //     OnTapCallBack(obj)           array read             Tap              none      lastActiveState = Tap
 //     OnTap2CallBack(obj)          -                      Tap2             none
-//     OnMultiTapCallBack(obj)      array read             MultiTap         none      lastActiveState = MultiTap
-//     OnTapThenReleaseCallBack()   array read, isTaping   TapThenRelease   none      lastActiveState = TapThenRelease
-//     OnCall(obj)                  -                      OnCall           obj
-//     OnRight() / OnWrong()        array read             OnRight/OnWrong  none      lastActiveState = same
-//     2D trigger stay              -                      TriggerStay      other object
-//     2D trigger / collision enter -                      TriggerEnter     other object
-//     2D trigger / collision exit  -                      TriggerExit      other object
+//     OnMultiTapCallBack(obj)      array read             MultiTap         none      lastActiveState =
+//     MultiTap OnTapThenReleaseCallBack()   array read, isTaping   TapThenRelease   none      lastActiveState
+//     = TapThenRelease OnCall(obj)                  -                      OnCall           obj OnRight() /
+//     OnWrong()        array read             OnRight/OnWrong  none      lastActiveState = same 2D trigger
+//     stay              -                      TriggerStay      other object 2D trigger / collision enter -
+//     TriggerEnter     other object 2D trigger / collision exit  -                      TriggerExit other
+//     object
 //   A press (OnPointerDown) calls OnTap2CallBack when the secondary mouse button went down this
 //   frame, else OnTapCallBack, then always OnMultiTapCallBack. So one press on a running step
 //   fires Tap (or Tap2) then MultiTap; the release fires TapThenRelease; a press and release on
@@ -65,7 +65,7 @@ class JQV_Base : public Engine::Behaviour,
                  public Engine::IPointerUpHandler,
                  public Engine::IPointerClickHandler,
                  public Engine::ICollisionHandler2D {
-public:
+  public:
     using ComponentArray = std::vector<Engine::Ref<JQV__Componnet>>;
 
     // Set in the scene (or by a component placed on a bare object): start when the object starts.
@@ -119,11 +119,11 @@ public:
 
     static void Describe(Engine::TypeBuilder<JQV_Base>& t);
 
-protected:
+  protected:
     // The components of this object, read now.
     void ReadComponents();
 
-private:
+  private:
     // Component walk for `state` with `arg` (see above).
     void Fire(GameState state, Engine::SceneObject* arg);
     Engine::Routine RefreshNextFrame();

@@ -21,10 +21,18 @@ void JQV__Componnet::Awake() {
     o->Add<JQV_Base>()->autoStart = true;
 }
 
-void JQV__Componnet::ActiveStuff(Engine::SceneObject*) { active = true; }
+void JQV__Componnet::ActiveStuff(Engine::SceneObject*) {
+    active = true;
+}
 
-JQV_Base* JQV__Componnet::ownStep() const { return Get<JQV_Base>(); }
+JQV_Base* JQV__Componnet::ownStep() const {
+    return Get<JQV_Base>();
+}
 
-void JQV__Componnet_Tap::Describe(Engine::TypeBuilder<JQV__Componnet_Tap>& t) { t.Base<JQV__Componnet>(); }
+void JQV__Componnet_Tap::Describe(Engine::TypeBuilder<JQV__Componnet_Tap>& t) {
+    t.Base<JQV__Componnet>();
+}
 
-void JQV__Componnet_Tap::ActiveStuff(Engine::SceneObject* obj) { JQV__Componnet::ActiveStuff(obj); }
+void JQV__Componnet_Tap::ActiveStuff(Engine::SceneObject* obj) {
+    JQV__Componnet::ActiveStuff(obj);
+}

@@ -20,7 +20,7 @@ class SceneObject;
 class JQV_Base;
 
 class JQV__Componnet : public Engine::Behaviour {
-public:
+  public:
     // False until the component is first fired (other components read it).
     bool active = false;
     // The state or event of its step that fires this component (scene value).
@@ -37,7 +37,7 @@ public:
 
 // A step component without behaviour of its own (a marker the scenes use).
 class JQV__Componnet_Tap : public JQV__Componnet {
-public:
+  public:
     void ActiveStuff(Engine::SceneObject* obj) override;
     void OnTap() {}
 

@@ -15,11 +15,15 @@ ENGINE_COMPONENT(PointDownPass, "PointDownPass")
 ENGINE_COMPONENT(Collider2DCallBack, "Collider2DCallBack")
 
 // Scene events reach the delayed press by name.
-ENGINE_ON_LOAD { Engine::MessageTable::Register("PointerDown", &TapCallBack::PointerDown); }
+ENGINE_ON_LOAD {
+    Engine::MessageTable::Register("PointerDown", &TapCallBack::PointerDown);
+}
 
 namespace {
 
-bool Ended(const JQV_Base* step) { return step->gameState == GameState::End; }
+bool Ended(const JQV_Base* step) {
+    return step->gameState == GameState::End;
+}
 
 JQV_Base* ParentStep(const Engine::SceneObject* o) {
     Engine::SceneObject* parent = o ? o->parent() : nullptr;
@@ -42,7 +46,9 @@ void TapCallBack::Describe(Engine::TypeBuilder<TapCallBack>& t) {
     t.Base<Engine::Behaviour>().Field("callBack", &TapCallBack::callBack);
 }
 
-void TapCallBack::OnPointerDown(Engine::PointerEventData&) { Forward(); }
+void TapCallBack::OnPointerDown(Engine::PointerEventData&) {
+    Forward();
+}
 
 void TapCallBack::PointerDown() {
     // A tween of a dummy value times the delay, so it follows the game's time scale and dies
@@ -94,7 +100,9 @@ void JQV__Componnet_TapCallBack::ActiveStuff(Engine::SceneObject* obj) {
 
 // ---- PointDownPass ----
 
-void PointDownPass::Describe(Engine::TypeBuilder<PointDownPass>& t) { t.Base<Engine::Behaviour>(); }
+void PointDownPass::Describe(Engine::TypeBuilder<PointDownPass>& t) {
+    t.Base<Engine::Behaviour>();
+}
 
 void PointDownPass::OnPointerDown(Engine::PointerEventData& e) {
     if (JQV_Base* step = ParentStep(sceneObject())) step->OnPointerDown(e);
@@ -102,7 +110,9 @@ void PointDownPass::OnPointerDown(Engine::PointerEventData& e) {
 
 // ---- Collider2DCallBack ----
 
-void Collider2DCallBack::Describe(Engine::TypeBuilder<Collider2DCallBack>& t) { t.Base<Engine::Behaviour>(); }
+void Collider2DCallBack::Describe(Engine::TypeBuilder<Collider2DCallBack>& t) {
+    t.Base<Engine::Behaviour>();
+}
 
 void Collider2DCallBack::OnTriggerEnter2D(Engine::Collider2D* other) {
     if (Engine::SceneObject* self = sceneObject())

@@ -36,7 +36,7 @@ class TypeBuilder;
 class JQV_Base;
 
 class TapCallBack : public Engine::Behaviour, public Engine::IPointerDownHandler {
-public:
+  public:
     // The step taps go to (found on demand and remembered).
     Engine::Ref<JQV_Base> callBack;
 
@@ -46,12 +46,12 @@ public:
 
     static void Describe(Engine::TypeBuilder<TapCallBack>& t);
 
-private:
+  private:
     void Forward();
 };
 
 class Tap2CallBack : public Engine::Behaviour, public Engine::IPointerDownHandler {
-public:
+  public:
     Engine::Ref<JQV_Base> callBack;
 
     void OnPointerDown(Engine::PointerEventData& e) override;
@@ -60,7 +60,7 @@ public:
 };
 
 class JQV__Componnet_TapCallBack : public JQV__Componnet {
-public:
+  public:
     Engine::Ref<JQV_Base> callBack;
 
     void ActiveStuff(Engine::SceneObject* obj) override;
@@ -69,14 +69,14 @@ public:
 };
 
 class PointDownPass : public Engine::Behaviour, public Engine::IPointerDownHandler {
-public:
+  public:
     void OnPointerDown(Engine::PointerEventData& e) override;
 
     static void Describe(Engine::TypeBuilder<PointDownPass>& t);
 };
 
 class Collider2DCallBack : public Engine::Behaviour, public Engine::ICollisionHandler2D {
-public:
+  public:
     static constexpr const char* kMessage = "TriggerEnter2D";
 
     void OnTriggerEnter2D(Engine::Collider2D* other) override;

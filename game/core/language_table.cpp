@@ -14,7 +14,8 @@ bool FirstFields(std::string_view line, size_t count, std::vector<std::string_vi
     for (size_t from = 0;;) {
         size_t tab = line.find('\t', from);
         if (fields.size() == count) return true;
-        fields.push_back(line.substr(from, tab == std::string_view::npos ? std::string_view::npos : tab - from));
+        fields.push_back(
+            line.substr(from, tab == std::string_view::npos ? std::string_view::npos : tab - from));
         if (tab == std::string_view::npos) return false;
         from = tab + 1;
     }
@@ -29,8 +30,8 @@ void ForEachEntryLine(std::string_view text, F&& entry) {
         size_t start = lineEnd + 1;
         lineEnd = text.find('\n', start);
         ++lineNumber;
-        entry(lineNumber,
-              text.substr(start, lineEnd == std::string_view::npos ? std::string_view::npos : lineEnd - start));
+        entry(lineNumber, text.substr(start, lineEnd == std::string_view::npos ? std::string_view::npos
+                                                                               : lineEnd - start));
     }
 }
 
@@ -100,12 +101,14 @@ bool LanguageTable::IsWhole(std::string_view text, size_t minimumKeys, std::stri
         if (!bad.empty() || line.size() < 2) return;
         bool more = FirstFields(line, columns, fields);
         if (more || fields.size() != columns)
-            bad = Engine::Log::Cat("line ", lineNumber, " has ", more ? "more" : std::to_string(fields.size()),
-                                   " fields, the header ", columns);
+            bad =
+                Engine::Log::Cat("line ", lineNumber, " has ", more ? "more" : std::to_string(fields.size()),
+                                 " fields, the header ", columns);
     });
     if (!bad.empty()) return fail(bad);
     if (size_t keys = CountKeys(text); keys < minimumKeys)
-        return fail(Engine::Log::Cat("it holds ", keys, " keys, fewer than the ", minimumKeys, " of the packaged table"));
+        return fail(Engine::Log::Cat("it holds ", keys, " keys, fewer than the ", minimumKeys,
+                                     " of the packaged table"));
     return true;
 }
 
@@ -135,8 +138,8 @@ LanguageTableContent LanguageTable::Parse(std::string_view text, const std::stri
         size_t column = table.column;
         if (column >= fields.size()) {
             if (fields.size() < 2) {
-                table.notes.push_back(
-                    Engine::Log::Cat("line ", lineNumber, " ('", Engine::Log::Excerpt(key), "') has no text; left out"));
+                table.notes.push_back(Engine::Log::Cat("line ", lineNumber, " ('", Engine::Log::Excerpt(key),
+                                                       "') has no text; left out"));
                 return;
             }
             table.notes.push_back(Engine::Log::Cat("line ", lineNumber, " ('", Engine::Log::Excerpt(key),

@@ -36,7 +36,7 @@ struct LanguageTableContent {
 };
 
 class LanguageTable {
-public:
+  public:
     static constexpr size_t kMaxColumns = 64;  // header fields read, the key column included
 
     static LanguageTableContent Parse(std::string_view text, const std::string& systemLanguage);

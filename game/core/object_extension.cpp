@@ -52,7 +52,8 @@ void ObjectExtension::SetHide(Engine::SceneObject* object) {
 
 std::string ObjectExtension::ShortTypeName(const char* mangled) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                     std::free);
     std::string full = status == 0 && demangled ? demangled.get() : mangled;
     size_t template_ = full.find('<');
     size_t colons = full.rfind("::", template_);

@@ -25,7 +25,7 @@ class Button;
 }
 
 class ObjectExtension {
-public:
+  public:
     using Action = std::function<void()>;
     static bool BindEvent(Engine::Button* button, Action action, bool normalEffectAudio = true);
     static bool BindEvent(Engine::SceneObject* object, Action action, bool normalEffectAudio = true);
@@ -45,13 +45,15 @@ public:
         if (fullPath.empty()) return object->Get<T>();
         Engine::Transform* child = object->transform()->Find(fullPath);
         if (!child) {
-            Engine::Log::Error("ObjectExtension", Engine::Log::Cat(object->name(), " has no child '", fullPath, "'"));
+            Engine::Log::Error("ObjectExtension",
+                               Engine::Log::Cat(object->name(), " has no child '", fullPath, "'"));
             return nullptr;
         }
         T* found = child->sceneObject()->Get<T>();
         if (!found)
-            Engine::Log::Error("ObjectExtension",
-                               Engine::Log::Cat(object->name(), " not ", ShortTypeName(typeid(T).name()), " component!"));
+            Engine::Log::Error(
+                "ObjectExtension",
+                Engine::Log::Cat(object->name(), " not ", ShortTypeName(typeid(T).name()), " component!"));
         return found;
     }
 

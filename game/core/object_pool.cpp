@@ -10,7 +10,8 @@
 #include "engine/serial/instantiate.h"
 
 void ObjectPool::Prune(std::vector<Engine::Ref<Engine::SceneObject>>& list) {
-    std::erase_if(list, [](const Engine::Ref<Engine::SceneObject>& r) { return !r || r->destroyRequested(); });
+    std::erase_if(list,
+                  [](const Engine::Ref<Engine::SceneObject>& r) { return !r || r->destroyRequested(); });
 }
 
 Engine::SceneObject* ObjectPool::CreateObject(const std::string& key, const Engine::SceneObject* prefab,

@@ -28,7 +28,7 @@ class Transform;
 }  // namespace Engine
 
 class ObjectPool : public QN::Singleton<ObjectPool> {
-public:
+  public:
     Engine::SceneObject* CreateObject(const std::string& key, const Engine::SceneObject* prefab,
                                       Engine::Transform* parent, Engine::Vector3 localPosition);
     void CollectObject(Engine::SceneObject* obj);
@@ -39,7 +39,7 @@ public:
     // Live members of `key`, in creation order.
     std::vector<Engine::SceneObject*> Members(const std::string& key);
 
-private:
+  private:
     friend class QN::Singleton<ObjectPool>;
     ObjectPool() = default;
     static Engine::Routine CollectLater(Engine::Ref<Engine::SceneObject> obj, float delay);

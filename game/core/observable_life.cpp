@@ -7,7 +7,9 @@ ENGINE_COMPONENT(QN::ObservableLife, "ObservableLife")
 
 namespace QN {
 
-void ObservableLife::Describe(Engine::TypeBuilder<ObservableLife>& t) { t.Base<Engine::Behaviour>(); }
+void ObservableLife::Describe(Engine::TypeBuilder<ObservableLife>& t) {
+    t.Base<Engine::Behaviour>();
+}
 
 ObservableLife* ObservableLife::On(Engine::Component& owner) {
     Engine::SceneObject* object = owner.sceneObject();
@@ -17,8 +19,12 @@ ObservableLife* ObservableLife::On(Engine::Component& owner) {
 }
 
 // A callback that throws is logged by the list and the others still run.
-void ObservableLife::OnDisable() { onDisable.Invoke(); }
+void ObservableLife::OnDisable() {
+    onDisable.Invoke();
+}
 
-void ObservableLife::OnDestroy() { onDestroy.Invoke(); }
+void ObservableLife::OnDestroy() {
+    onDestroy.Invoke();
+}
 
 }  // namespace QN

@@ -16,7 +16,7 @@ class TypeBuilder;
 namespace QN {
 
 class ObservableLife : public Engine::Behaviour {
-public:
+  public:
     Engine::MulticastDelegate<void()> onDisable;
     Engine::MulticastDelegate<void()> onDestroy;
 

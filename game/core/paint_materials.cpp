@@ -14,7 +14,8 @@ PaintMaterials::Source& SourceSlot() {
 
 // One built-in material per job, made on first use and shared (copies are what painters change).
 const std::shared_ptr<Engine::Material>& BuiltinMask() {
-    static const std::shared_ptr<Engine::Material> m = std::make_shared<Engine::Material>("Custom/SpriteMask");
+    static const std::shared_ptr<Engine::Material> m =
+        std::make_shared<Engine::Material>("Custom/SpriteMask");
     return m;
 }
 const std::shared_ptr<Engine::Material>& BuiltinBrush() {
@@ -24,7 +25,9 @@ const std::shared_ptr<Engine::Material>& BuiltinBrush() {
 
 }  // namespace
 
-void PaintMaterials::SetSource(Source source) { SourceSlot() = std::move(source); }
+void PaintMaterials::SetSource(Source source) {
+    SourceSlot() = std::move(source);
+}
 
 PaintMaterials PaintMaterials::Current() {
     PaintMaterials m;

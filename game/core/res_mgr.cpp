@@ -305,7 +305,8 @@ Engine::Routine ResMgr::LoadCharRoutine(std::shared_ptr<CharLoad> load) {
             if (!url) {
                 error = "no asset server is set";
             } else if (Engine::BundleCache::IsVersionCached(*url, version)) {
-                auto request = Engine::BundleCache::LoadFromCacheOrDownload(*url, version, TimeOut, row->ABHash);
+                auto request =
+                    Engine::BundleCache::LoadFromCacheOrDownload(*url, version, TimeOut, row->ABHash);
                 load->download = request;
                 for (int step = 1; step <= 4; ++step) {
                     OverlayProgress(0.2f * static_cast<float>(step));
@@ -319,7 +320,8 @@ Engine::Routine ResMgr::LoadCharRoutine(std::shared_ptr<CharLoad> load) {
                     error = request->error().empty() ? Engine::ToString(request->result()) : request->error();
                 }
             } else {
-                auto request = Engine::BundleCache::LoadFromCacheOrDownload(*url, version, TimeOut, row->ABHash);
+                auto request =
+                    Engine::BundleCache::LoadFromCacheOrDownload(*url, version, TimeOut, row->ABHash);
                 load->download = request;
                 std::weak_ptr<Engine::WebRequest> weak = request;
                 std::shared_ptr<bool> expired = std::make_shared<bool>(false);
@@ -419,7 +421,9 @@ Engine::Routine ResMgr::LoadCharRoutine(std::shared_ptr<CharLoad> load) {
     // 7.
     record.name = name;
     Engine::Log::Info(kModule, Cat("'", name, "' loaded from the ",
-                                   load->serverUrl.empty() ? "package" : load->fromCache ? "cache" : "server"));
+                                   load->serverUrl.empty() ? "package"
+                                   : load->fromCache       ? "cache"
+                                                           : "server"));
     _charResData = std::move(record);
 
     // 8.
@@ -504,7 +508,8 @@ Engine::Routine ResMgr::CommonRoutine(std::type_index type, std::string filePath
             std::string error = "no asset server is set";
             bool timedOut = false;
             if (url) {
-                auto request = Engine::BundleCache::LoadFromCacheOrDownload(*url, version, TimeOut, row->ABHash);
+                auto request =
+                    Engine::BundleCache::LoadFromCacheOrDownload(*url, version, TimeOut, row->ABHash);
                 std::weak_ptr<Engine::WebRequest> weak = request;
                 auto expired = std::make_shared<bool>(false);
                 int guard = Core::Mgrs::TimerMgr::Ins().StartTimer(

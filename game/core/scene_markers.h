@@ -10,16 +10,16 @@ class TypeBuilder;
 }
 
 class LoadRoot : public ZuSingleMono<LoadRoot> {
-public:
+  public:
     static void Describe(Engine::TypeBuilder<LoadRoot>& t);
 };
 
 class EditorExpan : public Engine::Behaviour {
-public:
+  public:
     static void Describe(Engine::TypeBuilder<EditorExpan>& t);
 };
 
 class Freez : public Engine::Behaviour {
-public:
+  public:
     static void Describe(Engine::TypeBuilder<Freez>& t);
 };

@@ -38,7 +38,9 @@ constexpr std::array<Entry, kScreenTypeCount> kTable{{
     {"ContactWeUI", "contactWeUI"},
 }};
 
-bool InRange(ScreenType type) { return static_cast<int>(type) >= 0 && static_cast<int>(type) < kScreenTypeCount; }
+bool InRange(ScreenType type) {
+    return static_cast<int>(type) >= 0 && static_cast<int>(type) < kScreenTypeCount;
+}
 
 }  // namespace
 

@@ -2,8 +2,8 @@
 // QN::Singleton<T>: base of the game's process-wide objects (models and scene-independent
 // services). They own no scene object; whatever they run as a routine runs on GameRoot::Ins().
 //
-//   class EventMgr : public QN::Singleton<EventMgr> { friend class QN::Singleton<EventMgr>; EventMgr() = default; ... };
-//   EventMgr::Ins().Notify(...);
+//   class EventMgr : public QN::Singleton<EventMgr> { friend class QN::Singleton<EventMgr>; EventMgr() =
+//   default; ... }; EventMgr::Ins().Notify(...);
 //
 // Ins() makes the instance on first use with T's parameterless constructor (it may be private
 // when T befriends Singleton<T>). Creation is guarded by one lock per type; once made, reading
@@ -18,7 +18,7 @@ namespace QN {
 
 template <class T>
 class Singleton {
-public:
+  public:
     static T& Ins() {
         if (T* existing = ins_.load(std::memory_order_acquire)) return *existing;
         std::lock_guard<std::mutex> lock(lockObj_);
@@ -40,13 +40,13 @@ public:
         owner_.reset();
     }
 
-protected:
+  protected:
     Singleton() = default;
     ~Singleton() = default;
     Singleton(const Singleton&) = delete;
     Singleton& operator=(const Singleton&) = delete;
 
-private:
+  private:
     static inline std::atomic<T*> ins_{nullptr};
     static inline std::unique_ptr<T> owner_;
     static inline std::mutex lockObj_;

@@ -27,12 +27,24 @@ void SoundController::Describe(Engine::TypeBuilder<SoundController>& t) {
 
 void SoundController::PlaySound(SoundType soundType) {
     switch (soundType) {
-        case SoundType::Buton: PlayBtnSound(); break;
-        case SoundType::Right: PlayRightSound(); break;
-        case SoundType::Wrong: PlayWrongSound(); break;
-        case SoundType::Win: PlayWinSound(); break;
-        case SoundType::Right1: PlaySound(right1Sound); break;
-        case SoundType::StoryWin: PlaySound(storyWinSound); break;
+        case SoundType::Buton:
+            PlayBtnSound();
+            break;
+        case SoundType::Right:
+            PlayRightSound();
+            break;
+        case SoundType::Wrong:
+            PlayWrongSound();
+            break;
+        case SoundType::Win:
+            PlayWinSound();
+            break;
+        case SoundType::Right1:
+            PlaySound(right1Sound);
+            break;
+        case SoundType::StoryWin:
+            PlaySound(storyWinSound);
+            break;
     }
 }
 
@@ -41,10 +53,18 @@ void SoundController::PlaySound(const std::shared_ptr<Engine::AudioClip>& clip) 
     audioSource->PlayOneShot(clip);
 }
 
-void SoundController::PlayBtnSound() { PlaySound(btnSound); }
-void SoundController::PlayRightSound() { PlaySound(rightSound); }
-void SoundController::PlayWrongSound() { PlaySound(wrongSound); }
-void SoundController::PlayWinSound() { PlaySound(winSound); }
+void SoundController::PlayBtnSound() {
+    PlaySound(btnSound);
+}
+void SoundController::PlayRightSound() {
+    PlaySound(rightSound);
+}
+void SoundController::PlayWrongSound() {
+    PlaySound(wrongSound);
+}
+void SoundController::PlayWinSound() {
+    PlaySound(winSound);
+}
 
 void SoundController::PlayBgm(const std::shared_ptr<Engine::AudioClip>& clip) {
     if (!bgmSource || !clip) return;

@@ -28,7 +28,7 @@ class TypeBuilder;
 enum class SoundType { Buton = 0, Right = 1, Wrong = 2, Win = 3, Right1 = 4, StoryWin = 5 };
 
 class SoundController : public ZuSingleMono<SoundController> {
-public:
+  public:
     std::shared_ptr<Engine::AudioClip> btnSound, rightSound, right1Sound, wrongSound, winSound, storyWinSound;
     bool soundOn = true;
     Engine::Ref<Engine::AudioSource> bgmSource;    // story music (scene value)

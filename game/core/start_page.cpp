@@ -22,8 +22,10 @@ struct ErrorWords {
 // Built in: the language table itself may be what failed to load.
 ErrorWords WordsFor(const std::string& language) {
     if (language.rfind("Chinese", 0) == 0)
-        return {"\u65e0\u6cd5\u8f7d\u5165\u6e38\u620f\u8bbe\u7f6e\u3002\n\u8bf7\u68c0\u67e5\u7f51\u7edc\u540e\u91cd\u8bd5\u3002", "\u91cd\u8bd5",
-                "\u9000\u51fa"};
+        return {
+            "\u65e0\u6cd5\u8f7d\u5165\u6e38\u620f\u8bbe\u7f6e\u3002\n\u8bf7\u68c0\u67e5\u7f51\u7edc\u540e"
+            "\u91cd\u8bd5\u3002",
+            "\u91cd\u8bd5", "\u9000\u51fa"};
     return {"We couldn't load the game's settings.\nCheck your connection and try again.", "Retry", "Quit"};
 }
 
@@ -53,15 +55,19 @@ void StartPage::Awake() {
     });
 }
 
-void StartPage::Start() { StartRoutine(FillWhenReady()); }
+void StartPage::Start() {
+    StartRoutine(FillWhenReady());
+}
 
 void StartPage::ShowConfigError() {
     ErrorWords words = WordsFor(Core::SystemLanguage::Current());
     if (Engine::Text* t = errorMessage.Get()) t->SetText(words.message);
     if (Engine::Text* t = retryLabel.Get()) t->SetText(words.retry);
     if (Engine::Text* t = quitLabel.Get()) t->SetText(words.quit);
-    if (Engine::Transform* panel = errorPanel.Get()) ObjectExtension::SetShow(panel);
-    else Engine::Log::Error("StartPage", "the configuration failed and the page has no error panel to say so");
+    if (Engine::Transform* panel = errorPanel.Get())
+        ObjectExtension::SetShow(panel);
+    else
+        Engine::Log::Error("StartPage", "the configuration failed and the page has no error panel to say so");
 }
 
 void StartPage::OnRetry() {
@@ -69,7 +75,9 @@ void StartPage::OnRetry() {
     Core::Mgrs::ConfigMgr::Ins().Retry();
 }
 
-void StartPage::OnQuit() { Engine::Application::Quit(0); }
+void StartPage::OnQuit() {
+    Engine::Application::Quit(0);
+}
 
 Engine::Routine StartPage::FillWhenReady() {
     co_await Engine::Wait::Until([] {

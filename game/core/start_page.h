@@ -22,7 +22,7 @@ class TypeBuilder;
 }  // namespace Engine
 
 class StartPage : public Engine::Behaviour {
-public:
+  public:
     Engine::Ref<Engine::Text> loadingText;
     std::string textKey = "ID_3110";
     Engine::Ref<Engine::Transform> errorPanel;  // hidden (scale 0) until the configuration fails
@@ -38,7 +38,7 @@ public:
     void ShowConfigError();
     static void Describe(Engine::TypeBuilder<StartPage>& t);
 
-private:
+  private:
     Engine::Routine FillWhenReady();
     void OnRetry();
     void OnQuit();

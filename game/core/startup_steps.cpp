@@ -16,22 +16,29 @@ Table& T() {
     static Table table;
     return table;
 }
-size_t Index(StartupStep step) { return static_cast<size_t>(step); }
+size_t Index(StartupStep step) {
+    return static_cast<size_t>(step);
+}
 }  // namespace
 
-void StartupSteps::RegisterConfigInit(ConfigRoutine routine) { T().config = std::move(routine); }
+void StartupSteps::RegisterConfigInit(ConfigRoutine routine) {
+    T().config = std::move(routine);
+}
 
 void StartupSteps::Register(StartupStep step, Action action) {
     if (step == StartupStep::ConfigInit || step == StartupStep::Count) {
-        Engine::Log::Error("GameRoot", "the configuration step is a routine: register it with RegisterConfigInit");
+        Engine::Log::Error("GameRoot",
+                           "the configuration step is a routine: register it with RegisterConfigInit");
         return;
     }
     T().actions[Index(step)] = std::move(action);
 }
 
 void StartupSteps::Unregister(StartupStep step) {
-    if (step == StartupStep::ConfigInit) T().config = nullptr;
-    else if (step != StartupStep::Count) T().actions[Index(step)] = nullptr;
+    if (step == StartupStep::ConfigInit)
+        T().config = nullptr;
+    else if (step != StartupStep::Count)
+        T().actions[Index(step)] = nullptr;
 }
 
 bool StartupSteps::IsRegistered(StartupStep step) {
@@ -42,13 +49,20 @@ bool StartupSteps::IsRegistered(StartupStep step) {
 
 std::string_view StartupSteps::Name(StartupStep step) {
     switch (step) {
-        case StartupStep::ConfigInit: return "ConfigMgr.OnInit";
-        case StartupStep::UIMgrInit: return "UIMgr.OnInit";
-        case StartupStep::CanvasControllerInit: return "CanvasController.InitController";
-        case StartupStep::AntiAddictionCheck: return "AntiAddictionMgr.CheckCertification";
-        case StartupStep::RoleBGInit: return "RoleBGControl.OnInit";
-        case StartupStep::VibrateInit: return "VibrateTest.OnInit";
-        case StartupStep::Count: break;
+        case StartupStep::ConfigInit:
+            return "ConfigMgr.OnInit";
+        case StartupStep::UIMgrInit:
+            return "UIMgr.OnInit";
+        case StartupStep::CanvasControllerInit:
+            return "CanvasController.InitController";
+        case StartupStep::AntiAddictionCheck:
+            return "AntiAddictionMgr.CheckCertification";
+        case StartupStep::RoleBGInit:
+            return "RoleBGControl.OnInit";
+        case StartupStep::VibrateInit:
+            return "VibrateTest.OnInit";
+        case StartupStep::Count:
+            break;
     }
     return "?";
 }
@@ -78,8 +92,12 @@ bool StartupSteps::Run(StartupStep step) {
     return true;
 }
 
-const StartupSteps::ConfigRoutine* StartupSteps::configInit() { return T().config ? &T().config : nullptr; }
+const StartupSteps::ConfigRoutine* StartupSteps::configInit() {
+    return T().config ? &T().config : nullptr;
+}
 
-void StartupSteps::ClearForTests() { T() = Table{}; }
+void StartupSteps::ClearForTests() {
+    T() = Table{};
+}
 
 }  // namespace Core

@@ -19,10 +19,18 @@
 
 namespace Core {
 
-enum class StartupStep { ConfigInit, UIMgrInit, CanvasControllerInit, AntiAddictionCheck, RoleBGInit, VibrateInit, Count };
+enum class StartupStep {
+    ConfigInit,
+    UIMgrInit,
+    CanvasControllerInit,
+    AntiAddictionCheck,
+    RoleBGInit,
+    VibrateInit,
+    Count
+};
 
 class StartupSteps {
-public:
+  public:
     // The configuration load: receives GameRoot's loadLocal and returns the routine to await.
     using ConfigRoutine = std::function<Engine::Routine(bool loadLocal)>;
     using Action = std::function<void()>;

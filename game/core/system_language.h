@@ -14,7 +14,7 @@
 namespace Core {
 
 class SystemLanguage {
-public:
+  public:
     // The language now (the override when set, else from the environment).
     static std::string Current();
     // The name for one locale text such as "zh_CN.UTF-8", "en_US", "th", "pt-BR".

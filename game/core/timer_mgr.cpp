@@ -119,11 +119,13 @@ void TimerMgr::StepTimer(Timer& t) {
             try {
                 t.callBack();
             } catch (const std::exception& e) {
-                Engine::Log::Error("TimerMgr", Engine::Log::Cat("timer ", t.id, " callback threw, timer ended: ", e.what()));
+                Engine::Log::Error(
+                    "TimerMgr", Engine::Log::Cat("timer ", t.id, " callback threw, timer ended: ", e.what()));
                 EndTimer(t.id);
                 return;
             } catch (...) {
-                Engine::Log::Error("TimerMgr", Engine::Log::Cat("timer ", t.id, " callback threw, timer ended"));
+                Engine::Log::Error("TimerMgr",
+                                   Engine::Log::Cat("timer ", t.id, " callback threw, timer ended"));
                 EndTimer(t.id);
                 return;
             }

@@ -36,7 +36,7 @@ class Component;
 namespace Core::Mgrs {
 
 class TimerMgr : public QN::Singleton<TimerMgr> {
-public:
+  public:
     using Callback = std::function<void()>;
 
     int StartTimer(Callback callBack, float delay, int doTimes, float repeatInterval,
@@ -47,7 +47,7 @@ public:
     size_t RunningCount() const { return timerRoutines_.size(); }
     int lastTimerId() const { return timerId_; }
 
-private:
+  private:
     friend class QN::Singleton<TimerMgr>;
     TimerMgr() = default;
 

@@ -10,7 +10,7 @@ struct TweenSettings {
     static bool safeMode() { return safeMode_; }
     static void SetSafeMode(bool on) { safeMode_ = on; }
 
-private:
+  private:
     static inline bool safeMode_ = true;
 };
 

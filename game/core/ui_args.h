@@ -21,7 +21,7 @@
 namespace Core::Base::UI {
 
 class UIArgs {
-public:
+  public:
     UIArgs() = default;
 
     template <class... T>
@@ -46,7 +46,7 @@ public:
         return s ? *s : fallback;
     }
 
-private:
+  private:
     template <class V>
     static std::any Normalise(V&& value) {
         using D = std::decay_t<V>;

@@ -31,7 +31,9 @@ ENGINE_ON_LOAD {
     Engine::MessageTable::Register("OnPointerClick", &TouchHide::OnPointerClick);
 }
 
-void FlashAnim::Describe(Engine::TypeBuilder<FlashAnim>& t) { t.Base<Engine::Behaviour>(); }
+void FlashAnim::Describe(Engine::TypeBuilder<FlashAnim>& t) {
+    t.Base<Engine::Behaviour>();
+}
 
 void FlashAnim::Start() {
     auto* image = sceneObject()->Get<Engine::Graphic>();
@@ -46,7 +48,8 @@ void FontAutoSize::Describe(Engine::TypeBuilder<FontAutoSize>& t) {
     t.Base<Engine::Behaviour>()
         .Field("mAdaptiveSize", &FontAutoSize::mAdaptiveSize)
         .Field("mStartAxis", &FontAutoSize::mStartAxis)
-        .Enum<StartAxisType>({{"Horizontal", StartAxisType::Horizontal}, {"Vertical", StartAxisType::Vertical}})
+        .Enum<StartAxisType>(
+            {{"Horizontal", StartAxisType::Horizontal}, {"Vertical", StartAxisType::Vertical}})
         .Field("mMinFontSize", &FontAutoSize::mMinFontSize);
 }
 
@@ -55,7 +58,8 @@ int FontAutoSize::ShrinkToFit(Engine::Text* label, Engine::Vector2 box, StartAxi
     const int floor = std::max(minSize, 1);
     int size = label->fontSize();
     auto tooBig = [&] {
-        return axis == StartAxisType::Horizontal ? label->preferredWidth() > box.x : label->preferredHeight() > box.y;
+        return axis == StartAxisType::Horizontal ? label->preferredWidth() > box.x
+                                                 : label->preferredHeight() > box.y;
     };
     while (size > floor && tooBig()) {
         --size;
@@ -82,7 +86,9 @@ void FontAutoSize::InitAutoSize() {
     if (mAdaptiveSize) ShrinkToFit(mText.Get(), mRectSize, mStartAxis, mMinFontSize);
 }
 
-void TouchHide::Describe(Engine::TypeBuilder<TouchHide>& t) { t.Base<Engine::Behaviour>(); }
+void TouchHide::Describe(Engine::TypeBuilder<TouchHide>& t) {
+    t.Base<Engine::Behaviour>();
+}
 
 void TouchHide::OnPointerClick() {
     if (auto* group = sceneObject()->Get<Engine::CanvasGroup>()) {
@@ -121,7 +127,9 @@ void AspectScale::CheckAspect() {
 
 // ---- UI_Raycast_throw ----------------------------------------------------------------------------
 
-void UI_Raycast_throw::Describe(Engine::TypeBuilder<UI_Raycast_throw>& t) { t.Base<Engine::Behaviour>(); }
+void UI_Raycast_throw::Describe(Engine::TypeBuilder<UI_Raycast_throw>& t) {
+    t.Base<Engine::Behaviour>();
+}
 
 template <class Handler, class Send>
 void UI_Raycast_throw::PassOn(Engine::PointerEventData& e, Send send) {
@@ -141,16 +149,20 @@ void UI_Raycast_throw::PassOn(Engine::PointerEventData& e, Send send) {
 }
 
 void UI_Raycast_throw::OnPointerDown(Engine::PointerEventData& e) {
-    PassOn<Engine::IPointerDownHandler>(e, [&e](Engine::SceneObject* o) { Engine::ExecuteEvents::PointerDown(o, e); });
+    PassOn<Engine::IPointerDownHandler>(
+        e, [&e](Engine::SceneObject* o) { Engine::ExecuteEvents::PointerDown(o, e); });
 }
 
 void UI_Raycast_throw::OnPointerUp(Engine::PointerEventData& e) {
-    PassOn<Engine::IPointerUpHandler>(e, [&e](Engine::SceneObject* o) { Engine::ExecuteEvents::PointerUp(o, e); });
+    PassOn<Engine::IPointerUpHandler>(
+        e, [&e](Engine::SceneObject* o) { Engine::ExecuteEvents::PointerUp(o, e); });
 }
 
 // ---- SearchLight ---------------------------------------------------------------------------------
 
-void SearchLight::Describe(Engine::TypeBuilder<SearchLight>& t) { t.Base<Engine::Image>(); }
+void SearchLight::Describe(Engine::TypeBuilder<SearchLight>& t) {
+    t.Base<Engine::Image>();
+}
 
 std::shared_ptr<Engine::Material> SearchLight::materialForRendering() {
     std::shared_ptr<Engine::Material> base = baseMaterial();

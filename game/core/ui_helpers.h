@@ -40,13 +40,13 @@ class TypeBuilder;
 }  // namespace Engine
 
 class FlashAnim : public Engine::Behaviour {
-public:
+  public:
     void Start() override;
     static void Describe(Engine::TypeBuilder<FlashAnim>& t);
 };
 
 class FontAutoSize : public ZuSingleMono<FontAutoSize> {
-public:
+  public:
     enum class StartAxisType { Horizontal = 0, Vertical = 1 };
     static constexpr int kDefaultMinFontSize = 12;
 
@@ -70,13 +70,13 @@ public:
 };
 
 class TouchHide : public Engine::Behaviour {
-public:
+  public:
     void OnPointerClick();
     static void Describe(Engine::TypeBuilder<TouchHide>& t);
 };
 
 class AspectScale : public Engine::Behaviour {
-public:
+  public:
     static constexpr float kDefaultAspect = 2100.0f / 1080.0f;
     float k = 0.26448989f;
     float defaltAspect = kDefaultAspect;
@@ -90,25 +90,25 @@ public:
 class UI_Raycast_throw : public Engine::Behaviour,
                          public Engine::IPointerDownHandler,
                          public Engine::IPointerUpHandler {
-public:
+  public:
     void OnPointerDown(Engine::PointerEventData& e) override;
     void OnPointerUp(Engine::PointerEventData& e) override;
     static void Describe(Engine::TypeBuilder<UI_Raycast_throw>& t);
 
-private:
+  private:
     template <class Handler, class Send>
     void PassOn(Engine::PointerEventData& e, Send send);
 };
 
 class SearchLight : public Engine::Image {
-public:
+  public:
     static constexpr int kStencilNotEqual = 6;
     std::shared_ptr<Engine::Material> materialForRendering() override;
     static void Describe(Engine::TypeBuilder<SearchLight>& t);
 };
 
 class CatDex : public Engine::Behaviour {
-public:
+  public:
     static constexpr int kEveryFrames = 41;
     static constexpr const char* kKey = "AnimCatDex";
     Engine::Ref<Engine::SkeletonGraphic> catDexAnim;

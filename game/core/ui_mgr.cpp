@@ -64,31 +64,56 @@ void UIMgr::Describe(Engine::TypeBuilder<UIMgr>& t) {
 
 std::string& UIMgr::TemplateField(ScreenType type) {
     switch (type) {
-        case ScreenType::HomePageCharSel: return homePageStartCharSel;
-        case ScreenType::HomePageUI: return homePageUI;
-        case ScreenType::GalleryUI: return galleryUI;
-        case ScreenType::MainUI: return mainUI;
-        case ScreenType::ToolSelectPanel: return toolSelectPanel;
-        case ScreenType::StepSelectPanel: return stepSelectPanel;
-        case ScreenType::SelectCharUI: return selectCharUI;
-        case ScreenType::CaptureUI: return captureUI;
-        case ScreenType::QuitGameUI: return quitGameUI;
-        case ScreenType::DIYWindowUI: return _diyWindowUIUI;
-        case ScreenType::LoadingUI: return loadingUI;
-        case ScreenType::UnlockUI: return unlockUI;
-        case ScreenType::SingleBtnPopupUI: return singleBtnPopupUI;
-        case ScreenType::TipsMgrUI: return tipsMgrUI;
-        case ScreenType::NotificationMgrUI: return notificationMgrUI;
-        case ScreenType::SettingUI: return settingUI;
-        case ScreenType::GuidePanelUI: return guidePanelUI;
-        case ScreenType::TaskUI: return taskUI;
-        case ScreenType::LevelFinishUI: return levelFinishUI;
-        case ScreenType::RoleFinishUI: return roleFinishUI;
-        case ScreenType::StepsDescriptionUI: return stepsDescriptionUI;
-        case ScreenType::UpdateUI: return updateUI;
-        case ScreenType::HolidayUI: return holidayUI;
-        case ScreenType::ContactWeUI: return contactWeUI;
-        case ScreenType::Count: break;
+        case ScreenType::HomePageCharSel:
+            return homePageStartCharSel;
+        case ScreenType::HomePageUI:
+            return homePageUI;
+        case ScreenType::GalleryUI:
+            return galleryUI;
+        case ScreenType::MainUI:
+            return mainUI;
+        case ScreenType::ToolSelectPanel:
+            return toolSelectPanel;
+        case ScreenType::StepSelectPanel:
+            return stepSelectPanel;
+        case ScreenType::SelectCharUI:
+            return selectCharUI;
+        case ScreenType::CaptureUI:
+            return captureUI;
+        case ScreenType::QuitGameUI:
+            return quitGameUI;
+        case ScreenType::DIYWindowUI:
+            return _diyWindowUIUI;
+        case ScreenType::LoadingUI:
+            return loadingUI;
+        case ScreenType::UnlockUI:
+            return unlockUI;
+        case ScreenType::SingleBtnPopupUI:
+            return singleBtnPopupUI;
+        case ScreenType::TipsMgrUI:
+            return tipsMgrUI;
+        case ScreenType::NotificationMgrUI:
+            return notificationMgrUI;
+        case ScreenType::SettingUI:
+            return settingUI;
+        case ScreenType::GuidePanelUI:
+            return guidePanelUI;
+        case ScreenType::TaskUI:
+            return taskUI;
+        case ScreenType::LevelFinishUI:
+            return levelFinishUI;
+        case ScreenType::RoleFinishUI:
+            return roleFinishUI;
+        case ScreenType::StepsDescriptionUI:
+            return stepsDescriptionUI;
+        case ScreenType::UpdateUI:
+            return updateUI;
+        case ScreenType::HolidayUI:
+            return holidayUI;
+        case ScreenType::ContactWeUI:
+            return contactWeUI;
+        case ScreenType::Count:
+            break;
     }
     static std::string none;
     none.clear();
@@ -113,7 +138,9 @@ void UIMgr::SetTemplate(ScreenType type, std::shared_ptr<Engine::Prefab> prefab)
     uiDic[type] = Template{"", std::move(prefab)};
 }
 
-void UIMgr::SetCanvasProvider(CanvasProvider provider) { Provider() = std::move(provider); }
+void UIMgr::SetCanvasProvider(CanvasProvider provider) {
+    Provider() = std::move(provider);
+}
 
 Engine::Transform* UIMgr::CanvasRoot() const {
     if (Provider())
@@ -139,7 +166,9 @@ UIMgr::BaseUI* UIMgr::GetUI(ScreenType type) {
     return nullptr;
 }
 
-void UIMgr::OnClose(ScreenType type) { Close(GetUI(type)); }
+void UIMgr::OnClose(ScreenType type) {
+    Close(GetUI(type));
+}
 
 void UIMgr::MemoryListRemoveItem(BaseUI* screen) {
     std::erase_if(inMemoryUI, [screen](const Engine::Ref<BaseUI>& r) { return !r || r.Get() == screen; });
@@ -148,7 +177,8 @@ void UIMgr::MemoryListRemoveItem(BaseUI* screen) {
 std::shared_ptr<Engine::Prefab> UIMgr::LoadTemplate(ScreenType type) {
     auto it = uiDic.find(type);
     if (it == uiDic.end()) {
-        Engine::Log::Error("UIMgr", Engine::Log::Cat(ScreenTypeName(type), " has no registered template (UIMgr.OnInit not run?)"));
+        Engine::Log::Error("UIMgr", Engine::Log::Cat(ScreenTypeName(type),
+                                                     " has no registered template (UIMgr.OnInit not run?)"));
         return nullptr;
     }
     Template& entry = it->second;
@@ -160,8 +190,8 @@ std::shared_ptr<Engine::Prefab> UIMgr::LoadTemplate(ScreenType type) {
     entry.prefab = Engine::Resources::Load<Engine::Prefab>(entry.path);
     if (entry.prefab && !entry.prefab->isValid()) entry.prefab.reset();  // the file did not build (logged)
     if (!entry.prefab)
-        Engine::Log::Error("UIMgr", Engine::Log::Cat("the template of ", ScreenTypeName(type), " ('", entry.path,
-                                                     "') could not be read"));
+        Engine::Log::Error("UIMgr", Engine::Log::Cat("the template of ", ScreenTypeName(type), " ('",
+                                                     entry.path, "') could not be read"));
     return entry.prefab;
 }
 
@@ -170,7 +200,8 @@ UIMgr::BaseUI* UIMgr::Create(ScreenType type, const std::type_info& cls) {
     if (!prefab) return nullptr;
     Engine::Transform* parent = CanvasRoot();
     if (!parent) {
-        Engine::Log::Error("UIMgr", Engine::Log::Cat("no UI canvas to make ", ScreenTypeName(type), " under"));
+        Engine::Log::Error("UIMgr",
+                           Engine::Log::Cat("no UI canvas to make ", ScreenTypeName(type), " under"));
         return nullptr;
     }
     Engine::SceneObject* copy = Engine::Instantiate(*prefab, parent);

@@ -48,7 +48,7 @@ class TypeBuilder;
 namespace Core::Mgrs {
 
 class UIMgr : public ZuSingleMono<UIMgr> {
-public:
+  public:
     using BaseUI = Core::Base::UI::BaseUI;
     using UIArgs = Core::Base::UI::UIArgs;
 
@@ -65,7 +65,7 @@ public:
         updateUI, holidayUI, contactWeUI;
 
     struct Template {
-        std::string path;                       // packaged prefab path ("" when made in code)
+        std::string path;                        // packaged prefab path ("" when made in code)
         std::shared_ptr<Engine::Prefab> prefab;  // read on first use, then kept
     };
     // Screen type -> its template, filled by OnInit.
@@ -113,7 +113,7 @@ public:
 
     static void Describe(Engine::TypeBuilder<UIMgr>& t);
 
-private:
+  private:
     BaseUI* Find(const std::type_info& type);
     BaseUI* Create(ScreenType type, const std::type_info& cls);
     void Open(BaseUI* ui, const UIArgs& args);

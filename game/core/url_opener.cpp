@@ -8,7 +8,9 @@
 namespace Core {
 namespace {
 
-bool IsAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+bool IsAlnum(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
 
 bool SafeTail(std::string_view s) {
     for (char c : s) {
@@ -58,7 +60,9 @@ bool DeepLinkAllowed(std::string_view url) {
 
 }  // namespace
 
-bool UrlOpener::IsAllowed(std::string_view url) { return HttpsAllowed(url) || DeepLinkAllowed(url); }
+bool UrlOpener::IsAllowed(std::string_view url) {
+    return HttpsAllowed(url) || DeepLinkAllowed(url);
+}
 
 bool UrlOpener::Open(const std::string& url) {
     if (!IsAllowed(url)) {

@@ -15,7 +15,7 @@
 namespace Core {
 
 class UrlOpener {
-public:
+  public:
     static constexpr std::array<std::string_view, 2> kDeepLinkPrefixes{"instagram://user?username=",
                                                                        "snssdk1128://user/profile/"};
     static bool IsAllowed(std::string_view url);

@@ -16,14 +16,30 @@ void UserDataModel::SetFirstLaunchDateTime(const Core::DateTime& value) {
     Engine::Prefs::SetString(FirstLaunchDateKey, AppConst::NormalCultureInfo::FormatGeneral(value));
 }
 
-float UserDataModel::TotalEcpm() const { return Engine::Prefs::GetFloat(TotalEcpmKey, 0.0f); }
-void UserDataModel::SetTotalEcpm(float value) { Engine::Prefs::SetFloat(TotalEcpmKey, value); }
-int UserDataModel::TotalRewardNum() const { return Engine::Prefs::GetInt(TotalRewardNumKey, 0); }
-void UserDataModel::SetTotalRewardNum(int value) { Engine::Prefs::SetInt(TotalRewardNumKey, value); }
-int UserDataModel::TotalInterNum() const { return Engine::Prefs::GetInt(TotalInterNumKey, 0); }
-void UserDataModel::SetTotalInterNum(int value) { Engine::Prefs::SetInt(TotalInterNumKey, value); }
-int UserDataModel::TotalCompleteRoleNum() const { return Engine::Prefs::GetInt(TotalCompleteRoleNumKey, 0); }
-void UserDataModel::SetTotalCompleteRoleNum(int value) { Engine::Prefs::SetInt(TotalCompleteRoleNumKey, value); }
+float UserDataModel::TotalEcpm() const {
+    return Engine::Prefs::GetFloat(TotalEcpmKey, 0.0f);
+}
+void UserDataModel::SetTotalEcpm(float value) {
+    Engine::Prefs::SetFloat(TotalEcpmKey, value);
+}
+int UserDataModel::TotalRewardNum() const {
+    return Engine::Prefs::GetInt(TotalRewardNumKey, 0);
+}
+void UserDataModel::SetTotalRewardNum(int value) {
+    Engine::Prefs::SetInt(TotalRewardNumKey, value);
+}
+int UserDataModel::TotalInterNum() const {
+    return Engine::Prefs::GetInt(TotalInterNumKey, 0);
+}
+void UserDataModel::SetTotalInterNum(int value) {
+    Engine::Prefs::SetInt(TotalInterNumKey, value);
+}
+int UserDataModel::TotalCompleteRoleNum() const {
+    return Engine::Prefs::GetInt(TotalCompleteRoleNumKey, 0);
+}
+void UserDataModel::SetTotalCompleteRoleNum(int value) {
+    Engine::Prefs::SetInt(TotalCompleteRoleNumKey, value);
+}
 
 int UserDataModel::InstallDuration() const {
     int64_t seconds = Core::GameClock::Now().TotalSeconds() - FirstLaunchDateTime().TotalSeconds();

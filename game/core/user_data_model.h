@@ -19,7 +19,7 @@
 namespace VivoZa::Scripts {
 
 class UserDataModel : public QN::Singleton<UserDataModel> {
-public:
+  public:
     static constexpr const char* FirstLaunchDateKey = "FirstLaunchDate";
     static constexpr const char* TotalEcpmKey = "TotalEcpmKey";
     static constexpr const char* TotalRewardNumKey = "TotalRewardNum";
@@ -43,7 +43,7 @@ public:
     // The spread name the analytics routing reads on the Google channel; nothing sets it.
     const std::string& GetCountry() const { return country_; }
 
-private:
+  private:
     friend class QN::Singleton<UserDataModel>;
     UserDataModel() = default;
     std::string country_;

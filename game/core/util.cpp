@@ -27,8 +27,12 @@ void SetRayMaskActive(bool active) {
 }
 }  // namespace
 
-int Util::Random(int min, int max) { return Engine::Random::Range(min, max); }
-float Util::Random(float min, float max) { return Engine::Random::Range(min, max); }
+int Util::Random(int min, int max) {
+    return Engine::Random::Range(min, max);
+}
+float Util::Random(float min, float max) {
+    return Engine::Random::Range(min, max);
+}
 
 Engine::Color Util::ToColor(const std::string& colorStr) {
     size_t begin = 0;
@@ -36,7 +40,8 @@ Engine::Color Util::ToColor(const std::string& colorStr) {
     while (begin < end && std::isspace(static_cast<unsigned char>(colorStr[begin]))) ++begin;
     while (end > begin && std::isspace(static_cast<unsigned char>(colorStr[end - 1]))) --end;
     if (begin == end) {
-        if (!colorStr.empty()) Engine::Log::Error("Util", Engine::Log::Cat("ToColor: '", colorStr, "' is not a colour"));
+        if (!colorStr.empty())
+            Engine::Log::Error("Util", Engine::Log::Cat("ToColor: '", colorStr, "' is not a colour"));
         return Engine::Color::black();
     }
     uint32_t value = 0;
@@ -67,7 +72,9 @@ void Util::ShowTips(const std::string& msgInfo) {
     }
 }
 
-void Util::SetTipsPresenter(TipsPresenter presenter) { S().tips = std::move(presenter); }
+void Util::SetTipsPresenter(TipsPresenter presenter) {
+    S().tips = std::move(presenter);
+}
 
 int Util::TweenNumber(float originNum, float targetNum, float duration, std::function<void(float)> updateCb,
                       std::function<void()> finishCb, Engine::Component* bindObj) {
@@ -104,9 +111,15 @@ int Util::TweenNumber(float originNum, float targetNum, float duration, std::fun
     return state->id;
 }
 
-void Util::OpenRayMask() { SetRayMaskActive(true); }
-void Util::CloseRayMask() { SetRayMaskActive(false); }
-void Util::SetRayMaskProvider(RayMaskProvider provider) { S().rayMask = std::move(provider); }
+void Util::OpenRayMask() {
+    SetRayMaskActive(true);
+}
+void Util::CloseRayMask() {
+    SetRayMaskActive(false);
+}
+void Util::SetRayMaskProvider(RayMaskProvider provider) {
+    S().rayMask = std::move(provider);
+}
 
 int Util::DaysFrom2000(const Core::DateTime& date) {
     const int64_t base = Core::DateTime{2000, 1, 1, 0, 0, 0}.TotalSeconds();
@@ -117,8 +130,13 @@ int Util::DaysFrom2000(const Core::DateTime& date) {
 void Util::ClearChild(Engine::Transform* parent) {
     if (!parent) return;
     for (int i = parent->childCount() - 1; i >= 0; --i)
-        if (Engine::Transform* child = parent->GetChild(i)) Engine::SceneObject::Destroy(child->sceneObject());
+        if (Engine::Transform* child = parent->GetChild(i))
+            Engine::SceneObject::Destroy(child->sceneObject());
 }
 
-bool Util::NetAvailable() { return S().reachability ? S().reachability() : true; }
-void Util::SetReachabilityProbe(ReachabilityProbe probe) { S().reachability = std::move(probe); }
+bool Util::NetAvailable() {
+    return S().reachability ? S().reachability() : true;
+}
+void Util::SetReachabilityProbe(ReachabilityProbe probe) {
+    S().reachability = std::move(probe);
+}

@@ -16,7 +16,7 @@ class Transform;
 }  // namespace Engine
 
 class Util {
-public:
+  public:
     // The engine's uniform random integer in [min, max) (max excluded; min >= max gives min).
     static int Random(int min, int max);
     // The engine's uniform random float in [min, max] (both ends included).
@@ -51,8 +51,9 @@ public:
     // then — as in every step — updateCb gets the value: the last report is exactly the target,
     // after finishCb. A target at or below the start, or a duration <= 0, finishes on the first
     // step. Disabling bindObj ends the tween without finishCb. Returns the timer id.
-    static int TweenNumber(float originNum, float targetNum, float duration, std::function<void(float)> updateCb,
-                           std::function<void()> finishCb, Engine::Component* bindObj);
+    static int TweenNumber(float originNum, float targetNum, float duration,
+                           std::function<void(float)> updateCb, std::function<void()> finishCb,
+                           Engine::Component* bindObj);
 
     // Shows / hides the makeover's full-screen input blocker. The makeover controller installs
     // the provider that finds it; without one (or without the object) these do nothing.

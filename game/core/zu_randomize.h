@@ -7,7 +7,7 @@
 #include <vector>
 
 class ZuRandomize {
-public:
+  public:
     // Fisher-Yates from the last position down: while n > 1, draw k in [0, n - 1], n -= 1,
     // swap the elements at k and n. Every permutation is equally likely.
     template <class List>
@@ -24,6 +24,6 @@ public:
     }
     static void Seed(uint32_t seed) { rng().seed(seed); }
 
-private:
+  private:
     static std::mt19937& rng();
 };

@@ -10,12 +10,12 @@
 
 template <class T>
 class ZuSingleMono : public Engine::Behaviour {
-public:
+  public:
     // The most recently woken instance, or nullptr.
     static T* Ins() { return ins_.Get(); }
 
     void Awake() override { ins_ = Engine::Ref<T>(static_cast<T*>(this)); }
 
-private:
+  private:
     static inline Engine::Ref<T> ins_;
 };

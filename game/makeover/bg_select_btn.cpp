@@ -41,8 +41,8 @@ void BGSelectBtn::OnInit() {
         const bool holidayOn = Core::Mgrs::ConfigMgr::Ins().configModel.showHoliday == 1;
         imgSubscript->SetActive(IsActivity() && holidayOn);
     }
-    Core::EventMgr::Ins().RegHandler(Core::ECapture::OnBGBtnSelected, Handler::Bind(this, &BGSelectBtn::OnBGBtnSelected),
-                                     this);
+    Core::EventMgr::Ins().RegHandler(Core::ECapture::OnBGBtnSelected,
+                                     Handler::Bind(this, &BGSelectBtn::OnBGBtnSelected), this);
 }
 
 void BGSelectBtn::OnBodyClick() {
@@ -59,7 +59,8 @@ void BGSelectBtn::UnFold() {
     if (bodyTrans) {
         Engine::Ref<BGSelectBtn> self(this);
         Engine::Tweens::AnchorPosY(bodyTrans.Get(), selectedPosY, AnimaDuration)->OnComplete([self] {
-            if (BGSelectBtn* me = self.Get(); me && me->imgBorder) me->imgBorder->SetSprite(me->spriteHighLight);
+            if (BGSelectBtn* me = self.Get(); me && me->imgBorder)
+                me->imgBorder->SetSprite(me->spriteHighLight);
         });
     }
     Core::EventMgr::Ins().Notify(Core::ECapture::OnBGBtnSelected, Core::EventMsg::Of(this));

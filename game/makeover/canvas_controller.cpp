@@ -236,13 +236,15 @@ bool ReadSavedProgress(int& character, int& level) {
     };
     size_t comma = record.find(',');
     int c = 0, l = 0;
-    if (comma != std::string::npos && parse(record.substr(0, comma), c) && parse(record.substr(comma + 1), l)) {
+    if (comma != std::string::npos && parse(record.substr(0, comma), c) &&
+        parse(record.substr(comma + 1), l)) {
         character = c;
         level = l;
         return true;
     }
-    Engine::Log::Error(kModule, Cat("\"", CanvasController::progress_key, "\" = '", Engine::Log::Excerpt(record),
-                                    "' is not \"<character>,<level>\": starting fresh"));
+    Engine::Log::Error(kModule,
+                       Cat("\"", CanvasController::progress_key, "\" = '", Engine::Log::Excerpt(record),
+                           "' is not \"<character>,<level>\": starting fresh"));
     return false;
 }
 
@@ -478,7 +480,8 @@ void CanvasController::StartGame() {
     object->SetName(name);
     lastToolName_ = name;
     if (isDIY)
-        Engine::Log::Info(kModule, Cat("'", curCharacterName, "' DIY step ", curDIYToolIndex + 1, ": ", name));
+        Engine::Log::Info(kModule,
+                          Cat("'", curCharacterName, "' DIY step ", curDIYToolIndex + 1, ": ", name));
     else
         Engine::Log::Info(kModule, Cat("'", curCharacterName, "' level ", curLevelIndex + 1, ", tool ",
                                        curToolIndex + 1, ": ", name));

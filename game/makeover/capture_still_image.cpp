@@ -93,7 +93,8 @@ void CaptureStillImage::OnRenderImage(const std::shared_ptr<Engine::RenderTextur
     }
 }
 
-std::shared_ptr<Engine::Texture2D> CaptureStillImage::GetRTPixels(const std::shared_ptr<Engine::RenderTexture>& rt) {
+std::shared_ptr<Engine::Texture2D> CaptureStillImage::GetRTPixels(
+    const std::shared_ptr<Engine::RenderTexture>& rt) {
     if (!rt) return nullptr;
     const int w = rt->width(), h = rt->height();
     std::shared_ptr<Engine::RenderTexture> saved = Engine::RenderTexture::active();

@@ -52,9 +52,9 @@ class CaptureStillImage : public ZuSingleMono<CaptureStillImage>, public Engine:
     static constexpr const char* kRenderTextureName = "RenderTex MakeBy GetRenderTexture()";
 
     // ---- scene values ----
-    Engine::Ref<Engine::Camera> _camera;        // the camera to render (the stage camera)
-    std::shared_ptr<Engine::Texture2D> texLogo; // stamped into every photo; none: no logo
-    Engine::Rect logoUV{0, 0, 1, 1};            // the part of texLogo that is the logo (an atlas page)
+    Engine::Ref<Engine::Camera> _camera;         // the camera to render (the stage camera)
+    std::shared_ptr<Engine::Texture2D> texLogo;  // stamped into every photo; none: no logo
+    Engine::Rect logoUV{0, 0, 1, 1};             // the part of texLogo that is the logo (an atlas page)
 
     // ---- state of the capture in progress ----
     std::shared_ptr<Engine::RenderTexture> renderTexture;

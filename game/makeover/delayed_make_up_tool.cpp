@@ -60,9 +60,12 @@ const std::map<std::string, Change>& Changes() {
 // The decoration steps: the layer array and the key part of the stored choice.
 const std::map<std::string, std::pair<SlotArray TargetLayer::*, const char*>>& Decorations() {
     static const std::map<std::string, std::pair<SlotArray TargetLayer::*, const char*>> table = {
-        {"YiFu", {&TargetLayer::yifu, "_yifu_"}},         {"TouFa", {&TargetLayer::toufa, "_toufa_"}},
-        {"TouShi", {&TargetLayer::toushi, "_toushi_"}},   {"YanJing", {&TargetLayer::yanjing, "_yanjing_"}},
-        {"XiangLian", {&TargetLayer::xianglian, "_xianglian_"}}, {"ErHuan", {&TargetLayer::erhuan, "_erhuan_"}},
+        {"YiFu", {&TargetLayer::yifu, "_yifu_"}},
+        {"TouFa", {&TargetLayer::toufa, "_toufa_"}},
+        {"TouShi", {&TargetLayer::toushi, "_toushi_"}},
+        {"YanJing", {&TargetLayer::yanjing, "_yanjing_"}},
+        {"XiangLian", {&TargetLayer::xianglian, "_xianglian_"}},
+        {"ErHuan", {&TargetLayer::erhuan, "_erhuan_"}},
     };
     return table;
 }
@@ -73,7 +76,8 @@ void DelayedMakeUpTool::PrepareLayers() {
     targetLayers.clear();
     CanvasController* cc = CanvasController::Ins();
     if (!cc || !cc->globalLayer || !cc->charDescModel || !cc->globalLayer->root()) return;
-    PrepareLayers(*cc->globalLayer, *cc->charDescModel, cc->globalLayer->root()->objectName(), cc->curLevelIndex);
+    PrepareLayers(*cc->globalLayer, *cc->charDescModel, cc->globalLayer->root()->objectName(),
+                  cc->curLevelIndex);
 }
 
 void DelayedMakeUpTool::PrepareLayers(const TargetLayer& layers, const CharacterDescModel& desc,
@@ -92,7 +96,8 @@ void DelayedMakeUpTool::AddToolLayer(const TargetLayer& layers, const std::strin
     if (auto d = Decorations().find(toolName); d != Decorations().end()) {
         const SlotArray& array = layers.*(d->second.first);
         const int index = Engine::Prefs::GetInt(charName + d->second.second, -1);
-        if (index >= 0 && index < static_cast<int>(array.size())) AddOneLayer(array[static_cast<size_t>(index)].Get(), true);
+        if (index >= 0 && index < static_cast<int>(array.size()))
+            AddOneLayer(array[static_cast<size_t>(index)].Get(), true);
         return;
     }
     auto c = Changes().find(toolName);

@@ -31,7 +31,7 @@ struct AnimateLayerState {
 };
 
 class DelayedMakeUpTool {
-public:
+  public:
     static constexpr float kLeadIn = 0.2f;
     static constexpr float kStep = 0.2f;
     static constexpr float kFade = 0.3f;

@@ -47,7 +47,8 @@ Engine::LineRenderer* DotLine::TakeLine() {
 
 void DotLine::InitFromSprite(Engine::SpriteRenderer* sp, Engine::Vector3 offset) {
     if (!sp || !sp->sprite()) {
-        Engine::Log::Warning(kModule, sp ? "the target's renderer has no sprite" : "the target has no sprite renderer");
+        Engine::Log::Warning(
+            kModule, sp ? "the target's renderer has no sprite" : "the target has no sprite renderer");
         return;
     }
     const float s = StageScale();
@@ -79,5 +80,6 @@ void DotLine::SetRect(float left, float right, float top, float bottom, float z)
         Engine::Log::Warning(kModule, Engine::Log::Cat("'", objectName(), "' has no line renderer"));
         return;
     }
-    line->SetPositions({{left, top, z}, {right, top, z}, {right, bottom, z}, {left, bottom, z}, {left, top, z}});
+    line->SetPositions(
+        {{left, top, z}, {right, top, z}, {right, bottom, z}, {left, bottom, z}, {left, top, z}});
 }

@@ -48,28 +48,31 @@ static_assert(sizeof(Engine::Color32) == 4 && std::is_trivially_copyable_v<Engin
 
 // Makes `target` the active render target for one scope and puts the previous one back.
 class ActiveTarget {
-public:
-    explicit ActiveTarget(std::shared_ptr<Engine::RenderTexture> target) : previous_(Engine::RenderTexture::active()) {
+  public:
+    explicit ActiveTarget(std::shared_ptr<Engine::RenderTexture> target)
+        : previous_(Engine::RenderTexture::active()) {
         Engine::RenderTexture::SetActive(std::move(target));
     }
     ~ActiveTarget() { Engine::RenderTexture::SetActive(previous_); }
     ActiveTarget(const ActiveTarget&) = delete;
     ActiveTarget& operator=(const ActiveTarget&) = delete;
 
-private:
+  private:
     std::shared_ptr<Engine::RenderTexture> previous_;
 };
 
 Engine::Rect ToRect(const Engine::RectInt& r) {
-    return {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.width), static_cast<float>(r.height)};
+    return {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.width),
+            static_cast<float>(r.height)};
 }
 
 // Reads block `r` of `mask` into `buffer` (resized when its size differs) and copies it to
 // `out`, rows bottom-up. `out` keeps its capacity, so a test after every stroke allocates nothing.
-void ReadBlock(const std::shared_ptr<Engine::RenderTexture>& mask, const Engine::RectInt& r, Engine::Texture2D& buffer,
-               std::vector<Engine::Color32>& out) {
+void ReadBlock(const std::shared_ptr<Engine::RenderTexture>& mask, const Engine::RectInt& r,
+               Engine::Texture2D& buffer, std::vector<Engine::Color32>& out) {
     ActiveTarget scope(mask);
-    if (buffer.width() != r.width || buffer.height() != r.height || buffer.format() != Engine::TextureFormat::RGBA32)
+    if (buffer.width() != r.width || buffer.height() != r.height ||
+        buffer.format() != Engine::TextureFormat::RGBA32)
         buffer.Resize(r.width, r.height, Engine::TextureFormat::RGBA32, false);
     buffer.ReadPixels(ToRect(r), 0, 0);
     out.resize(static_cast<size_t>(r.width) * r.height);
@@ -77,7 +80,8 @@ void ReadBlock(const std::shared_ptr<Engine::RenderTexture>& mask, const Engine:
         out.assign(out.size(), Engine::Color32{0, 0, 0, 0});  // the buffer could not take the block
         return;
     }
-    std::memcpy(static_cast<void*>(out.data()), buffer.rawData().data(), out.size() * sizeof(Engine::Color32));
+    std::memcpy(static_cast<void*>(out.data()), buffer.rawData().data(),
+                out.size() * sizeof(Engine::Color32));
 }
 
 }  // namespace
@@ -116,8 +120,8 @@ void DrawableExt::InitPaint(Engine::SpriteRenderer* _targetRenderer) {
     std::shared_ptr<Engine::Sprite> sprite = target->sprite();
     std::shared_ptr<Engine::Texture2D> texture = sprite ? sprite->texture() : nullptr;
     if (!texture) {
-        Engine::Log::Error("Paint", Engine::Log::Cat("InitPaint on '", objectName(), "': layer '", target->objectName(),
-                                                     "' has no sprite texture"));
+        Engine::Log::Error("Paint", Engine::Log::Cat("InitPaint on '", objectName(), "': layer '",
+                                                     target->objectName(), "' has no sprite texture"));
         canPaint = false;
         return;
     }
@@ -150,7 +154,8 @@ void DrawableExt::NewRenderTexture(int w, int h) {
         targetRenderTexture.reset();
     }
     if (!targetRenderTexture) {
-        targetRenderTexture = Engine::RenderTexture::GetTemporary(mw, mh, 0, Engine::RenderTextureFormat::ARGB32);
+        targetRenderTexture =
+            Engine::RenderTexture::GetTemporary(mw, mh, 0, Engine::RenderTextureFormat::ARGB32);
         targetRenderTexture->SetName(objectName() + " mask");
     }
     ActiveTarget scope(targetRenderTexture);
@@ -187,7 +192,8 @@ void DrawableExt::CopyTexture(Engine::Vector2 penpos) {
     if (!targetRenderTexture) return;
     if (!brushTex) {
         if (!warnedNoBrush_)
-            Engine::Log::Warning("Paint", Engine::Log::Cat("'", objectName(), "' has no brush texture; stamps skipped"));
+            Engine::Log::Warning(
+                "Paint", Engine::Log::Cat("'", objectName(), "' has no brush texture; stamps skipped"));
         warnedNoBrush_ = true;
         return;
     }
@@ -269,7 +275,8 @@ void DrawableExt::ClearRenderTexture() {
         Engine::Graphics::Clear(true, true, Engine::Color(0.5f, 0.5f, 0.5f, alpha));
     }
     if (mMat) mMat->SetTexture("_MaskTex", nullptr);
-    if (Engine::SpriteRenderer* target = targetRenderer.Get()) target->SetMaterial(PaintMaterials::Current().defaultMat);
+    if (Engine::SpriteRenderer* target = targetRenderer.Get())
+        target->SetMaterial(PaintMaterials::Current().defaultMat);
     if (drawTexture) drawTexture->Resize(kShrunkSize, kShrunkSize);  // free the read-back memory
 }
 
@@ -277,7 +284,8 @@ void DrawableExt::OnDestroy() {
     drawTexture.reset();
     if (targetRenderTexture) {
         // The layer's material must not go on sampling a texture the pool lends to others.
-        if (mMat && mMat->GetTexture("_MaskTex") == targetRenderTexture) mMat->SetTexture("_MaskTex", nullptr);
+        if (mMat && mMat->GetTexture("_MaskTex") == targetRenderTexture)
+            mMat->SetTexture("_MaskTex", nullptr);
         if (Engine::RenderTexture::active() == targetRenderTexture) Engine::RenderTexture::SetActive(nullptr);
         Engine::RenderTexture::ReleaseTemporary(targetRenderTexture);
         targetRenderTexture.reset();

@@ -55,7 +55,7 @@ class TypeBuilder;
 enum class DrawMode : int32_t { Draw = 0, Erase = 1 };
 
 class DrawableExt : public JQV_Base {
-public:
+  public:
     // Brush stamp size relative to the brush texture's pixel size.
     Engine::Vector2 brushSize{3, 3};
     // World offset added to the pointer by UpdatePaintByMousePos.
@@ -119,7 +119,7 @@ public:
 
     static void Describe(Engine::TypeBuilder<DrawableExt>& t);
 
-private:
+  private:
     int Scale() const { return RTScaleFatio > 0 ? RTScaleFatio : 1; }
     // TexRect in whole mask pixels, clipped to the mask (may be empty).
     Engine::RectInt ReadRect() const;

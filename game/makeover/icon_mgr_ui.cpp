@@ -32,7 +32,9 @@ namespace {
 
 constexpr const char* kModule = "IconMgrUI";
 
-bool Contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+bool Contains(const std::string& s, const char* part) {
+    return s.find(part) != std::string::npos;
+}
 
 bool IsDIY() {
     CanvasController* cc = CanvasController::Ins();
@@ -70,7 +72,8 @@ void LogAdEvent(const char* mainEvent, const char* diyEvent, const std::string& 
     if (cc && cc->isDIY) {
         MakeoverLinks::LogCustomEvent(diyEvent, {{"name", name}});
     } else {
-        MakeoverLinks::LogCustomEvent(mainEvent, {{"name", name}, {"role", cc ? cc->curCharacterName : std::string()}});
+        MakeoverLinks::LogCustomEvent(mainEvent,
+                                      {{"name", name}, {"role", cc ? cc->curCharacterName : std::string()}});
     }
 }
 
@@ -84,7 +87,9 @@ void IconMgrUI::Describe(Engine::TypeBuilder<IconMgrUI>& t) {
         .Field("objBestIcon", &IconMgrUI::objBestIcon);
 }
 
-void IconMgrUI::Awake() { curIconRt = dynamic_cast<Engine::RectTransform*>(transform()); }
+void IconMgrUI::Awake() {
+    curIconRt = dynamic_cast<Engine::RectTransform*>(transform());
+}
 
 void IconMgrUI::OnDestroy() {
     if (sq) sq->Kill();
@@ -103,11 +108,14 @@ std::string IconMgrUI::IconName() const {
     if (!imageBtn || !imageBtn->sprite()) return "";
     std::string name = imageBtn->sprite()->name();
     static const std::string clone = "(Clone)";
-    for (size_t at = name.find(clone); at != std::string::npos; at = name.find(clone)) name.erase(at, clone.size());
+    for (size_t at = name.find(clone); at != std::string::npos; at = name.find(clone))
+        name.erase(at, clone.size());
     return name;
 }
 
-bool IconMgrUI::IsLocked() const { return unlockImg && unlockImg->sceneObject()->activeSelf(); }
+bool IconMgrUI::IsLocked() const {
+    return unlockImg && unlockImg->sceneObject()->activeSelf();
+}
 
 void IconMgrUI::OnInit() {
     ObjectExtension::SetShow(transform());
@@ -122,7 +130,8 @@ void IconMgrUI::OnInit() {
             self->OnClickIcon(self->objectName(), self->unlockImg.Get(), strip && strip->isZhuangShi);
         });
     }
-    if (curIconRt) curIconRt->SetAnchoredPosition({curIconRt->anchoredPosition().x, ToolSelectPanel::kIconLoweredY});
+    if (curIconRt)
+        curIconRt->SetAnchoredPosition({curIconRt->anchoredPosition().x, ToolSelectPanel::kIconLoweredY});
     ShowHdImage();
 }
 
@@ -138,11 +147,14 @@ void IconMgrUI::BestIconJudge() {
 
 void IconMgrUI::ShowHdImage() {
     if (!hdImage) return;
-    const bool holiday = Core::Mgrs::ConfigMgr::Ins().configModel.showHoliday == 1 && Contains(IconName(), "hd");
+    const bool holiday =
+        Core::Mgrs::ConfigMgr::Ins().configModel.showHoliday == 1 && Contains(IconName(), "hd");
     hdImage->sceneObject()->SetActive(holiday);
 }
 
-bool IconMgrUI::ConditionForIndex(int scrollIndex) { return scrollIndex >= 1 && scrollIndex <= 4; }
+bool IconMgrUI::ConditionForIndex(int scrollIndex) {
+    return scrollIndex >= 1 && scrollIndex <= 4;
+}
 
 void IconMgrUI::AdLockStateCheck(int scrollIndex) {
     if (unlockImg) unlockImg->sceneObject()->SetActive(ConditionForIndex(scrollIndex));
@@ -193,8 +205,10 @@ void IconMgrUI::OnClickIcon(const std::string& iconName, Engine::Transform* lock
 
 void IconMgrUI::OnRewardOutcome(ZorbSDK::RewardOutcome outcome) {
     rewardPending_ = false;
-    if (outcome == ZorbSDK::RewardOutcome::Complete) OnRewardCallback();
-    else OnRewardFailedCallback();
+    if (outcome == ZorbSDK::RewardOutcome::Complete)
+        OnRewardCallback();
+    else
+        OnRewardFailedCallback();
 }
 
 void IconMgrUI::OnRewardFailedCallback() {
@@ -235,7 +249,8 @@ void IconMgrUI::SelectTool(const std::string& iconName, bool isZhuangShi) {
     } else {
         MakeoverLinks::SaveTempScore(IconName());
         if (sqUp) sqUp->Kill();
-        Engine::Tween* up = self ? MoveIconY(self, ToolSelectPanel::kIconRaisedY) : Engine::Tween::Delay(0.3f, {});
+        Engine::Tween* up =
+            self ? MoveIconY(self, ToolSelectPanel::kIconRaisedY) : Engine::Tween::Delay(0.3f, {});
         up->SetTarget(this);
         sqUp = up->OnComplete([me, iconName, diy, stripTool] {
             if (!me) return;
@@ -259,7 +274,8 @@ void IconMgrUI::SelectTool(const std::string& iconName, bool isZhuangShi) {
             // Several face stickers may be on; past the limit the previous one comes off.
             if (ToolSelectPanel::mbzsNum > 3 && last) {
                 MoveIconY(last, ToolSelectPanel::kIconLoweredY);
-                if (IconMgrUI* lastIcon = last->sceneObject()->Get<IconMgrUI>()) lastIcon->ShowTool(last->objectName());
+                if (IconMgrUI* lastIcon = last->sceneObject()->Get<IconMgrUI>())
+                    lastIcon->ShowTool(last->objectName());
             }
             if (last) ShowFrame(last, false);
         } else if (last && last != self) {
@@ -278,7 +294,8 @@ void IconMgrUI::SelectTool(const std::string& iconName, bool isZhuangShi) {
 
 void IconMgrUI::ShowTool(const std::string& iconName) {
     CanvasController* cc = CanvasController::Ins();
-    if (cc && cc->toolParent && cc->toolParent->childCount() == 0) cc->StartGame();  // the step's tool was gone
+    if (cc && cc->toolParent && cc->toolParent->childCount() == 0)
+        cc->StartGame();  // the step's tool was gone
     ToolSelectPanel* strip = toolSelectPanel.Get();
     if (!strip || !strip->callback) return;
     int position = 0;

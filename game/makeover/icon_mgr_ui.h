@@ -39,13 +39,13 @@ enum class RewardOutcome;
 class ToolSelectPanel;
 
 class IconMgrUI : public Engine::Behaviour {
-public:
+  public:
     static constexpr const char* kPlacement = "MainGame";
 
     // ---- template values ----
-    Engine::Ref<Engine::Transform> unlockImg;    // the lock badge
-    Engine::Ref<Engine::Image> imageBtn;         // picture and tap target
-    Engine::Ref<Engine::Image> hdImage;          // holiday badge
+    Engine::Ref<Engine::Transform> unlockImg;      // the lock badge
+    Engine::Ref<Engine::Image> imageBtn;           // picture and tap target
+    Engine::Ref<Engine::Image> hdImage;            // holiday badge
     Engine::Ref<Engine::SceneObject> objBestIcon;  // match badge
 
     // ---- state ----
@@ -77,7 +77,7 @@ public:
     void OnDestroy() override;
     static void Describe(Engine::TypeBuilder<IconMgrUI>& t);
 
-private:
+  private:
     void OnRewardOutcome(ZorbSDK::RewardOutcome outcome);
     void FreeStrip();
     bool rewardPending_ = false;  // this icon's video request waits for its outcome

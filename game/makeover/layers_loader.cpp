@@ -47,10 +47,13 @@ const json* SkinsOf(const json& root) {
 }  // namespace
 
 void LayersLoader::Describe(Engine::TypeBuilder<LayersLoader>& t) {
-    t.Base<Engine::Behaviour>().Field("psdJson", &LayersLoader::psdJson).Field("psdParent", &LayersLoader::psdParent);
+    t.Base<Engine::Behaviour>()
+        .Field("psdJson", &LayersLoader::psdJson)
+        .Field("psdParent", &LayersLoader::psdParent);
 }
 
-bool LayersLoader::LoadTemplatePsdJson(const std::string& psdJsonText, float& basePixelWidth, float& basePixelHeight,
+bool LayersLoader::LoadTemplatePsdJson(const std::string& psdJsonText, float& basePixelWidth,
+                                       float& basePixelHeight,
                                        std::map<std::string, Engine::Rect>& rectDictionary) {
     basePixelWidth = 1440;
     basePixelHeight = 2800;
@@ -81,7 +84,8 @@ void LayersLoaderWithGroup::Describe(Engine::TypeBuilder<LayersLoaderWithGroup>&
         .Field("basePixelHeight", &LayersLoaderWithGroup::basePixelHeight);
 }
 
-bool LayersLoaderWithGroup::LoadTemplatePsdJson(const std::string& psdJsonText, std::vector<Group>& groupList) {
+bool LayersLoaderWithGroup::LoadTemplatePsdJson(const std::string& psdJsonText,
+                                                std::vector<Group>& groupList) {
     groupList.clear();
     const json root = json::parse(psdJsonText, nullptr, false);
     const json* skins = SkinsOf(root);
@@ -97,7 +101,8 @@ bool LayersLoaderWithGroup::LoadTemplatePsdJson(const std::string& psdJsonText, 
             for (const auto& [key, attachment] : slot.items()) {
                 auto rect = RectOf(attachment);
                 auto name = attachment.is_object() ? attachment.find("name") : attachment.end();
-                if (!rect || !attachment.is_object() || name == attachment.end() || !name->is_string()) continue;
+                if (!rect || !attachment.is_object() || name == attachment.end() || !name->is_string())
+                    continue;
                 group.spritesInfo.push_back({slotName, name->get<std::string>(), *rect});
             }
         }

@@ -40,18 +40,19 @@ struct Group {
 };
 
 class LayersLoader : public Engine::Behaviour {
-public:
+  public:
     std::shared_ptr<Engine::TextAsset> psdJson;
     Engine::Ref<Engine::Transform> psdParent;
 
     void BuildLayers() {}
-    static bool LoadTemplatePsdJson(const std::string& psdJsonText, float& basePixelWidth, float& basePixelHeight,
+    static bool LoadTemplatePsdJson(const std::string& psdJsonText, float& basePixelWidth,
+                                    float& basePixelHeight,
                                     std::map<std::string, Engine::Rect>& rectDictionary);
     static void Describe(Engine::TypeBuilder<LayersLoader>& t);
 };
 
 class LayersLoaderWithGroup : public Engine::Behaviour {
-public:
+  public:
     std::shared_ptr<Engine::TextAsset> psdJson;
     Engine::Ref<Engine::Transform> psdParent;
     float basePixelWidth = 1536;

@@ -62,7 +62,8 @@ Engine::SceneObject* AddDotLineTemplate(Engine::Transform* parent) {
             return made;
         }
     }
-    Engine::Log::Error(kModule, Engine::Log::Cat("no \"", kDotLinePrefab, "\": the dotted outline is a plain line"));
+    Engine::Log::Error(kModule,
+                       Engine::Log::Cat("no \"", kDotLinePrefab, "\": the dotted outline is a plain line"));
     auto object = Engine::SceneObject::NewDetached("DotLineRect");
     auto* line = object->Add<Engine::LineRenderer>();
     line->SetPositionCount(5);

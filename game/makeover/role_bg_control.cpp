@@ -67,13 +67,17 @@ void RoleBGControl::Describe(Engine::TypeBuilder<RoleBGControl>& t) {
         .Field("imgStudio", &RoleBGControl::imgStudio);
 }
 
-void RoleBGControl::Awake() { ZuSingleMono<RoleBGControl>::Awake(); }
+void RoleBGControl::Awake() {
+    ZuSingleMono<RoleBGControl>::Awake();
+}
 
 void RoleBGControl::OnDestroy() {
     if (!tweenId_.empty()) Engine::Tweens::Kill(tweenId_);
 }
 
-std::string RoleBGControl::BGPath(int imgIndex) { return "CaptureBG/CaptureBG_" + std::to_string(imgIndex); }
+std::string RoleBGControl::BGPath(int imgIndex) {
+    return "CaptureBG/CaptureBG_" + std::to_string(imgIndex);
+}
 
 std::shared_ptr<Engine::Sprite> RoleBGControl::currentSprite() const {
     return imgRoleBG ? imgRoleBG->sprite() : nullptr;
@@ -114,10 +118,12 @@ void RoleBGControl::OnInit() {
             me->imgStudio->SetSprite(std::move(sprite));
             me->RefreshStudio();
         };
-        StartRoutine(LoadBackground(self, kStudioPath, [] { return true; }, std::move(apply)));
+        StartRoutine(LoadBackground(
+            self, kStudioPath, [] { return true; }, std::move(apply)));
     }
     auto& bus = Core::EventMgr::Ins();
-    bus.RegHandler(Core::ECapture::OnBGBtnSelected, Handler::Bind(this, &RoleBGControl::OnBGBtnSelected), this);
+    bus.RegHandler(Core::ECapture::OnBGBtnSelected, Handler::Bind(this, &RoleBGControl::OnBGBtnSelected),
+                   this);
     bus.RegHandler(Core::ECapture::OnBGBtnCancel, Handler::Bind(this, &RoleBGControl::OnBGBtnCancel), this);
 }
 
@@ -148,14 +154,16 @@ void RoleBGControl::ChangeBGByIndex(int imgIndex) {
         Engine::Resources::UnloadUnusedAssets();
     };
     if (!isActiveAndEnabled()) {
-        Engine::Log::Error(kModule, "the stage background is inactive: background " + std::to_string(imgIndex) +
-                                        " is not shown");
+        Engine::Log::Error(kModule, "the stage background is inactive: background " +
+                                        std::to_string(imgIndex) + " is not shown");
         return;
     }
     StartRoutine(LoadBackground(self, BGPath(imgIndex), std::move(stillWanted), std::move(apply)));
 }
 
-void RoleBGControl::OnBGBtnCancel(const Core::EventMsg&) { CancelBGImage(); }
+void RoleBGControl::OnBGBtnCancel(const Core::EventMsg&) {
+    CancelBGImage();
+}
 
 void RoleBGControl::CancelBGImage() {
     ++bgRequest_;  // a picture still loading must not come back after the cancel
@@ -187,7 +195,8 @@ void RoleBGControl::RandomRoleBGColor() {
     std::vector<std::string> colors(std::begin(kRandomColors), std::end(kRandomColors));
     const Engine::Color target = Util::ToColor(Util::RandomGet(colors));
     StopColorTween();
-    if (tweenId_.empty()) tweenId_ = "RoleBGControl.color." + std::to_string(reinterpret_cast<uintptr_t>(this));
+    if (tweenId_.empty())
+        tweenId_ = "RoleBGControl.color." + std::to_string(reinterpret_cast<uintptr_t>(this));
     Engine::Ref<RoleBGControl> self(this);
     Engine::Tweens::ColorTo(imgRoleBG.Get(), target, kColorTweenDuration)
         ->SetId(tweenId_)
@@ -202,9 +211,12 @@ void RoleBGControl::RandomRoleBGColor() {
 void AddStageBackground() {
     if (RoleBGControl::Ins()) return;
     Engine::Camera* camera = StageCamera();
-    if (!camera) Engine::Log::Error(kModule, "no stage camera: the background is drawn over by nothing and photographed by nobody");
+    if (!camera)
+        Engine::Log::Error(
+            kModule, "no stage camera: the background is drawn over by nothing and photographed by nobody");
 
-    auto canvasObject = Engine::SceneObject::NewDetached("StageBGCanvas", std::make_unique<Engine::RectTransform>());
+    auto canvasObject =
+        Engine::SceneObject::NewDetached("StageBGCanvas", std::make_unique<Engine::RectTransform>());
     auto* canvas = canvasObject->Add<Engine::Canvas>();
     canvas->SetRenderMode(Engine::RenderMode::ScreenSpaceCamera);
     canvas->SetWorldCamera(camera);
@@ -223,14 +235,16 @@ void AddStageBackground() {
     image->SetRaycastTarget(false);  // the stage's tools take the presses that land on it
 
     // The studio covers the same rect, over the colour and under everything the camera draws.
-    auto studioObject = Engine::SceneObject::NewDetached("RoleStudio", std::make_unique<Engine::RectTransform>());
+    auto studioObject =
+        Engine::SceneObject::NewDetached("RoleStudio", std::make_unique<Engine::RectTransform>());
     auto* studioRect = static_cast<Engine::RectTransform*>(studioObject->transform());
     studioRect->SetAnchors({-kSideBleed, 0}, {1 + kSideBleed, 1});
     studioRect->SetOffsetMin({0, 0});
     studioRect->SetOffsetMax({0, 0});
     studioObject->Add<Engine::Image>()->SetRaycastTarget(false);
 
-    auto snowObject = Engine::SceneObject::NewDetached("BGSnowflake", std::make_unique<Engine::RectTransform>());
+    auto snowObject =
+        Engine::SceneObject::NewDetached("BGSnowflake", std::make_unique<Engine::RectTransform>());
     snowObject->SetActive(false);
 
     auto* control = canvasObject->Add<RoleBGControl>();
@@ -239,7 +253,8 @@ void AddStageBackground() {
     Engine::SceneObject* root = Engine::SceneObject::Attach(std::move(canvasObject), nullptr);
     Engine::SceneObject* imageRoot = Engine::SceneObject::Attach(std::move(imageObject), root->transform());
     control->imgRoleBG = imageRoot->Get<Engine::Image>();
-    control->imgStudio = Engine::SceneObject::Attach(std::move(studioObject), root->transform())->Get<Engine::Image>();
+    control->imgStudio =
+        Engine::SceneObject::Attach(std::move(studioObject), root->transform())->Get<Engine::Image>();
     control->bgSnowflakeParticle = Engine::SceneObject::Attach(std::move(snowObject), root->transform());
 
     // The photo taker sits on the stage camera, so it sees the character and this background.

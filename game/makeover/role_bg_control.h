@@ -51,12 +51,12 @@ class RoleBGControl : public ZuSingleMono<RoleBGControl> {
     static constexpr const char* kRandomColors[] = {"dad098", "9ec597", "d39b9b", "b69fc8", "87b0cb"};
 
     // ---- scene values ----
-    Engine::Ref<Engine::Image> imgRoleBG;               // the image behind the character
+    Engine::Ref<Engine::Image> imgRoleBG;                  // the image behind the character
     Engine::Ref<Engine::SceneObject> bgSnowflakeParticle;  // the stage's snow effect (only ever switched off)
-    Engine::Ref<Engine::Camera> stageCamera;            // whose background colour the stage starts in
-                                                        // (none: CanvasController's mainCamera)
-    Engine::Ref<Engine::Image> imgStudio;               // the studio drawn over imgRoleBG's colour
-                                                        // (none: the plain colour alone)
+    Engine::Ref<Engine::Camera> stageCamera;               // whose background colour the stage starts in
+                                                           // (none: CanvasController's mainCamera)
+    Engine::Ref<Engine::Image> imgStudio;                  // the studio drawn over imgRoleBG's colour
+                                                           // (none: the plain colour alone)
 
     // ---- state ----
     Engine::Color curBgColor{0, 0, 0, 0};  // transparent black until first set
@@ -95,9 +95,9 @@ class RoleBGControl : public ZuSingleMono<RoleBGControl> {
     void StopColorTween();
     void RefreshStudio();
     uint64_t bgRequest_ = 0;  // bumped by every ChangeBGByIndex and CancelBGImage
-    bool photoLook_ = false;        // a booth background was applied and not cancelled since
+    bool photoLook_ = false;  // a booth background was applied and not cancelled since
     bool photoBoothOpen_ = false;
-    std::string tweenId_;     // the colour tween's id, so a cancel can stop it
+    std::string tweenId_;  // the colour tween's id, so a cancel can stop it
 };
 
 // Builds the stage background in the game scene: a camera-drawn canvas "StageBGCanvas" behind

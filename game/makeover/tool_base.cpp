@@ -77,9 +77,15 @@ void ApplyRule(const TargetLayer::Slot& slot, Rule rule, bool flag) {
     if (!renderer) return;
     Engine::SceneObject* object = renderer->sceneObject();
     switch (rule) {
-        case Rule::Hide: object->SetActive(false); break;
-        case Rule::Show: object->SetActive(true); break;
-        case Rule::Flag: object->SetActive(flag); break;
+        case Rule::Hide:
+            object->SetActive(false);
+            break;
+        case Rule::Show:
+            object->SetActive(true);
+            break;
+        case Rule::Flag:
+            object->SetActive(flag);
+            break;
         case Rule::ShowIfFlag:
             if (flag) object->SetActive(true);
             break;
@@ -209,10 +215,10 @@ Engine::SceneObject* ToolBase::LoadDotLineRect(Engine::Transform* target, bool i
     Engine::Transform* stage = Stage();
     Engine::SceneObject* pattern = controller ? controller->dotLineRect.Get() : nullptr;
     if (!stage || !pattern || !target) {
-        Engine::Log::Warning(kModule, Engine::Log::Cat("no dotted outline: ",
-                                                       !stage     ? "no stage"
-                                                       : !pattern ? "no outline template"
-                                                                  : "no target"));
+        Engine::Log::Warning(kModule,
+                             Engine::Log::Cat("no dotted outline: ", !stage     ? "no stage"
+                                                                     : !pattern ? "no outline template"
+                                                                                : "no target"));
         return nullptr;
     }
     Engine::SceneObject* outline = Engine::Instantiate(pattern, stage);
@@ -230,12 +236,13 @@ Engine::SceneObject* ToolBase::LoadDotLineRect(Engine::Transform* target, bool i
     return outline;
 }
 
-void ToolBase::FocusOnLayer(Engine::Transform* target, float duration, std::function<void()> callback, bool showDot,
-                            bool isOffset) {
+void ToolBase::FocusOnLayer(Engine::Transform* target, float duration, std::function<void()> callback,
+                            bool showDot, bool isOffset) {
     ClearDotLineRect();
     Engine::Transform* stage = Stage();
     if (!stage || !target) {
-        Engine::Log::Warning(kModule, stage ? "FocusOnLayer without a target" : "FocusOnLayer without a stage");
+        Engine::Log::Warning(kModule,
+                             stage ? "FocusOnLayer without a target" : "FocusOnLayer without a stage");
         RunCallback(callback, "FocusOnLayer");
         return;
     }
@@ -262,15 +269,18 @@ void ToolBase::FocusResize(float size, float duration, std::function<void()> cal
         RunCallback(callback, "FocusResize");
         return;
     }
-    Engine::Tweens::Scale(stage, size, duration)->OnComplete([callback] { RunCallback(callback, "FocusResize"); });
+    Engine::Tweens::Scale(stage, size, duration)->OnComplete([callback] {
+        RunCallback(callback, "FocusResize");
+    });
 }
 
 void ToolBase::ResizeThenFocus(Engine::Transform* target, float size) {
     Engine::Transform* stage = Stage();
     if (!stage || !target) return;
     const Engine::Vector3 goal = stage->position() - target->position();
-    Engine::Sequence::Create()->Append(Engine::Tweens::Scale(stage, size, 1.0f))->Append(
-        Engine::Tweens::Move(stage, goal, 1.0f));
+    Engine::Sequence::Create()
+        ->Append(Engine::Tweens::Scale(stage, size, 1.0f))
+        ->Append(Engine::Tweens::Move(stage, goal, 1.0f));
 }
 
 Engine::Vector3 ToolBase::ClampToDragArea(Engine::Vector3 p, float down, float orthoSize, float aspect) {
@@ -286,7 +296,8 @@ void ToolBase::DragAreaControl() {
     const int height = Engine::Screen::height();
     if (!camera || height <= 0) return;
     const float aspect = static_cast<float>(Engine::Screen::width()) / static_cast<float>(height);
-    transform()->SetPosition(ClampToDragArea(transform()->position(), downDis, camera->orthographicSize(), aspect));
+    transform()->SetPosition(
+        ClampToDragArea(transform()->position(), downDis, camera->orthographicSize(), aspect));
 }
 
 void ToolBase::ClearDotLineRect() {

@@ -34,14 +34,18 @@ namespace {
 
 constexpr const char* kModule = "ToolSelectPanel";
 
-bool Contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+bool Contains(const std::string& s, const char* part) {
+    return s.find(part) != std::string::npos;
+}
 
 std::string Lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
-int ShowHoliday() { return Core::Mgrs::ConfigMgr::Ins().configModel.showHoliday; }
+int ShowHoliday() {
+    return Core::Mgrs::ConfigMgr::Ins().configModel.showHoliday;
+}
 
 bool IsDIY() {
     CanvasController* cc = CanvasController::Ins();
@@ -115,9 +119,13 @@ void ShowFrame(Engine::Transform* icon, bool shown) {
 
 }  // namespace
 
-ENGINE_ON_LOAD { InstallLinks(); }
+ENGINE_ON_LOAD {
+    InstallLinks();
+}
 
-void ToolSelectPanel::SetIconAtlasSource(IconAtlasSource source) { AtlasSource() = std::move(source); }
+void ToolSelectPanel::SetIconAtlasSource(IconAtlasSource source) {
+    AtlasSource() = std::move(source);
+}
 
 void ToolSelectPanel::Describe(Engine::TypeBuilder<ToolSelectPanel>& t) {
     t.Base<Core::Base::UI::BaseUI>()
@@ -136,7 +144,8 @@ ToolSelectPanel* ToolSelectPanel::Open(const std::vector<std::string>& names, co
         Engine::Log::Error(kModule, "no UIMgr: the style strip cannot open");
         return nullptr;
     }
-    ToolSelectPanel* strip = mgr->OnOpen<ToolSelectPanel>(Core::Base::UI::UIArgs::Of(names, stepName, isZhuangShi));
+    ToolSelectPanel* strip =
+        mgr->OnOpen<ToolSelectPanel>(Core::Base::UI::UIArgs::Of(names, stepName, isZhuangShi));
     if (strip) strip->callback = std::move(onPick);
     return strip;
 }
@@ -150,8 +159,10 @@ void ToolSelectPanel::OnInit() {
     BaseUI::OnInit();
     SetIsCache(true);
     if (iconTemplate)
-        if (auto* rt = dynamic_cast<Engine::RectTransform*>(iconTemplate->transform())) iconTemplateSize = rt->sizeDelta();
-    if (!MakeoverLinks::hooks().setToolSelectCanChangeIcon || !ModelLinks::hooks().isDecorationStrip) InstallLinks();
+        if (auto* rt = dynamic_cast<Engine::RectTransform*>(iconTemplate->transform()))
+            iconTemplateSize = rt->sizeDelta();
+    if (!MakeoverLinks::hooks().setToolSelectCanChangeIcon || !ModelLinks::hooks().isDecorationStrip)
+        InstallLinks();
 }
 
 void ToolSelectPanel::OnOpen(const Core::Base::UI::UIArgs& args) {
@@ -215,12 +226,15 @@ void ToolSelectPanel::InitToolAndPos(const std::string& prefix, const std::vecto
             res->LoadCommonAsset<Engine::SpriteAtlas>(
                 kCommonIconAtlas,
                 [self, serial, names, prefix, zhuangShi, unlock](std::shared_ptr<Engine::SpriteAtlas> atlas) {
-                    if (self && self->openSerial_ == serial) self->InitToolBtn(names, prefix, atlas, zhuangShi, unlock);
+                    if (self && self->openSerial_ == serial)
+                        self->InitToolBtn(names, prefix, atlas, zhuangShi, unlock);
                 },
                 [self, serial, names, prefix, zhuangShi, unlock] {
                     // The packaged copy of the atlas stands in (ResMgr::LoadSprite).
-                    Engine::Log::Warning(kModule, "the common icon atlas did not load; packaged icons are used");
-                    if (self && self->openSerial_ == serial) self->InitToolBtn(names, prefix, nullptr, zhuangShi, unlock);
+                    Engine::Log::Warning(kModule,
+                                         "the common icon atlas did not load; packaged icons are used");
+                    if (self && self->openSerial_ == serial)
+                        self->InitToolBtn(names, prefix, nullptr, zhuangShi, unlock);
                 });
         } else {
             InitToolBtn(names, prefix, nullptr, zhuangShi, unlock);
@@ -233,12 +247,13 @@ void ToolSelectPanel::InitToolAndPos(const std::string& prefix, const std::vecto
     Engine::Vector3 p = transform()->localPosition();
     const float offset = BottomOffset(transform());
     transform()->SetLocalPosition({p.x, kEnterY + offset, p.z});
-    const bool stepStripMissing = !(Core::Mgrs::UIMgr::Ins() &&
-                                    Core::Mgrs::UIMgr::Ins()->GetUI(Core::ScreenType::StepSelectPanel));
+    const bool stepStripMissing =
+        !(Core::Mgrs::UIMgr::Ins() && Core::Mgrs::UIMgr::Ins()->GetUI(Core::ScreenType::StepSelectPanel));
     const float pause = diy && stepStripMissing ? 1.0f : 0.3f;
     if (sqUp) sqUp->Kill();
     Engine::Sequence* up = Engine::Sequence::Create();
-    up->AppendInterval(pause)->Append(Engine::Tweens::LocalMoveY(transform(), kShownY + offset, 0.5f)->SetEase(Engine::Ease::OutBack));
+    up->AppendInterval(pause)->Append(
+        Engine::Tweens::LocalMoveY(transform(), kShownY + offset, 0.5f)->SetEase(Engine::Ease::OutBack));
     up->SetTarget(this);
     sqUp = up;
 
@@ -255,8 +270,9 @@ void ToolSelectPanel::InitToolAndPos(const std::string& prefix, const std::vecto
     })->SetTarget(this);
 }
 
-ToolSelectPanel::Picture ToolSelectPanel::PictureFor(const std::string& name, int position, const std::string& prefix,
-                                                     bool zhuangShi, bool diy, int showHoliday) {
+ToolSelectPanel::Picture ToolSelectPanel::PictureFor(const std::string& name, int position,
+                                                     const std::string& prefix, bool zhuangShi, bool diy,
+                                                     int showHoliday) {
     const bool universal = Contains(name, "ty") || (showHoliday != 0 && Contains(name, "hd"));
     if (!universal) return {prefix + std::to_string(position - tyCount), false};
     ++tyCount;
@@ -297,7 +313,8 @@ void ToolSelectPanel::InitToolBtn(const std::vector<std::string>& names, const s
     }
 
     for (size_t i = 0; i < names.size(); ++i) {
-        const Picture picture = PictureFor(names[i], static_cast<int>(i), prefix, zhuangShi, diy, showHoliday);
+        const Picture picture =
+            PictureFor(names[i], static_cast<int>(i), prefix, zhuangShi, diy, showHoliday);
         std::shared_ptr<Engine::Sprite> sprite;
         if (picture.common) {
             sprite = atlas ? atlas->GetSprite(picture.sprite) : nullptr;
@@ -306,7 +323,8 @@ void ToolSelectPanel::InitToolBtn(const std::vector<std::string>& names, const s
             sprite = charAtlas->GetSprite(picture.sprite);
         }
         if (!sprite)
-            Engine::Log::Warning(kModule, Engine::Log::Cat("no icon picture '", picture.sprite, "' for '", names[i], "'"));
+            Engine::Log::Warning(
+                kModule, Engine::Log::Cat("no icon picture '", picture.sprite, "' for '", names[i], "'"));
 
         Engine::SceneObject* copy = Engine::Instantiate(iconTemplate.Get(), content.Get());
         if (!copy) continue;
@@ -315,7 +333,8 @@ void ToolSelectPanel::InitToolBtn(const std::vector<std::string>& names, const s
         if (auto* rt = dynamic_cast<Engine::RectTransform*>(copy->transform())) rt->SetSizeDelta(iconSize);
         Engine::Transform* imageT = copy->transform()->Find("IconMask/Image");
         if (!imageT) {
-            Engine::Log::Warning(kModule, Engine::Log::Cat("icon ", i, " has no IconMask/Image: left without a picture"));
+            Engine::Log::Warning(
+                kModule, Engine::Log::Cat("icon ", i, " has no IconMask/Image: left without a picture"));
             continue;
         }
         if (auto* image = imageT->sceneObject()->Get<Engine::Image>()) image->SetSprite(sprite);
@@ -374,8 +393,10 @@ void ToolSelectPanel::CheckMoveUp(const std::string& prefix) {
     if (ShowHoliday() == 1) {
         const int c = static_cast<int>(LiveIcons(content.Get()).size()) + 1;  // the template counts
         const int h = ToolBase::Ins() ? ToolBase::Ins()->hdCount : 0;
-        if (v < c - h - 1) v += h;
-        else v += h - c + 1;
+        if (v < c - h - 1)
+            v += h;
+        else
+            v += h - c + 1;
     }
     if (v < 0) return;
     for (Engine::SceneObject* icon : LiveIcons(content.Get())) {

@@ -57,14 +57,14 @@ class TypeBuilder;
 class IconMgrUI;
 
 class ToolSelectPanel : public Core::Base::UI::BaseUI {
-public:
+  public:
     static constexpr Core::ScreenType kScreenType = Core::ScreenType::ToolSelectPanel;
     static constexpr const char* kIconTemplateName = "IconTemplate";
     static constexpr const char* kCommonIconAtlas = "tyIcon";
     // Local heights of the strip on a canvas 1920 high (kept from the bottom edge on others).
-    static constexpr float kHiddenY = -1850;   // after closing
-    static constexpr float kEnterY = -1750;    // before sliding up
-    static constexpr float kShownY = -1300;    // shown
+    static constexpr float kHiddenY = -1850;  // after closing
+    static constexpr float kEnterY = -1750;   // before sliding up
+    static constexpr float kShownY = -1300;   // shown
     static constexpr float kIconLoweredY = -200, kIconRaisedY = -170, kIconRaisedAtLeast = -180;
 
     // The decoration tool's count of face stickers on the face (ZhuangShiTool.mbzsNum): the
@@ -95,8 +95,8 @@ public:
     std::vector<Engine::Ref<IconMgrUI>> allIconObj;      // icons of this opening, in strip order
 
     // Opens the strip through UIMgr and sets `callback`. nullptr when it cannot be opened.
-    static ToolSelectPanel* Open(const std::vector<std::string>& names, const std::string& stepName, bool isZhuangShi,
-                                 std::function<void(int)> onPick);
+    static ToolSelectPanel* Open(const std::vector<std::string>& names, const std::string& stepName,
+                                 bool isZhuangShi, std::function<void(int)> onPick);
     // The strip when it exists (open or hidden), else nullptr.
     static ToolSelectPanel* Get();
     // Where the character's icon atlas comes from: by default the loaded character's record
@@ -125,12 +125,12 @@ public:
         std::string sprite;
         bool common = false;
     };
-    Picture PictureFor(const std::string& name, int position, const std::string& prefix, bool isZhuangShi, bool diy,
-                       int showHoliday);
+    Picture PictureFor(const std::string& name, int position, const std::string& prefix, bool isZhuangShi,
+                       bool diy, int showHoliday);
 
     static void Describe(Engine::TypeBuilder<ToolSelectPanel>& t);
 
-private:
+  private:
     void OrderAndLock(bool diy, int showHoliday);
     // Places the icons left to right in strip order and sizes `content` for scrolling.
     void LayOutRow(Engine::Vector2 iconSize);

@@ -14,9 +14,9 @@ namespace VivoZa::Scripts {
 
 namespace {
 
-constexpr double kClosedFor = 0.1;     // s the eyes stay shut in one blink
-constexpr double kDoubleGap = 0.2;     // s between the two blinks of a double blink
-constexpr float kPauseMin = 2.0f;      // s between blinks
+constexpr double kClosedFor = 0.1;  // s the eyes stay shut in one blink
+constexpr double kDoubleGap = 0.2;  // s between the two blinks of a double blink
+constexpr float kPauseMin = 2.0f;   // s between blinks
 constexpr float kPauseMax = 3.5f;
 
 std::shared_ptr<TargetLayer> ControllerLayer() {

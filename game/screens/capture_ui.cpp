@@ -67,7 +67,9 @@ constexpr float kStageMoveDuration = 0.5f;
 // The still under the blur: half the screen's pixels are plenty for something blurred.
 constexpr int kStillDivisor = 2;
 
-Core::Mgrs::UIMgr* Screens() { return Core::Mgrs::UIMgr::Ins(); }
+Core::Mgrs::UIMgr* Screens() {
+    return Core::Mgrs::UIMgr::Ins();
+}
 
 bool IsDIY() {
     CanvasController* c = CanvasController::Ins();
@@ -88,7 +90,8 @@ void PlaceAt(Engine::Component* c, Engine::Vector2 p) {
 
 std::string WithoutClone(std::string name) {
     const std::string clone = "(Clone)";
-    for (size_t at = name.find(clone); at != std::string::npos; at = name.find(clone)) name.erase(at, clone.size());
+    for (size_t at = name.find(clone); at != std::string::npos; at = name.find(clone))
+        name.erase(at, clone.size());
     return name;
 }
 
@@ -99,7 +102,8 @@ MakeoverLinks::EventParams ToolEvent() {
             {"name", std::string("Capture")}};
 }
 
-Engine::Routine LoadIcons(Engine::Ref<CaptureUI> self, std::function<void(std::shared_ptr<Engine::SpriteAtlas>)> done) {
+Engine::Routine LoadIcons(Engine::Ref<CaptureUI> self,
+                          std::function<void(std::shared_ptr<Engine::SpriteAtlas>)> done) {
     auto request = Engine::Resources::LoadAsync<Engine::SpriteAtlas>(CaptureUI::kIconAtlas);
     co_await request;
     if (!self) co_return;
@@ -144,7 +148,8 @@ void CaptureUI::OnInit() {
         Engine::Tweens::Move(c->curLevelBase.Get(), Engine::Vector3{0, 0, 0}, kStageMoveDuration);
     }
     if (IsDIY())
-        if (MainUI* hud = MainUI::Ins(); hud && hud->diytitleUi) ObjectExtension::SetHide(hud->diytitleUi->sceneObject());
+        if (MainUI* hud = MainUI::Ins(); hud && hud->diytitleUi)
+            ObjectExtension::SetHide(hud->diytitleUi->sceneObject());
 
     transform()->SetLocalPosition({0, 0, 0});
     Hide(btnTransPanel.Get());
@@ -190,9 +195,11 @@ void CaptureUI::OnOpen(const UIArgs& args) {
     // The stage keeps only the character: tools and whatever the steps left beside her go.
     if (CanvasController* c = CanvasController::Ins()) {
         if (Engine::Transform* base = c->curLevelBase.Get())
-            for (int i = base->childCount() - 1; i >= 1; --i) Engine::SceneObject::Destroy(base->GetChild(i)->sceneObject());
+            for (int i = base->childCount() - 1; i >= 1; --i)
+                Engine::SceneObject::Destroy(base->GetChild(i)->sceneObject());
         if (Engine::Transform* tools = c->toolParent.Get())
-            for (int i = tools->childCount() - 1; i >= 0; --i) Engine::SceneObject::Destroy(tools->GetChild(i)->sceneObject());
+            for (int i = tools->childCount() - 1; i >= 0; --i)
+                Engine::SceneObject::Destroy(tools->GetChild(i)->sceneObject());
     }
 
     const std::function<void()>* finish = args.Get<std::function<void()>>(0);
@@ -235,7 +242,8 @@ void CaptureUI::BuildButtons(const std::shared_ptr<Engine::SpriteAtlas>& atlas) 
         copy->SetName("BGSelectBtn_" + std::to_string(i));
         button->spriteIcon = atlas ? atlas->GetSprite("CaptureIcon_" + std::to_string(i)) : nullptr;
         button->BGIndex = i;
-        button->SetIsActivity(std::find(activityIndexList.begin(), activityIndexList.end(), i) != activityIndexList.end());
+        button->SetIsActivity(std::find(activityIndexList.begin(), activityIndexList.end(), i) !=
+                              activityIndexList.end());
         button->OnInit();
         allBGSelectBtn.emplace_back(button);
     }
@@ -248,7 +256,8 @@ void CaptureUI::BuildButtons(const std::shared_ptr<Engine::SpriteAtlas>& atlas) 
 void CaptureUI::ActivityStateAdapt() {
     const int showHoliday = Core::Mgrs::ConfigMgr::Ins().configModel.showHoliday;
     auto holiday = [this](int index) -> BGSelectBtn* {
-        return index >= 0 && index < static_cast<int>(allBGSelectBtn.size()) ? allBGSelectBtn[index].Get() : nullptr;
+        return index >= 0 && index < static_cast<int>(allBGSelectBtn.size()) ? allBGSelectBtn[index].Get()
+                                                                             : nullptr;
     };
     if (showHoliday == 0) {
         for (int index : activityIndexList)
@@ -282,7 +291,9 @@ void CaptureUI::OnClickBtnBG() {
     }
 }
 
-void CaptureUI::OnClickBtnTransPanel() { Fold(); }
+void CaptureUI::OnClickBtnTransPanel() {
+    Fold();
+}
 
 void CaptureUI::Fold() {
     if (isFoldScrollView) return;
@@ -380,7 +391,8 @@ void CaptureUI::ShowRoleFinishUI() {
 void CaptureUI::OnClickBtnReturn() {
     if (CanvasController* c = CanvasController::Ins()) c->StartGame();
     if (Core::Mgrs::UIMgr* mgr = Screens()) mgr->OnOpen<MainUI>();
-    if (MainUI* hud = MainUI::Ins(); hud && hud->diytitleUi) ObjectExtension::SetShow(hud->diytitleUi->sceneObject());
+    if (MainUI* hud = MainUI::Ins(); hud && hud->diytitleUi)
+        ObjectExtension::SetShow(hud->diytitleUi->sceneObject());
     CloseSelf();
 }
 

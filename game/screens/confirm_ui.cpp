@@ -31,8 +31,10 @@ void ConfirmUI::OnShow() {
     if (background) background->SetAlpha(0);
     if (panel) panel->SetLocalScale({0, 0, 0});
     Engine::Sequence* s = Engine::Sequence::Create();
-    if (background) s->Append(Engine::Tweens::Fade(background.Get(), 1.0f, duration));
-    else s->AppendInterval(duration);
+    if (background)
+        s->Append(Engine::Tweens::Fade(background.Get(), 1.0f, duration));
+    else
+        s->AppendInterval(duration);
     if (panel) s->Append(Engine::Tweens::Scale(panel.Get(), 1.0f, duration)->SetEase(Engine::Ease::OutBack));
     running_ = s;
 }
@@ -41,8 +43,10 @@ void ConfirmUI::Hide() {
     if (running_) running_->Kill();
     isShowing = false;
     Engine::Sequence* s = Engine::Sequence::Create();
-    if (panel) s->Append(Engine::Tweens::Scale(panel.Get(), 0.0f, duration));
-    else s->AppendInterval(duration);
+    if (panel)
+        s->Append(Engine::Tweens::Scale(panel.Get(), 0.0f, duration));
+    else
+        s->AppendInterval(duration);
     if (background) s->Join(Engine::Tweens::Fade(background.Get(), 0.0f, duration));
     s->AppendCallback([self = Engine::Ref<ConfirmUI>(this)] {
         if (!self) return;
@@ -52,5 +56,9 @@ void ConfirmUI::Hide() {
     running_ = s;
 }
 
-void ConfirmUI::OnQuit() { Hide(); }
-void ConfirmUI::OnCancel() { Hide(); }
+void ConfirmUI::OnQuit() {
+    Hide();
+}
+void ConfirmUI::OnCancel() {
+    Hide();
+}

@@ -19,7 +19,7 @@ class TypeBuilder;
 }  // namespace Engine
 
 class ConfirmUI : public ZuSingleMono<ConfirmUI> {
-public:
+  public:
     static inline bool isShowing = false;
 
     float duration = 0.5f;
@@ -32,7 +32,7 @@ public:
 
     static void Describe(Engine::TypeBuilder<ConfirmUI>& t);
 
-private:
+  private:
     void Hide();
     Engine::Ref<Engine::Tween> running_;
 };

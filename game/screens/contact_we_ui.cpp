@@ -13,19 +13,23 @@
 ENGINE_COMPONENT(ContactWeUI, "ContactWeUI")
 
 void ContactWeUI::Describe(Engine::TypeBuilder<ContactWeUI>& t) {
-    t.Base<Core::Base::UI::BaseUI>().Field("txtContent", &ContactWeUI::txtContent).Field("btnClose", &ContactWeUI::btnClose);
+    t.Base<Core::Base::UI::BaseUI>()
+        .Field("txtContent", &ContactWeUI::txtContent)
+        .Field("btnClose", &ContactWeUI::btnClose);
 }
 
 void ContactWeUI::OnInit() {
     BaseUI::OnInit();
     if (btnClose)
         ObjectExtension::BindEvent(btnClose.Get(), [this] {
-            if (auto* mgr = Core::Mgrs::UIMgr::Ins()) mgr->OnClose<ContactWeUI>();
-            else CloseSelf();
+            if (auto* mgr = Core::Mgrs::UIMgr::Ins())
+                mgr->OnClose<ContactWeUI>();
+            else
+                CloseSelf();
         });
     if (!txtContent) return;
-    std::string content =
-        Engine::Host().QueryString(Engine::HostCall{Engine::HostTarget::Activity, "retrieveFeedbackContent", {}});
+    std::string content = Engine::Host().QueryString(
+        Engine::HostCall{Engine::HostTarget::Activity, "retrieveFeedbackContent", {}});
     if (content.empty()) {
         GPLocalizeMgr::SetLocalizedText(txtContent.Get(), kFallbackKey);
         return;

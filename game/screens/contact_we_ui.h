@@ -15,7 +15,7 @@ class TypeBuilder;
 }  // namespace Engine
 
 class ContactWeUI : public Core::Base::UI::BaseUI {
-public:
+  public:
     static constexpr Core::ScreenType kScreenType = Core::ScreenType::ContactWeUI;
     static constexpr const char* kFallbackKey = "ID_3120";
 

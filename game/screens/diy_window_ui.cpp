@@ -96,8 +96,10 @@ void DIYWindowUI::OnClickCancelBtn() {
         ScreenLinks::SetCurDIYToolIndex(0);
         Engine::Prefs::SetString(kProgressKey, "");
         callback = [self = Engine::Ref<DIYWindowUI>(this)] {
-            if (self) self->RestFinish();
-            else ScreenLinks::ResetToolFinish();
+            if (self)
+                self->RestFinish();
+            else
+                ScreenLinks::ResetToolFinish();
         };
         ScreenLinks::LoadDIYCharacterFromIndex(0);
         CloseHomeScreen();
@@ -105,7 +107,9 @@ void DIYWindowUI::OnClickCancelBtn() {
     CloseSelf();
 }
 
-void DIYWindowUI::RestFinish() { ScreenLinks::ResetToolFinish(); }
+void DIYWindowUI::RestFinish() {
+    ScreenLinks::ResetToolFinish();
+}
 
 void DIYWindowUI::OnClose() {
     BaseUI::OnClose();

@@ -30,7 +30,7 @@ class TypeBuilder;
 }  // namespace Engine
 
 class DIYWindowUI : public Core::Base::UI::BaseUI {
-public:
+  public:
     static constexpr Core::ScreenType kScreenType = Core::ScreenType::DIYWindowUI;
     static constexpr const char* kEnterMode = "Enter";
     static constexpr const char* kProgressKey = "diymakeup_progress";

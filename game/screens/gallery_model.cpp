@@ -9,7 +9,9 @@
 
 namespace VivoZa::Scripts::UI {
 
-int GalleryModel::CurrentGalleryNum() { return std::max(0, Engine::Prefs::GetInt(LastGalleryNumKey, 0)); }
+int GalleryModel::CurrentGalleryNum() {
+    return std::max(0, Engine::Prefs::GetInt(LastGalleryNumKey, 0));
+}
 
 std::string GalleryModel::GalleryNameOf(int number, const std::string& characterName) {
     char digits[16];
@@ -24,13 +26,18 @@ std::string GalleryModel::GetCurrentGalleryName() const {
 void GalleryModel::UpdateCurrentGalleryNum() {
     const int current = CurrentGalleryNum();
     // The counter only grows; at the int limit it stays there rather than wrap to a negative.
-    Engine::Prefs::SetInt(LastGalleryNumKey, current == std::numeric_limits<int>::max() ? current : current + 1);
+    Engine::Prefs::SetInt(LastGalleryNumKey,
+                          current == std::numeric_limits<int>::max() ? current : current + 1);
     Engine::Prefs::Save();
 }
 
-std::string GalleryModel::PhotoFileNameOf(const std::string& galleryName) { return galleryName + PhotoExtension; }
+std::string GalleryModel::PhotoFileNameOf(const std::string& galleryName) {
+    return galleryName + PhotoExtension;
+}
 
-std::string GalleryModel::ThumbnailFileNameOf(const std::string& galleryName) { return galleryName + ThumbnailSuffix; }
+std::string GalleryModel::ThumbnailFileNameOf(const std::string& galleryName) {
+    return galleryName + ThumbnailSuffix;
+}
 
 std::string GalleryModel::ScoreKeyOf(const std::string& photoFileName) {
     return std::string(PhotoScoreKeyPrefix) + photoFileName;
@@ -38,7 +45,8 @@ std::string GalleryModel::ScoreKeyOf(const std::string& photoFileName) {
 
 std::string GalleryModel::ThumbnailPathOf(const std::string& photoPath) {
     const std::string ext = PhotoExtension;
-    if (photoPath.size() >= ext.size() && photoPath.compare(photoPath.size() - ext.size(), ext.size(), ext) == 0)
+    if (photoPath.size() >= ext.size() &&
+        photoPath.compare(photoPath.size() - ext.size(), ext.size(), ext) == 0)
         return photoPath.substr(0, photoPath.size() - ext.size()) + ThumbnailSuffix;
     return photoPath + ThumbnailSuffix;
 }

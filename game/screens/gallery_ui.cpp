@@ -116,7 +116,8 @@ void GalleryGridAdapter::UpdateCellViewsHolder(Engine::CellViewsHolder& base) {
     if (cell.itemIndex < 0 || cell.itemIndex >= static_cast<int>(items().size())) return;
     const MyGridItemModel& item = items()[static_cast<size_t>(cell.itemIndex)];
     const std::string photoAddress = Util::ToAdaptPlatform(item.maxImagePath);
-    const bool hasThumbnail = std::find(allFiles.begin(), allFiles.end(), item.minImagePath) != allFiles.end();
+    const bool hasThumbnail =
+        std::find(allFiles.begin(), allFiles.end(), item.minImagePath) != allFiles.end();
     cell.maxImgPath = photoAddress;
     if (cell.btn) {
         cell.btn->onClick.RemoveAllListeners();
@@ -129,8 +130,8 @@ void GalleryGridAdapter::UpdateCellViewsHolder(Engine::CellViewsHolder& base) {
                           FileNameOf(item.maxImagePath)));
 }
 
-Engine::Routine GalleryGridAdapter::FillCell(MyGridItemViewsHolder* cell, uint64_t token, std::string loadPath,
-                                             std::string photoName) {
+Engine::Routine GalleryGridAdapter::FillCell(MyGridItemViewsHolder* cell, uint64_t token,
+                                             std::string loadPath, std::string photoName) {
     auto request = Engine::ImageFile::LoadAsync(loadPath, kMaxPictureBytes);
     co_await request;
     // The grid owns its cells for as long as this routine can run (both end with the grid).
@@ -143,7 +144,9 @@ Engine::Routine GalleryGridAdapter::FillCell(MyGridItemViewsHolder* cell, uint64
     cell->SetMatchRate(Engine::Prefs::GetInt(GalleryModel::ScoreKeyOf(photoName), 100));
 }
 
-void GalleryGridAdapter::OpenPhoto(const std::string& photoAddress) { StartRoutine(LoadFullPhoto(photoAddress)); }
+void GalleryGridAdapter::OpenPhoto(const std::string& photoAddress) {
+    StartRoutine(LoadFullPhoto(photoAddress));
+}
 
 Engine::Routine GalleryGridAdapter::LoadFullPhoto(std::string photoAddress) {
     auto request = Engine::ImageFile::LoadAsync(PathOf(photoAddress), kMaxPictureBytes);
@@ -152,7 +155,8 @@ Engine::Routine GalleryGridAdapter::LoadFullPhoto(std::string photoAddress) {
         Engine::Log::Error(kModule, Engine::Log::Cat(FileNameOf(photoAddress), ": ", request->error()));
         co_return;
     }
-    Core::EventMgr::Ins().Notify(Core::EGallery::OnImgCardClick, Core::EventMsg::Of(request->texture(), photoAddress));
+    Core::EventMgr::Ins().Notify(Core::EGallery::OnImgCardClick,
+                                 Core::EventMsg::Of(request->texture(), photoAddress));
 }
 
 // ---- the screen ----------------------------------------------------------------------------------
@@ -200,7 +204,9 @@ void GalleryUI::OnClose() {
         finish();
         return;
     }
-    slide_ = Engine::Tweens::AnchorPos(panel.Get(), {kHiddenX, 0}, kSlideSeconds)->SetTarget(this)->OnComplete(finish);
+    slide_ = Engine::Tweens::AnchorPos(panel.Get(), {kHiddenX, 0}, kSlideSeconds)
+                 ->SetTarget(this)
+                 ->OnComplete(finish);
 }
 
 void GalleryUI::InstallLinks() {
@@ -209,4 +215,6 @@ void GalleryUI::InstallLinks() {
     };
 }
 
-ENGINE_ON_LOAD { GalleryUI::InstallLinks(); }
+ENGINE_ON_LOAD {
+    GalleryUI::InstallLinks();
+}

@@ -44,7 +44,7 @@ class ImageViewer;
 }
 
 class MyGridItemViewsHolder : public Engine::CellViewsHolder {
-public:
+  public:
     Engine::RectTransform* rectTransPhoto = nullptr;
     Engine::RawImage* imgPhoto = nullptr;
     Engine::Text* txtScore = nullptr;
@@ -60,7 +60,7 @@ public:
 };
 
 class GalleryGridAdapter : public Engine::ListGridView<VivoZa::Scripts::UI::MyGridItemModel> {
-public:
+  public:
     // The largest picture file a card or the viewer reads.
     static constexpr size_t kMaxPictureBytes = 16u << 20;
 
@@ -73,17 +73,18 @@ public:
 
     static void Describe(Engine::TypeBuilder<GalleryGridAdapter>& t);
 
-protected:
+  protected:
     std::unique_ptr<Engine::CellViewsHolder> CreateViewsHolder() override;
     void UpdateCellViewsHolder(Engine::CellViewsHolder& cell) override;
 
-private:
-    Engine::Routine FillCell(MyGridItemViewsHolder* cell, uint64_t token, std::string loadPath, std::string photoName);
+  private:
+    Engine::Routine FillCell(MyGridItemViewsHolder* cell, uint64_t token, std::string loadPath,
+                             std::string photoName);
     Engine::Routine LoadFullPhoto(std::string photoAddress);
 };
 
 class GalleryUI : public Core::Base::UI::BaseUI {
-public:
+  public:
     static constexpr Core::ScreenType kScreenType = Core::ScreenType::GalleryUI;
     static constexpr float kSlideSeconds = 0.5f;
     static constexpr float kHiddenX = 2200.0f;
@@ -102,7 +103,7 @@ public:
     static void InstallLinks();
     static void Describe(Engine::TypeBuilder<GalleryUI>& t);
 
-private:
+  private:
     Engine::Ref<Engine::Tween> slide_;
     bool closing_ = false;
 };

@@ -34,7 +34,9 @@ std::string GradeTitle(int grade) {
     return key;
 }
 
-const char* PositionName(Position p) { return p == Position::RoleFinishUI ? "RoleFinishUI" : "HomePageUI"; }
+const char* PositionName(Position p) {
+    return p == Position::RoleFinishUI ? "RoleFinishUI" : "HomePageUI";
+}
 
 }  // namespace
 
@@ -64,7 +66,9 @@ GradeView* GradeView::Create(Engine::Transform* parent) {
     return view;
 }
 
-float GradeView::ArcFillOf(float value) { return std::clamp(value, 0.0f, 1.0f) * kArcFillScale + kArcFillStart; }
+float GradeView::ArcFillOf(float value) {
+    return std::clamp(value, 0.0f, 1.0f) * kArcFillScale + kArcFillStart;
+}
 
 float GradeView::MarkerAngleOf(float value) {
     return std::clamp(value, 0.0f, 1.0f) * kMarkerDegPerRatio + kMarkerStartDeg;
@@ -90,8 +94,8 @@ void GradeView::OnInit(Position position) {
 }
 
 void GradeView::UpdateUI() {
-    Engine::Log::Error("GradeView", Engine::Log::Cat("UpdateUI==", txtTitle ? "False" : "True", "==",
-                                                     PositionName(curPosition)));
+    Engine::Log::Error("GradeView", Engine::Log::Cat("UpdateUI==", txtTitle ? "False" : "True",
+                                                     "==", PositionName(curPosition)));
     const int grade = GradeDataModel::Ins().CurGrade();
     if (txtTitle) txtTitle->SetText(GradeTitle(grade));
     SetProgress(GradeDataModel::Ins().CurExpRatio());
@@ -100,15 +104,16 @@ void GradeView::UpdateUI() {
         imgGradeBg->SetSprite(allGradeBgSprites[i]);
         imgGradeBg->SetNativeSize();
     }
-    if (rectTransGradeBg && i < allGradeBgPosY.size()) rectTransGradeBg->SetAnchoredPosition({0, allGradeBgPosY[i]});
+    if (rectTransGradeBg && i < allGradeBgPosY.size())
+        rectTransGradeBg->SetAnchoredPosition({0, allGradeBgPosY[i]});
 }
 
 void GradeView::SetProgress(float value) {
     value = std::clamp(value, 0.0f, 1.0f);
     if (imgProgressbar) imgProgressbar->SetFillAmount(ArcFillOf(value));
     if (sliderMask) sliderMask->SetLocalEulerAngles({0, 0, MarkerAngleOf(value)});
-    Fun::Log(Engine::Log::Cat("grade ", GradeDataModel::Ins().CurGrade(), " exp ", GradeDataModel::Ins().CurExp(),
-                              " ratio ", value));
+    Fun::Log(Engine::Log::Cat("grade ", GradeDataModel::Ins().CurGrade(), " exp ",
+                              GradeDataModel::Ins().CurExp(), " ratio ", value));
 }
 
 void GradeView::OnExpRatioChanged(bool isUpgrade, float preExpRatio) {
@@ -134,8 +139,9 @@ void GradeView::OnExpRatioChanged(bool isUpgrade, float preExpRatio) {
                 },
                 [self] {
                     if (!self || !self->bodyRectTransform) return Util::CloseRayMask();
-                    Engine::Tweens::Scale(self->bodyRectTransform.Get(), 1.0f, 0.4f)->SetDelay(0.3f)->OnComplete(
-                        [] { Util::CloseRayMask(); });
+                    Engine::Tweens::Scale(self->bodyRectTransform.Get(), 1.0f, 0.4f)
+                        ->SetDelay(0.3f)
+                        ->OnComplete([] { Util::CloseRayMask(); });
                 },
                 self.Get());
         });
@@ -163,16 +169,21 @@ void GradeView::OnExpRatioChanged(bool isUpgrade, float preExpRatio) {
                         // new card lands): the badge refreshes both times, which is harmless.
                         auto done = [self] {
                             if (self) {
-                                if (self->bodyRectTransform) self->bodyRectTransform->SetLocalScale({1, 1, 1});
+                                if (self->bodyRectTransform)
+                                    self->bodyRectTransform->SetLocalScale({1, 1, 1});
                                 self->UpdateUI();
                             }
                             Util::CloseRayMask();
                         };
-                        if (self->upgradeAnim) self->upgradeAnim->Play(done);
-                        else done();
+                        if (self->upgradeAnim)
+                            self->upgradeAnim->Play(done);
+                        else
+                            done();
                     };
-                    if (self->bodyCanvasGroup) Engine::Tweens::Fade(self->bodyCanvasGroup.Get(), 0, 0.5f)->OnComplete(finish);
-                    else finish();
+                    if (self->bodyCanvasGroup)
+                        Engine::Tweens::Fade(self->bodyCanvasGroup.Get(), 0, 0.5f)->OnComplete(finish);
+                    else
+                        finish();
                 });
             },
             self.Get());

@@ -45,14 +45,14 @@ namespace VivoZa::Scripts::UI::GradeView {
 class UpgradeAnim;
 
 class GradeView : public Engine::Behaviour {
-public:
+  public:
     static constexpr const char* kTemplatePath = "Prefabs/UI/GradeView";
     static constexpr float kArcFillScale = 0.671f, kArcFillStart = 0.113f;
     static constexpr float kMarkerDegPerRatio = -241.1f, kMarkerStartDeg = 139.0f;
 
     Engine::Ref<Engine::Text> txtTitle;
-    Engine::Ref<Engine::Image> imgProgressbar;          // filled radial: the experience arc
-    Engine::Ref<Engine::Transform> sliderMask;          // the arc's end marker
+    Engine::Ref<Engine::Image> imgProgressbar;             // filled radial: the experience arc
+    Engine::Ref<Engine::Transform> sliderMask;             // the arc's end marker
     Engine::Ref<Engine::RectTransform> bodyRectTransform;  // where the result's stars fly to
     Engine::Ref<Engine::CanvasGroup> bodyCanvasGroup;
     Engine::Ref<UpgradeAnim> upgradeAnim;
@@ -77,7 +77,7 @@ public:
     void OnDestroy() override;
     static void Describe(Engine::TypeBuilder<GradeView>& t);
 
-private:
+  private:
     bool subscribed_ = false;
 };
 

@@ -30,14 +30,16 @@ void GuidePanelUI::OnOpen(const Core::Base::UI::UIArgs& args) {
     if (_sequence) _sequence->Kill();
     if (guideImage) guideImage->SetSprite(ScreenLinks::LoadSprite(kSpriteGroup, tool));
     Engine::Sequence* s = Engine::Sequence::Create();
-    s->Append(Engine::Tweens::Scale(transform(), Engine::Vector3{1, 1, 0}, 0.5f)->SetEase(Engine::Ease::OutBack));
+    s->Append(
+        Engine::Tweens::Scale(transform(), Engine::Vector3{1, 1, 0}, 0.5f)->SetEase(Engine::Ease::OutBack));
     _sequence = s;
 }
 
 void GuidePanelUI::OnClose() {
     if (_sequence) _sequence->Kill();
     Engine::Sequence* s = Engine::Sequence::Create();
-    s->Append(Engine::Tweens::Scale(transform(), Engine::Vector3{0, 0, 0}, 0.5f)->SetEase(Engine::Ease::OutBack))
+    s->Append(
+         Engine::Tweens::Scale(transform(), Engine::Vector3{0, 0, 0}, 0.5f)->SetEase(Engine::Ease::OutBack))
         ->AppendCallback([self = Engine::Ref<GuidePanelUI>(this)] {
             if (!self) return;
             self->_sequence = nullptr;
@@ -62,4 +64,6 @@ void GuidePanelUI::InstallLinks() {
     };
 }
 
-ENGINE_ON_LOAD { GuidePanelUI::InstallLinks(); }
+ENGINE_ON_LOAD {
+    GuidePanelUI::InstallLinks();
+}

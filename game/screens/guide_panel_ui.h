@@ -21,7 +21,7 @@ class TypeBuilder;
 }  // namespace Engine
 
 class GuidePanelUI : public Core::Base::UI::BaseUI {
-public:
+  public:
     // Fills the makeover table's guide entries (done at load; tests call it again).
     static void InstallLinks();
     static constexpr Core::ScreenType kScreenType = Core::ScreenType::GuidePanelUI;

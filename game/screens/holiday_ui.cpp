@@ -92,6 +92,8 @@ void HolidayUI::OnClickEgg() {
 }
 
 void HolidayUI::OnCollect() {
-    if (auto* mgr = Core::Mgrs::UIMgr::Ins()) mgr->OnClose<HolidayUI>();
-    else CloseSelf();
+    if (auto* mgr = Core::Mgrs::UIMgr::Ins())
+        mgr->OnClose<HolidayUI>();
+    else
+        CloseSelf();
 }

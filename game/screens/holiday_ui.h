@@ -20,7 +20,7 @@ class TypeBuilder;
 }  // namespace Engine
 
 class HolidayUI : public Core::Base::UI::BaseUI {
-public:
+  public:
     static constexpr Core::ScreenType kScreenType = Core::ScreenType::HolidayUI;
     static constexpr const char* kShownKey = "isFirstShowfhjwindow";
     static constexpr int kHintSortingOrder = 100;
@@ -38,7 +38,7 @@ public:
 
     static void Describe(Engine::TypeBuilder<HolidayUI>& t);
 
-private:
+  private:
     void OnCollect();
     bool eggBound_ = false;
     bool collectBound_ = false;

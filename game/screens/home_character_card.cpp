@@ -27,7 +27,8 @@ Engine::SceneObject* ChildObject(Engine::SceneObject* parent, const std::string&
 }
 
 Engine::SceneObject* Make(const Parts& parts, const std::string& name, bool locked,
-                          std::function<void(bool on, Engine::SceneObject* card)> onChanged, const char* module) {
+                          std::function<void(bool on, Engine::SceneObject* card)> onChanged,
+                          const char* module) {
     if (!parts.cardTemplate || !parts.content) {
         Engine::Log::Error(module, "no card template or content for the character cards");
         return nullptr;

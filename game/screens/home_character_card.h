@@ -28,7 +28,8 @@ struct Parts {
 };
 
 Engine::SceneObject* Make(const Parts& parts, const std::string& name, bool locked,
-                          std::function<void(bool on, Engine::SceneObject* card)> onChanged, const char* module);
+                          std::function<void(bool on, Engine::SceneObject* card)> onChanged,
+                          const char* module);
 
 // The child at `path` ("Frame/Image") of `parent`; nullptr when either is missing.
 Engine::SceneObject* ChildObject(Engine::SceneObject* parent, const std::string& path);

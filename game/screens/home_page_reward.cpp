@@ -25,7 +25,8 @@ void RunGuarded(const HomePageReward::Outcome& handler, const char* which) {
     try {
         handler();
     } catch (const std::exception& e) {
-        Engine::Log::Error("HomePageUI", Engine::Log::Cat("the rewarded video's ", which, " handler threw: ", e.what()));
+        Engine::Log::Error("HomePageUI",
+                           Engine::Log::Cat("the rewarded video's ", which, " handler threw: ", e.what()));
     } catch (...) {
         Engine::Log::Error("HomePageUI", Engine::Log::Cat("the rewarded video's ", which, " handler threw"));
     }
@@ -33,7 +34,9 @@ void RunGuarded(const HomePageReward::Outcome& handler, const char* which) {
 
 }  // namespace
 
-void HomePageReward::SetSource(Source source) { Installed() = std::move(source); }
+void HomePageReward::SetSource(Source source) {
+    Installed() = std::move(source);
+}
 
 HomePageReward::Source HomePageReward::DefaultSource() {
     Source s;
@@ -57,7 +60,8 @@ bool HomePageReward::IsAvailable() const {
 
 bool HomePageReward::Show(const std::string& tag, Outcome onComplete, Outcome onInterrupt) {
     if (pending_) {
-        Engine::Log::Warning("HomePageUI", Engine::Log::Cat("a rewarded video is pending; '", tag, "' refused"));
+        Engine::Log::Warning("HomePageUI",
+                             Engine::Log::Cat("a rewarded video is pending; '", tag, "' refused"));
         return false;
     }
     const Source& source = Current();

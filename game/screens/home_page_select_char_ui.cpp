@@ -50,8 +50,10 @@ void SelectCharUI::OnInit() {
     if (btnOK) ObjectExtension::BindEvent(btnOK.Get(), [this] { OnClickOKBtn(); });
     if (btnClose)
         ObjectExtension::BindEvent(btnClose.Get(), [this] {
-            if (auto* mgr = Core::Mgrs::UIMgr::Ins()) mgr->OnClose<SelectCharUI>();
-            else CloseSelf();
+            if (auto* mgr = Core::Mgrs::UIMgr::Ins())
+                mgr->OnClose<SelectCharUI>();
+            else
+                CloseSelf();
         });
 }
 

@@ -48,7 +48,9 @@ namespace {
 constexpr const char* kModule = "HomePageUI";
 
 // The carousel arrows' press and release, handed to the home screen above them.
-class HomeCarouselArrow : public Engine::Behaviour, public Engine::IPointerDownHandler, public Engine::IPointerUpHandler {
+class HomeCarouselArrow : public Engine::Behaviour,
+                          public Engine::IPointerDownHandler,
+                          public Engine::IPointerUpHandler {
   public:
     void OnPointerDown(Engine::PointerEventData& e) override {
         if (HomePageUI* home = Home()) home->OnPointerDown(e);
@@ -82,7 +84,9 @@ Engine::SceneObject* RedDotOf(Engine::SceneObject* button) {
     return button->transform()->GetChild(0)->sceneObject();
 }
 
-Engine::Image* ImageOf(Engine::SceneObject* o) { return o ? o->Get<Engine::Image>() : nullptr; }
+Engine::Image* ImageOf(Engine::SceneObject* o) {
+    return o ? o->Get<Engine::Image>() : nullptr;
+}
 
 void Toast(const std::string& key) {
     GPLocalizeMgr* lang = GPLocalizeMgr::Ins();
@@ -126,7 +130,9 @@ void HomePageUI::InstallLinks() {
     };
 }
 
-ENGINE_ON_LOAD { HomePageUI::InstallLinks(); }
+ENGINE_ON_LOAD {
+    HomePageUI::InstallLinks();
+}
 
 void HomePageUI::Describe(Engine::TypeBuilder<HomePageUI>& t) {
     t.Base<Core::Base::UI::BaseUI>()
@@ -180,13 +186,16 @@ int HomePageUI::ClampedLastSel(int count) {
 void HomePageUI::OnInit() {
     BaseUI::OnInit();
     if (Engine::Transform* start = btnStart ? btnStart->transform() : nullptr)
-        Engine::Tweens::Scale(start, 1.1f, 1.5f)->SetEase(Engine::Ease::Linear)->SetLoops(-1, Engine::LoopType::Yoyo);
+        Engine::Tweens::Scale(start, 1.1f, 1.5f)
+            ->SetEase(Engine::Ease::Linear)
+            ->SetLoops(-1, Engine::LoopType::Yoyo);
 
     if (btnStart) ObjectExtension::BindEvent(btnStart.Get(), [this] { OnClickStartBtn(); });
     if (btnSetting) ObjectExtension::BindEvent(btnSetting.Get(), [this] { OnSettingBtnClick(); });
     if (galleryBtn) ObjectExtension::BindEvent(galleryBtn.Get(), [this] { OnClickShowGalleryBtn(); });
     if (diyBtn) ObjectExtension::BindEvent(diyBtn.Get(), [this] { OnBtnDiySelectCharClick(); });
-    if (btnSelectCharBtn) ObjectExtension::BindEvent(btnSelectCharBtn.Get(), [this] { OnBtnSelectCharClick(); });
+    if (btnSelectCharBtn)
+        ObjectExtension::BindEvent(btnSelectCharBtn.Get(), [this] { OnBtnSelectCharClick(); });
     if (btnOfficalPlatform)
         ObjectExtension::BindEvent(btnOfficalPlatform.Get(), [this] { OnBtnOfficalPlatformClick(); });
     if (btnAgeRemind) ObjectExtension::BindEvent(btnAgeRemind.Get(), [this] { OnBtnAgeReminClick(); });
@@ -194,7 +203,8 @@ void HomePageUI::OnInit() {
     // The identity check's age reminder is not part of this build: its badge stays hidden and
     // the buttons keep their places.
     SetShown(viewAgeRemind.Get(), false);
-    if (!gradeView && gradeViewParent) gradeView = VivoZa::Scripts::UI::GradeView::GradeView::Create(gradeViewParent.Get());
+    if (!gradeView && gradeViewParent)
+        gradeView = VivoZa::Scripts::UI::GradeView::GradeView::Create(gradeViewParent.Get());
     if (gradeView) gradeView->OnInit(VivoZa::Scripts::UI::GradeView::Position::HomePageUI);
 
     if (Core::Mgrs::ConfigMgr::Ins().configModel.showHoliday == 1) {
@@ -228,7 +238,8 @@ void HomePageUI::RefreshButtons() {
     }
     if (Engine::SceneObject* diy = diyBtn.Get()) {
         SetShown(RedDotOf(diy), false);
-        if (Engine::Image* image = ImageOf(diy); image && HightLightSprite) image->SetSprite(HightLightSprite);
+        if (Engine::Image* image = ImageOf(diy); image && HightLightSprite)
+            image->SetSprite(HightLightSprite);
         available_.insert(diy);
     }
     if (GalleryHasFiles()) {
@@ -271,11 +282,10 @@ void HomePageUI::InitHomeChar() {
         build(nullptr);
         return;
     }
-    loader->LoadCommonAsset<Engine::SpriteAtlas>(
-        "FinishIcon", build, [build] {
-            Engine::Log::Error(kModule, "the FinishIcon atlas could not be had: the carousel has no pictures");
-            build(nullptr);
-        });
+    loader->LoadCommonAsset<Engine::SpriteAtlas>("FinishIcon", build, [build] {
+        Engine::Log::Error(kModule, "the FinishIcon atlas could not be had: the carousel has no pictures");
+        build(nullptr);
+    });
 }
 
 void HomePageUI::BuildCarousel() {
@@ -327,7 +337,8 @@ void HomePageUI::OnValueChanged(bool ison, const std::string& charName, Engine::
 Engine::Routine HomePageUI::ScrollToCurSel() {
     co_await Engine::Wait::Seconds(0.01);
     if (Engine::ScrollRect* scroll = scrollRect.Get())
-        scroll->SetHorizontalNormalizedPosition(std::clamp(Engine::Prefs::GetFloat(kScrollValueKey, 0.0f), 0.0f, 1.0f));
+        scroll->SetHorizontalNormalizedPosition(
+            std::clamp(Engine::Prefs::GetFloat(kScrollValueKey, 0.0f), 0.0f, 1.0f));
     RefreshArrows();
 }
 
@@ -358,9 +369,12 @@ void HomePageUI::OnPointerDown(Engine::PointerEventData& eventData) {
     Engine::SceneObject* pressed = eventData.pointerPress.Get();
     if (!pressed) pressed = eventData.rawPointerPress.Get();
     if (!pressed) return;
-    if (pressed->name() == "sLeft") scroolRectScrollDir = -1;
-    else if (pressed->name() == "sRight") scroolRectScrollDir = 1;
-    else return;
+    if (pressed->name() == "sLeft")
+        scroolRectScrollDir = -1;
+    else if (pressed->name() == "sRight")
+        scroolRectScrollDir = 1;
+    else
+        return;
     triggerScrollRectScroll = true;
 }
 
@@ -373,7 +387,8 @@ void HomePageUI::FixedUpdate() {
     Engine::ScrollRect* scroll = scrollRect.Get();
     if (!scroll) return;
     if (triggerScrollRectScroll) {
-        const float pos = scroll->horizontalNormalizedPosition() + kArrowStep * static_cast<float>(scroolRectScrollDir);
+        const float pos =
+            scroll->horizontalNormalizedPosition() + kArrowStep * static_cast<float>(scroolRectScrollDir);
         scroll->SetHorizontalNormalizedPosition(std::clamp(pos, 0.0f, 1.0f));
     }
     RefreshArrows();
@@ -445,12 +460,16 @@ void HomePageUI::StartGame(const std::string& charName) {
     Engine::Prefs::SetInt(kLastSelKey, curCharIndex);
     Engine::Prefs::Save();
     if (ResMgr* loader = ResMgr::Ins()) loader->ClearCharData();
-    if (CanvasController* c = CanvasController::Ins()) c->LoadCharacterFromIndex(curCharIndex);
-    else Engine::Log::Error(kModule, "no makeover controller to start " + charName);
+    if (CanvasController* c = CanvasController::Ins())
+        c->LoadCharacterFromIndex(curCharIndex);
+    else
+        Engine::Log::Error(kModule, "no makeover controller to start " + charName);
     LogEvent("change");
     LogEvent("change1", {{"charName", charName}});
-    if (auto* mgr = Core::Mgrs::UIMgr::Ins()) mgr->OnClose<HomePageUI>();
-    else CloseSelf();
+    if (auto* mgr = Core::Mgrs::UIMgr::Ins())
+        mgr->OnClose<HomePageUI>();
+    else
+        CloseSelf();
 }
 
 // ---- other buttons ------------------------------------------------------------------------------
@@ -481,27 +500,31 @@ void HomePageUI::OnBtnDiySelectCharClick() {
     }
     if (!reward_.IsAvailable()) return;
     Engine::Ref<HomePageUI> self(this);
-    reward_.Show(
-        kDiyRewardTag,
-        [self] {
-            if (HomePageUI* home = self.Get()) home->OnDiyReward();
-        },
-        {});
+    reward_.Show(kDiyRewardTag,
+                 [self] {
+                     if (HomePageUI* home = self.Get()) home->OnDiyReward();
+                 },
+                 {});
 }
 
-void HomePageUI::OnDiyReward() { OpenDiy(); }
+void HomePageUI::OnDiyReward() {
+    OpenDiy();
+}
 
 void HomePageUI::OpenDiy() {
     SetShown(RedDotOf(diyBtn.Get()), false);
     LogEvent("diychoose");
-    if (Engine::Prefs::GetInt(kDIYCompleteKey, 1) == 0) LogEvent("diyagain", {{"come", std::string("homepage")}});
+    if (Engine::Prefs::GetInt(kDIYCompleteKey, 1) == 0)
+        LogEvent("diyagain", {{"come", std::string("homepage")}});
     auto* mgr = Core::Mgrs::UIMgr::Ins();
     if (!Engine::Prefs::GetString(CanvasController::diyprogress_key, "").empty()) {
         GPLocalizeMgr* lang = GPLocalizeMgr::Ins();
-        auto text = [lang](const char* key) { return lang ? lang->GetLocalizedValue(key) : std::string(key); };
+        auto text = [lang](const char* key) {
+            return lang ? lang->GetLocalizedValue(key) : std::string(key);
+        };
         if (mgr)
-            mgr->OnOpen<DIYWindowUI>(
-                Core::Base::UI::UIArgs::Of(text("ID_59"), text("ID_60"), text("ID_61"), std::string("Enter")));
+            mgr->OnOpen<DIYWindowUI>(Core::Base::UI::UIArgs::Of(text("ID_59"), text("ID_60"), text("ID_61"),
+                                                                std::string("Enter")));
         return;
     }
     if (!MakeoverLinks::hooks().loadDIYCharacterFromIndex) {

@@ -76,11 +76,11 @@ class HomePageUI : public Core::Base::UI::BaseUI {
     static constexpr float kArrowStep = 0.003f;  // carousel position per physics step while held
 
     // ---- template values ----
-    Engine::Ref<Engine::SceneObject> galleryBtn;        // child 0 = its red dot
-    Engine::Ref<Engine::SceneObject> diyBtn;            // child 0 = its red dot; parent = DIY group
+    Engine::Ref<Engine::SceneObject> galleryBtn;  // child 0 = its red dot
+    Engine::Ref<Engine::SceneObject> diyBtn;      // child 0 = its red dot; parent = DIY group
     Engine::Ref<Engine::Button> btnStart;
     Engine::Ref<Engine::Button> btnSetting;
-    Engine::Ref<Engine::SceneObject> selectCharBtn;     // replay button's image (child 0 = red dot)
+    Engine::Ref<Engine::SceneObject> selectCharBtn;  // replay button's image (child 0 = red dot)
     Engine::Ref<Engine::Button> btnSelectCharBtn;
     Engine::Ref<Engine::SceneObject> viewAgeRemind;
     Engine::Ref<Engine::Button> btnAgeRemind;
@@ -89,15 +89,15 @@ class HomePageUI : public Core::Base::UI::BaseUI {
     Engine::Ref<Engine::Image> backgroundImage;
     std::shared_ptr<Engine::Sprite> backgroundSpriteHd;
     Engine::Ref<Engine::SceneObject> objBgMask;
-    std::shared_ptr<Engine::Sprite> HightLightSprite;   // the "available" look of three buttons
-    Engine::Ref<Engine::Transform> gradeViewParent;     // where the grade badge is made
-    Engine::Ref<Engine::Transform> content;             // carousel content
+    std::shared_ptr<Engine::Sprite> HightLightSprite;  // the "available" look of three buttons
+    Engine::Ref<Engine::Transform> gradeViewParent;    // where the grade badge is made
+    Engine::Ref<Engine::Transform> content;            // carousel content
     Engine::Ref<Engine::SceneObject> iconTemplate;
     Engine::Ref<Engine::ScrollRect> scrollRect;
     Engine::Ref<Engine::ToggleGroup> toggleGroup;
     Engine::Ref<Engine::Image> sLeft, sRight;
-    std::string officialHandle = "glimmerdeck";         // the photo-sharing app's account
-    std::string officialProfile = "10000000001";        // the video app's profile number
+    std::string officialHandle = "glimmerdeck";   // the photo-sharing app's account
+    std::string officialProfile = "10000000001";  // the video app's profile number
 
     // ---- state ----
     Engine::Ref<VivoZa::Scripts::UI::GradeView::GradeView> gradeView;

@@ -61,12 +61,15 @@ void ImageViewer::OnInit() {
     if (btnSave) ObjectExtension::BindEvent(btnSave.Get(), [this] { OnBtnSaveClick(); });
     if (btnShare) ObjectExtension::BindEvent(btnShare.Get(), [this] { OnBtnShareClick(); });
     if (bodyTrans) {
-        if (ScreenAspect() > kTallScreenAspect) bodyTrans->SetSizeDelta(bodyTrans->sizeDelta() * kTallScreenScale);
+        if (ScreenAspect() > kTallScreenAspect)
+            bodyTrans->SetSizeDelta(bodyTrans->sizeDelta() * kTallScreenScale);
         normalSize = bodyTrans->sizeDelta();
     }
 }
 
-bool ImageViewer::shown() const { return transform()->localScale().x != 0; }
+bool ImageViewer::shown() const {
+    return transform()->localScale().x != 0;
+}
 
 void ImageViewer::OnImgCardClick(const Core::EventMsg& msg) {
     const auto* texture = msg.Get<std::shared_ptr<Engine::Texture2D>>(0);
@@ -92,7 +95,9 @@ void ImageViewer::OnShow(std::shared_ptr<Engine::Texture2D> texture) {
     }
     if (scale_) scale_->Kill();
     bodyTrans->SetLocalScale({0, 0, 0});
-    scale_ = Engine::Tweens::Scale(bodyTrans.Get(), 1.0f, kShowSeconds)->SetEase(Engine::Ease::OutBack)->SetTarget(this);
+    scale_ = Engine::Tweens::Scale(bodyTrans.Get(), 1.0f, kShowSeconds)
+                 ->SetEase(Engine::Ease::OutBack)
+                 ->SetTarget(this);
 }
 
 void ImageViewer::OnClose() {
@@ -111,7 +116,7 @@ void ImageViewer::OnClose() {
 std::string ImageViewer::LocalPath() const {
     constexpr std::string_view prefix = "file://";
     return std::string_view(photoLocalPath).starts_with(prefix) ? photoLocalPath.substr(prefix.size())
-                                                                 : photoLocalPath;
+                                                                : photoLocalPath;
 }
 
 void ImageViewer::LogPhotoEvent(const std::string& eventName) const {

@@ -33,7 +33,7 @@ class TypeBuilder;
 namespace VivoZa::Scripts::UI::GalleryUI {
 
 class ImageViewer : public Engine::Behaviour {
-public:
+  public:
     static constexpr float kShowSeconds = 0.3f;
     static constexpr float kTallScreenAspect = 2.0f;
     static constexpr float kTallScreenScale = 0.8f;
@@ -57,7 +57,7 @@ public:
 
     static void Describe(Engine::TypeBuilder<ImageViewer>& t);
 
-private:
+  private:
     // The photo's path on disk (the address without "file://").
     std::string LocalPath() const;
     void LogPhotoEvent(const std::string& eventName) const;

@@ -52,13 +52,15 @@ Engine::MulticastDelegate<void()>& OnInterstitialClose() {
     return event;
 }
 
-void RaiseInterstitialClose() { OnInterstitialClose().Invoke(); }
+void RaiseInterstitialClose() {
+    OnInterstitialClose().Invoke();
+}
 
 const std::map<std::string, int>& ToolNameTextNumbers() {
     static const std::map<std::string, int> table = {
-        {"HuaMei", 109}, {"JiaJieMao", 113}, {"KouHong", 114}, {"SaiHong", 108}, {"MeiTong", 112},
-        {"YanYing", 110}, {"YanXian", 111},  {"TouFa", 115},   {"ErHuan", 117},  {"XiangLian", 118},
-        {"YanJing", 120}, {"YiFu", 116},     {"TouShi", 119},
+        {"HuaMei", 109},  {"JiaJieMao", 113}, {"KouHong", 114}, {"SaiHong", 108}, {"MeiTong", 112},
+        {"YanYing", 110}, {"YanXian", 111},   {"TouFa", 115},   {"ErHuan", 117},  {"XiangLian", 118},
+        {"YanJing", 120}, {"YiFu", 116},      {"TouShi", 119},
     };
     return table;
 }
@@ -75,7 +77,9 @@ std::string ToolNameText(const std::string& toolName) {
 
 namespace {
 
-CanvasController* Controller() { return CanvasController::Ins(); }
+CanvasController* Controller() {
+    return CanvasController::Ins();
+}
 
 void HideHudControl(Engine::Button* button) {
     if (button) ObjectExtension::SetHide(button->sceneObject());
@@ -143,7 +147,8 @@ int LevelFinishUI::cardCount() const {
     int n = 0;
     for (int i = 0; i < scoreCardParent->childCount(); ++i) {
         Engine::SceneObject* child = scoreCardParent->GetChild(i)->sceneObject();
-        if (child != (scoreCardTemplate ? scoreCardTemplate->sceneObject() : nullptr) && !child->destroyRequested())
+        if (child != (scoreCardTemplate ? scoreCardTemplate->sceneObject() : nullptr) &&
+            !child->destroyRequested())
             ++n;
     }
     return n;
@@ -179,7 +184,8 @@ void LevelFinishUI::OnOpen(const Core::Base::UI::UIArgs& args) {
     if (!scores.empty()) {
         if (titleTrans) ObjectExtension::SetShow(titleTrans.Get());
         if (objScrollView) ObjectExtension::SetShow(objScrollView.Get());
-        if (layoutScoreCardParent && objScrollView) layoutScoreCardParent->SetMinWidth(objScrollView->rect().width);
+        if (layoutScoreCardParent && objScrollView)
+            layoutScoreCardParent->SetMinWidth(objScrollView->rect().width);
         if (scoreCardTemplate && scoreCardParent) {
             for (const auto& [tool, score] : scores) {
                 Engine::SceneObject* copy =
@@ -199,9 +205,13 @@ void LevelFinishUI::OnOpen(const Core::Base::UI::UIArgs& args) {
     WinkMgr::Ins().StartWink();
 }
 
-void LevelFinishUI::AndroidCallBack(const std::string&) { Continue("the host's score popup"); }
+void LevelFinishUI::AndroidCallBack(const std::string&) {
+    Continue("the host's score popup");
+}
 
-void LevelFinishUI::OnBtnNextClick() { Continue("the next button"); }
+void LevelFinishUI::OnBtnNextClick() {
+    Continue("the next button");
+}
 
 void LevelFinishUI::OnCloseInterCallback() {
     OnInterstitialClose().Remove(Engine::Delegate<void()>::Bind(this, &LevelFinishUI::OnCloseInterCallback));
@@ -214,7 +224,8 @@ void LevelFinishUI::Continue(const char* trigger) {
     // callback after an interstitial, a late tap): saving or starting a level twice would skip
     // a level or save the next level's progress as finished.
     if (continued_ || !activeSelf()) {
-        Engine::Log::Info("LevelFinishUI", Engine::Log::Cat("ignored ", trigger, ": the level already moved on"));
+        Engine::Log::Info("LevelFinishUI",
+                          Engine::Log::Cat("ignored ", trigger, ": the level already moved on"));
         return;
     }
     continued_ = true;
@@ -252,7 +263,8 @@ void LevelFinishUI::StartNextLevel() {
     std::function<void()> onBoothClosed = [role, num, levelCount] {
         MakeoverLinks::LogCustomEvent("over", {{"role", role}, {"num", num}, {"step", levelCount + 1}});
     };
-    if (auto* mgr = Core::Mgrs::UIMgr::Ins()) mgr->OnOpen<CaptureUI>(Core::Base::UI::UIArgs::Of(onBoothClosed));
+    if (auto* mgr = Core::Mgrs::UIMgr::Ins())
+        mgr->OnOpen<CaptureUI>(Core::Base::UI::UIArgs::Of(onBoothClosed));
 }
 
 void LevelFinishUI::RoleMoveUp() {
@@ -264,7 +276,8 @@ void LevelFinishUI::RoleMoveUp() {
 void LevelFinishUI::RoleMoveDown() {
     CanvasController* cc = Controller();
     if (!cc || !cc->curLevelBase) return;
-    if (cc->curLevelBase->localPosition().y != 0) Engine::Tweens::LocalMoveY(cc->curLevelBase.Get(), 0, AnimDuration);
+    if (cc->curLevelBase->localPosition().y != 0)
+        Engine::Tweens::LocalMoveY(cc->curLevelBase.Get(), 0, AnimDuration);
 }
 
 void LevelFinishUI::FlyIn() {
@@ -286,7 +299,8 @@ void LevelFinishUI::FlyOut() {
 
 void LevelFinishUI::OnClose() {
     if (listening_) {
-        OnInterstitialClose().Remove(Engine::Delegate<void()>::Bind(this, &LevelFinishUI::OnCloseInterCallback));
+        OnInterstitialClose().Remove(
+            Engine::Delegate<void()>::Bind(this, &LevelFinishUI::OnCloseInterCallback));
         listening_ = false;
     }
     continued_ = true;

@@ -54,7 +54,7 @@ const std::map<std::string, int>& ToolNameTextNumbers();
 std::string ToolNameText(const std::string& toolName);
 
 class ScoreCard : public Engine::Behaviour {
-public:
+  public:
     Engine::Ref<Engine::Image> imgIcon;
     Engine::Ref<Engine::Text> txtScore, txtToolName;
 
@@ -66,7 +66,7 @@ public:
 };
 
 class LevelFinishUI : public Core::Base::UI::BaseUI {
-public:
+  public:
     static constexpr Core::ScreenType kScreenType = Core::ScreenType::LevelFinishUI;
     static constexpr float AnimDuration = 0.5f;
     static constexpr float kRoleUpY = 500.0f;
@@ -104,7 +104,7 @@ public:
 
     static void Describe(Engine::TypeBuilder<LevelFinishUI>& t);
 
-private:
+  private:
     // The continue step, guarded so that it runs once per opening.
     void Continue(const char* trigger);
     bool continued_ = true;  // nothing to continue until opened

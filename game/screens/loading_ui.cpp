@@ -63,9 +63,10 @@ void LoadingUI::UpdateImgProgress(float progress) {
         if (p == 1.0f) RunEndCallback();
         return;
     }
-    Engine::Tweens::FillAmount(imgProgress.Get(), p, kFillSeconds)->OnComplete([self = Engine::Ref<LoadingUI>(this), p] {
-        if (self && p == 1.0f) self->RunEndCallback();
-    });
+    Engine::Tweens::FillAmount(imgProgress.Get(), p, kFillSeconds)
+        ->OnComplete([self = Engine::Ref<LoadingUI>(this), p] {
+            if (self && p == 1.0f) self->RunEndCallback();
+        });
 }
 
 void LoadingUI::OnClose() {
@@ -106,4 +107,6 @@ void LoadingUI::InstallOverlay() {
     ResMgr::SetDefaultOverlay(std::move(o));
 }
 
-ENGINE_ON_LOAD { LoadingUI::InstallOverlay(); }
+ENGINE_ON_LOAD {
+    LoadingUI::InstallOverlay();
+}

@@ -32,7 +32,7 @@ class TypeBuilder;
 }  // namespace Engine
 
 class LoadingUI : public Core::Base::UI::BaseUI {
-public:
+  public:
     static constexpr Core::ScreenType kScreenType = Core::ScreenType::LoadingUI;
     // Makes this screen the bundle loader's default overlay (done at load).
     static void InstallOverlay();
@@ -56,7 +56,7 @@ public:
 
     static void Describe(Engine::TypeBuilder<LoadingUI>& t);
 
-private:
+  private:
     void RunEndCallback();
     std::string tipKey_;
     double openedAt_ = 0;  // unscaled seconds at the last open

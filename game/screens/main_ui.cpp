@@ -60,7 +60,8 @@ std::string Localized(const char* key, const char* fallback) {
 }
 
 std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
 
@@ -68,16 +69,22 @@ void SetLabel(Engine::Text* label, const std::string& text) {
     if (label) label->SetText(text);
 }
 
-Core::Mgrs::UIMgr* Screens() { return Core::Mgrs::UIMgr::Ins(); }
+Core::Mgrs::UIMgr* Screens() {
+    return Core::Mgrs::UIMgr::Ins();
+}
 
 void CloseScreen(Core::ScreenType type) {
     if (auto* mgr = Screens()) mgr->OnClose(type);
 }
 
 // The textures of a destroyed tool go at once on small devices.
-void CollectGarbage() { Engine::Resources::UnloadUnusedAssets(); }
+void CollectGarbage() {
+    Engine::Resources::UnloadUnusedAssets();
+}
 
-Engine::SceneObject* ObjectOf(Engine::Component* c) { return c ? c->sceneObject() : nullptr; }
+Engine::SceneObject* ObjectOf(Engine::Component* c) {
+    return c ? c->sceneObject() : nullptr;
+}
 
 // The strip when it exists and is open.
 ToolSelectPanel* OpenStrip() {
@@ -99,7 +106,9 @@ void RunCallback(const std::function<void()>& callback, const char* name) {
 
 }  // namespace
 
-ENGINE_ON_LOAD { MainUI::InstallLinks(); }
+ENGINE_ON_LOAD {
+    MainUI::InstallLinks();
+}
 
 MainUI::MainUI() = default;
 
@@ -150,8 +159,10 @@ Engine::SceneObject* ControlObject(MainUI& hud, HudControl control) {
 void MainUI::InstallLinks() {
     MakeoverLinks::Hooks& h = MakeoverLinks::hooks();
     h.openMainUI = [] {
-        if (auto* mgr = Screens()) mgr->OnOpen<MainUI>();
-        else Engine::Log::Error(kModule, "no UIMgr: the HUD cannot open");
+        if (auto* mgr = Screens())
+            mgr->OnOpen<MainUI>();
+        else
+            Engine::Log::Error(kModule, "no UIMgr: the HUD cannot open");
     };
     h.updateTitle = [] {
         if (MainUI* hud = Ins()) hud->UpdateTitle();
@@ -166,8 +177,10 @@ void MainUI::InstallLinks() {
         if (MainUI* hud = Ins(); hud && hud->titleUI) SetLabel(hud->titleUI->curTitleTxt.Get(), text);
     };
     h.onClickNextLevelBtn = [] {
-        if (MainUI* hud = Ins()) hud->OnClickNextLevelBtn();
-        else Engine::Log::Error(kModule, "the level ended before the HUD was opened");
+        if (MainUI* hud = Ins())
+            hud->OnClickNextLevelBtn();
+        else
+            Engine::Log::Error(kModule, "the level ended before the HUD was opened");
     };
     h.setReturnTool = [](bool on) {
         if (MainUI* hud = Ins()) hud->isReturnTool = on;
@@ -229,7 +242,9 @@ void MainUI::SetShown(Engine::SceneObject* object, bool shown) {
     }
 }
 
-bool MainUI::IsNextLevelBtnShown() const { return IsShown(ObjectOf(nextLevelBtn.Get())); }
+bool MainUI::IsNextLevelBtnShown() const {
+    return IsShown(ObjectOf(nextLevelBtn.Get()));
+}
 
 CanvasController* MainUI::Controller() {
     // The controller of the running scene; a test scene may have made a new one since OnInit.
@@ -247,17 +262,27 @@ void MainUI::OnInit() {
     transform()->SetLocalPosition({0, 0, 0});
 
     auto bind = [](Engine::Button* button, ObjectExtension::Action action, const char* name) {
-        if (button) ObjectExtension::BindEvent(button, std::move(action));
-        else Engine::Log::Error(kModule, Cat("the template has no ", name));
+        if (button)
+            ObjectExtension::BindEvent(button, std::move(action));
+        else
+            Engine::Log::Error(kModule, Cat("the template has no ", name));
     };
-    bind(nextLevelBtn.Get(), [this] { OnClickNextLevelBtn(); }, "nextLevelBtn");
-    bind(nextToolBtn.Get(), [this] { OnClickNextToolBtn(); }, "nextToolBtn");
-    bind(lastToolBtn.Get(), [this] { OnClickLastToolBtn(); }, "lastToolBtn");
-    bind(btnSetting.Get(), [this] { OnClickSettingBtn(); }, "btnSetting");
-    bind(btnHome.Get(), [this] { OnClickBackBtn(); }, "btnHome");
-    bind(btnUnLockAllTool.Get(), [this] { OnClickUnLockAllToolBtn(); }, "btnUnLockAllTool");
-    if (photoBtn) ObjectExtension::BindEvent(photoBtn.Get(), [this] { OnPhotoBtn(); });
-    else Engine::Log::Error(kModule, "the template has no photoBtn");
+    bind(
+        nextLevelBtn.Get(), [this] { OnClickNextLevelBtn(); }, "nextLevelBtn");
+    bind(
+        nextToolBtn.Get(), [this] { OnClickNextToolBtn(); }, "nextToolBtn");
+    bind(
+        lastToolBtn.Get(), [this] { OnClickLastToolBtn(); }, "lastToolBtn");
+    bind(
+        btnSetting.Get(), [this] { OnClickSettingBtn(); }, "btnSetting");
+    bind(
+        btnHome.Get(), [this] { OnClickBackBtn(); }, "btnHome");
+    bind(
+        btnUnLockAllTool.Get(), [this] { OnClickUnLockAllToolBtn(); }, "btnUnLockAllTool");
+    if (photoBtn)
+        ObjectExtension::BindEvent(photoBtn.Get(), [this] { OnPhotoBtn(); });
+    else
+        Engine::Log::Error(kModule, "the template has no photoBtn");
 
     // Hidden quietly: the unlock button has not been offered yet.
     if (Engine::SceneObject* unlock = ObjectOf(btnUnLockAllTool.Get())) unlock->SetActive(false);
@@ -386,7 +411,8 @@ void MainUI::OnClickNextToolBtn() {
         if (L == LC - 1) c->curLevelIndex = L + 1;
         c->curToolIndex = 0;
         MakeoverLinks::LogCustomEvent(
-            "over", {{"role", c->curCharacterName}, {"num", c->curCharacterIndex}, {"step", c->curLevelIndex}});
+            "over",
+            {{"role", c->curCharacterName}, {"num", c->curCharacterIndex}, {"step", c->curLevelIndex}});
         if (auto* mgr = Screens()) mgr->OnOpen<LevelFinishUI::LevelFinishUI>();
     }
     CollectGarbage();
@@ -445,7 +471,8 @@ void MainUI::OnClickNextLevelBtn() {
         return;
     }
     MakeoverLinks::LogCustomEvent(
-        "over", {{"role", c->curCharacterName}, {"num", c->curCharacterIndex}, {"step", c->curLevelIndex + 1}});
+        "over",
+        {{"role", c->curCharacterName}, {"num", c->curCharacterIndex}, {"step", c->curLevelIndex + 1}});
     SetShown(ObjectOf(lastToolBtn.Get()), false);
     c->curToolIndex = 0;
     c->curLevelIndex += 1;
@@ -485,7 +512,9 @@ void MainUI::OnClickBackBtn() {
         ScreenLinks::InvokeAndroidMethod("onEditHomeBtnClick", {std::vector<std::string>{"diy"}});
         const GPLocalizeMgr* loc = GPLocalizeMgr::Ins();
         auto text = [loc](const char* key) { return loc ? loc->GetLocalizedValue(key) : std::string(); };
-        if (mgr) mgr->OnOpen<DIYWindowUI>(Core::Base::UI::UIArgs::Of(text("ID_68"), text("ID_69"), text("ID_70"), "Quit"));
+        if (mgr)
+            mgr->OnOpen<DIYWindowUI>(
+                Core::Base::UI::UIArgs::Of(text("ID_68"), text("ID_69"), text("ID_70"), "Quit"));
     } else {
         ScreenLinks::InvokeAndroidMethod("onEditHomeBtnClick", {std::vector<std::string>{"normal"}});
         if (mgr) mgr->OnOpen<QuitGameUI>();
@@ -499,7 +528,9 @@ void MainUI::OnClickSettingBtn() {
 
 // ---- unlock all styles --------------------------------------------------------------------------
 
-Engine::Tween* MainUI::unlockPulse() const { return pulse_.Get(); }
+Engine::Tween* MainUI::unlockPulse() const {
+    return pulse_.Get();
+}
 
 void MainUI::ShowUnLockAllToolTool() {
     Engine::Button* button = btnUnLockAllTool.Get();
@@ -510,8 +541,8 @@ void MainUI::ShowUnLockAllToolTool() {
     Engine::Log::Error(kModule, "ShowUnLockAllTool");
     SetShown(button->sceneObject(), true);
 
-    Engine::Transform* t = unLockAllToolPulse ? static_cast<Engine::Transform*>(unLockAllToolPulse.Get())
-                                              : button->transform();
+    Engine::Transform* t =
+        unLockAllToolPulse ? static_cast<Engine::Transform*>(unLockAllToolPulse.Get()) : button->transform();
     // Never two endless pulses on one button.
     if (Engine::Tween* old = pulse_.Get()) old->Kill();
     t->SetLocalScale({kPulseSmall, kPulseSmall, 1});
@@ -538,7 +569,9 @@ void MainUI::HideUnLockAllToolTool() {
     if (Engine::Button* button = btnUnLockAllTool.Get()) SetShown(button->sceneObject(), false);
 }
 
-void MainUI::OnClickUnLockAllToolBtn() { ShowUnLockAllToolReward(); }
+void MainUI::OnClickUnLockAllToolBtn() {
+    ShowUnLockAllToolReward();
+}
 
 void MainUI::ShowUnLockAllToolReward() {
     if (rewardPending_) return;  // one video at a time; its outcome frees the button
@@ -556,13 +589,16 @@ void MainUI::OnRewardOutcome(ZorbSDK::RewardOutcome outcome) {
         OnUnLockAllToolReward();
         return;
     }
-    Engine::Log::Info(kModule, Cat("the unlock-all video ended without a reward: ", ZorbSDK::ToString(outcome)));
+    Engine::Log::Info(kModule,
+                      Cat("the unlock-all video ended without a reward: ", ZorbSDK::ToString(outcome)));
 }
 
 void MainUI::OnUnLockAllToolReward() {
     HideUnLockAllToolTool();
-    if (ToolSelectPanel* strip = OpenStrip()) strip->UnLockAllTool();
-    else Engine::Log::Warning(kModule, "the unlock-all reward came with no style strip open");
+    if (ToolSelectPanel* strip = OpenStrip())
+        strip->UnLockAllTool();
+    else
+        Engine::Log::Warning(kModule, "the unlock-all reward came with no style strip open");
 }
 
 }  // namespace VivoZa::Scripts::UI

@@ -64,7 +64,7 @@ enum class RewardOutcome;
 namespace VivoZa::Scripts::UI {
 
 class MainUI : public Core::Base::UI::BaseUI {
-public:
+  public:
     static constexpr Core::ScreenType kScreenType = Core::ScreenType::MainUI;
     static constexpr const char* kUnlockAllPlacement = "unLockAllTool";
     static constexpr float kFlyDistance = 600;
@@ -89,8 +89,8 @@ public:
     Engine::Ref<Engine::RectTransform> unLockAllToolPulse;
 
     // ---- flags and callbacks ----
-    bool isCanNextTool = true;   // false: the next-tool button does nothing
-    bool isReturnTool = false;   // true from a previous-tool press until the next next-tool press
+    bool isCanNextTool = true;               // false: the next-tool button does nothing
+    bool isReturnTool = false;               // true from a previous-tool press until the next next-tool press
     std::function<void()> zsFinishCallbcak;  // the clothes step's end ("YiFu"), may be empty
     std::function<void()> mbFinishCallbcak;  // the face-sticker step's end ("MianBuZhuangShi"), may be empty
     Engine::Ref<CanvasController> canvasController;
@@ -139,7 +139,7 @@ public:
 
     static void Describe(Engine::TypeBuilder<MainUI>& t);
 
-private:
+  private:
     CanvasController* Controller();
     void StartTool(int toolIndex);
     void OnRewardOutcome(ZorbSDK::RewardOutcome outcome);

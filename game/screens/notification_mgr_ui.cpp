@@ -11,7 +11,9 @@
 ENGINE_COMPONENT(NotificationMgrUI, "NotificationMgrUI")
 
 void NotificationMgrUI::Describe(Engine::TypeBuilder<NotificationMgrUI>& t) {
-    t.Base<Core::Base::UI::BaseUI>().Field("msgText", &NotificationMgrUI::msgText).Field("notchSize", &NotificationMgrUI::notchSize);
+    t.Base<Core::Base::UI::BaseUI>()
+        .Field("msgText", &NotificationMgrUI::msgText)
+        .Field("notchSize", &NotificationMgrUI::notchSize);
 }
 
 void NotificationMgrUI::OnInit() {
@@ -40,8 +42,10 @@ void NotificationMgrUI::OnOpen(const Core::Base::UI::UIArgs& args) {
         ->OnComplete([self = Engine::Ref<NotificationMgrUI>(this)] {
             if (!self) return;
             self->sequence_ = nullptr;
-            if (auto* mgr = Core::Mgrs::UIMgr::Ins()) mgr->OnClose<NotificationMgrUI>();
-            else self->CloseSelf();
+            if (auto* mgr = Core::Mgrs::UIMgr::Ins())
+                mgr->OnClose<NotificationMgrUI>();
+            else
+                self->CloseSelf();
         });
     sequence_ = s;
 }

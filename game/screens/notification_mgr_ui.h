@@ -4,8 +4,8 @@
 // 1.5 s, stays 3 s, slides back to 50 in 1.5 s and closes itself through the screen manager
 // when the sequence ends. The OutBack ease is set on the whole 8-second sequence: it shapes the
 // timeline, not each move, so the moves come early and the overshoot holds the timeline at its
-// end until the 8 s are over. Opening it again while a banner runs restarts the sequence, so the first banner's
-// close never cuts the second short.
+// end until the 8 s are over. Opening it again while a banner runs restarts the sequence, so the first
+// banner's close never cuts the second short.
 #include "game/core/base_ui.h"
 #include "engine/core/object.h"
 
@@ -18,7 +18,7 @@ class TypeBuilder;
 }  // namespace Engine
 
 class NotificationMgrUI : public Core::Base::UI::BaseUI {
-public:
+  public:
     static constexpr Core::ScreenType kScreenType = Core::ScreenType::NotificationMgrUI;
     static constexpr float AnimDuration = 1.5f;
 
@@ -32,7 +32,7 @@ public:
 
     static void Describe(Engine::TypeBuilder<NotificationMgrUI>& t);
 
-private:
+  private:
     static inline Engine::Ref<NotificationMgrUI> ins_;
     Engine::Ref<Engine::Tween> sequence_;
 };

@@ -46,13 +46,20 @@ Engine::ImageCodec::Image Subsample(const Engine::ImageCodec::Image& src, int ra
 
 const char* PhotoStore::StatusName(Status status) {
     switch (status) {
-        case Status::Ok: return "Ok";
-        case Status::NoFolder: return "NoFolder";
-        case Status::BadName: return "BadName";
-        case Status::NoImage: return "NoImage";
-        case Status::Exists: return "Exists";
-        case Status::EncodeFailed: return "EncodeFailed";
-        case Status::WriteFailed: return "WriteFailed";
+        case Status::Ok:
+            return "Ok";
+        case Status::NoFolder:
+            return "NoFolder";
+        case Status::BadName:
+            return "BadName";
+        case Status::NoImage:
+            return "NoImage";
+        case Status::Exists:
+            return "Exists";
+        case Status::EncodeFailed:
+            return "EncodeFailed";
+        case Status::WriteFailed:
+            return "WriteFailed";
     }
     return "?";
 }
@@ -79,8 +86,7 @@ PhotoStoreResult PhotoStore::Store(const Engine::Texture2D* frame, const std::st
     const std::string thumbName = GalleryModel::ThumbnailFileNameOf(galleryName);
     // A leading dot would make hidden files ("..jpg") that the gallery still lists as photos.
     if (galleryName.empty() || galleryName.front() == '.' || !Engine::Paths::IsPlainFileName(galleryName) ||
-        !Engine::Paths::IsPlainFileName(photoName) ||
-        !Engine::Paths::IsPlainFileName(thumbName + ".part"))
+        !Engine::Paths::IsPlainFileName(photoName) || !Engine::Paths::IsPlainFileName(thumbName + ".part"))
         return Fail(Status::BadName, Engine::Log::Cat("'", galleryName, "' is not a plain photo name"));
     const std::string photoPath = Engine::Paths::Join(folder, photoName);
     const std::string thumbPath = Engine::Paths::Join(folder, thumbName);
@@ -92,15 +98,18 @@ PhotoStoreResult PhotoStore::Store(const Engine::Texture2D* frame, const std::st
     if (!frame || frame->width() <= 0 || frame->height() <= 0)
         return Fail(Status::NoImage, "no photo frame to store");
     if (Engine::FileSystem::Exists(photoPath) || Engine::FileSystem::Exists(thumbPath))
-        return Fail(Status::Exists, Engine::Log::Cat("'", photoName, "' is in the gallery already; it is kept as it was"));
+        return Fail(Status::Exists,
+                    Engine::Log::Cat("'", photoName, "' is in the gallery already; it is kept as it was"));
 
     Engine::ImageCodec::Image image = frame->ToImage();
     Engine::Bytes photoJpeg = Engine::ImageCodec::EncodeJpeg(image, JpegQuality);
-    if (photoJpeg.empty()) return Fail(Status::EncodeFailed, Engine::Log::Cat("cannot encode '", photoName, "'"));
+    if (photoJpeg.empty())
+        return Fail(Status::EncodeFailed, Engine::Log::Cat("cannot encode '", photoName, "'"));
     Engine::Bytes thumbJpeg;
     if (image.width >= ThumbnailRatio && image.height >= ThumbnailRatio)
         thumbJpeg = Engine::ImageCodec::EncodeJpeg(Subsample(image, ThumbnailRatio), JpegQuality);
-    if (thumbJpeg.empty()) return Fail(Status::EncodeFailed, Engine::Log::Cat("cannot encode '", thumbName, "'"));
+    if (thumbJpeg.empty())
+        return Fail(Status::EncodeFailed, Engine::Log::Cat("cannot encode '", thumbName, "'"));
 
     // Both files whole under temporary names first, then both moved: a kill or a full disk in
     // between leaves no photo without its thumbnail under the gallery's names.
@@ -111,7 +120,8 @@ PhotoStoreResult PhotoStore::Store(const Engine::Texture2D* frame, const std::st
     if (!Engine::FileSystem::WriteFileAtomic(photoTmp, photoJpeg) ||
         !Engine::FileSystem::WriteFileAtomic(thumbTmp, thumbJpeg)) {
         cleanUp();
-        return Fail(Status::WriteFailed, Engine::Log::Cat("cannot write '", photoName, "' into '", folder, "'"));
+        return Fail(Status::WriteFailed,
+                    Engine::Log::Cat("cannot write '", photoName, "' into '", folder, "'"));
     }
     if (!Engine::FileSystem::MoveNoReplace(thumbTmp, thumbPath)) {
         cleanUp();

@@ -26,12 +26,12 @@ namespace VivoZa::Scripts::UI {
 struct PhotoStoreResult {
     enum class Status {
         Ok,
-        NoFolder,     // the folder is "" or missing
-        BadName,      // not a plain file name, or a path that would leave the folder
-        NoImage,      // no frame, or one without pixels
-        Exists,       // the photo or its thumbnail is there already (left untouched)
-        EncodeFailed, // the JPEG encoder gave nothing
-        WriteFailed,  // a temporary file could not be written or moved to its name
+        NoFolder,      // the folder is "" or missing
+        BadName,       // not a plain file name, or a path that would leave the folder
+        NoImage,       // no frame, or one without pixels
+        Exists,        // the photo or its thumbnail is there already (left untouched)
+        EncodeFailed,  // the JPEG encoder gave nothing
+        WriteFailed,   // a temporary file could not be written or moved to its name
     };
     Status status = Status::NoImage;
     std::string photoPath;      // "<folder>/<name>.jpg" when Ok, else ""

@@ -46,7 +46,8 @@ void ProgressItem::InitItem(const std::string& toolName) {
     std::shared_ptr<Engine::Sprite> icon = ScreenLinks::LoadSprite(kIconGroup, toolName);
     if (!icon) {
         // Before the asset loader is up the packaged group still has every tool's icon.
-        if (auto atlas = Engine::Resources::Load<Engine::SpriteAtlas>(std::string("SpriteAtlas/") + kIconGroup))
+        if (auto atlas =
+                Engine::Resources::Load<Engine::SpriteAtlas>(std::string("SpriteAtlas/") + kIconGroup))
             icon = atlas->GetSprite(toolName);
     }
     if (!icon) {

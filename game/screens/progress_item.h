@@ -20,7 +20,7 @@ class TypeBuilder;
 }  // namespace Engine
 
 class ProgressItem : public Engine::Behaviour {
-public:
+  public:
     Engine::Ref<Engine::SceneObject> background, hilightIcon, smallIcon, smallBackground, finishIcon;
     Engine::Ref<Engine::Text> stepTxt;  // the item's step counter ("1/3"), shown while current
 
@@ -36,7 +36,7 @@ public:
 
     static void Describe(Engine::TypeBuilder<ProgressItem>& t);
 
-private:
+  private:
     void Apply(bool bg, bool hilight, bool small, bool finish, bool smallBg, bool step);
     Look look_ = Look::Pending;
 };

@@ -51,8 +51,10 @@ void QuitGameUI::OnOpen(const Core::Base::UI::UIArgs& args) {
     // leave the player facing an invisible question with the tools locked, so this screen's
     // own dialog stands in there.
     const bool hostDialog = Engine::Host().HasTarget(Engine::HostTarget::Activity);
-    if (hostDialog) ObjectExtension::SetHide(sceneObject());
-    else ObjectExtension::SetShow(sceneObject());
+    if (hostDialog)
+        ObjectExtension::SetHide(sceneObject());
+    else
+        ObjectExtension::SetShow(sceneObject());
     if (panel) {
         panel->SetLocalScale({0, 0, 0});
         Engine::Tweens::Scale(panel.Get(), Engine::Vector3{1, 1, 1}, 0.3f);
@@ -72,10 +74,11 @@ void QuitGameUI::OnClickBtnConfirm() {
     if (CanvasController* c = CanvasController::Ins()) {
         const int L = c->curLevelIndex;
         const int LC = c->charDescModel->GetLevelCount();
-        MakeoverLinks::LogCustomEvent("back1", {{"role", c->curCharacterName},
-                                                {"num", c->curCharacterIndex},
-                                                {"step", L + 1},
-                                                {"name", L < LC ? c->CurToolName() : std::string("Capture")}});
+        MakeoverLinks::LogCustomEvent("back1",
+                                      {{"role", c->curCharacterName},
+                                       {"num", c->curCharacterIndex},
+                                       {"step", L + 1},
+                                       {"name", L < LC ? c->CurToolName() : std::string("Capture")}});
         c->OnBackToMain();
     } else {
         Engine::Log::Error(kModule, "no makeover controller to leave");

@@ -20,7 +20,7 @@ class TypeBuilder;
 }  // namespace Engine
 
 class QuitGameUI : public Core::Base::UI::BaseUI {
-public:
+  public:
     static constexpr Core::ScreenType kScreenType = Core::ScreenType::QuitGameUI;
     static constexpr const char* kObjectName = "QuitGameUI";
 

@@ -65,8 +65,12 @@ RoleFinishUI::CaptureProvider& CaptureProviderSlot() {
     return provider;
 }
 
-CanvasController* Controller() { return CanvasController::Ins(); }
-int CharacterIndex() { return Controller() ? Controller()->curCharacterIndex : 0; }
+CanvasController* Controller() {
+    return CanvasController::Ins();
+}
+int CharacterIndex() {
+    return Controller() ? Controller()->curCharacterIndex : 0;
+}
 
 std::string Localized(const std::string& key) {
     GPLocalizeMgr* lang = GPLocalizeMgr::Ins();
@@ -81,7 +85,9 @@ void SetSize(Engine::RectTransform* rt, Engine::Vector2 size) {
     if (rt) rt->SetSizeDelta(size);
 }
 
-void LogEvent(const std::string& name, const Params& params) { MakeoverLinks::LogCustomEvent(name, params); }
+void LogEvent(const std::string& name, const Params& params) {
+    MakeoverLinks::LogCustomEvent(name, params);
+}
 
 template <class Fn, class... A>
 void CallHook(const char* name, const Fn& fn, A&&... args) {
@@ -110,7 +116,8 @@ std::vector<std::string> Split(const std::string& text, char sep) {
 // outside the level is skipped.
 std::string DIYToolNames(const std::vector<std::string>& parts) {
     std::vector<std::string> tools;
-    if (CanvasController* cc = Controller(); cc && cc->charDescModel) tools = cc->charDescModel->GetLevelTools(0);
+    if (CanvasController* cc = Controller(); cc && cc->charDescModel)
+        tools = cc->charDescModel->GetLevelTools(0);
     std::string joined;
     for (size_t i = 1; i < parts.size(); ++i) {
         int index = -1;
@@ -129,7 +136,8 @@ std::string DIYToolNames(const std::vector<std::string>& parts) {
 }
 
 void ShowNotice(const std::string& key) {
-    if (auto* mgr = Core::Mgrs::UIMgr::Ins()) mgr->OnOpen<NotificationMgrUI>(Core::Base::UI::UIArgs::Of(Localized(key)));
+    if (auto* mgr = Core::Mgrs::UIMgr::Ins())
+        mgr->OnOpen<NotificationMgrUI>(Core::Base::UI::UIArgs::Of(Localized(key)));
 }
 
 }  // namespace
@@ -139,8 +147,12 @@ RoleFinishUI::AnalyticsHooks& RoleFinishUI::analytics() {
     return hooks;
 }
 
-void RoleFinishUI::SetCaptureProvider(CaptureProvider provider) { CaptureProviderSlot() = std::move(provider); }
-void RoleFinishUI::ResetCaptureProviderForTests() { CaptureProviderSlot() = nullptr; }
+void RoleFinishUI::SetCaptureProvider(CaptureProvider provider) {
+    CaptureProviderSlot() = std::move(provider);
+}
+void RoleFinishUI::ResetCaptureProviderForTests() {
+    CaptureProviderSlot() = nullptr;
+}
 
 void RoleFinishUI::Describe(Engine::TypeBuilder<RoleFinishUI>& t) {
     t.Base<Core::Base::UI::BaseUI>()
@@ -184,9 +196,12 @@ void RoleFinishUI::OnInit() {
     ObjectExtension::BindEvent(btnSave.Get(), [this] { OnClickBtnSave(); });
     ObjectExtension::BindEvent(btnShare.Get(), [this] { OnClickBtnShare(); });
     ObjectExtension::BindEvent(btnSet.Get(), [this] { OnClickBtnSet(); });
-    if (!gradeView && gradeSlot) gradeView = Engine::Ref<GradeView::GradeView>(GradeView::GradeView::Create(gradeSlot.Get()));
-    if (gradeView) gradeView->OnInit(GradeView::Position::RoleFinishUI);
-    else Engine::Log::Error("RoleFinishUI", "no grade badge in the template");
+    if (!gradeView && gradeSlot)
+        gradeView = Engine::Ref<GradeView::GradeView>(GradeView::GradeView::Create(gradeSlot.Get()));
+    if (gradeView)
+        gradeView->OnInit(GradeView::Position::RoleFinishUI);
+    else
+        Engine::Log::Error("RoleFinishUI", "no grade badge in the template");
 }
 
 void RoleFinishUI::OnOpen(const Core::Base::UI::UIArgs& args) {
@@ -257,20 +272,22 @@ void RoleFinishUI::InitUI() {
         matchScore = task.GetAverageScore();
         task.ClearSaveScoreProgress();
         SetSize(btnRestartRectTrans.Get(), {1000, 276});
-        GPLocalizeMgr::SetLocalizedText(txtInfo.Get(),
-                                        Engine::Log::Cat("ID_", InfoTextNumber(matchScore, Util::Random(0, 2))));
+        GPLocalizeMgr::SetLocalizedText(
+            txtInfo.Get(), Engine::Log::Cat("ID_", InfoTextNumber(matchScore, Util::Random(0, 2))));
     }
 
-    const int nameIndex = Controller() && Controller()->charDescModel ? Controller()->charDescModel->MultiLanguageIndex : 0;
+    const int nameIndex =
+        Controller() && Controller()->charDescModel ? Controller()->charDescModel->MultiLanguageIndex : 0;
     GPLocalizeMgr::SetLocalizedText(txtRoleName.Get(), Engine::Log::Cat("ID_", nameIndex));
 
     if (rectTransform) {
         rectTransform->SetAnchoredPosition(startPos);
         Engine::Ref<RoleFinishUI> self(this);
         Engine::Tween* slide = Engine::Tweens::AnchorPos(rectTransform.Get(), {0, 0}, AnimDuration);
-        if (slide) slide->OnComplete([self] {
-            if (self) self->OnPanelArrived();
-        });
+        if (slide)
+            slide->OnComplete([self] {
+                if (self) self->OnPanelArrived();
+            });
     } else {
         OnPanelArrived();
     }
@@ -335,12 +352,14 @@ void RoleFinishUI::StorePhoto(const std::shared_ptr<Engine::Texture2D>& frame) {
     int tries = 0;
     for (; tries < kMaxNameTries; ++tries) {
         if (counter > std::numeric_limits<int>::max() - tries) break;
-        result = PhotoStore::Store(frame.get(), folder, GalleryModel::GalleryNameOf(counter + tries, character), matchScore);
+        result = PhotoStore::Store(frame.get(), folder,
+                                   GalleryModel::GalleryNameOf(counter + tries, character), matchScore);
         if (result.status != PhotoStoreResult::Status::Exists) break;
     }
     if (!result.ok()) {
-        Engine::Log::Error("RoleFinishUI", Engine::Log::Cat("the photo was not stored (", PhotoStore::StatusName(result.status),
-                                                            "): ", result.error));
+        Engine::Log::Error("RoleFinishUI",
+                           Engine::Log::Cat("the photo was not stored (",
+                                            PhotoStore::StatusName(result.status), "): ", result.error));
         Util::ShowTips(Localized(PhotoFailedTextKey));
         return;
     }
@@ -376,7 +395,8 @@ void RoleFinishUI::UnlockNextCharacter() {
 void RoleFinishUI::EventDaDian(int finishedNum) {
     auto& config = Core::Mgrs::ConfigMgr::Ins();
     if (static_cast<int>(config.roleAdConfigList.size()) >= finishedNum)
-        CallHook("trackUserUpdateProperty", analytics().trackUserUpdateProperty, std::string("role_num"), finishedNum);
+        CallHook("trackUserUpdateProperty", analytics().trackUserUpdateProperty, std::string("role_num"),
+                 finishedNum);
 
     std::string spread;
     if (analytics().spreadName) {
@@ -425,7 +445,9 @@ void RoleFinishUI::OnClickBtnSet() {
     if (auto* mgr = Core::Mgrs::UIMgr::Ins()) mgr->OnOpen<SettingUI>();
 }
 
-void RoleFinishUI::OnClickBtnGallery() { ScreenLinks::OpenGalleryUI(); }
+void RoleFinishUI::OnClickBtnGallery() {
+    ScreenLinks::OpenGalleryUI();
+}
 
 void RoleFinishUI::OnClickBtnNext() {
     if (ModelLinks::IsDIY()) {
@@ -454,8 +476,10 @@ void RoleFinishUI::OnClickBtnRestart() {
 }
 
 void RoleFinishUI::CloseScreen() {
-    if (auto* mgr = Core::Mgrs::UIMgr::Ins()) mgr->OnClose<RoleFinishUI>();
-    else CloseSelf();
+    if (auto* mgr = Core::Mgrs::UIMgr::Ins())
+        mgr->OnClose<RoleFinishUI>();
+    else
+        CloseSelf();
 }
 
 void RoleFinishUI::OnClose() {
@@ -476,8 +500,10 @@ void RoleFinishUI::OnClose() {
     };
     Engine::Tween* slide =
         rectTransform ? Engine::Tweens::AnchorPos(rectTransform.Get(), {2200, 0}, AnimDuration) : nullptr;
-    if (slide) slide->OnComplete(finish);
-    else finish();
+    if (slide)
+        slide->OnComplete(finish);
+    else
+        finish();
 }
 
 }  // namespace VivoZa::Scripts::UI

@@ -65,7 +65,8 @@ class RoleFinishUI : public Core::Base::UI::BaseUI {
 
     // ---- template-set ----
     Engine::Ref<Engine::RectTransform> rectTransform;  // the sliding panel
-    Engine::Ref<Engine::Button> btnHome, btnGallery, btnNext, btnRestart, btnSave, btnShare, btnSet, btnNextV2;
+    Engine::Ref<Engine::Button> btnHome, btnGallery, btnNext, btnRestart, btnSave, btnShare, btnSet,
+        btnNextV2;
     Engine::Ref<Engine::RectTransform> btnRestartRectTrans;
     std::shared_ptr<Engine::AudioClip> finishBGM;
     Engine::Ref<ViewMatchRate> viewMatchRate;
@@ -78,9 +79,9 @@ class RoleFinishUI : public Core::Base::UI::BaseUI {
     Engine::Ref<Engine::RawImage> imgPhoto;
 
     // ---- state ----
-    std::string photoLocalPath;               // the stored photo of this result, "" when none
-    Engine::Vector2 startPos{0, -200};        // where the panel slides in from
-    int matchScore = 100;                     // this result's match rate (100 in DIY mode)
+    std::string photoLocalPath;         // the stored photo of this result, "" when none
+    Engine::Vector2 startPos{0, -200};  // where the panel slides in from
+    int matchScore = 100;               // this result's match rate (100 in DIY mode)
 
     // Takes the 1300 x 2100 photo and hands it to `done` before returning. Unset (the
     // default): CaptureStillImage::Ins() of the stage camera. Tests and tools may put their own.

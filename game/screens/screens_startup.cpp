@@ -21,4 +21,6 @@ void InitScreens() {
 
 }  // namespace
 
-ENGINE_ON_LOAD { Core::StartupSteps::Register(Core::StartupStep::UIMgrInit, &InitScreens); }
+ENGINE_ON_LOAD {
+    Core::StartupSteps::Register(Core::StartupStep::UIMgrInit, &InitScreens);
+}

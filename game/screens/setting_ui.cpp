@@ -45,17 +45,23 @@ void SettingUI::InstallLinks() {
 
 namespace {
 
-bool Contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+bool Contains(const std::string& s, const char* part) {
+    return s.find(part) != std::string::npos;
+}
 
-bool ReadSwitch(const char* key) { return Engine::Prefs::GetInt(key, 1) == 1; }
+bool ReadSwitch(const char* key) {
+    return Engine::Prefs::GetInt(key, 1) == 1;
+}
 
 // The toggle's target graphic is the "off" look: shown only while the option is off.
 void ShowOffLook(Engine::Toggle* toggle, bool optionOn) {
     if (!toggle) return;
     Engine::Graphic* look = toggle->targetGraphic();
     if (!look) return;
-    if (look->sceneObject() == toggle->sceneObject()) look->SetEnabled(!optionOn);  // keep the toggle itself alive
-    else look->sceneObject()->SetActive(!optionOn);
+    if (look->sceneObject() == toggle->sceneObject())
+        look->SetEnabled(!optionOn);  // keep the toggle itself alive
+    else
+        look->sceneObject()->SetActive(!optionOn);
 }
 
 void SetToggle(Engine::Toggle* toggle, bool on) {
@@ -77,14 +83,16 @@ bool SettingUI::IsBlockingName(const std::string& name, const std::string& paren
     if (name == "BottomBar" || name == "ToolSelectPanel" || name == "HomeBtn" || name == "BtnSetting" ||
         name == "BottomView")
         return true;
-    if (Contains(name, "QuitGameUI") || Contains(name, "SettingUI_window") || Contains(name, "Viewport")) return true;
+    if (Contains(name, "QuitGameUI") || Contains(name, "SettingUI_window") || Contains(name, "Viewport"))
+        return true;
     if (Contains(parentName, "Viewport")) return true;
     return Contains(name, "Background");
 }
 
 bool SettingUI::IsPointerOverUIObject() {
     Engine::Vector3 pointer = Engine::Input::mousePosition();
-    std::vector<Engine::RaycastResult> hits = Engine::EventSystem::current().RaycastAll({pointer.x, pointer.y});
+    std::vector<Engine::RaycastResult> hits =
+        Engine::EventSystem::current().RaycastAll({pointer.x, pointer.y});
     for (const Engine::RaycastResult& hit : hits) {
         if (!hit.isUI) continue;  // the guard is about interface elements only
         Engine::SceneObject* o = hit.gameObject.Get();
@@ -125,7 +133,8 @@ void SettingUI::OnOpen(const Core::Base::UI::UIArgs& args) {
         screen = {p.x, p.y, 0};
     }
     const float screenHeight = Engine::UISystem::Current().screenSize().y;
-    Engine::Log::Error("SettingUI", Engine::Log::Format("{0} {1} {2}", screen.x, screenHeight - screen.y, screen.z));
+    Engine::Log::Error("SettingUI",
+                       Engine::Log::Format("{0} {1} {2}", screen.x, screenHeight - screen.y, screen.z));
     const float top = screenHeight - screen.y + 50.0f;
     ScreenLinks::InvokeAndroidMethod(
         "showSettingNative", {std::vector<double>{static_cast<double>(screen.x), static_cast<double>(top)}});
@@ -142,8 +151,10 @@ void SettingUI::RefreshSounds() {
     const bool musicOn = ReadSwitch(kMusicOnKey);
     SetToggle(toggleSound.Get(), soundOn);
     SetToggle(toggleMusic.Get(), musicOn);
-    if (auto* audio = AudioManager::Ins()) audio->SetSoundsOnOff(soundOn, musicOn);
-    else Engine::Log::Warning("SettingUI", "no AudioManager to apply the sound switches to");
+    if (auto* audio = AudioManager::Ins())
+        audio->SetSoundsOnOff(soundOn, musicOn);
+    else
+        Engine::Log::Warning("SettingUI", "no AudioManager to apply the sound switches to");
     ShowOffLook(toggleSound.Get(), soundOn);
     ShowOffLook(toggleMusic.Get(), musicOn);
 }
@@ -167,23 +178,34 @@ void SettingUI::ChangeSounds() {
 }
 
 void SettingUI::ChangeVibration() {
-    const int vibrate = toggleVibrate ? (toggleVibrate->isOn() ? 1 : 0) : Engine::Prefs::GetInt(kVibrateOnKey, 1);
+    const int vibrate =
+        toggleVibrate ? (toggleVibrate->isOn() ? 1 : 0) : Engine::Prefs::GetInt(kVibrateOnKey, 1);
     Engine::Prefs::SetInt(kVibrateOnKey, vibrate);
     Engine::Prefs::Save();
     RefreshVibration();
 }
 
-void SettingUI::SettingUIOnShow() { GetMouseButtonOnUse = false; }
-void SettingUI::SettingUIOnHide() { GetMouseButtonOnUse = true; }
+void SettingUI::SettingUIOnShow() {
+    GetMouseButtonOnUse = false;
+}
+void SettingUI::SettingUIOnHide() {
+    GetMouseButtonOnUse = true;
+}
 
-void SettingUI::OnClickPrivacyBtn() { ScreenLinks::OpenPrivacyPolicy(); }
-void SettingUI::OnClickServiceBtn() { ScreenLinks::OpenServiceAgreement(); }
+void SettingUI::OnClickPrivacyBtn() {
+    ScreenLinks::OpenPrivacyPolicy();
+}
+void SettingUI::OnClickServiceBtn() {
+    ScreenLinks::OpenServiceAgreement();
+}
 
 void SettingUI::OnClickContactWeBtn() {
     if (auto* mgr = Core::Mgrs::UIMgr::Ins()) mgr->OnOpen<ContactWeUI>();
 }
 
 void SettingUI::OnClickCloseBtn() {
-    if (auto* mgr = Core::Mgrs::UIMgr::Ins()) mgr->OnClose<SettingUI>();
-    else CloseSelf();
+    if (auto* mgr = Core::Mgrs::UIMgr::Ins())
+        mgr->OnClose<SettingUI>();
+    else
+        CloseSelf();
 }

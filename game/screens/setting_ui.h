@@ -41,7 +41,7 @@ class TypeBuilder;
 }  // namespace Engine
 
 class SettingUI : public Core::Base::UI::BaseUI {
-public:
+  public:
     static constexpr Core::ScreenType kScreenType = Core::ScreenType::SettingUI;
     static constexpr const char* kSoundOnKey = "SoundOn";
     static constexpr const char* kMusicOnKey = "MusicOn";

@@ -24,7 +24,8 @@ ENGINE_ON_LOAD {
 
 void SingleBtnPopupUI::InstallLinks() {
     MakeoverLinks::hooks().showSingleBtnPopup = [](const std::string& text) {
-        if (auto* mgr = Core::Mgrs::UIMgr::Ins()) mgr->OnOpen<SingleBtnPopupUI>(Core::Base::UI::UIArgs::Of(text));
+        if (auto* mgr = Core::Mgrs::UIMgr::Ins())
+            mgr->OnOpen<SingleBtnPopupUI>(Core::Base::UI::UIArgs::Of(text));
     };
 }
 
@@ -56,6 +57,8 @@ void SingleBtnPopupUI::OnOpen(const Core::Base::UI::UIArgs& args) {
 }
 
 void SingleBtnPopupUI::OnBtnConfirmClick() {
-    if (auto* mgr = Core::Mgrs::UIMgr::Ins()) mgr->OnClose<SingleBtnPopupUI>();
-    else CloseSelf();
+    if (auto* mgr = Core::Mgrs::UIMgr::Ins())
+        mgr->OnClose<SingleBtnPopupUI>();
+    else
+        CloseSelf();
 }

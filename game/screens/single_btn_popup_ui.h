@@ -18,7 +18,7 @@ class TypeBuilder;
 }  // namespace Engine
 
 class SingleBtnPopupUI : public Core::Base::UI::BaseUI {
-public:
+  public:
     static constexpr Core::ScreenType kScreenType = Core::ScreenType::SingleBtnPopupUI;
     // Fills the makeover table's popup entry (done at load; tests call it again).
     static void InstallLinks();

@@ -286,4 +286,6 @@ void TaskDataModel::InstallLinks() {
 
 }  // namespace VivoZa::Scripts::UI::TaskUI
 
-ENGINE_ON_LOAD { VivoZa::Scripts::UI::TaskUI::TaskDataModel::InstallLinks(); }
+ENGINE_ON_LOAD {
+    VivoZa::Scripts::UI::TaskUI::TaskDataModel::InstallLinks();
+}

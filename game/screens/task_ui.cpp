@@ -62,8 +62,12 @@ void SetShown(Engine::Component* c, bool shown) {
 }
 
 // The tag of a chat line and its rest ("" tag for a line too short to carry one).
-std::string TagOf(const std::string& line) { return line.size() >= 3 ? line.substr(0, 3) : std::string(); }
-std::string RestOf(const std::string& line) { return line.size() >= 3 ? line.substr(3) : std::string(); }
+std::string TagOf(const std::string& line) {
+    return line.size() >= 3 ? line.substr(0, 3) : std::string();
+}
+std::string RestOf(const std::string& line) {
+    return line.size() >= 3 ? line.substr(3) : std::string();
+}
 
 }  // namespace
 
@@ -73,7 +77,9 @@ void TaskUI::InstallLinks() {
     };
 }
 
-ENGINE_ON_LOAD { TaskUI::InstallLinks(); }
+ENGINE_ON_LOAD {
+    TaskUI::InstallLinks();
+}
 
 // ---- ViewChat -----------------------------------------------------------------------------------
 
@@ -88,7 +94,9 @@ void ViewChat::Describe(Engine::TypeBuilder<ViewChat>& t) {
         .Field("txtMsg_System", &ViewChat::txtMsg_System);
 }
 
-bool ViewChat::IsUserView() const { return rectTransMaskHead && rectTransMaskHead->sceneObject()->activeSelf(); }
+bool ViewChat::IsUserView() const {
+    return rectTransMaskHead && rectTransMaskHead->sceneObject()->activeSelf();
+}
 
 void ViewChat::OnInit(const std::string& infoIndex, std::shared_ptr<Engine::Sprite> spHead) {
     const bool hers = spHead != nullptr;
@@ -130,11 +138,13 @@ Engine::Routine ViewChat::SizeRoutine() {
 void ViewChat::PlayShowAnim() {
     sceneObject()->SetActive(true);
     const Engine::Vector3 zero{0, 0, 1}, one{1, 1, 1};
-    for (Engine::RectTransform* rt : {rectTransChatBar_User.Get(), rectTransChatBar_System.Get(), rectTransMaskHead.Get()})
+    for (Engine::RectTransform* rt :
+         {rectTransChatBar_User.Get(), rectTransChatBar_System.Get(), rectTransMaskHead.Get()})
         if (rt) rt->SetLocalScale(zero);
     if (IsUserView()) {
         if (rectTransMaskHead) Engine::Tweens::Scale(rectTransMaskHead.Get(), one, 0.3f);
-        if (rectTransChatBar_User) Engine::Tweens::Scale(rectTransChatBar_User.Get(), one, 0.3f)->SetDelay(0.1f);
+        if (rectTransChatBar_User)
+            Engine::Tweens::Scale(rectTransChatBar_User.Get(), one, 0.3f)->SetDelay(0.1f);
     } else if (rectTransChatBar_System) {
         Engine::Tweens::Scale(rectTransChatBar_System.Get(), one, 0.3f);
     }
@@ -174,8 +184,10 @@ void ViewChatPhoto::OnInit(int spIndex, std::shared_ptr<Engine::Sprite> spHead) 
     if (GameRoot* root = GameRoot::Ins(); root && root->sceneObject()->activeInHierarchy()) {
         root->StartRoutine(LoadPictureInto(imgContent, path));
     } else if (imgContent) {
-        if (auto sprite = Engine::Resources::Load<Engine::Sprite>(path)) imgContent->SetSprite(sprite);
-        else Engine::Log::Warning(kModule, Cat("no picture '", path, "': the photo stays empty"));
+        if (auto sprite = Engine::Resources::Load<Engine::Sprite>(path))
+            imgContent->SetSprite(sprite);
+        else
+            Engine::Log::Warning(kModule, Cat("no picture '", path, "': the photo stays empty"));
     }
 }
 
@@ -192,7 +204,9 @@ void ViewChatPhoto::PlayShowAnim() {
 
 // ---- TaskUI -------------------------------------------------------------------------------------
 
-void TaskUI::SetDraw(std::function<int(int, int)> draw) { DrawFn() = std::move(draw); }
+void TaskUI::SetDraw(std::function<int(int, int)> draw) {
+    DrawFn() = std::move(draw);
+}
 
 void TaskUI::Describe(Engine::TypeBuilder<TaskUI>& t) {
     t.Base<Core::Base::UI::BaseUI>()
@@ -236,17 +250,16 @@ void TaskUI::OnOpen(const Core::Base::UI::UIArgs& args) {
 
     const int generation = ++openGeneration_;
     Engine::Ref<TaskUI> self(this);
-    TaskDataModel::Ins().GetTaskInfo(
-        [self, generation](const std::optional<std::vector<std::string>>& list, const std::string& timeStr,
-                           bool isHaveUnFinishTask) {
-            TaskUI* ui = self.Get();
-            if (!ui || ui->openGeneration_ != generation || ui->closing_) return;
-            ui->OnTaskInfo(list, timeStr, isHaveUnFinishTask);
-        });
+    TaskDataModel::Ins().GetTaskInfo([self, generation](const std::optional<std::vector<std::string>>& list,
+                                                        const std::string& timeStr, bool isHaveUnFinishTask) {
+        TaskUI* ui = self.Get();
+        if (!ui || ui->openGeneration_ != generation || ui->closing_) return;
+        ui->OnTaskInfo(list, timeStr, isHaveUnFinishTask);
+    });
 }
 
-void TaskUI::OnTaskInfo(const std::optional<std::vector<std::string>>& detailInfoList, const std::string& timeStr,
-                        bool isHaveUnFinishTask) {
+void TaskUI::OnTaskInfo(const std::optional<std::vector<std::string>>& detailInfoList,
+                        const std::string& timeStr, bool isHaveUnFinishTask) {
     if (isHaveUnFinishTask) {
         OnBtnStartTaskClick();
         return;
@@ -262,7 +275,8 @@ void TaskUI::OnTaskInfo(const std::optional<std::vector<std::string>>& detailInf
     InitUI(*detailInfoList, timeStr, [self] {
         TaskUI* ui = self.Get();
         if (!ui || ui->closing_) return;
-        if (ui->rectTrans) Engine::Tweens::AnchorPos(ui->rectTrans.Get(), Engine::Vector2{0, 0}, kSlideDuration);
+        if (ui->rectTrans)
+            Engine::Tweens::AnchorPos(ui->rectTrans.Get(), Engine::Vector2{0, 0}, kSlideDuration);
         ui->StartRoutine(ui->ChatViewFlyIn());
     });
 }
@@ -271,13 +285,15 @@ void TaskUI::InitUI(const std::vector<std::string>& detailInfoList, const std::s
                     std::function<void()> finishCb) {
     CanvasController* controller = CanvasController::Ins();
     if (controller && controller->charDescModel)
-        GPLocalizeMgr::SetLocalizedText(txtName.Get(), Cat("ID_", controller->charDescModel->MultiLanguageIndex));
+        GPLocalizeMgr::SetLocalizedText(txtName.Get(),
+                                        Cat("ID_", controller->charDescModel->MultiLanguageIndex));
     if (txtTime) txtTime->SetText(timeStr);
     const std::string charName = controller ? controller->curCharacterName : std::string();
 
     const int generation = openGeneration_;
     Engine::Ref<TaskUI> self(this);
-    auto build = [self, generation, charName, detailInfoList, finishCb](std::shared_ptr<Engine::SpriteAtlas> atlas) {
+    auto build = [self, generation, charName, detailInfoList,
+                  finishCb](std::shared_ptr<Engine::SpriteAtlas> atlas) {
         TaskUI* ui = self.Get();
         if (!ui || ui->openGeneration_ != generation || ui->closing_) return;
         std::shared_ptr<Engine::Sprite> head = atlas ? atlas->GetSprite(charName) : nullptr;
@@ -296,7 +312,8 @@ void TaskUI::InitUI(const std::vector<std::string>& detailInfoList, const std::s
     }
 }
 
-void TaskUI::BuildBubbles(const std::vector<std::string>& detailInfoList, std::shared_ptr<Engine::Sprite> head) {
+void TaskUI::BuildBubbles(const std::vector<std::string>& detailInfoList,
+                          std::shared_ptr<Engine::Sprite> head) {
     const auto& openings = Core::Mgrs::ConfigMgr::Ins().allTaskData.openremarkData;
     if (openings.empty()) {
         Engine::Log::Warning(kModule, "the task file has no opening remarks");
@@ -304,8 +321,10 @@ void TaskUI::BuildBubbles(const std::vector<std::string>& detailInfoList, std::s
         const auto& opening = openings[static_cast<size_t>(Draw(0, static_cast<int>(openings.size())))];
         for (const std::string& line : opening) {
             const std::string tag = TagOf(line);
-            if (tag == "<S>") AddText(line, nullptr, false);
-            else if (tag == "<P>") AddText(line, head, true);
+            if (tag == "<S>")
+                AddText(line, nullptr, false);
+            else if (tag == "<P>")
+                AddText(line, head, true);
         }
     }
     const int bgIndex = TaskDataModel::Ins().BGIndex();
@@ -324,7 +343,8 @@ void TaskUI::BuildBubbles(const std::vector<std::string>& detailInfoList, std::s
     }
 }
 
-Engine::SceneObject* TaskUI::AddText(const std::string& line, std::shared_ptr<Engine::Sprite> head, bool hers) {
+Engine::SceneObject* TaskUI::AddText(const std::string& line, std::shared_ptr<Engine::Sprite> head,
+                                     bool hers) {
     if (!viewChatTemplate || !chatViewParent) return nullptr;
     ViewChat* view = Engine::Instantiate(viewChatTemplate.Get(), chatViewParent.Get());
     if (!view) return nullptr;
@@ -341,21 +361,26 @@ Engine::Routine TaskUI::ChatViewFlyIn() {
     const std::vector<Engine::Ref<Engine::SceneObject>> bubbles = allChatView;
     for (const auto& bubble : bubbles) {
         Engine::SceneObject* next = bubble.Get();
-        const bool hers = next && (next->Get<ViewChatPhoto>() || (next->Get<ViewChat>() && next->Get<ViewChat>()->IsUserView()));
+        const bool hers = next && (next->Get<ViewChatPhoto>() ||
+                                   (next->Get<ViewChat>() && next->Get<ViewChat>()->IsUserView()));
         SetShown(typingView.Get(), hers);
         co_await Engine::Wait::Seconds(Draw(0, 2) == 0 ? kShortWait : kLongWait);
         SetShown(typingView.Get(), false);
         Engine::SceneObject* o = bubble.Get();
         if (!o) continue;
-        if (auto* text = o->Get<ViewChat>()) text->PlayShowAnim();
-        else if (auto* photo = o->Get<ViewChatPhoto>()) photo->PlayShowAnim();
+        if (auto* text = o->Get<ViewChat>())
+            text->PlayShowAnim();
+        else if (auto* photo = o->Get<ViewChatPhoto>())
+            photo->PlayShowAnim();
         co_await Engine::Wait::EndOfFrame();
         Engine::RectTransform* column = chatViewParent.Get();
         Engine::RectTransform* body = bodyRectTrans.Get();
         if (!column || !body) continue;
         const float H = body->rect().height, C = column->rect().height;
-        if (H - C < 0) Engine::Tweens::AnchorPosY(column, C - H, 0.2f);
-        else column->SetAnchoredPosition({0, 0});
+        if (H - C < 0)
+            Engine::Tweens::AnchorPosY(column, C - H, 0.2f);
+        else
+            column->SetAnchoredPosition({0, 0});
     }
     co_await Engine::Wait::Seconds(kTailWait);
     if (Engine::Button* button = btnStartTask.Get()) {
@@ -376,8 +401,10 @@ void TaskUI::OnBtnStartTaskClick() {
     if (auto* mgr = Core::Mgrs::UIMgr::Ins()) mgr->OnOpen<VivoZa::Scripts::UI::UnlockUI>();
     if (Engine::Tween* pulse = tweener_StartTaskBtn.Get()) pulse->Kill();
     tweener_StartTaskBtn.Reset();
-    if (auto* mgr = Core::Mgrs::UIMgr::Ins()) mgr->OnClose<TaskUI>();
-    else OnClose();
+    if (auto* mgr = Core::Mgrs::UIMgr::Ins())
+        mgr->OnClose<TaskUI>();
+    else
+        OnClose();
 }
 
 void TaskUI::OnClose() {
@@ -396,8 +423,10 @@ void TaskUI::OnClose() {
         SetShown(ui->objWhiteMask.Get(), false);
         ui->BaseUI::OnClose();
     };
-    if (rectTrans) Engine::Tweens::AnchorPos(rectTrans.Get(), hidePos, kSlideDuration)->OnComplete(finish);
-    else finish();
+    if (rectTrans)
+        Engine::Tweens::AnchorPos(rectTrans.Get(), hidePos, kSlideDuration)->OnComplete(finish);
+    else
+        finish();
 }
 
 }  // namespace VivoZa::Scripts::UI::TaskUI

@@ -104,15 +104,15 @@ class TaskUI : public Core::Base::UI::BaseUI {
     Engine::Ref<Engine::Button> btnStartTask;
     Engine::Ref<Engine::Text> txtName;
     Engine::Ref<Engine::Text> txtTime;
-    Engine::Ref<Engine::RectTransform> rectTrans;        // the chat window
-    Engine::Ref<Engine::RectTransform> chatViewParent;   // the bubble column
-    Engine::Ref<Engine::RectTransform> bodyRectTrans;    // the visible chat area
+    Engine::Ref<Engine::RectTransform> rectTrans;       // the chat window
+    Engine::Ref<Engine::RectTransform> chatViewParent;  // the bubble column
+    Engine::Ref<Engine::RectTransform> bodyRectTrans;   // the visible chat area
     Engine::Ref<ViewChat> viewChatTemplate;
     Engine::Ref<ViewChatPhoto> viewChatPhotoTemplate;
     Engine::Ref<Engine::SceneObject> objWhiteMask;
     Engine::Vector2 hidePos{0, -3000};
-    Engine::Ref<Engine::Image> imgTitleHead;        // her head in the chat header (optional)
-    Engine::Ref<Engine::SceneObject> typingView;    // "typing" dots shown while she writes (optional)
+    Engine::Ref<Engine::Image> imgTitleHead;      // her head in the chat header (optional)
+    Engine::Ref<Engine::SceneObject> typingView;  // "typing" dots shown while she writes (optional)
 
     // ---- state ----
     std::vector<Engine::Ref<Engine::SceneObject>> allChatView;

@@ -42,11 +42,15 @@ void Tip::OnInit(const std::string& msg) {
         Engine::Tweens::Fade(canvasGroup.Get(), 1.0f, 0.5f);
     }
     Engine::Sequence* s = Engine::Sequence::Create();
-    if (rectTrans) s->Append(Engine::Tweens::AnchorPosY(rectTrans.Get(), hidePosY, AnimDuration));
-    else s->AppendInterval(AnimDuration);
+    if (rectTrans)
+        s->Append(Engine::Tweens::AnchorPosY(rectTrans.Get(), hidePosY, AnimDuration));
+    else
+        s->AppendInterval(AnimDuration);
     s->AppendInterval(0.5f);
-    if (canvasGroup) s->Append(Engine::Tweens::Fade(canvasGroup.Get(), 0.0f, 0.5f));
-    else s->AppendInterval(0.5f);
+    if (canvasGroup)
+        s->Append(Engine::Tweens::Fade(canvasGroup.Get(), 0.0f, 0.5f));
+    else
+        s->AppendInterval(0.5f);
     s->SetTarget(this)->OnComplete([self = Engine::Ref<Tip>(this)] {
         if (self) ObjectPool::Ins().CollectObject(self->sceneObject());
     });
@@ -57,7 +61,9 @@ void Tip::OnCollect() {
 }
 
 void TipsMgrUI::Describe(Engine::TypeBuilder<TipsMgrUI>& t) {
-    t.Base<Core::Base::UI::BaseUI>().Field("tipTemplate", &TipsMgrUI::tipTemplate).Field("tipSound", &TipsMgrUI::tipSound);
+    t.Base<Core::Base::UI::BaseUI>()
+        .Field("tipTemplate", &TipsMgrUI::tipTemplate)
+        .Field("tipSound", &TipsMgrUI::tipSound);
 }
 
 void TipsMgrUI::OnInit() {
@@ -99,4 +105,6 @@ void TipsMgrUI::InstallLinks() {
     };
 }
 
-ENGINE_ON_LOAD { TipsMgrUI::InstallLinks(); }
+ENGINE_ON_LOAD {
+    TipsMgrUI::InstallLinks();
+}

@@ -31,7 +31,7 @@ class TypeBuilder;
 }  // namespace Engine
 
 class Tip : public Engine::Behaviour {
-public:
+  public:
     static constexpr float hidePosY = 1900;
     static constexpr float AnimDuration = 2.5f;
 
@@ -47,7 +47,7 @@ public:
 };
 
 class TipsMgrUI : public Core::Base::UI::BaseUI {
-public:
+  public:
     static constexpr Core::ScreenType kScreenType = Core::ScreenType::TipsMgrUI;
     // Fills the makeover table's toast-layer entry (done at load; tests call it again).
     static void InstallLinks();
@@ -64,6 +64,6 @@ public:
 
     static void Describe(Engine::TypeBuilder<TipsMgrUI>& t);
 
-private:
+  private:
     static inline Engine::Ref<TipsMgrUI> ins_;
 };

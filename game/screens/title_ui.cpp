@@ -42,8 +42,10 @@ void TitleUI::InitTile(int levelIndex) {
 
     CanvasController* c = CanvasController::Ins();
     std::vector<std::string> tools;
-    if (c) tools = c->charDescModel->GetLevelTools(levelIndex);
-    else Engine::Log::Error(kModule, "no makeover controller: the step bar stays empty");
+    if (c)
+        tools = c->charDescModel->GetLevelTools(levelIndex);
+    else
+        Engine::Log::Error(kModule, "no makeover controller: the step bar stays empty");
     if (Engine::SceneObject* l = line.Get()) l->SetActive(tools.size() > 1);
 
     Engine::SceneObject* tmpl = itemOne.Get();
@@ -64,8 +66,10 @@ void TitleUI::InitTile(int levelIndex) {
         itemList.emplace_back(item);
     }
 
-    if (c && c->isDIY) SetPos();
-    else HilightItem(0);
+    if (c && c->isDIY)
+        SetPos();
+    else
+        HilightItem(0);
 }
 
 ProgressItem* TitleUI::item(int index) const {

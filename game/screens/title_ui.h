@@ -29,13 +29,13 @@ class TypeBuilder;
 class ProgressItem;
 
 class TitleUI : public Engine::Behaviour {
-public:
+  public:
     // DIY bar geometry: one item is 135 units wide; the first three steps keep the bar at rest.
     static constexpr int kItemWidth = 135;
 
-    Engine::Ref<Engine::Text> curTitleTxt;         // counter of the highlighted item (null until one is)
-    Engine::Ref<Engine::SceneObject> itemOne;      // the item template (child "Item", kept inactive)
-    Engine::Ref<Engine::SceneObject> line;         // the line behind the items (child "Line")
+    Engine::Ref<Engine::Text> curTitleTxt;            // counter of the highlighted item (null until one is)
+    Engine::Ref<Engine::SceneObject> itemOne;         // the item template (child "Item", kept inactive)
+    Engine::Ref<Engine::SceneObject> line;            // the line behind the items (child "Line")
     std::vector<Engine::Ref<ProgressItem>> itemList;  // in tool order
 
     void InitTile(int levelIndex);

@@ -49,7 +49,8 @@ void UnlockUI::OnOpen(const Core::Base::UI::UIArgs& args) {
     if (!c || c->curCharacterName.empty()) return;
     const std::string key = c->curCharacterName + kEnterKeySuffix;
     if (Engine::Prefs::GetInt(key, 0) == 0) {
-        MakeoverLinks::LogCustomEvent("unlock", {{"role", c->curCharacterName}, {"num", c->curCharacterIndex}});
+        MakeoverLinks::LogCustomEvent("unlock",
+                                      {{"role", c->curCharacterName}, {"num", c->curCharacterIndex}});
         Engine::Prefs::SetInt(key, 1);
         Engine::Prefs::Save();
     }
@@ -62,7 +63,9 @@ Engine::Routine UnlockUI::Entrance() {
     }
     if (Engine::RectTransform* banner = wishViewTrans.Get()) {
         banner->SetAnchoredPosition(wishHome_);
-        Engine::Tweens::AnchorPos(banner, wishHome_ + screenOutVec, kSlideIn)->SetDelay(0.2f)->SetEase(Engine::Ease::OutBack);
+        Engine::Tweens::AnchorPos(banner, wishHome_ + screenOutVec, kSlideIn)
+            ->SetDelay(0.2f)
+            ->SetEase(Engine::Ease::OutBack);
     }
     CanvasController* c = CanvasController::Ins();
     Engine::Ref<Engine::Transform> base = c ? c->curLevelBase : Engine::Ref<Engine::Transform>();
@@ -108,7 +111,9 @@ void UnlockUI::OnClose() {
     };
     if (nameViewTrans) Engine::Tweens::AnchorPosX(nameViewTrans.Get(), screenOutVec.x, 1.0f);
     if (wishViewTrans) {
-        Engine::Tweens::AnchorPosX(wishViewTrans.Get(), screenOutVec.x, 1.0f)->SetDelay(0.2f)->OnComplete(done);
+        Engine::Tweens::AnchorPosX(wishViewTrans.Get(), screenOutVec.x, 1.0f)
+            ->SetDelay(0.2f)
+            ->OnComplete(done);
     } else {
         done();
     }

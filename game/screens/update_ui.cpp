@@ -18,7 +18,9 @@ ENGINE_ON_LOAD {
 }
 
 void UpdateUI::Describe(Engine::TypeBuilder<UpdateUI>& t) {
-    t.Base<Core::Base::UI::BaseUI>().Field("btnOk", &UpdateUI::btnOk).Field("btnCancel", &UpdateUI::btnCancel);
+    t.Base<Core::Base::UI::BaseUI>()
+        .Field("btnOk", &UpdateUI::btnOk)
+        .Field("btnCancel", &UpdateUI::btnCancel);
 }
 
 void UpdateUI::OnInit() {
@@ -40,10 +42,14 @@ void UpdateUI::OnOpen(const Core::Base::UI::UIArgs& args) {
 
 void UpdateUI::OnClickOkBtn() {
     if (auto record = ScreenLinks::ChannelRecord()) {
-        if (record->storeUrl.empty()) Engine::Log::Warning("UpdateUI", "the channel has no store page");
-        else Core::UrlOpener::Open(record->storeUrl);
+        if (record->storeUrl.empty())
+            Engine::Log::Warning("UpdateUI", "the channel has no store page");
+        else
+            Core::UrlOpener::Open(record->storeUrl);
     }
     CloseSelf();
 }
 
-void UpdateUI::OnClickCancelBtn() { CloseSelf(); }
+void UpdateUI::OnClickCancelBtn() {
+    CloseSelf();
+}

@@ -16,7 +16,7 @@ class TypeBuilder;
 }  // namespace Engine
 
 class UpdateUI : public Core::Base::UI::BaseUI {
-public:
+  public:
     static constexpr Core::ScreenType kScreenType = Core::ScreenType::UpdateUI;
 
     Engine::Ref<Engine::Button> btnOk, btnCancel;  // template values

@@ -32,8 +32,10 @@ std::string TitleOf(int number) {
 
 void Show(Engine::Component* c, bool shown) {
     if (!c) return;
-    if (shown) ObjectExtension::SetShow(c->sceneObject());
-    else ObjectExtension::SetHide(c->sceneObject());
+    if (shown)
+        ObjectExtension::SetShow(c->sceneObject());
+    else
+        ObjectExtension::SetHide(c->sceneObject());
 }
 
 }  // namespace
@@ -47,7 +49,9 @@ void UpgradeAnim::Describe(Engine::TypeBuilder<UpgradeAnim>& t) {
         .Field("bodyRectTransform", &UpgradeAnim::bodyRectTransform);
 }
 
-std::string UpgradeAnim::AnimationName(int grade) { return "leve" + std::to_string(grade); }
+std::string UpgradeAnim::AnimationName(int grade) {
+    return "leve" + std::to_string(grade);
+}
 
 void UpgradeAnim::OnInit() {
     if (bodyRectTransform) originPos = bodyRectTransform->anchoredPosition();

@@ -33,7 +33,7 @@ class TypeBuilder;
 namespace VivoZa::Scripts::UI::GradeView {
 
 class UpgradeAnim : public Engine::Behaviour {
-public:
+  public:
     Engine::Ref<Engine::CanvasGroup> canvasGroupBgBlack;
     Engine::Ref<Engine::Text> txtTitleMoveIn, txtTitleMoveOut;
     Engine::Ref<Engine::SkeletonGraphic> upgradeAnim;
@@ -54,7 +54,7 @@ public:
 
     static void Describe(Engine::TypeBuilder<UpgradeAnim>& t);
 
-private:
+  private:
     // Holds the celebration weakly: it runs on another object and may outlive this one.
     static Engine::Routine PlayRoutine(Engine::Ref<UpgradeAnim> self);
     bool playing_ = false;

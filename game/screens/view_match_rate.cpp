@@ -25,18 +25,24 @@ namespace {
 
 Engine::Ease CurveOf(int k) {
     switch (k % 5) {
-        case 0: return Engine::Ease::OutCubic;
-        case 1: return Engine::Ease::OutQuart;
-        case 2: return Engine::Ease::OutBack;
-        case 3: return Engine::Ease::OutCirc;
-        default: return Engine::Ease::OutQuint;
+        case 0:
+            return Engine::Ease::OutCubic;
+        case 1:
+            return Engine::Ease::OutQuart;
+        case 2:
+            return Engine::Ease::OutBack;
+        case 3:
+            return Engine::Ease::OutCirc;
+        default:
+            return Engine::Ease::OutQuint;
     }
 }
 
 // Free of the view: the routine runs on the application root and may outlive the screen, so it
 // holds only weak handles.
-Engine::Routine FlyStars(std::vector<Engine::Ref<Engine::Transform>> stars, Engine::Ref<Engine::Transform> origin,
-                         Engine::Vector3 target, std::function<void()> finishCb) {
+Engine::Routine FlyStars(std::vector<Engine::Ref<Engine::Transform>> stars,
+                         Engine::Ref<Engine::Transform> origin, Engine::Vector3 target,
+                         std::function<void()> finishCb) {
     const Engine::Vector3 from = origin ? origin->position() : Engine::Vector3{};
     for (auto& star : stars) {
         if (!star) continue;
@@ -44,7 +50,8 @@ Engine::Routine FlyStars(std::vector<Engine::Ref<Engine::Transform>> stars, Engi
         const float s = Util::Random(0.8f, 1.0f);
         star->SetLocalScale({s, s, s});
         star->sceneObject()->SetActive(true);
-        const Engine::Vector3 burst{from.x + Util::Random(-4.0f, 4.0f), from.y + Util::Random(-4.0f, 4.0f), 0};
+        const Engine::Vector3 burst{from.x + Util::Random(-4.0f, 4.0f), from.y + Util::Random(-4.0f, 4.0f),
+                                    0};
         Engine::Tweens::Move(star.Get(), burst, 0.3f);
     }
     co_await Engine::Wait::Seconds(0.3);
@@ -54,10 +61,12 @@ Engine::Routine FlyStars(std::vector<Engine::Ref<Engine::Transform>> stars, Engi
         if (!star) continue;
         const float duration = 1.0f + Util::Random(-0.5f, 0.3f);
         const bool curveOnY = Util::Random(0, 2) == 0;
-        Engine::Tween* linear = curveOnY ? static_cast<Engine::Tween*>(Engine::Tweens::MoveX(star.Get(), target.x, duration))
-                                         : static_cast<Engine::Tween*>(Engine::Tweens::MoveY(star.Get(), target.y, duration));
-        Engine::Tween* curved = curveOnY ? static_cast<Engine::Tween*>(Engine::Tweens::MoveY(star.Get(), target.y, duration))
-                                         : static_cast<Engine::Tween*>(Engine::Tweens::MoveX(star.Get(), target.x, duration));
+        Engine::Tween* linear =
+            curveOnY ? static_cast<Engine::Tween*>(Engine::Tweens::MoveX(star.Get(), target.x, duration))
+                     : static_cast<Engine::Tween*>(Engine::Tweens::MoveY(star.Get(), target.y, duration));
+        Engine::Tween* curved =
+            curveOnY ? static_cast<Engine::Tween*>(Engine::Tweens::MoveY(star.Get(), target.y, duration))
+                     : static_cast<Engine::Tween*>(Engine::Tweens::MoveX(star.Get(), target.x, duration));
         if (linear) linear->SetEase(Engine::Ease::Linear);
         if (curved) {
             curved->SetEase(CurveOf(static_cast<int>(k)));
@@ -100,8 +109,10 @@ void ViewMatchRate::Play(int matchRate, Engine::Vector3 gradeCardPos, std::funct
             if (finishCb) finishCb();
             if (!self) return;
             Engine::Routine stars = self->PlayFlyEffect(matchRate, gradeCardPos, nullptr);
-            if (GameRoot* root = GameRoot::Ins()) root->StartRoutine(std::move(stars));
-            else self->StartRoutine(std::move(stars));
+            if (GameRoot* root = GameRoot::Ins())
+                root->StartRoutine(std::move(stars));
+            else
+                self->StartRoutine(std::move(stars));
         },
         this);
 }
@@ -114,10 +125,12 @@ void ViewMatchRate::OnReset() {
     if (txtMatchRate) txtMatchRate->SetText("0%");
 }
 
-Engine::Routine ViewMatchRate::PlayFlyEffect(int matchRate, Engine::Vector3 gradeCardPos, std::function<void()> finishCb) {
+Engine::Routine ViewMatchRate::PlayFlyEffect(int matchRate, Engine::Vector3 gradeCardPos,
+                                             std::function<void()> finishCb) {
     const int n = std::min<int>(FlyingStarCount(matchRate), static_cast<int>(allStar.size()));
     if (n < FlyingStarCount(matchRate))
-        Engine::Log::Warning("ViewMatchRate", Engine::Log::Cat("only ", allStar.size(), " stars for ", FlyingStarCount(matchRate)));
+        Engine::Log::Warning("ViewMatchRate", Engine::Log::Cat("only ", allStar.size(), " stars for ",
+                                                               FlyingStarCount(matchRate)));
     lastFlyingCount_ = n;
     std::vector<Engine::Ref<Engine::Transform>> flying(allStar.begin(), allStar.begin() + n);
     return FlyStars(std::move(flying), originTrans, gradeCardPos, std::move(finishCb));

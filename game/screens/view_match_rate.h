@@ -39,11 +39,12 @@ class ViewMatchRate : public Engine::Behaviour {
     Engine::Ref<Engine::RectTransform> rectTransform;  // the counter's panel
     Engine::Ref<Engine::Text> txtMatchRate;
     std::vector<Engine::Ref<Engine::Transform>> allStar;  // at least 10 (template-set)
-    Engine::Ref<Engine::Transform> originTrans;            // where the stars burst from
+    Engine::Ref<Engine::Transform> originTrans;           // where the stars burst from
 
     void Play(int matchRate, Engine::Vector3 gradeCardPos, std::function<void()> finishCb);
     void OnReset();
-    Engine::Routine PlayFlyEffect(int matchRate, Engine::Vector3 gradeCardPos, std::function<void()> finishCb);
+    Engine::Routine PlayFlyEffect(int matchRate, Engine::Vector3 gradeCardPos,
+                                  std::function<void()> finishCb);
 
     // The stars the last PlayFlyEffect flew (tests look at how many and where they went).
     int lastFlyingCount() const { return lastFlyingCount_; }

@@ -11,7 +11,9 @@
 
 ENGINE_COMPONENT(ZorbSDK::AdsManager, "AdsManager")
 
-ENGINE_ON_LOAD { Engine::MessageTable::Register("Callback", &ZorbSDK::AdsManager::Callback); }
+ENGINE_ON_LOAD {
+    Engine::MessageTable::Register("Callback", &ZorbSDK::AdsManager::Callback);
+}
 
 namespace ZorbSDK {
 namespace {
@@ -25,7 +27,9 @@ Engine::HostCall AdsCall(const char* method, std::vector<Engine::HostValue> args
     return Engine::HostCall{Engine::HostTarget::AdsManager, method, std::move(args)};
 }
 
-Engine::HostValue Activity() { return Engine::HostHandle{"activity"}; }
+Engine::HostValue Activity() {
+    return Engine::HostHandle{"activity"};
+}
 
 // Keys of the pending request's handlers: one set, so each request subscribes once.
 constexpr const char* kCompleteKey = "AdsManager.pending.complete";
@@ -37,17 +41,25 @@ constexpr const char* kOpenKey = "AdsManager.pending.open";
 
 const char* ToString(RewardOutcome outcome) {
     switch (outcome) {
-        case RewardOutcome::Complete: return "complete";
-        case RewardOutcome::Failed: return "failed";
-        case RewardOutcome::Interrupted: return "interrupted";
-        case RewardOutcome::TimedOut: return "timed out";
+        case RewardOutcome::Complete:
+            return "complete";
+        case RewardOutcome::Failed:
+            return "failed";
+        case RewardOutcome::Interrupted:
+            return "interrupted";
+        case RewardOutcome::TimedOut:
+            return "timed out";
     }
     return "?";
 }
 
-void AdsManager::Describe(Engine::TypeBuilder<AdsManager>& t) { t.Base<Engine::Behaviour>(); }
+void AdsManager::Describe(Engine::TypeBuilder<AdsManager>& t) {
+    t.Base<Engine::Behaviour>();
+}
 
-AdsManager* AdsManager::instance() { return InstanceRef().Get(); }
+AdsManager* AdsManager::instance() {
+    return InstanceRef().Get();
+}
 
 AdsManager& AdsManager::Ensure() {
     if (AdsManager* existing = instance()) return *existing;
@@ -98,11 +110,16 @@ void AdsManager::Callback(const std::string& message) {
         Event AdsManager::*event;
     };
     static const Row rows[] = {
-        {INIT_SUCCEED, &AdsManager::onInitAdsSucceed},     {INIT_FAIL, &AdsManager::onInitAdsFailed},
-        {REWARD_REQUESTING, &AdsManager::onRewardRequest}, {REWARD_LOADED, &AdsManager::onRewardLoaded},
-        {REWARD_FAILED, &AdsManager::onRewardLoadFialed},  {REWARD_OPEN, &AdsManager::onRewardOpen},
-        {REWARD_CLOSE, &AdsManager::onRewardInterrupt},    {REWARD_PLAY_ERROR, &AdsManager::onRewardPlayError},
-        {REWARD_COMPLETE, &AdsManager::onRewardComplete},  {REWARD_CLICK, &AdsManager::onRewardClick},
+        {INIT_SUCCEED, &AdsManager::onInitAdsSucceed},
+        {INIT_FAIL, &AdsManager::onInitAdsFailed},
+        {REWARD_REQUESTING, &AdsManager::onRewardRequest},
+        {REWARD_LOADED, &AdsManager::onRewardLoaded},
+        {REWARD_FAILED, &AdsManager::onRewardLoadFialed},
+        {REWARD_OPEN, &AdsManager::onRewardOpen},
+        {REWARD_CLOSE, &AdsManager::onRewardInterrupt},
+        {REWARD_PLAY_ERROR, &AdsManager::onRewardPlayError},
+        {REWARD_COMPLETE, &AdsManager::onRewardComplete},
+        {REWARD_CLICK, &AdsManager::onRewardClick},
     };
     if (message == INIT_SUCCEED) isInitAdsSucceed = true;
     if (message == INIT_FAIL) isInitAdsSucceed = false;
@@ -137,18 +154,26 @@ void AdsManager::CancelRewardRequest() {
 
 void AdsManager::Subscribe() {
     using H = Engine::Delegate<void()>;
-    onRewardComplete.AddUnique(H::Keyed(kCompleteKey, [this] { OnPendingComplete(); }, this));
-    onRewardLoadFialed.AddUnique(H::Keyed(kFailedKey, [this] { OnPendingFailed(); }, this));
-    onRewardInterrupt.AddUnique(H::Keyed(kInterruptKey, [this] { OnPendingInterrupt(); }, this));
-    onRewardOpen.AddUnique(H::Keyed(kOpenKey, [this] { OnPendingOpen(); }, this));
+    onRewardComplete.AddUnique(H::Keyed(
+        kCompleteKey, [this] { OnPendingComplete(); }, this));
+    onRewardLoadFialed.AddUnique(H::Keyed(
+        kFailedKey, [this] { OnPendingFailed(); }, this));
+    onRewardInterrupt.AddUnique(H::Keyed(
+        kInterruptKey, [this] { OnPendingInterrupt(); }, this));
+    onRewardOpen.AddUnique(H::Keyed(
+        kOpenKey, [this] { OnPendingOpen(); }, this));
 }
 
 void AdsManager::Unsubscribe() {
     using H = Engine::Delegate<void()>;
-    onRewardComplete.Remove(H::Keyed(kCompleteKey, [] {}, this));
-    onRewardLoadFialed.Remove(H::Keyed(kFailedKey, [] {}, this));
-    onRewardInterrupt.Remove(H::Keyed(kInterruptKey, [] {}, this));
-    onRewardOpen.Remove(H::Keyed(kOpenKey, [] {}, this));
+    onRewardComplete.Remove(H::Keyed(
+        kCompleteKey, [] {}, this));
+    onRewardLoadFialed.Remove(H::Keyed(
+        kFailedKey, [] {}, this));
+    onRewardInterrupt.Remove(H::Keyed(
+        kInterruptKey, [] {}, this));
+    onRewardOpen.Remove(H::Keyed(
+        kOpenKey, [] {}, this));
 }
 
 void AdsManager::Finish(RewardOutcome outcome) {
@@ -168,9 +193,15 @@ void AdsManager::Finish(RewardOutcome outcome) {
     }
 }
 
-void AdsManager::OnPendingComplete() { Finish(RewardOutcome::Complete); }
-void AdsManager::OnPendingFailed() { Finish(RewardOutcome::Failed); }
-void AdsManager::OnPendingInterrupt() { Finish(RewardOutcome::Interrupted); }
+void AdsManager::OnPendingComplete() {
+    Finish(RewardOutcome::Complete);
+}
+void AdsManager::OnPendingFailed() {
+    Finish(RewardOutcome::Failed);
+}
+void AdsManager::OnPendingInterrupt() {
+    Finish(RewardOutcome::Interrupted);
+}
 void AdsManager::OnPendingOpen() {
     if (pending_.active) pending_.deadline = Engine::Time::unscaledTime() + kRewardGuardSeconds;
 }
@@ -182,9 +213,9 @@ void AdsManager::Update() {
         return;
     }
     if (Engine::Time::unscaledTime() >= pending_.deadline) {
-        Engine::Log::Warning("AdsManager", Engine::Log::Cat("no answer for the rewarded video of '",
-                                                            pending_.placement, "' within ", kRewardGuardSeconds,
-                                                            " s; given up"));
+        Engine::Log::Warning("AdsManager",
+                             Engine::Log::Cat("no answer for the rewarded video of '", pending_.placement,
+                                              "' within ", kRewardGuardSeconds, " s; given up"));
         Finish(RewardOutcome::TimedOut);
     }
 }

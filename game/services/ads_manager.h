@@ -55,7 +55,7 @@ enum class RewardOutcome { Complete, Failed, Interrupted, TimedOut };
 const char* ToString(RewardOutcome outcome);
 
 class AdsManager : public Engine::Behaviour {
-public:
+  public:
     static constexpr const char* kObjectName = "AdsManager";
     static constexpr const char* kCallbackMethod = "Callback";
     // Longest wait, in unscaled seconds, for a rewarded video's outcome (from the request, and
@@ -109,7 +109,7 @@ public:
 
     static void Describe(Engine::TypeBuilder<AdsManager>& t);
 
-private:
+  private:
     void Subscribe();
     void Unsubscribe();
     void Finish(RewardOutcome outcome);

@@ -29,13 +29,27 @@ void AppendJsonString(std::string& out, const std::string& s) {
     out += '"';
     for (unsigned char c : s) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20) {
                     char u[8];
@@ -73,7 +87,8 @@ PluginMgr* PluginMgr::Ensure() {
 bool PluginMgr::Allowed(const std::string& path) const {
     if (path.empty()) return false;
     if (!allowedFolder.empty() && !Engine::Paths::IsInside(path, allowedFolder)) {
-        Engine::Log::Error("PluginMgr", Engine::Log::Cat("refused '", path, "': it lies outside '", allowedFolder, "'"));
+        Engine::Log::Error("PluginMgr",
+                           Engine::Log::Cat("refused '", path, "': it lies outside '", allowedFolder, "'"));
         return false;
     }
     if (!Engine::FileSystem::IsFile(path)) {
@@ -98,15 +113,16 @@ bool PluginMgr::ShareImage(const std::string& imagePath) {
     return true;
 }
 
-bool PluginMgr::SaveMedia(const std::string& filePath, ZorbSDK::MediaType mediaType, std::function<void()> successCb) {
+bool PluginMgr::SaveMedia(const std::string& filePath, ZorbSDK::MediaType mediaType,
+                          std::function<void()> successCb) {
     if (!Allowed(filePath)) return false;
     Fun::Log(Engine::Log::Cat("SaveMedia Run,FilePath=", filePath));
     MakeoverLinks::LogCustomEvent("ClickSave", {});
     SaveSuccessCb = std::move(successCb);
     Engine::Host().Call({Engine::HostTarget::Activity,
                          "saveToAlbum",
-                         {std::string(ObjectName), std::string("SaveMediaFinishCb"), Engine::HostHandle{"context"},
-                          filePath, static_cast<int32_t>(mediaType)}});
+                         {std::string(ObjectName), std::string("SaveMediaFinishCb"),
+                          Engine::HostHandle{"context"}, filePath, static_cast<int32_t>(mediaType)}});
     return true;
 }
 
@@ -119,7 +135,9 @@ void PluginMgr::SaveMediaFinishCb(const std::string& code) {
     }
 }
 
-void PluginMgr::ShareImageCb() { Fun::Log("ShareImageCb"); }
+void PluginMgr::ShareImageCb() {
+    Fun::Log("ShareImageCb");
+}
 
 void PluginMgr::ShareTargetCb(const std::string& target) {
     if (target.empty()) return;

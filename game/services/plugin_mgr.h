@@ -49,7 +49,8 @@ class PluginMgr : public ZuSingleMono<PluginMgr> {
 
     // Both return false (and log) when the path is refused; true once the host was called.
     bool ShareImage(const std::string& imagePath);
-    bool SaveMedia(const std::string& filePath, ZorbSDK::MediaType mediaType, std::function<void()> successCb);
+    bool SaveMedia(const std::string& filePath, ZorbSDK::MediaType mediaType,
+                   std::function<void()> successCb);
 
     void SaveMediaFinishCb(const std::string& code);
     void ShareImageCb();

@@ -47,10 +47,12 @@ ENGINE_ON_LOAD {
 }
 
 using Strings = std::vector<std::string>;
-HostCall Activity(std::string method, Engine::HostValue arg) { return {HostTarget::Activity, std::move(method), {arg}}; }
+HostCall Activity(std::string method, Engine::HostValue arg) {
+    return {HostTarget::Activity, std::move(method), {arg}};
+}
 
 class DesktopPanelsTest : public TestSupport::EngineTest {
-protected:
+  protected:
     DesktopPanelsTest() {
         Engine::UISystem::Current().SetScreenSizeOverride({1080, 1920});
         DesktopPanels::Instance().Reset();
@@ -65,8 +67,8 @@ protected:
         for (const char* name : {"LevelFinishUI", "QuitGameUI", "DIYWindowUI", "SettingUI"}) {
             auto* o = Engine::SceneObject::Create(name);
             o->Add<PanelReceiver>()->got = &got;
-            for (const char* m :
-                 {"AndroidCallBack", "OnClickBtnConfirm", "OnClickCancelBtn", "SettingUIOnShow", "SettingUIOnHide"})
+            for (const char* m : {"AndroidCallBack", "OnClickBtnConfirm", "OnClickCancelBtn",
+                                  "SettingUIOnShow", "SettingUIOnHide"})
                 Engine::Host().AllowMessage(name, m);
         }
     }
@@ -105,12 +107,18 @@ struct DialogCase {
 
 TEST_F(DesktopPanelsTest, EachDialogsButtonsAnswerWithTheHostsMessages) {
     const std::vector<DialogCase> cases = {
-        {"scores", Activity("showScorePop", Strings{"Lipstick", "92", "Blush", "55"}), "score",
+        {"scores",
+         Activity("showScorePop", Strings{"Lipstick", "92", "Blush", "55"}),
+         "score",
          {"LevelFinishUI.AndroidCallBack"}},
         {"no scores", Activity("showNoScorePop", Strings{}), "noScore", {"LevelFinishUI.AndroidCallBack"}},
-        {"quit", Activity("onEditHomeBtnClick", Strings{"normal"}), "quit",
+        {"quit",
+         Activity("onEditHomeBtnClick", Strings{"normal"}),
+         "quit",
          {"QuitGameUI.OnClickBtnConfirm", "QuitGameUI.OnClickCancelBtn"}},
-        {"DIY quit", Activity("onEditHomeBtnClick", Strings{"diy"}), "diyQuit",
+        {"DIY quit",
+         Activity("onEditHomeBtnClick", Strings{"diy"}),
+         "diyQuit",
          {"DIYWindowUI.OnClickBtnConfirm", "DIYWindowUI.OnClickCancelBtn"}},
     };
     for (const DialogCase& c : cases) {

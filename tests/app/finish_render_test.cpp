@@ -41,7 +41,7 @@ namespace {
 constexpr int W = 540, H = 960;  // half the reference size keeps the frames cheap
 
 class FinishRenderTest : public CoreTesting::CoreTest {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(RenderTestSupport::StartHeadless(W, H));
         const std::string content = std::string(GD_BINARY_DIR) + "/content";
@@ -93,7 +93,8 @@ protected:
 };
 
 TEST_F(FinishRenderTest, TheScorePopupIsACardWithItsRowsAndANextButton) {
-    Engine::Host().Call({Engine::HostTarget::Activity, "showScorePop", {Strings{"Lipstick", "92", "Blush", "55"}}});
+    Engine::Host().Call(
+        {Engine::HostTarget::Activity, "showScorePop", {Strings{"Lipstick", "92", "Blush", "55"}}});
     FramesFor(0.4);
     Shot("host_score_popup");
     EXPECT_LT(At(40, 40).r, 200) << "the dim over the game";

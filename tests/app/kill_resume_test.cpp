@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 // The game as a child whose output (stdout and stderr) is read line by line.
 class GameProcess {
-public:
+  public:
     explicit GameProcess(std::vector<std::string> args) {
         int fds[2];
         if (pipe(fds) != 0) return;
@@ -61,7 +61,8 @@ public:
                 log_ += line + "\n";
                 if (line.find(text) != std::string::npos) return true;
             }
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0) return false;
             pollfd p{out_, POLLIN, 0};
             if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
@@ -81,7 +82,7 @@ public:
 
     const std::string& log() const { return log_; }
 
-private:
+  private:
     pid_t pid_ = -1;
     int out_ = -1;
     std::string pending_, log_;
@@ -108,7 +109,8 @@ TEST(KillResumeTest, AKilledGameResumesAtTheLevelItHadReached) {
     ASSERT_TRUE(second.started());
     ASSERT_TRUE(second.WaitForLine("CanvasController: 'Ava' level ", kSecondsToLevelTwo)) << second.log();
     EXPECT_NE(second.log().find("'Ava' level 2, tool 1:"), std::string::npos)
-        << "the new run did not start at level 2:\n" << second.log();
+        << "the new run did not start at level 2:\n"
+        << second.log();
     EXPECT_EQ(second.log().find("'Ava' level 1,"), std::string::npos) << second.log();
     second.Kill();
     fs::remove_all(data);

@@ -38,14 +38,18 @@ LogCapture::LogCapture() {
     });
 }
 
-LogCapture::~LogCapture() { Engine::Log::RemoveSink(sink_); }
+LogCapture::~LogCapture() {
+    Engine::Log::RemoveSink(sink_);
+}
 
 std::vector<std::string> LogCapture::Lines() const {
     std::lock_guard lock(mutex_);
     return lines_;
 }
 
-bool LogCapture::Contains(const std::string& text) const { return Count(text) > 0; }
+bool LogCapture::Contains(const std::string& text) const {
+    return Count(text) > 0;
+}
 
 int LogCapture::Count(const std::string& text) const {
     std::lock_guard lock(mutex_);
@@ -67,9 +71,13 @@ EngineTest::EngineTest() : runtime_(std::make_unique<Engine::Runtime>()) {
     runtime_->scenes().LoadScene("Test");
 }
 
-EngineTest::~EngineTest() { runtime_.reset(); }
+EngineTest::~EngineTest() {
+    runtime_.reset();
+}
 
-void EngineTest::Frames(int n, double dt) { runtime_->RunFrames(n, dt); }
+void EngineTest::Frames(int n, double dt) {
+    runtime_->RunFrames(n, dt);
+}
 
 void EngineTest::FramesFor(double seconds, double dt) {
     int n = static_cast<int>(std::ceil(seconds / dt - 1e-9));

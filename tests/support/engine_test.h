@@ -15,19 +15,19 @@ namespace TestSupport {
 
 // A folder of its own under the system temp dir, removed when the test ends.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     const std::string& path() const { return path_; }
     std::string File(const std::string& name) const { return path_ + "/" + name; }
 
-private:
+  private:
     std::string path_;
 };
 
 // Collects every log line written while it lives.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     std::vector<std::string> Lines() const;
@@ -35,14 +35,14 @@ public:
     int Count(const std::string& text) const;
     void Clear();
 
-private:
+  private:
     int sink_;
     mutable std::mutex mutex_;
     std::vector<std::string> lines_;
 };
 
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     EngineTest();
     ~EngineTest() override;
     // Runs n frames of dt seconds each (default 1/60 s).

@@ -66,21 +66,29 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-        if (a == "--name") name = value();
-        else if (a == "--out") outDir = value();
-        else if (a == "--meta") metaPath = value();
-        else if (a == "--max-size") maxSize = std::atoi(value().c_str());
-        else if (a == "--padding") padding = std::atoi(value().c_str());
-        else inputs.push_back(a);
+        if (a == "--name")
+            name = value();
+        else if (a == "--out")
+            outDir = value();
+        else if (a == "--meta")
+            metaPath = value();
+        else if (a == "--max-size")
+            maxSize = std::atoi(value().c_str());
+        else if (a == "--padding")
+            padding = std::atoi(value().c_str());
+        else
+            inputs.push_back(a);
     }
     if (name.empty() || outDir.empty() || inputs.empty() || maxSize <= 0 || padding < 0)
-        return Fail("usage: atlas_packer --name N --out DIR [--max-size S] [--padding P] [--meta F] files...");
+        return Fail(
+            "usage: atlas_packer --name N --out DIR [--max-size S] [--padding P] [--meta F] files...");
 
     nlohmann::json meta = nlohmann::json::object();
     if (!metaPath.empty() && fs::exists(metaPath)) {
         std::ifstream in(metaPath);
         meta = nlohmann::json::parse(in, nullptr, false);
-        if (meta.is_discarded() || !meta.is_object()) return Fail("meta file " + metaPath + " is not a JSON object");
+        if (meta.is_discarded() || !meta.is_object())
+            return Fail("meta file " + metaPath + " is not a JSON object");
     }
 
     std::vector<Image> images(inputs.size());
@@ -93,7 +101,8 @@ int main(int argc, char** argv) {
     }
     std::vector<AtlasPacker::PageSize> pages = AtlasPacker::Pack(items, maxSize, padding);
     for (auto& it : items)
-        if (it.page < 0) return Fail("sprite " + it.name + " does not fit a page of " + std::to_string(maxSize));
+        if (it.page < 0)
+            return Fail("sprite " + it.name + " does not fit a page of " + std::to_string(maxSize));
 
     std::vector<Image> out(pages.size());
     for (size_t p = 0; p < pages.size(); ++p) {
@@ -106,7 +115,8 @@ int main(int argc, char** argv) {
         Image& page = out[it.page];
         for (int row = 0; row < it.height; ++row)
             std::memcpy(&page.rgba[(static_cast<size_t>(it.y + row) * page.width + it.x) * 4],
-                        &images[i].rgba[static_cast<size_t>(row) * it.width * 4], static_cast<size_t>(it.width) * 4);
+                        &images[i].rgba[static_cast<size_t>(row) * it.width * 4],
+                        static_cast<size_t>(it.width) * 4);
     }
 
     fs::create_directories(outDir);
@@ -120,10 +130,12 @@ int main(int argc, char** argv) {
     atlas["sprites"] = nlohmann::json::array();
     std::vector<size_t> byName(items.size());
     for (size_t i = 0; i < items.size(); ++i) byName[i] = i;
-    std::sort(byName.begin(), byName.end(), [&](size_t a, size_t b) { return items[a].name < items[b].name; });
+    std::sort(byName.begin(), byName.end(),
+              [&](size_t a, size_t b) { return items[a].name < items[b].name; });
     for (size_t i : byName) {
         const auto& it = items[i];
-        nlohmann::json s = {{"name", it.name}, {"page", it.page}, {"rect", {it.x, it.y, it.width, it.height}}};
+        nlohmann::json s = {
+            {"name", it.name}, {"page", it.page}, {"rect", {it.x, it.y, it.width, it.height}}};
         if (meta.contains(it.name)) {
             const auto& m = meta[it.name];
             if (m.contains("pivot")) s["pivot"] = m["pivot"];

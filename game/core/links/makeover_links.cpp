@@ -189,7 +189,8 @@ void MakeoverLinks::DiyHilightItem(int step) {
     CallVoid<int>("MainUI.diytitleUi.HilightItem", hooks().diyHilightItem, step);
 }
 int MakeoverLinks::IconMatchLevel(const std::string& iconName) {
-    return Call<int, const std::string&>("TaskDataModel.curTaskMatchItemData", hooks().iconMatchLevel, 0, iconName);
+    return Call<int, const std::string&>("TaskDataModel.curTaskMatchItemData", hooks().iconMatchLevel, 0,
+                                         iconName);
 }
 void MakeoverLinks::SaveTempScore(const std::string& iconName) {
     CallVoid<const std::string&>("TaskDataModel.SaveTempScore", hooks().saveTempScore, iconName);
@@ -213,8 +214,8 @@ void MakeoverLinks::SetCanNextTool(bool on) {
     CallVoid<bool>("MainUI.isCanNextTool", hooks().setCanNextTool, on);
 }
 void MakeoverLinks::SetStepIcon(const std::string& toolName, const std::string& iconName) {
-    CallVoid<const std::string&, const std::string&>("MainUI.titleUI step icon", hooks().setStepIcon, toolName,
-                                                     iconName);
+    CallVoid<const std::string&, const std::string&>("MainUI.titleUI step icon", hooks().setStepIcon,
+                                                     toolName, iconName);
 }
 void MakeoverLinks::SetGuidePicture(const std::string& name) {
     CallVoid<const std::string&>("GuidePanelUI.guideImage", hooks().setGuidePicture, name);

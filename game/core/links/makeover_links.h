@@ -59,16 +59,16 @@ class MakeoverLinks {
         std::function<void()> closeGuidePanel;
         std::function<void(const std::string& text)> showSingleBtnPopup;
         // The HUD, continued.
-        std::function<bool()> isReturnTool;                // MainUI.isReturnTool
-        std::function<void()> showUnlockAllTool;           // MainUI.ShowUnLockAllToolTool()
-        std::function<void(int step)> diyHilightItem;      // the DIY bar's current step
+        std::function<bool()> isReturnTool;            // MainUI.isReturnTool
+        std::function<void()> showUnlockAllTool;       // MainUI.ShowUnLockAllToolTool()
+        std::function<void(int step)> diyHilightItem;  // the DIY bar's current step
         // The task's scoring: how well a style matches (3 high, 2 moderate, 1 low, 0 not listed)
         // and the style strip's pending pick.
         std::function<int(const std::string& iconName)> iconMatchLevel;
         std::function<void(const std::string& iconName)> saveTempScore;
         std::function<void()> removeTempScore;
         // The tools' input guard: presses are taken only while it is on and off the HUD.
-        std::function<bool()> mouseButtonOnUse;      // SettingUI.GetMouseButtonOnUse
+        std::function<bool()> mouseButtonOnUse;       // SettingUI.GetMouseButtonOnUse
         std::function<bool()> isPointerOverUIObject;  // SettingUI.IsPointerOverUIObject()
         // Haptics (VibrateTest): one 50 ms pulse as a tool attaches to or finishes on its
         // target; a run of 30 ms pulses every 0.02 s of game time for `seconds` while a tool

@@ -10,7 +10,9 @@
 
 namespace {
 
-void Missing(const char* name) { Engine::Log::Info("Screens", Engine::Log::Cat(name, " is not available")); }
+void Missing(const char* name) {
+    Engine::Log::Info("Screens", Engine::Log::Cat(name, " is not available"));
+}
 
 template <class R, class F>
 R Guard(const char* name, R fallback, F&& f) {
@@ -40,7 +42,9 @@ ScreenLinks::Hooks& ScreenLinks::hooks() {
     return h;
 }
 
-void ScreenLinks::ResetForTests() { hooks() = Hooks{}; }
+void ScreenLinks::ResetForTests() {
+    hooks() = Hooks{};
+}
 
 void ScreenLinks::InvokeAndroidMethod(const std::string& method, std::vector<Engine::HostValue> args) {
     if (const auto& fn = hooks().invokeAndroidMethod) {
@@ -67,21 +71,33 @@ void ScreenLinks::LogCustomEvent(const std::string& eventName, const EventValues
     Fun::Log(line);
 }
 
-void ScreenLinks::SetVibrateOn(bool on) { CallOrLog("VibrateTest.VibrateOn", hooks().setVibrateOn, on); }
-void ScreenLinks::OpenPrivacyPolicy() { CallOrLog("PravicyPanel.OnClickPrivacyPolicyButton", hooks().openPrivacyPolicy); }
+void ScreenLinks::SetVibrateOn(bool on) {
+    CallOrLog("VibrateTest.VibrateOn", hooks().setVibrateOn, on);
+}
+void ScreenLinks::OpenPrivacyPolicy() {
+    CallOrLog("PravicyPanel.OnClickPrivacyPolicyButton", hooks().openPrivacyPolicy);
+}
 void ScreenLinks::OpenServiceAgreement() {
     CallOrLog("PravicyPanel.OnClickServiceAgreementButton", hooks().openServiceAgreement);
 }
-void ScreenLinks::LoadDIYProgress() { CallOrLog("CanvasController.LoadDIYProgress", hooks().loadDIYProgress); }
-void ScreenLinks::SetIsDIY(bool isDIY) { CallOrLog("CanvasController.isDIY", hooks().setIsDIY, isDIY); }
-void ScreenLinks::OnBackToMain() { CallOrLog("CanvasController.OnBackToMain", hooks().onBackToMain); }
+void ScreenLinks::LoadDIYProgress() {
+    CallOrLog("CanvasController.LoadDIYProgress", hooks().loadDIYProgress);
+}
+void ScreenLinks::SetIsDIY(bool isDIY) {
+    CallOrLog("CanvasController.isDIY", hooks().setIsDIY, isDIY);
+}
+void ScreenLinks::OnBackToMain() {
+    CallOrLog("CanvasController.OnBackToMain", hooks().onBackToMain);
+}
 void ScreenLinks::SetCurDIYToolIndex(int index) {
     CallOrLog("CanvasController.curDIYToolIndex", hooks().setCurDIYToolIndex, index);
 }
 void ScreenLinks::LoadDIYCharacterFromIndex(int index) {
     CallOrLog("CanvasController.LoadDIYCharacterFromIndex", hooks().loadDIYCharacterFromIndex, index);
 }
-void ScreenLinks::ResetToolFinish() { CallOrLog("ToolBase.ResetAll", hooks().resetToolFinish); }
+void ScreenLinks::ResetToolFinish() {
+    CallOrLog("ToolBase.ResetAll", hooks().resetToolFinish);
+}
 
 std::string ScreenLinks::CurToolName() {
     const auto& fn = hooks().curToolName;
@@ -106,7 +122,10 @@ std::optional<VivoZa::Scripts::Model::ChannelConfig> ScreenLinks::ChannelRecord(
         Missing("ConfigMgr channel record");
         return std::nullopt;
     }
-    return Guard("channelRecord", std::optional<VivoZa::Scripts::Model::ChannelConfig>(), [&] { return fn(); });
+    return Guard("channelRecord", std::optional<VivoZa::Scripts::Model::ChannelConfig>(),
+                 [&] { return fn(); });
 }
 
-void ScreenLinks::OpenGalleryUI() { CallOrLog("openGalleryUI", hooks().openGalleryUI); }
+void ScreenLinks::OpenGalleryUI() {
+    CallOrLog("openGalleryUI", hooks().openGalleryUI);
+}

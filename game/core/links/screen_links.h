@@ -26,14 +26,15 @@ class Sprite;
 }
 
 class ScreenLinks {
-public:
+  public:
     using EventValues = std::vector<std::pair<std::string, double>>;
     struct Hooks {
-        std::function<void(const std::string& method, std::vector<Engine::HostValue> args)> invokeAndroidMethod;
+        std::function<void(const std::string& method, std::vector<Engine::HostValue> args)>
+            invokeAndroidMethod;
         std::function<void(const std::string& eventName, const EventValues& values)> logCustomEvent;
-        std::function<void(bool on)> setVibrateOn;  // the haptics switch
-        std::function<void()> openPrivacyPolicy;    // the privacy panel's policy link
-        std::function<void()> openServiceAgreement; // ... and its terms-of-use link
+        std::function<void(bool on)> setVibrateOn;   // the haptics switch
+        std::function<void()> openPrivacyPolicy;     // the privacy panel's policy link
+        std::function<void()> openServiceAgreement;  // ... and its terms-of-use link
         // The makeover controller.
         std::function<std::string()> curToolName;
         std::function<void()> loadDIYProgress;
@@ -44,7 +45,8 @@ public:
         // The tool base: clear the five finish flags and reset the tools' shared state.
         std::function<void()> resetToolFinish;
         // The asset loader: sprite `name` of the sprite group `group`.
-        std::function<std::shared_ptr<Engine::Sprite>(const std::string& group, const std::string& name)> loadSprite;
+        std::function<std::shared_ptr<Engine::Sprite>(const std::string& group, const std::string& name)>
+            loadSprite;
         // The configuration: the record of the channel the game runs in.
         std::function<std::optional<VivoZa::Scripts::Model::ChannelConfig>()> channelRecord;
         // The gallery screen: open it (installed by the gallery's module; it has no class here).

@@ -64,10 +64,10 @@ class ContactTool : public ToolBase, public Engine::ICollisionHandler2D {
 
   protected:
     struct DragStyle {
-        bool guideOnPress = true;           // a press opens the finger guide
-        bool releaseClosesGuide = true;     // a release closes it
+        bool guideOnPress = true;                // a press opens the finger guide
+        bool releaseClosesGuide = true;          // a release closes it
         const char* releaseAnimation = nullptr;  // set looping on a drag's release
-        bool keepZ = false;                 // false: the dragged tool sits at z = 0
+        bool keepZ = false;                      // false: the dragged tool sits at z = 0
     };
     virtual DragStyle Style() const = 0;
     virtual bool CanDrag() const { return true; }

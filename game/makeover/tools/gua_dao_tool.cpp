@@ -10,7 +10,9 @@
 ENGINE_COMPONENT(GuaDaoTool, "GuaDaoTool")
 
 void GuaDaoTool::Describe(Engine::TypeBuilder<GuaDaoTool>& t) {
-    t.Base<OneAreaPaintTool>().Field("DragOffset", &GuaDaoTool::DragOffset).Field("sound", &GuaDaoTool::sound);
+    t.Base<OneAreaPaintTool>()
+        .Field("DragOffset", &GuaDaoTool::DragOffset)
+        .Field("sound", &GuaDaoTool::sound);
 }
 
 Engine::SpriteRenderer* GuaDaoTool::PaintLayer() const {

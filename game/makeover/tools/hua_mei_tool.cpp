@@ -63,8 +63,8 @@ void HuaMeiTool::InitTool(const ToolInfo*) {
 
 void HuaMeiTool::OnSelectCallback(int stripIndex) {
     if (MakeoverLinks::IsReturnTool()) MakeoverLinks::SetCanNextTool(false);
-    const int v =
-        StylePick::VariantIndex(stripIndex, hdCount, static_cast<int>(Variants().size()), StylePick::ShowHoliday());
+    const int v = StylePick::VariantIndex(stripIndex, hdCount, static_cast<int>(Variants().size()),
+                                          StylePick::ShowHoliday());
     // The exit under way and whatever else the previous pick started stop here.
     ToolKit::KillOwnTweens(*this);
     seqMoveOut.Reset();

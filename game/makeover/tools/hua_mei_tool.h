@@ -23,12 +23,12 @@ class HuaMeiTool : public OneAreaPaintTool {
   public:
     static constexpr float kCameraScale = 1.6575f;
 
-    Engine::Vector3 DragOffset{0, 0, 0};  // template: tool position minus pointer position
+    Engine::Vector3 DragOffset{0, 0, 0};     // template: tool position minus pointer position
     Engine::Ref<DrawableExt> drawableErase;  // template: fed only in DIY mode
     int index = -1;                          // the applied variant
     int FinishCount = 0;                     // brows finished, 0 or 1
     std::shared_ptr<Engine::AudioClip> sound;
-    Engine::Ref<Engine::Tween> seqMoveOut;   // the running exit
+    Engine::Ref<Engine::Tween> seqMoveOut;  // the running exit
 
     void InitTool(const ToolInfo* info) override;
     void OnSelectCallback(int index);

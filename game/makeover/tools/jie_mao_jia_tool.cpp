@@ -25,7 +25,8 @@ namespace {
 
 std::vector<std::string> Variants() {
     CanvasController* controller = CanvasController::Ins();
-    if (!controller || !controller->charDescModel || !controller->charDescModel->jiajiemao.xiaRight) return {};
+    if (!controller || !controller->charDescModel || !controller->charDescModel->jiajiemao.xiaRight)
+        return {};
     return *controller->charDescModel->jiajiemao.xiaRight;
 }
 
@@ -68,11 +69,12 @@ void JieMaoJiaTool::InitTool(const ToolInfo* info) {
 }
 
 void JieMaoJiaTool::OnSelectCallback(int index) {
-    const int v = StylePick::VariantIndex(index, hdCount, static_cast<int>(Variants().size()), StylePick::ShowHoliday());
+    const int v = StylePick::VariantIndex(index, hdCount, static_cast<int>(Variants().size()),
+                                          StylePick::ShowHoliday());
     if (layer) {
-        for (Engine::SpriteRenderer* r :
-             {layer->shangbanzhengjmRight.Get(), layer->shangbanzhengjmLeft.Get(), layer->shangzhengdajmRight.Get(),
-              layer->shangzhengdajmLeft.Get(), layer->xiajmRight.Get(), layer->xiajmLeft.Get()}) {
+        for (Engine::SpriteRenderer* r : {layer->shangbanzhengjmRight.Get(), layer->shangbanzhengjmLeft.Get(),
+                                          layer->shangzhengdajmRight.Get(), layer->shangzhengdajmLeft.Get(),
+                                          layer->xiajmRight.Get(), layer->xiajmLeft.Get()}) {
             ToolKit::SetShown(r, false);
             // A layer left waiting for a contact (drawn off) draws again whenever it is shown.
             if (r) r->SetEnabled(true);
@@ -96,7 +98,8 @@ void JieMaoJiaTool::OnSelectCallback(int index) {
     SetJiaJieMaoFinished(false);
     if (Engine::SceneObject* brush = jiemaoshua.Get()) {
         if (CanvasController* controller = CanvasController::Ins())
-            if (Engine::Transform* parent = controller->toolParent.Get()) brush->transform()->SetParent(parent);
+            if (Engine::Transform* parent = controller->toolParent.Get())
+                brush->transform()->SetParent(parent);
         brush->SetActive(false);
     }
 
@@ -113,7 +116,8 @@ void JieMaoJiaTool::OnSelectCallback(int index) {
 }
 
 void JieMaoJiaTool::_SelectDone() {
-    FocusOnLayer(layer && layer->yanpiRight ? layer->yanpiRight->transform() : nullptr, 1, nullptr, true, true);
+    FocusOnLayer(layer && layer->yanpiRight ? layer->yanpiRight->transform() : nullptr, 1, nullptr, true,
+                 true);
     HalfOpenUpEye();
     SetPaintOnRight();
     MoveIn();
@@ -137,7 +141,8 @@ void JieMaoJiaTool::SetPaintOnLeft() {
 }
 
 void JieMaoJiaTool::ShowTool(bool isShow) {
-    if (Engine::SkeletonAnimation* drawing = sceneObject()->Get<Engine::SkeletonAnimation>()) drawing->SetEnabled(isShow);
+    if (Engine::SkeletonAnimation* drawing = sceneObject()->Get<Engine::SkeletonAnimation>())
+        drawing->SetEnabled(isShow);
     if (auto* box = sceneObject()->Get<Engine::BoxCollider2D>()) box->SetEnabled(isShow);
 }
 
@@ -240,7 +245,9 @@ void JieMaoJiaTool::OnFinishJieMaoShua() {
     OpenUpEye();
     FocusReset(1, nullptr);
     ClearDotLineRect();
-    ToolKit::OwnMove(*this, nullptr, startPos, 1)->OnComplete(ToolKit::Bound(this, [this] { ReportFinish(); }));
+    ToolKit::OwnMove(*this, nullptr, startPos, 1)->OnComplete(ToolKit::Bound(this, [this] {
+        ReportFinish();
+    }));
 }
 
 // ---- the lash brush -----------------------------------------------------------------------------
@@ -269,7 +276,8 @@ void JieMaoShuaTool::InitTool(const ToolInfo* info) {
         if (const auto* receiver = std::any_cast<Engine::Ref<Engine::SceneObject>>(&(*info)[1]))
             onEndReceiver = *receiver;
     }
-    targetLayer = layer ? (isRight ? layer->xiajmRight : layer->xiajmLeft) : Engine::Ref<Engine::SpriteRenderer>();
+    targetLayer =
+        layer ? (isRight ? layer->xiajmRight : layer->xiajmLeft) : Engine::Ref<Engine::SpriteRenderer>();
     if (Engine::SpriteRenderer* lower = targetLayer.Get()) {
         animStartPos = SnapPoint(isRight, lower->transform()->position(), lower->bounds().width);
         ShowAsTarget(lower);

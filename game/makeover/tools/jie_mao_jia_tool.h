@@ -37,10 +37,10 @@ class JieMaoJiaTool : public ContactTool {
     static constexpr float kCameraScale = 1.6575f;
     static constexpr float kSoundRepeat = 0.264f;  // seconds between tries of the lash sound
 
-    Engine::Ref<Engine::SceneObject> jiemaoshua;  // template: the brush
-    Engine::Vector3 animStartPos{0, 0, 0};        // where the tool snaps to on the lid
-    Engine::Vector2 offset{0, 0};                 // template: pointer position minus tool position
-    int eyeIndex = 0;                             // 0 right eye, 1 left eye
+    Engine::Ref<Engine::SceneObject> jiemaoshua;      // template: the brush
+    Engine::Vector3 animStartPos{0, 0, 0};            // where the tool snaps to on the lid
+    Engine::Vector2 offset{0, 0};                     // template: pointer position minus tool position
+    int eyeIndex = 0;                                 // 0 right eye, 1 left eye
     Engine::Ref<Engine::SpriteRenderer> targetLayer;  // the upper lashes being placed
     std::shared_ptr<Engine::AudioClip> sound;
     Engine::Ref<Engine::Tween> seq;   // the arrival

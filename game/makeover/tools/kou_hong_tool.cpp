@@ -25,7 +25,9 @@ std::vector<std::string> Variants() {
 }  // namespace
 
 void KouHongTool::Describe(Engine::TypeBuilder<KouHongTool>& t) {
-    t.Base<OneAreaPaintTool>().Field("DragOffset", &KouHongTool::DragOffset).Field("sounds", &KouHongTool::sounds);
+    t.Base<OneAreaPaintTool>()
+        .Field("DragOffset", &KouHongTool::DragOffset)
+        .Field("sounds", &KouHongTool::sounds);
 }
 
 Engine::SpriteRenderer* KouHongTool::PaintLayer() const {
@@ -45,7 +47,8 @@ void KouHongTool::InitTool(const ToolInfo*) {
 }
 
 void KouHongTool::OnSelectCallback(int index) {
-    const int v = StylePick::VariantIndex(index, hdCount, static_cast<int>(Variants().size()), StylePick::ShowHoliday());
+    const int v = StylePick::VariantIndex(index, hdCount, static_cast<int>(Variants().size()),
+                                          StylePick::ShowHoliday());
     PlayAnimation("open", false);
     SetAnimationTimeScale(0);  // held on its first frame until the tool has arrived
     CanvasController* controller = CanvasController::Ins();
@@ -67,11 +70,12 @@ void KouHongTool::OnSelectCallback(int index) {
 
 void KouHongTool::_SelectDone(int index) {
     Engine::Sequence* apply = Engine::Sequence::Create();
-    apply->AppendCallback([this, index] {
-             ClearDotLineRect();
-             StylePick::StoreVariant("_kouhong_", index);
-             ToolBase::InitTool(nullptr);  // the binding now points at the new variant
-         })
+    apply
+        ->AppendCallback([this, index] {
+            ClearDotLineRect();
+            StylePick::StoreVariant("_kouhong_", index);
+            ToolBase::InitTool(nullptr);  // the binding now points at the new variant
+        })
         ->AppendCallback([this] {
             if (StylePick::PickOnly()) {
                 if (layer) SetShown(layer->kouhongzhang.Get(), true);
@@ -90,7 +94,8 @@ void KouHongTool::MoveIn() {
     transform()->SetPosition(startPos);
     MoveTool(endPos, 1)->OnComplete([this] {
         SetAnimationTimeScale(1);
-        if (AudioManager* audio = AudioManager::Ins()) audio->PlaySoundOnce(sounds.empty() ? nullptr : sounds[0]);
+        if (AudioManager* audio = AudioManager::Ins())
+            audio->PlaySoundOnce(sounds.empty() ? nullptr : sounds[0]);
         isReady = true;
         StylePick::SetCanChangeIcon(true);
     });

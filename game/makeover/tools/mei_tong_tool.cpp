@@ -21,7 +21,8 @@ namespace {
 
 std::vector<std::string> Variants() {
     CanvasController* controller = CanvasController::Ins();
-    if (!controller || !controller->charDescModel || !controller->charDescModel->yanbu.meitongRight) return {};
+    if (!controller || !controller->charDescModel || !controller->charDescModel->yanbu.meitongRight)
+        return {};
     return *controller->charDescModel->yanbu.meitongRight;
 }
 
@@ -93,7 +94,8 @@ void MeiTongTool::Start() {
 
 void MeiTongTool::OnSelectCallback(int index) {
     if (MakeoverLinks::IsReturnTool()) MakeoverLinks::SetCanNextTool(false);
-    const int v = StylePick::VariantIndex(index, hdCount, static_cast<int>(Variants().size()), StylePick::ShowHoliday());
+    const int v = StylePick::VariantIndex(index, hdCount, static_cast<int>(Variants().size()),
+                                          StylePick::ShowHoliday());
     ToolKit::KillOwnTweens(*this);
     Collided = false;
     isReady = false;
@@ -118,9 +120,9 @@ void MeiTongTool::OnSelectCallback(int index) {
         SetSpriteFrom(layer->meitongRight.Get());
         SetCircle(layer->yanQiuLeft.Get(), false);
     }
-    const bool play = !ToolKit::MainMode() ||
-                      (!MakeoverLinks::IsReturnTool() &&
-                       !MakeoverLinks::IsHudControlShown(MakeoverLinks::HudControl::NextLevelBtn));
+    const bool play =
+        !ToolKit::MainMode() || (!MakeoverLinks::IsReturnTool() &&
+                                 !MakeoverLinks::IsHudControlShown(MakeoverLinks::HudControl::NextLevelBtn));
     if (play) {
         ResetSide();
         MoveIn();
@@ -159,8 +161,8 @@ void MeiTongTool::MoveIn() {
     if (mustZoom) arrival->AppendInterval(1);
     arrival
         ->AppendCallback([this] {
-            FocusOnLayer(layer && layer->yanBaiRight ? layer->yanBaiRight->transform() : nullptr, 1, nullptr, true,
-                         true);
+            FocusOnLayer(layer && layer->yanBaiRight ? layer->yanBaiRight->transform() : nullptr, 1, nullptr,
+                         true, true);
         })
         ->AppendInterval(1)
         ->AppendCallback([this] {
@@ -204,7 +206,8 @@ void MeiTongTool::Finish() {
     if (FinishCounter == 1) {
         placing
             ->AppendCallback([this] {
-                transform()->SetPosition(PositionOf(layer ? layer->meitongRight.Get() : nullptr, transform()->position()));
+                transform()->SetPosition(
+                    PositionOf(layer ? layer->meitongRight.Get() : nullptr, transform()->position()));
             })
             ->Append(ToolKit::OwnScale(*this, kPlaceScale, 0.8f))
             ->AppendCallback([this] {
@@ -217,8 +220,8 @@ void MeiTongTool::Finish() {
                 if (layer) TakeSprite(layer->yanQiuRight.Get(), layer->meitongRight.Get());
                 MakeoverLinks::VibrateOnce();
                 transform()->SetLocalScale({kCarryScale, kCarryScale, kCarryScale});
-                FocusOnLayer(layer && layer->yanBaiLeft ? layer->yanBaiLeft->transform() : nullptr, 1, nullptr, true,
-                             true);
+                FocusOnLayer(layer && layer->yanBaiLeft ? layer->yanBaiLeft->transform() : nullptr, 1,
+                             nullptr, true, true);
             })
             ->AppendInterval(1)
             ->AppendCallback([this] {
@@ -236,7 +239,10 @@ void MeiTongTool::Finish() {
             ->AppendCallback([this] { Collided = false; });
     } else {
         ClearDotLineRect();
-        placing->Append(ToolKit::OwnMove(*this, nullptr, PositionOf(layer ? layer->meitongLeft.Get() : nullptr, transform()->position()), 0.1f))
+        placing
+            ->Append(ToolKit::OwnMove(
+                *this, nullptr,
+                PositionOf(layer ? layer->meitongLeft.Get() : nullptr, transform()->position()), 0.1f))
             ->Append(ToolKit::OwnScale(*this, kPlaceScale, 0.8f))
             ->AppendCallback([this] {
                 if (layer && layer->yanQiuLeft) {

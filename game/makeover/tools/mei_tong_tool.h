@@ -34,20 +34,20 @@ class Tween;
 class MeiTongTool : public ContactTool {
   public:
     static constexpr float kCameraScale = 1.6575f;
-    static constexpr Engine::Vector3 kArrivalStart{-10, -7, 0};    // local, under toolParent
-    static constexpr Engine::Vector3 kRightDone{-7, -8.5f, 0};      // where the tool waits after the right eye
-    static constexpr Engine::Vector3 kLeftDone{-10, -12.56f, 0};    // ... and after the left eye
-    static constexpr float kCarryScale = 2.2f;                       // the lens while carried
-    static constexpr float kPlaceScale = 1.8f;                       // the lens as it goes in
+    static constexpr Engine::Vector3 kArrivalStart{-10, -7, 0};   // local, under toolParent
+    static constexpr Engine::Vector3 kRightDone{-7, -8.5f, 0};    // where the tool waits after the right eye
+    static constexpr Engine::Vector3 kLeftDone{-10, -12.56f, 0};  // ... and after the left eye
+    static constexpr float kCarryScale = 2.2f;                    // the lens while carried
+    static constexpr float kPlaceScale = 1.8f;                    // the lens as it goes in
 
-    Engine::Ref<Engine::SceneObject> collider;            // the eyeball object touched last
-    Engine::Ref<Engine::SkeletonAnimation> MeiTongBox;   // the lens box (first child's skeleton)
-    Engine::Vector3 DragOffset{0, 0, 0};                  // template: tool position minus pointer position
-    int FinishCounter = 0;                                // eyes done, 0 to 2
-    bool Collided = false;                                // a placing runs: no dragging
-    std::shared_ptr<Engine::AudioClip> sound;             // template: the placing sound
-    Engine::Ref<Engine::Tween> seq;                       // the placing
-    Engine::Ref<Engine::Tween> moveInSeq;                 // the arrival
+    Engine::Ref<Engine::SceneObject> collider;          // the eyeball object touched last
+    Engine::Ref<Engine::SkeletonAnimation> MeiTongBox;  // the lens box (first child's skeleton)
+    Engine::Vector3 DragOffset{0, 0, 0};                // template: tool position minus pointer position
+    int FinishCounter = 0;                              // eyes done, 0 to 2
+    bool Collided = false;                              // a placing runs: no dragging
+    std::shared_ptr<Engine::AudioClip> sound;           // template: the placing sound
+    Engine::Ref<Engine::Tween> seq;                     // the placing
+    Engine::Ref<Engine::Tween> moveInSeq;               // the arrival
     // Template: where the box stands while the lens is fitted, local under toolParent.
     Engine::Vector3 boxPosition{-3.2f, -4.4f, 0};
 

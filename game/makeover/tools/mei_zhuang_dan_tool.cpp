@@ -128,7 +128,8 @@ void MeiZhuangDanTool::InitTool(const ToolInfo* info) {
         painter->InitPaint(layer->biziyinying.Get());
     std::vector<std::string> names = StylePick::StripNames(*this, Variants());
     if (names.size() > 1) {
-        StylePick::OpenStrip(names, "MeiZhuangDan", ToolKit::BoundPick(this, &MeiZhuangDanTool::OnSelectCallback));
+        StylePick::OpenStrip(names, "MeiZhuangDan",
+                             ToolKit::BoundPick(this, &MeiZhuangDanTool::OnSelectCallback));
         StylePick::SetCanChangeIcon(true);
     } else {
         OnSelectCallback(0);
@@ -144,13 +145,15 @@ void MeiZhuangDanTool::InitTool(const ToolInfo* info) {
 }
 
 void MeiZhuangDanTool::OnSelectCallback(int index) {
-    const int v = StylePick::VariantIndex(index, hdCount, static_cast<int>(Variants().size()), StylePick::ShowHoliday());
+    const int v = StylePick::VariantIndex(index, hdCount, static_cast<int>(Variants().size()),
+                                          StylePick::ShowHoliday());
     StylePick::StoreVariant("_meizhuangdan_", v);
     if (layer) ToolKit::SetShown(layer->biziyinying.Get(), false);
     ToolBase::InitTool(nullptr);  // the binding now names the chosen variant
     targetLayer = layer ? layer->biziyinying : Engine::Ref<Engine::SpriteRenderer>();
     ToolKit::EnsureBox(targetLayer.Get());
-    if (Engine::SpriteRenderer* target = targetLayer.Get()) FocusOnLayer(target->transform(), 1, nullptr, true, false);
+    if (Engine::SpriteRenderer* target = targetLayer.Get())
+        FocusOnLayer(target->transform(), 1, nullptr, true, false);
     FocusResize(kFocusScale, 1, nullptr);
     ParkPen();
     ShowLayer(targetLayer.Get());
@@ -174,7 +177,9 @@ void MeiZhuangDanTool::Attach() {
             MakeoverLinks::VibrateAuto(t / 2);
         })
         ->AppendInterval(t / 2)
-        ->AppendCallback([this, t] { StartRoutine(PaintingRoutine(t / 2, {0.8f, -0.5f})); })
+        ->AppendCallback([this, t] {
+            StartRoutine(PaintingRoutine(t / 2, {0.8f, -0.5f}));
+        })
         ->AppendInterval(t / 2)
         ->AppendCallback([this] { WayOut(); });
 }
@@ -228,7 +233,8 @@ void GaoGuangBiTool::OnSelectCallback(int index) {
     ToolBase::InitTool(nullptr);
     targetLayer = layer ? layer->bizigaoguang : Engine::Ref<Engine::SpriteRenderer>();
     ToolKit::EnsureBox(targetLayer.Get());
-    if (Engine::SpriteRenderer* target = targetLayer.Get()) FocusOnLayer(target->transform(), 1, nullptr, true, true);
+    if (Engine::SpriteRenderer* target = targetLayer.Get())
+        FocusOnLayer(target->transform(), 1, nullptr, true, true);
     FocusResize(kFocusScale, 1, nullptr);
     ShowLayer(targetLayer.Get());
     MoveIn();

@@ -36,8 +36,8 @@ class DrawableExt;
 class NoseTool : public ContactTool {
   public:
     Engine::Vector3 animStartPos{1.23f, -1.2f, 0};  // where the tool snaps to (set at the contact)
-    Engine::Vector2 offset{0, 0};                    // template: pointer position minus tool position
-    Engine::Ref<DrawableExt> drawable;               // the painter on the tool object
+    Engine::Vector2 offset{0, 0};                   // template: pointer position minus tool position
+    Engine::Ref<DrawableExt> drawable;              // the painter on the tool object
     std::shared_ptr<Engine::AudioClip> sound;
     Engine::Ref<Engine::SpriteRenderer> targetLayer;
     bool isTrggerEntered = false;  // the first contact has happened

@@ -101,7 +101,8 @@ void OneAreaPaintTool::SetAnimationTimeScale(float scale) {
 }
 
 bool OneAreaPaintTool::StartPainting(Engine::SpriteRenderer* target) {
-    if (Engine::Tween* exit = exit_.Get(); exit && exit->IsActive() && !exit->IsComplete()) exit->Complete(true);
+    if (Engine::Tween* exit = exit_.Get(); exit && exit->IsActive() && !exit->IsComplete())
+        exit->Complete(true);
     exit_.Reset();
     finishReported_ = false;
     drawable = sceneObject()->Get<DrawableExt>();
@@ -145,15 +146,14 @@ void OneAreaPaintTool::OpenBox(Engine::SkeletonAnimation* box, Engine::Vector3 l
 Engine::Tween* OneAreaPaintTool::FadeBox(Engine::SkeletonAnimation* box, float alpha, float duration) {
     if (!box) return nullptr;
     Engine::Ref<Engine::SkeletonAnimation> ref(box);
-    auto tween = Engine::Tween::To(
-        [ref] { return ref ? ref->color().a : 0.0f; },
-        [ref](float a) {
-            if (!ref) return;
-            Engine::Color tint = ref->color();
-            tint.a = a;
-            ref->SetColor(tint);
-        },
-        alpha, duration);
+    auto tween = Engine::Tween::To([ref] { return ref ? ref->color().a : 0.0f; },
+                                   [ref](float a) {
+                                       if (!ref) return;
+                                       Engine::Color tint = ref->color();
+                                       tint.a = a;
+                                       ref->SetColor(tint);
+                                   },
+                                   alpha, duration);
     tween->SetTarget(box->sceneObject());
     return tween;
 }

@@ -62,9 +62,9 @@ class OneAreaPaintTool : public ToolBase {
 
   protected:
     struct DragStyle {
-        bool guidePanel = false;              // a press opens the finger guide, a release closes it
-        const char* pressAnimation = nullptr; // set looping on the press
-        const char* holdAnimation = nullptr;  // set looping on every held frame
+        bool guidePanel = false;               // a press opens the finger guide, a release closes it
+        const char* pressAnimation = nullptr;  // set looping on the press
+        const char* holdAnimation = nullptr;   // set looping on every held frame
         const char* releaseAnimation = nullptr;
         bool releaseAnimationLoops = true;
         bool releaseStopsSound = true;  // false: only a passed coverage test stops the drag sound

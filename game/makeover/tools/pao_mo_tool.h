@@ -8,7 +8,7 @@
 
 class PaoMoTool : public OneAreaPaintTool {
   public:
-    Engine::Vector3 DragOffset{0, 0, 0};  // template: tool position minus pointer position
+    Engine::Vector3 DragOffset{0, 0, 0};       // template: tool position minus pointer position
     std::shared_ptr<Engine::AudioClip> sound;  // template: repeated while dragging
 
     void InitTool(const ToolInfo* info) override;

@@ -68,7 +68,8 @@ void PowderTool::MoveOut() {
     isReady = false;
     MoveTool(startPos, 1)->OnComplete([this] {
         HalfOpenUpEye();
-        if (Engine::SpriteRenderer* painted = PaintLayer()) painted->SetMaterial(PaintMaterials::Current().defaultMat);
+        if (Engine::SpriteRenderer* painted = PaintLayer())
+            painted->SetMaterial(PaintMaterials::Current().defaultMat);
         ReportFinish();
     });
 }

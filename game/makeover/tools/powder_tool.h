@@ -21,7 +21,7 @@ class SkeletonAnimation;
 class PowderTool : public OneAreaPaintTool {
   public:
     Engine::Ref<Engine::SkeletonAnimation> fenbingHe;  // template: the box
-    Engine::Vector2 offset{0, 0};                       // template: pointer position minus tool position
+    Engine::Vector2 offset{0, 0};                      // template: pointer position minus tool position
     std::shared_ptr<Engine::AudioClip> sound;          // template: the drag sound
 
     static constexpr Engine::Vector3 kBoxStart{-5, -6, 0};

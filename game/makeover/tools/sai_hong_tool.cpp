@@ -46,7 +46,8 @@ void SaiHongTool::InitTool(const ToolInfo*) {
 }
 
 void SaiHongTool::OnSelectCallback(int index) {
-    const int v = StylePick::VariantIndex(index, hdCount, static_cast<int>(Variants().size()), StylePick::ShowHoliday());
+    const int v = StylePick::VariantIndex(index, hdCount, static_cast<int>(Variants().size()),
+                                          StylePick::ShowHoliday());
     if (layer) SetShown(layer->saihong.Get(), false);
     StylePick::StoreVariant("_saihong_", v);
     ToolBase::InitTool(nullptr);  // the binding now points at the new variant
@@ -96,7 +97,8 @@ void SaiHongTool::MoveOut() {
     ClearDotLineRect();
     isReady = false;
     BeginExit(MoveTool(startPos, 1))->OnComplete([this] {
-        if (Engine::SpriteRenderer* painted = PaintLayer()) painted->SetMaterial(PaintMaterials::Current().defaultMat);
+        if (Engine::SpriteRenderer* painted = PaintLayer())
+            painted->SetMaterial(PaintMaterials::Current().defaultMat);
         Engine::Sequence::Create()->AppendCallback([this] { ReportFinish(); })->SetTarget(sceneObject());
     });
 }

@@ -23,7 +23,7 @@ class SkeletonAnimation;
 class SaiHongTool : public OneAreaPaintTool {
   public:
     Engine::Ref<Engine::SkeletonAnimation> saihongHe;  // template: the box
-    Engine::Vector2 offset{0, 0};                       // template: pointer position minus tool position
+    Engine::Vector2 offset{0, 0};                      // template: pointer position minus tool position
     std::shared_ptr<Engine::AudioClip> sound;
     Engine::Ref<Engine::Sequence> sequence;  // the running arrival
 

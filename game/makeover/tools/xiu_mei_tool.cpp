@@ -77,7 +77,8 @@ void BrowRazor::MoveWhenCollided() {
     const float dx = Side() == 0 ? -2.0f : 2.0f;
     const float t = AnimationDuration("action1");
     ToolKit::OwnSequence(*this)
-        ->Append(ToolKit::OwnMove(*this, nullptr, {at.x + dx, top - 4, 0}, 0.2f)->SetEase(Engine::Ease::Linear))
+        ->Append(
+            ToolKit::OwnMove(*this, nullptr, {at.x + dx, top - 4, 0}, 0.2f)->SetEase(Engine::Ease::Linear))
         ->AppendInterval(0.2f)
         ->AppendCallback([this, t] {
             MakeoverLinks::VibrateAuto(t);
@@ -106,7 +107,8 @@ void XiuMeiTool::InitTool(const ToolInfo* info) {
     if (Engine::SceneObject* left = XiuMeiDaoZuo.Get()) {
         left->SetActive(false);
         if (CanvasController* controller = CanvasController::Ins())
-            if (Engine::Transform* parent = controller->toolParent.Get()) left->transform()->SetParent(parent);
+            if (Engine::Transform* parent = controller->toolParent.Get())
+                left->transform()->SetParent(parent);
     }
     if (layer) {
         for (const auto& hairs : layer->xiumei) ShowObject(hairs.Get());

@@ -31,7 +31,7 @@ class BrowRazor : public ContactTool {
     bool Collided = false;                // shaving: the sound repeats, no dragging
     Engine::Vector3 DragOffset{0, 0, 0};  // template: added to the pointer while dragging
     std::shared_ptr<Engine::AudioClip> sound;
-    bool Dragging = true;                 // dragging allowed (until the contact)
+    bool Dragging = true;  // dragging allowed (until the contact)
 
     virtual void MoveIn() = 0;
     virtual void Finish() = 0;

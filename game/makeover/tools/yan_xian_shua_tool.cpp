@@ -33,7 +33,9 @@ void EndEyeFollow() {
 }  // namespace
 
 void YanXianShuaTool::Describe(Engine::TypeBuilder<YanXianShuaTool>& t) {
-    t.Base<OneAreaPaintTool>().Field("offset", &YanXianShuaTool::offset).Field("sound", &YanXianShuaTool::sound);
+    t.Base<OneAreaPaintTool>()
+        .Field("offset", &YanXianShuaTool::offset)
+        .Field("sound", &YanXianShuaTool::sound);
 }
 
 void YanXianShuaTool::InitTool(const ToolInfo*) {
@@ -46,14 +48,16 @@ void YanXianShuaTool::InitTool(const ToolInfo*) {
 }
 
 void YanXianShuaTool::OnSelectCallback(int index) {
-    const int v = StylePick::VariantIndex(index, hdCount, static_cast<int>(Variants().size()), StylePick::ShowHoliday());
+    const int v = StylePick::VariantIndex(index, hdCount, static_cast<int>(Variants().size()),
+                                          StylePick::ShowHoliday());
     ToolKit::KillOwnTweens(*this);
     isReady = false;
     isDragging = false;
     EndEyeFollow();
     if (layer) {
-        for (Engine::SpriteRenderer* r : {layer->zhengdayanxianRight.Get(), layer->zhengdayanxianLeft.Get(),
-                                          layer->banzhengyanxianRight.Get(), layer->banzhengyanxianLeft.Get()})
+        for (Engine::SpriteRenderer* r :
+             {layer->zhengdayanxianRight.Get(), layer->zhengdayanxianLeft.Get(),
+              layer->banzhengyanxianRight.Get(), layer->banzhengyanxianLeft.Get()})
             ToolKit::SetShown(r, false);
     }
     SetYanXianFinished(false);

@@ -20,7 +20,8 @@ namespace {
 
 std::vector<std::string> Variants() {
     CanvasController* controller = CanvasController::Ins();
-    if (!controller || !controller->charDescModel || !controller->charDescModel->yanying.biyanyingRight) return {};
+    if (!controller || !controller->charDescModel || !controller->charDescModel->yanying.biyanyingRight)
+        return {};
     return *controller->charDescModel->yanying.biyanyingRight;
 }
 
@@ -51,15 +52,16 @@ void YanYingTool::InitTool(const ToolInfo*) {
 
 void YanYingTool::OnSelectCallback(int index) {
     if (MakeoverLinks::IsReturnTool()) MakeoverLinks::SetCanNextTool(false);
-    const int v = StylePick::VariantIndex(index, hdCount, static_cast<int>(Variants().size()), StylePick::ShowHoliday());
+    const int v = StylePick::VariantIndex(index, hdCount, static_cast<int>(Variants().size()),
+                                          StylePick::ShowHoliday());
     // Whatever the previous pick started (an arrival, the switch to the left side) stops here.
     ToolKit::KillOwnTweens(*this);
     isReady = false;
     isDragging = false;
     if (layer) {
-        for (Engine::SpriteRenderer* r :
-             {layer->banzhengyanyingRight.Get(), layer->banzhengyanyingLeft.Get(), layer->zhengdayanyingRight.Get(),
-              layer->zhengdayanyingLeft.Get(), layer->biyanyingRight.Get(), layer->biyanyingLeft.Get()})
+        for (Engine::SpriteRenderer* r : {layer->banzhengyanyingRight.Get(), layer->banzhengyanyingLeft.Get(),
+                                          layer->zhengdayanyingRight.Get(), layer->zhengdayanyingLeft.Get(),
+                                          layer->biyanyingRight.Get(), layer->biyanyingLeft.Get()})
             ToolKit::SetShown(r, false);
     }
     SetYanYingFinished(false);
@@ -143,8 +145,8 @@ void YanYingTool::OnPainted() {
 void YanYingTool::SwitchToLeftEye() {
     const bool main = ToolKit::MainMode();
     if (main && layer) ToolKit::SetShown(layer->biyanyingRight.Get(), false);
-    FocusOnLayer(layer && layer->biyanyingLeft ? layer->biyanyingLeft->transform() : nullptr, 1, nullptr, false,
-                 true);
+    FocusOnLayer(layer && layer->biyanyingLeft ? layer->biyanyingLeft->transform() : nullptr, 1, nullptr,
+                 false, true);
     Engine::Sequence* sequence = ToolKit::OwnSequence(*this);
     sequence
         ->AppendCallback([this] {
@@ -168,7 +170,8 @@ void YanYingTool::SwitchToLeftEye() {
             }
             // The side to paint shows while it is painted (the eye state leaves it hidden).
             ToolKit::SetShown(targetLayer.Get(), true);
-            if (Engine::SpriteRenderer* target = targetLayer.Get()) LoadDotLineRect(target->transform(), true);
+            if (Engine::SpriteRenderer* target = targetLayer.Get())
+                LoadDotLineRect(target->transform(), true);
             StartPainting(targetLayer.Get());
             MoveIn();
         });
@@ -183,7 +186,8 @@ void YanYingTool::FinishPainting() {
         OpenUpEye();
         FocusReset(1, nullptr);
         ClearDotLineRect();
-        BeginExit(ToolKit::OwnMove(*this, nullptr, startPos, 1))
-            ->OnComplete(ToolKit::Bound(this, [this] { ReportFinish(); }));
+        BeginExit(ToolKit::OwnMove(*this, nullptr, startPos, 1))->OnComplete(ToolKit::Bound(this, [this] {
+            ReportFinish();
+        }));
     });
 }

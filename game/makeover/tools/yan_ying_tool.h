@@ -26,10 +26,10 @@ class YanYingTool : public OneAreaPaintTool {
   public:
     static constexpr float kCameraScale = 1.6575f;
 
-    Engine::Vector2 offset{0, 0};                    // template: pointer position minus tool position
+    Engine::Vector2 offset{0, 0};                     // template: pointer position minus tool position
     Engine::Ref<Engine::SpriteRenderer> targetLayer;  // the layer being painted
-    int eyeIndex = 0;                                // 0 right side, 1 left side
-    std::shared_ptr<Engine::AudioClip> sound;        // template: the drag sound
+    int eyeIndex = 0;                                 // 0 right side, 1 left side
+    std::shared_ptr<Engine::AudioClip> sound;         // template: the drag sound
 
     void InitTool(const ToolInfo* info) override;
     void OnSelectCallback(int index);

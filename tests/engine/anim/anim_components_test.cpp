@@ -28,8 +28,10 @@ TEST_F(AnimComponentsTest, ComponentsAreRegisteredWithTheirFields) {
         EXPECT_FALSE(type->isAbstract()) << name;
         EXPECT_TRUE(type->FindField("enabled")) << name;
     }
-    EXPECT_TRUE(ComponentRegistry::Find("SkeletonAnimation")->FindField("sortingOrder")) << "renderer fields come along";
-    EXPECT_TRUE(ComponentRegistry::Find("SkeletonGraphic")->FindField("color")) << "graphic fields come along";
+    EXPECT_TRUE(ComponentRegistry::Find("SkeletonAnimation")->FindField("sortingOrder"))
+        << "renderer fields come along";
+    EXPECT_TRUE(ComponentRegistry::Find("SkeletonGraphic")->FindField("color"))
+        << "graphic fields come along";
 
     auto c = ComponentRegistry::Create("ParticleSystem");
     auto* ps = dynamic_cast<ParticleSystem*>(c.get());
@@ -37,7 +39,8 @@ TEST_F(AnimComponentsTest, ComponentsAreRegisteredWithTheirFields) {
     const ComponentType* type = ComponentRegistry::Find("ParticleSystem");
     EXPECT_TRUE(type->FindField("rateOverTime")->Set(*ps, FieldValue(25.0f)));
     EXPECT_TRUE(type->FindField("startLifetime")->Set(*ps, FieldValue(Vector2{0.5f, 2})));
-    EXPECT_TRUE(type->FindField("bursts")->Set(*ps, FieldValue(FieldValue::List{FieldValue(Vector4{0.1f, 5, 2, 0.2f})})));
+    EXPECT_TRUE(type->FindField("bursts")->Set(
+        *ps, FieldValue(FieldValue::List{FieldValue(Vector4{0.1f, 5, 2, 0.2f})})));
     EXPECT_EQ(ps->emission.rateOverTime, 25.0f);
     EXPECT_EQ(ps->main.startLifetime, MinMax(0.5f, 2));
     ASSERT_EQ(ps->emission.bursts.size(), 1u);

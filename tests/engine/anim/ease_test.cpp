@@ -16,16 +16,36 @@ struct EaseCase {
 TEST(EaseTest, EndsAreExactAndHalfwayMatches) {
     const EaseCase cases[] = {
         {Ease::Linear, 0.5f},
-        {Ease::InSine, 1.0f - std::sqrt(0.5f)},  {Ease::OutSine, std::sqrt(0.5f)}, {Ease::InOutSine, 0.5f},
-        {Ease::InQuad, 0.25f},    {Ease::OutQuad, 0.75f},    {Ease::InOutQuad, 0.5f},
-        {Ease::InCubic, 0.125f},  {Ease::OutCubic, 0.875f},  {Ease::InOutCubic, 0.5f},
-        {Ease::InQuart, 0.0625f}, {Ease::OutQuart, 0.9375f}, {Ease::InOutQuart, 0.5f},
-        {Ease::InQuint, 0.03125f}, {Ease::OutQuint, 0.96875f}, {Ease::InOutQuint, 0.5f},
-        {Ease::InExpo, 0.03125f}, {Ease::OutExpo, 0.96875f}, {Ease::InOutExpo, 0.5f},
-        {Ease::InCirc, 1.0f - std::sqrt(0.75f)}, {Ease::OutCirc, std::sqrt(0.75f)}, {Ease::InOutCirc, 0.5f},
-        {Ease::InElastic, -0.015625f}, {Ease::OutElastic, 1.015625f}, {Ease::InOutElastic, 0.5f},
-        {Ease::InBack, -0.0876975f}, {Ease::OutBack, 1.0876975f}, {Ease::InOutBack, 0.5f},
-        {Ease::InBounce, 0.234375f}, {Ease::OutBounce, 0.765625f}, {Ease::InOutBounce, 0.5f},
+        {Ease::InSine, 1.0f - std::sqrt(0.5f)},
+        {Ease::OutSine, std::sqrt(0.5f)},
+        {Ease::InOutSine, 0.5f},
+        {Ease::InQuad, 0.25f},
+        {Ease::OutQuad, 0.75f},
+        {Ease::InOutQuad, 0.5f},
+        {Ease::InCubic, 0.125f},
+        {Ease::OutCubic, 0.875f},
+        {Ease::InOutCubic, 0.5f},
+        {Ease::InQuart, 0.0625f},
+        {Ease::OutQuart, 0.9375f},
+        {Ease::InOutQuart, 0.5f},
+        {Ease::InQuint, 0.03125f},
+        {Ease::OutQuint, 0.96875f},
+        {Ease::InOutQuint, 0.5f},
+        {Ease::InExpo, 0.03125f},
+        {Ease::OutExpo, 0.96875f},
+        {Ease::InOutExpo, 0.5f},
+        {Ease::InCirc, 1.0f - std::sqrt(0.75f)},
+        {Ease::OutCirc, std::sqrt(0.75f)},
+        {Ease::InOutCirc, 0.5f},
+        {Ease::InElastic, -0.015625f},
+        {Ease::OutElastic, 1.015625f},
+        {Ease::InOutElastic, 0.5f},
+        {Ease::InBack, -0.0876975f},
+        {Ease::OutBack, 1.0876975f},
+        {Ease::InOutBack, 0.5f},
+        {Ease::InBounce, 0.234375f},
+        {Ease::OutBounce, 0.765625f},
+        {Ease::InOutBounce, 0.5f},
     };
     for (const auto& c : cases) {
         const char* name = Eases::Name(c.ease);
@@ -36,7 +56,8 @@ TEST(EaseTest, EndsAreExactAndHalfwayMatches) {
         ASSERT_TRUE(Eases::ParseName(name, parsed)) << name;
         EXPECT_EQ(parsed, c.ease);
     }
-    EXPECT_EQ(static_cast<int>(std::size(cases)), static_cast<int>(Ease::InOutBounce) + 1) << "every ease is listed";
+    EXPECT_EQ(static_cast<int>(std::size(cases)), static_cast<int>(Ease::InOutBounce) + 1)
+        << "every ease is listed";
 }
 
 TEST(EaseTest, BackOvershootsAndTakesItsParameter) {

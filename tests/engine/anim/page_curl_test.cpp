@@ -17,7 +17,7 @@ namespace {
 
 // A 2 x 3 sheet centred on the origin: hinge at x = -1, right edge at x = 1.
 class PageCurlTest : public TestSupport::EngineTest {
-protected:
+  protected:
     PageCurl* Make() {
         auto* pc = SceneObject::Create("Page")->Add<PageCurl>();
         pc->sheet().size = {2, 3};
@@ -111,8 +111,10 @@ TEST_F(PageCurlTest, TheSheetFoldsAlongTheBisector) {
     ASSERT_EQ(cells.size(), static_cast<size_t>(s.columns * s.rows));
     bool seenBack = false;
     for (const auto& cell : cells) {
-        if (cell.back) seenBack = true;
-        else EXPECT_FALSE(seenBack) << "the folded part is drawn last, on top";
+        if (cell.back)
+            seenBack = true;
+        else
+            EXPECT_FALSE(seenBack) << "the folded part is drawn last, on top";
     }
     EXPECT_TRUE(seenBack);
 }
@@ -126,7 +128,9 @@ TEST_F(PageCurlTest, PointerDragsThroughTheMainCamera) {
     if (cam->pixelWidth() <= 0) GTEST_SKIP() << "no screen size without a graphics device";
     PageCurl* pc = Make();
     pc->SetUsePointer(true);
-    auto screen = [&](Vector2 local) { return cam->WorldToScreenPoint(pc->transform()->TransformPoint(Vector3(local))); };
+    auto screen = [&](Vector2 local) {
+        return cam->WorldToScreenPoint(pc->transform()->TransformPoint(Vector3(local)));
+    };
     Vector3 a = screen({0.9f, -1.4f}), b = screen({-1.6f, -1.4f});
     InputFeed::PointerDown(a.x, a.y);
     Frames(1);

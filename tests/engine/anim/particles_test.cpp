@@ -10,7 +10,7 @@ using namespace Engine;
 namespace {
 
 class ParticlesTest : public TestSupport::EngineTest {
-protected:
+  protected:
     ParticleSystem* Make(const char* name = "Emitter") {
         auto* ps = SceneObject::Create(name)->Add<ParticleSystem>();
         ps->main.startLifetime = 100;

@@ -18,7 +18,7 @@ using namespace Engine;
 namespace {
 
 class SequenceTest : public TestSupport::EngineTest {
-protected:
+  protected:
     float v[4] = {0, 0, 0, 0};
     std::vector<std::string> calls;
     // A linear 0 -> 1 tween of `duration` on v[i].
@@ -40,7 +40,7 @@ struct LayoutCase {
 };
 
 class SequenceLayoutTest : public SequenceTest {
-public:
+  public:
     FloatTween* MakeItem(int i, float duration) { return Item(i, duration); }
 };
 
@@ -54,18 +54,33 @@ TEST_F(SequenceLayoutTest, AppendJoinInsertIntervalsAndPrepend) {
     const LayoutCase cases[] = {
         {"append", [&](S s, T t) { s->Append(A(t))->Append(B(t)); }, {0, 0.2f}, {0.2f, 0.3f}, 0.5f},
         {"join", [&](S s, T t) { s->Append(A(t))->Join(B(t)); }, {0, 0}, {0.2f, 0.3f}, 0.3f},
-        {"append after join", [&](S s, T t) { s->Append(A(t))->Join(B(t))->Append(C(t)); }, {0, 0, 0.3f},
-         {0.2f, 0.3f, 0.1f}, 0.4f},
+        {"append after join",
+         [&](S s, T t) { s->Append(A(t))->Join(B(t))->Append(C(t)); },
+         {0, 0, 0.3f},
+         {0.2f, 0.3f, 0.1f},
+         0.4f},
         {"insert", [&](S s, T t) { s->Append(A(t))->Insert(0.5f, B(t)); }, {0, 0.5f}, {0.2f, 0.3f}, 0.8f},
-        {"join after insert", [&](S s, T t) { s->Append(A(t))->Insert(0.5f, B(t))->Join(C(t)); }, {0, 0.5f, 0.5f},
-         {0.2f, 0.3f, 0.1f}, 0.8f},
-        {"intervals", [&](S s, T t) { s->AppendInterval(0.1f)->Append(A(t))->AppendInterval(0.2f)->Append(B(t)); },
-         {0.1f, 0.5f}, {0.2f, 0.3f}, 0.8f},
-        {"prepend interval", [&](S s, T t) { s->Append(A(t))->Append(B(t))->PrependInterval(0.1f); }, {0.1f, 0.3f},
-         {0.2f, 0.3f}, 0.6f},
+        {"join after insert",
+         [&](S s, T t) { s->Append(A(t))->Insert(0.5f, B(t))->Join(C(t)); },
+         {0, 0.5f, 0.5f},
+         {0.2f, 0.3f, 0.1f},
+         0.8f},
+        {"intervals",
+         [&](S s, T t) { s->AppendInterval(0.1f)->Append(A(t))->AppendInterval(0.2f)->Append(B(t)); },
+         {0.1f, 0.5f},
+         {0.2f, 0.3f},
+         0.8f},
+        {"prepend interval",
+         [&](S s, T t) { s->Append(A(t))->Append(B(t))->PrependInterval(0.1f); },
+         {0.1f, 0.3f},
+         {0.2f, 0.3f},
+         0.6f},
         {"prepend", [&](S s, T t) { s->Append(A(t))->Prepend(B(t)); }, {0.3f, 0}, {0.2f, 0.3f}, 0.5f},
-        {"item delay counts", [&](S s, T t) { s->Append(A(t)->SetDelay(0.1f))->Append(B(t)); }, {0.1f, 0.3f},
-         {0.2f, 0.3f}, 0.6f},
+        {"item delay counts",
+         [&](S s, T t) { s->Append(A(t)->SetDelay(0.1f))->Append(B(t)); },
+         {0.1f, 0.3f},
+         {0.2f, 0.3f},
+         0.6f},
     };
     for (const auto& c : cases) {
         std::fill(std::begin(v), std::end(v), 0.0f);
@@ -89,7 +104,10 @@ TEST_F(SequenceLayoutTest, AppendJoinInsertIntervalsAndPrepend) {
 
 TEST_F(SequenceTest, CallbacksNeverRunInsideTheCall) {
     Sequence* s = Sequence::Create();
-    s->AppendCallback(Note("a"))->AppendCallback(Note("b"))->PrependCallback(Note("first"))->OnComplete(Note("done"));
+    s->AppendCallback(Note("a"))
+        ->AppendCallback(Note("b"))
+        ->PrependCallback(Note("first"))
+        ->OnComplete(Note("done"));
     EXPECT_TRUE(calls.empty());
     Frames(1);
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "a", "b", "done"}));
@@ -172,7 +190,9 @@ TEST_F(SequenceTest, RestartLoopsRewindAndCountCallbacks) {
 TEST_F(SequenceTest, YoyoLoopsPlayBackwards) {
     int completes = 0;
     Sequence* s = Sequence::Create();
-    s->Append(Item(0, 0.5f))->AppendCallback(Note("turn"))->SetLoops(2, LoopType::Yoyo)->OnComplete([&] { ++completes; });
+    s->Append(Item(0, 0.5f))->AppendCallback(Note("turn"))->SetLoops(2, LoopType::Yoyo)->OnComplete([&] {
+        ++completes;
+    });
     Frames(30);
     EXPECT_EQ(v[0], 1);
     Frames(15);
@@ -195,9 +215,10 @@ TEST_F(SequenceTest, EndlessSequence) {
 TEST_F(SequenceTest, FromTweensJumpAtTheFirstUpdate) {
     v[1] = 3;
     Sequence* s = Sequence::Create();
-    s->Append(Item(0, 0.5f))->Append(Tween::To([this] { return v[1]; }, [this](float n) { v[1] = n; }, 0.0f, 0.5f)
-                                          ->SetEase(Ease::Linear)
-                                          ->From());
+    s->Append(Item(0, 0.5f))
+        ->Append(Tween::To([this] { return v[1]; }, [this](float n) { v[1] = n; }, 0.0f, 0.5f)
+                     ->SetEase(Ease::Linear)
+                     ->From());
     EXPECT_EQ(v[1], 3);
     Frames(1);
     EXPECT_EQ(v[1], 0);
@@ -276,7 +297,8 @@ TEST_F(SequenceTest, ItemsCannotBeControlledAlone) {
     Sequence::Create()->Append(a);
     a->Kill();
     EXPECT_TRUE(a->IsActive());
-    EXPECT_TRUE(log.Contains("Tween: Kill ignored: a tween inside a sequence is controlled through its sequence"));
+    EXPECT_TRUE(
+        log.Contains("Tween: Kill ignored: a tween inside a sequence is controlled through its sequence"));
 }
 
 TEST_F(SequenceTest, GotoIsSilentAndRewindRestores) {

@@ -76,13 +76,18 @@ struct Recorder {
     std::vector<std::string> lines;
     int update = 0;
     void Attach(AnimationState& s) {
-        s.onStart.Add([this](TrackEntry& e) { lines.push_back("start " + e.animationName() + " @" + std::to_string(update)); });
-        s.onComplete.Add(
-            [this](TrackEntry& e) { lines.push_back("complete " + e.animationName() + " @" + std::to_string(update)); });
-        s.onEnd.Add([this](TrackEntry& e) { lines.push_back("end " + e.animationName() + " @" + std::to_string(update)); });
+        s.onStart.Add([this](TrackEntry& e) {
+            lines.push_back("start " + e.animationName() + " @" + std::to_string(update));
+        });
+        s.onComplete.Add([this](TrackEntry& e) {
+            lines.push_back("complete " + e.animationName() + " @" + std::to_string(update));
+        });
+        s.onEnd.Add([this](TrackEntry& e) {
+            lines.push_back("end " + e.animationName() + " @" + std::to_string(update));
+        });
         s.onEvent.Add([this](TrackEntry&, const SkeletonEvent& ev) {
-            lines.push_back("event " + ev.name() + " " + std::to_string(ev.intValue) + " " + ev.stringValue + " @" +
-                            std::to_string(update));
+            lines.push_back("event " + ev.name() + " " + std::to_string(ev.intValue) + " " + ev.stringValue +
+                            " @" + std::to_string(update));
         });
     }
     void Run(AnimationState& s, int frames, float dt = 1.0f / 60) {
@@ -123,7 +128,8 @@ TEST(SkeletonDataTest, BrokenFilesNameThePlace) {
         {R"({"bones": [{"x": 1}]})", "bones[0].name: missing"},
         {R"({"bones": [{"name": "a", "parent": "b"}]})", "bones[0].parent: no bone 'b' before this one"},
         {R"({"bones": [{"name": "a"}, {"name": "a"}]})", "bones[1]: bone 'a' is listed twice"},
-        {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "z"}]})", "slots[0].bone: no bone 'z'"},
+        {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "z"}]})",
+         "slots[0].bone: no bone 'z'"},
         {R"({"bones": [{"name": "a", "x": "far"}]})", "bones[0].x: expected number"},
         {R"({"bones": [{"name": "a"}], "animations": {"w": {"bones": {"a": {"rotate": [{"time": 0, "angle": true}]}}}}})",
          "animations.w.bones.a.rotate[0].angle: expected number"},
@@ -173,10 +179,10 @@ TEST(SkeletonPoseTest, KeysAtTimesLinearAndStepped) {
     const PoseCase cases[] = {
         {0.25f, 2.5f, 135.0f, 1.5f, "fist", 0.75f},
         {0.49f, 4.9f, 90.0f + 88.2f, 1.98f, "fist", 0.51f},
-        {0.5f, 5.0f, 180.0f, 2.0f, "open", 0.5f},      // the stepped key holds from here...
-        {0.99f, 9.9f, 180.0f, 2.98f, "open", 0.01f},   // ...to the next key
+        {0.5f, 5.0f, 180.0f, 2.0f, "open", 0.5f},     // the stepped key holds from here...
+        {0.99f, 9.9f, 180.0f, 2.98f, "open", 0.01f},  // ...to the next key
         {1.0f, 10.0f, 90.0f, 3.0f, "open", 0.0f},
-        {3.0f, 10.0f, 90.0f, 3.0f, "open", 0.0f},      // a finished entry holds its last frame
+        {3.0f, 10.0f, 90.0f, 3.0f, "open", 0.0f},  // a finished entry holds its last frame
     };
     auto data = Load();
     for (const auto& c : cases) {
@@ -268,8 +274,8 @@ TEST(AnimationStateTest, LoopingCompletesOncePerLoopAndRepeatsEvents) {
     TrackEntry* e = state.SetAnimation(0, "idle", true);
     r.Run(state, 90);
     EXPECT_EQ(r.lines, (std::vector<std::string>{"start idle @1", "event step 0  @30", "complete idle @30",
-                                                 "event step 0  @60", "complete idle @60", "event step 0  @90",
-                                                 "complete idle @90"}));
+                                                 "event step 0  @60", "complete idle @60",
+                                                 "event step 0  @90", "complete idle @90"}));
     EXPECT_EQ(e->completedLoops(), 3);
 }
 
@@ -364,7 +370,8 @@ TEST(AnimationStateTest, UnknownAnimationCompletesAtTheNextUpdate) {
     EXPECT_TRUE(r.lines.empty());
     state.SetTimeScale(0);  // even a frozen state lets an unknown animation finish
     r.Run(state, 1);
-    EXPECT_EQ(r.lines, (std::vector<std::string>{"start dance @1", "complete dance @1", "end dance @1", "start idle @1"}));
+    EXPECT_EQ(r.lines, (std::vector<std::string>{"start dance @1", "complete dance @1", "end dance @1",
+                                                 "start idle @1"}));
     r.Run(state, 5);
     EXPECT_EQ(r.lines.size(), 4u);
 }
@@ -380,7 +387,8 @@ TEST(AnimationStateTest, ReplacingEndsTheOldEntryAtTheNextUpdate) {
     EXPECT_EQ(r.lines.size(), 1u) << "no End inside SetAnimation";
     EXPECT_TRUE(first);
     r.Run(state, 1);
-    EXPECT_EQ(r.lines, (std::vector<std::string>{"start idle @1", "end idle @3", "start move @3", "event shout 0 hey @3"}));
+    EXPECT_EQ(r.lines, (std::vector<std::string>{"start idle @1", "end idle @3", "start move @3",
+                                                 "event shout 0 hey @3"}));
     EXPECT_FALSE(first) << "an ended entry reads absent";
     // Set twice before an update: the first never starts and never ends.
     state.SetAnimation(0, "idle", true);
@@ -443,12 +451,10 @@ TEST_F(SkeletonComponentTest, PlaysInTheAnimationPhaseAndDrawsItsSlots) {
     EXPECT_NEAR(sa->state()->GetCurrent(0)->trackTime(), 0.5f, 1e-5) << "a disabled skeleton holds";
 }
 
-
-
 // ---- as an asset ----------------------------------------------------------------------------
 
 class SkeletonAssetTest : public TestSupport::EngineTest {
-protected:
+  protected:
     ~SkeletonAssetTest() override { Resources::SetSource(nullptr); }
 };
 
@@ -478,7 +484,8 @@ TEST_F(SkeletonAssetTest, LoadsThroughResourcesWithItsAtlasBeside) {
     EXPECT_TRUE(log.Contains("no sprite 'open_hand'")) << "a missing sprite is named once";
 
     EXPECT_FALSE(Resources::Load<SkeletonData>("Characters/broken"));
-    EXPECT_TRUE(log.Contains("Skeleton: 'Characters/broken.skel.json' is not a usable skeleton: bones[0].name: missing"));
+    EXPECT_TRUE(log.Contains(
+        "Skeleton: 'Characters/broken.skel.json' is not a usable skeleton: bones[0].name: missing"));
 }
 
 }  // namespace

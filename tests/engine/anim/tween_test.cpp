@@ -18,10 +18,11 @@ using namespace Engine;
 namespace {
 
 class TweenTest : public TestSupport::EngineTest {
-protected:
+  protected:
     float x = 0;
     FloatTween* Linear(float end, float duration) {
-        return Tween::To([this] { return x; }, [this](float v) { x = v; }, end, duration)->SetEase(Ease::Linear);
+        return Tween::To([this] { return x; }, [this](float v) { x = v; }, end, duration)
+            ->SetEase(Ease::Linear);
     }
 };
 
@@ -110,10 +111,10 @@ TEST_F(TweenTest, LoopsCountAndShape) {
     for (const auto& c : cases) {
         x = 0;
         int steps = 0, completes = 0;
-        Ref<Tween> t = Linear(1, 0.5f)
-                           ->SetLoops(c.loops, c.type)
-                           ->OnStepComplete([&] { ++steps; })
-                           ->OnComplete([&] { ++completes; });
+        Ref<Tween> t =
+            Linear(1, 0.5f)->SetLoops(c.loops, c.type)->OnStepComplete([&] { ++steps; })->OnComplete([&] {
+                ++completes;
+            });
         Frames(c.frames);
         EXPECT_NEAR(x, c.value, 1e-4) << c.name;
         EXPECT_EQ(steps, c.steps) << c.name;
@@ -139,7 +140,9 @@ TEST_F(TweenTest, LoopLeftoverGoesIntoTheNextLoop) {
 
 TEST_F(TweenTest, ZeroDurationLoopsCountEveryLoop) {
     int steps = 0, completes = 0;
-    Linear(1, 0)->SetLoops(4, LoopType::Yoyo)->OnStepComplete([&] { ++steps; })->OnComplete([&] { ++completes; });
+    Linear(1, 0)->SetLoops(4, LoopType::Yoyo)->OnStepComplete([&] { ++steps; })->OnComplete([&] {
+        ++completes;
+    });
     Frames(1);
     EXPECT_EQ(steps, 4);
     EXPECT_EQ(completes, 1);
@@ -237,9 +240,8 @@ TEST_F(TweenTest, KillCompleteOnAFreshTweenAppliesTheEnd) {
 TEST_F(TweenTest, DestroyedTargetDiesSilently) {
     SceneObject* o = SceneObject::Create("Mover");
     int calls = 0;
-    Ref<Tween> t = Tweens::LocalMoveX(o->transform(), 5, 1)
-                       ->OnUpdate([&] { ++calls; })
-                       ->OnComplete([&] { ++calls; });
+    Ref<Tween> t =
+        Tweens::LocalMoveX(o->transform(), 5, 1)->OnUpdate([&] { ++calls; })->OnComplete([&] { ++calls; });
     Frames(2);
     EXPECT_EQ(calls, 2);
     SceneObject::Destroy(o);
@@ -269,17 +271,20 @@ TEST_F(TweenTest, TheLaterTweenWins) {
 TEST_F(TweenTest, UpdatesRunInCreationOrder) {
     std::vector<std::string> order;
     float a = 0, b = 0;
-    Tween::To([&] { return b; }, [&](float v) { b = v; }, 1.0f, 1.0f)->OnUpdate([&] { order.push_back("first"); });
-    Tween::To([&] { return a; }, [&](float v) { a = v; }, 1.0f, 1.0f)->OnUpdate([&] { order.push_back("second"); });
+    Tween::To([&] { return b; }, [&](float v) { b = v; }, 1.0f, 1.0f)->OnUpdate([&] {
+        order.push_back("first");
+    });
+    Tween::To([&] { return a; }, [&](float v) { a = v; }, 1.0f, 1.0f)->OnUpdate([&] {
+        order.push_back("second");
+    });
     Frames(2);
     EXPECT_EQ(order, (std::vector<std::string>{"first", "second", "first", "second"}));
 }
 
 TEST_F(TweenTest, TweenMadeInACallbackStartsAtTheNextUpdate) {
     float y = 0;
-    Linear(1, 0)->OnComplete([&] {
-        Tween::To([&] { return y; }, [&](float v) { y = v; }, 1.0f, 1.0f)->SetEase(Ease::Linear);
-    });
+    Linear(1, 0)->OnComplete(
+        [&] { Tween::To([&] { return y; }, [&](float v) { y = v; }, 1.0f, 1.0f)->SetEase(Ease::Linear); });
     Frames(1);
     EXPECT_EQ(y, 0);
     Frames(1);
@@ -289,7 +294,9 @@ TEST_F(TweenTest, TweenMadeInACallbackStartsAtTheNextUpdate) {
 TEST_F(TweenTest, CallbackExceptionsAreLoggedAndTheManagerGoesOn) {
     float y = 0;
     Linear(1, 0.1f)->OnUpdate([] { throw std::runtime_error("boom"); });
-    Tween::To([&] { return y; }, [&](float v) { y = v; }, 1.0f, 0.1f)->OnComplete([] { throw std::runtime_error("late"); });
+    Tween::To([&] { return y; }, [&](float v) { y = v; }, 1.0f, 0.1f)->OnComplete([] {
+        throw std::runtime_error("late");
+    });
     Frames(10);
     EXPECT_EQ(x, 1);
     EXPECT_EQ(y, 1);
@@ -299,7 +306,8 @@ TEST_F(TweenTest, CallbackExceptionsAreLoggedAndTheManagerGoesOn) {
 
 TEST_F(TweenTest, SetterExceptionKillsOnlyThatTween) {
     float y = 0;
-    Ref<Tween> bad = Tween::To([] { return 0.0f; }, [](float) { throw std::runtime_error("bad setter"); }, 1.0f, 1.0f);
+    Ref<Tween> bad =
+        Tween::To([] { return 0.0f; }, [](float) { throw std::runtime_error("bad setter"); }, 1.0f, 1.0f);
     Tween::To([&] { return y; }, [&](float v) { y = v; }, 1.0f, 1.0f);
     Frames(2);
     EXPECT_FALSE(bad);
@@ -346,8 +354,8 @@ TEST_F(TweenTest, CompleteInsideItsOwnCallbackWaitsForThePass) {
     int completes = 0;
     FloatTween* t = Linear(1, 1);
     t->OnUpdate([&] {
-        if (x > 0.1f) t->Complete();
-    })->OnComplete([&] { ++completes; });
+         if (x > 0.1f) t->Complete();
+     })->OnComplete([&] { ++completes; });
     Frames(10);
     EXPECT_EQ(x, 1);
     EXPECT_EQ(completes, 1);

@@ -34,7 +34,7 @@ Bytes Wav(double seconds) {
 }
 
 class AudioSourceTest : public TestSupport::EngineTest {
-protected:
+  protected:
     std::shared_ptr<AudioClip> click = AudioClip::FromBytes(Wav(0.5), "click");
     std::shared_ptr<AudioClip> music = AudioClip::FromBytes(Wav(2.0), "music");
     AudioSource* source = SceneObject::Create("Sound")->Add<AudioSource>();

@@ -28,7 +28,9 @@ struct Plain {
 };
 
 int freeCalls = 0;
-void FreeHandler(int) { ++freeCalls; }
+void FreeHandler(int) {
+    ++freeCalls;
+}
 void OtherFreeHandler(int) {}
 
 Listener* MakeListener(const std::string& id, std::vector<std::string>* out) {
@@ -50,7 +52,10 @@ TEST_F(DelegateTest, IdentityOfBoundKeyedFunctionAndAnonymousDelegates) {
     EXPECT_FALSE(D::Function(&FreeHandler) == D::Function(&OtherFreeHandler));
     EXPECT_TRUE(D::Keyed("k", [](int) {}) == D::Keyed("k", [](int) {}));
     EXPECT_FALSE(D::Keyed("k", [](int) {}) == D::Keyed("j", [](int) {}));
-    EXPECT_FALSE(D::Keyed("k", [](int) {}, a) == D::Keyed("k", [](int) {}, b));
+    EXPECT_FALSE(D::Keyed(
+                     "k", [](int) {}, a) ==
+                 D::Keyed(
+                     "k", [](int) {}, b));
     auto lambda = [](int) {};
     D anon1 = lambda, anon2 = lambda;
     D copy = anon1;
@@ -70,7 +75,7 @@ TEST_F(DelegateTest, CallsReachTheTargetAndReturnValues) {
     auto twice = Delegate<int(int)>::Bind(static_cast<const Listener*>(a), &Listener::Twice);
     EXPECT_EQ(twice(21), 42);
     freeCalls = 0;
-    Delegate<void(int)>::Function(&FreeHandler)(1);
+    Delegate<void(int)>::Function (&FreeHandler)(1);
     EXPECT_EQ(freeCalls, 1);
 }
 
@@ -80,7 +85,8 @@ TEST_F(DelegateTest, DelegateOfADestroyedTargetIsDeadAndDoesNothing) {
     auto d = Delegate<void(int)>::Bind(a, &Listener::OnValue);
     auto twice = Delegate<int(int)>::Bind(static_cast<const Listener*>(a), &Listener::Twice);
     int keyedCalls = 0;
-    auto keyed = Delegate<void(int)>::Keyed("owned", [&](int) { ++keyedCalls; }, a);
+    auto keyed = Delegate<void(int)>::Keyed(
+        "owned", [&](int) { ++keyedCalls; }, a);
     SceneObject::DestroyImmediate(a->sceneObject());
     EXPECT_FALSE(d.IsAlive());
     d(1);
@@ -134,9 +140,9 @@ TEST_F(DelegateTest, InvokeWalksASnapshot) {
     D self;
     self = D::Keyed("self", [&](int) {
         calls.push_back("self");
-        event.Remove(self);   // removing itself
-        event.Remove(second); // and one not reached yet: skipped in this walk
-        event.Add(added);     // called from the next Invoke on
+        event.Remove(self);    // removing itself
+        event.Remove(second);  // and one not reached yet: skipped in this walk
+        event.Add(added);      // called from the next Invoke on
     });
     event.Add(self);
     event.Add(second);

@@ -14,7 +14,7 @@ using CoreTest::Recorder;
 namespace {
 
 class DestroyTest : public CoreTest::RecorderTest {
-protected:
+  protected:
     Recorder* Rec(SceneObject* o, const std::string& id, bool frames = false) {
         return o->Add<Recorder>(&j, id, frames);
     }
@@ -143,7 +143,8 @@ TEST_F(DestroyTest, DestroyImmediateOfItselfFromItsOwnHookIsDeferred) {
     Frames(1);
     EXPECT_EQ(j.Take(), "S.Update S.LateUpdate S.OnDisable S.OnDestroy");
     EXPECT_FALSE(ref);
-    EXPECT_TRUE(log.Contains("DestroyImmediate of 'Self' from its own code was deferred to the end of the frame"));
+    EXPECT_TRUE(
+        log.Contains("DestroyImmediate of 'Self' from its own code was deferred to the end of the frame"));
 }
 
 TEST_F(DestroyTest, DestroyImmediateOfAnAncestorFromAChildsHookIsDeferred) {

@@ -17,7 +17,7 @@ using CoreTest::Recorder;
 namespace {
 
 class FrameTest : public CoreTest::RecorderTest {
-protected:
+  protected:
 };
 
 Routine MarkEachFrame(Journal* j) {
@@ -65,8 +65,9 @@ TEST_F(FrameTest, PhasesRunInTheDocumentedOrder) {
               "host completion input X.Start D.Start X.FixedUpdate physics X.Update routine X.LateUpdate "
               "animation layout render endOfFrame D.OnDisable D.OnDestroy sceneLoad");
     runtime().RunFrame(0.02);
-    EXPECT_EQ(j.Take(),
-              "host input X.FixedUpdate physics X.Update routine X.LateUpdate animation layout render endOfFrame");
+    EXPECT_EQ(
+        j.Take(),
+        "host input X.FixedUpdate physics X.Update routine X.LateUpdate animation layout render endOfFrame");
 }
 
 TEST_F(FrameTest, FixedStepsRunAsOftenAsTheAccumulatedTimeHolds) {
@@ -136,7 +137,8 @@ TEST_F(FrameTest, NegativeDeltaCountsAsZero) {
 
 TEST_F(FrameTest, HooksOfAPhaseRunByOrderThenByAdditionAndCanBeReplacedOrRemoved) {
     auto add = [&](const std::string& key, int order) {
-        runtime().AddFrameHook(FramePhase::Layout, key, [this, key] { j.Add(key); }, order);
+        runtime().AddFrameHook(
+            FramePhase::Layout, key, [this, key] { j.Add(key); }, order);
     };
     add("b", 0);
     add("a", -1);

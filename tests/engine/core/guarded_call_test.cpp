@@ -13,7 +13,7 @@ namespace {
 
 // No runtime: the helper needs none, and the log then holds only its own lines.
 class GuardedCallTest : public ::testing::Test {
-protected:
+  protected:
     TestSupport::LogCapture log;
 };
 
@@ -40,8 +40,9 @@ TEST_F(GuardedCallTest, ANormalCallRunsOnceLogsNothingAndNeverBuildsTheName) {
 
 TEST_F(GuardedCallTest, AValueCallThatThrowsGivesTheFallback) {
     auto id = 7;
-    std::string got = GuardedCall("Test", [&] { return Log::Cat("item ", id); }, std::string("none"),
-                                  []() -> std::string { throw std::logic_error("bad item"); });
+    std::string got = GuardedCall(
+        "Test", [&] { return Log::Cat("item ", id); }, std::string("none"),
+        []() -> std::string { throw std::logic_error("bad item"); });
     EXPECT_EQ(got, "none");
     EXPECT_TRUE(log.Contains("Test: item 7 threw: bad item"));
 }

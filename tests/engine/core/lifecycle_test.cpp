@@ -14,7 +14,7 @@ using CoreTest::Recorder;
 namespace {
 
 class LifecycleTest : public CoreTest::RecorderTest {
-protected:
+  protected:
     Recorder* Rec(SceneObject* o, const std::string& id, bool frames = false) {
         return o->Add<Recorder>(&j, id, frames);
     }

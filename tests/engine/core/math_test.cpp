@@ -31,14 +31,15 @@ void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
 TEST(QuaternionTest, EulerAppliesZThenXThenY) {
     Quaternion q = Quaternion::Euler(90, 90, 90);
     Vector3 v{1, 0, 0};
-    Vector3 stepwise = Quaternion::Euler(0, 90, 0) * (Quaternion::Euler(90, 0, 0) * (Quaternion::Euler(0, 0, 90) * v));
+    Vector3 stepwise =
+        Quaternion::Euler(0, 90, 0) * (Quaternion::Euler(90, 0, 0) * (Quaternion::Euler(0, 0, 90) * v));
     ExpectNear(q * v, stepwise);
     ExpectNear(Quaternion::Euler(0, 0, 90) * Vector3(1, 0, 0), Vector3(0, 1, 0));
     ExpectNear(Quaternion::Euler(0, 180, 0) * Vector3(1, 0, 0), Vector3(-1, 0, 0));
 }
 
 TEST(QuaternionTest, EulerAnglesRoundTrip) {
-    const Vector3 cases[] = {{0, 0, 0},    {0, 0, 45},   {0, 0, 270},  {30, 0, 0},  {0, 60, 0},
+    const Vector3 cases[] = {{0, 0, 0},    {0, 0, 45},     {0, 0, 270},  {30, 0, 0},  {0, 60, 0},
                              {10, 20, 30}, {350, 10, 200}, {0, 180, 30}, {45, 300, 5}};
     for (Vector3 e : cases) {
         Quaternion q = Quaternion::Euler(e);
@@ -146,11 +147,11 @@ TEST(LogTest, ExcerptsAreShortAndEscaped) {
     } cases[] = {
         {"plain text", 80, "plain text"},
         {std::string("a\0b\n\x7f\\", 6), 80, "a\\x00b\\x0A\\x7F\\\\"},
-        {"\xff\xfe\xc3", 80, "\\xFF\\xFE\\xC3"},                  // not UTF-8
+        {"\xff\xfe\xc3", 80, "\\xFF\\xFE\\xC3"},                                   // not UTF-8
         {"\xc3\xa9t\xc3\xa9 \xe6\x96\x87", 80, "\xc3\xa9t\xc3\xa9 \xe6\x96\x87"},  // whole UTF-8 stays
-        {"\xed\xa0\x80", 80, "\\xED\\xA0\\x80"},                  // a surrogate is not text
+        {"\xed\xa0\x80", 80, "\\xED\\xA0\\x80"},                                   // a surrogate is not text
         {std::string(100, 'k'), 10, "kkkkkkkkkk..."},
-        {"ab\xe6\x96\x87", 3, "ab..."},                          // a character is never cut in half
+        {"ab\xe6\x96\x87", 3, "ab..."},  // a character is never cut in half
     };
     for (const Case& c : cases) EXPECT_EQ(Log::Excerpt(c.in, c.max), c.out) << c.out;
 }

@@ -46,7 +46,7 @@ ENGINE_ON_LOAD {
 }
 
 class MessagesTest : public TestSupport::EngineTest {
-protected:
+  protected:
     MessagesTest() { calls.clear(); }
     std::string Take() {
         std::string out;
@@ -69,10 +69,10 @@ TEST_F(MessagesTest, RegisteredMethodsAreCalledByNameWithOrWithoutAnArgument) {
 TEST_F(MessagesTest, ArgumentOfAnotherKindIsConvertedOrDefaulted) {
     auto* o = SceneObject::Create("A");
     o->Add<Receiver>();
-    o->SendMessage("OnCount");              // missing: the type's default
-    o->SendMessage("OnCount", 2.75f);       // float to int
-    o->SendMessage("OnScale", 2);           // int to float
-    o->SendMessage("OnText", 5);            // no sensible text: empty
+    o->SendMessage("OnCount");         // missing: the type's default
+    o->SendMessage("OnCount", 2.75f);  // float to int
+    o->SendMessage("OnScale", 2);      // int to float
+    o->SendMessage("OnText", 5);       // no sensible text: empty
     EXPECT_EQ(Take(), "A.OnCount 0 | A.OnCount 2 | A.OnScale 2.000000 | A.OnText ");
 }
 
@@ -160,7 +160,9 @@ struct SelfDestroyer : Receiver {
         calls.push_back(objectName() + ".still-here");
     }
 };
-ENGINE_ON_LOAD { MessageTable::Register("Go", &SelfDestroyer::Go); }
+ENGINE_ON_LOAD {
+    MessageTable::Register("Go", &SelfDestroyer::Go);
+}
 
 TEST_F(MessagesTest, ReceiverDestroyingItsObjectImmediatelyIsDeferredSafely) {
     auto* o = SceneObject::Create("A");
@@ -189,7 +191,9 @@ struct Picker : Behaviour {
     Ref<Receiver> picked;
     void Pick(Ref<Receiver> r) { picked = r; }
 };
-ENGINE_ON_LOAD { MessageTable::Register("Pick", &Picker::Pick); }
+ENGINE_ON_LOAD {
+    MessageTable::Register("Pick", &Picker::Pick);
+}
 
 TEST_F(MessagesTest, ObjectArgumentArrivesAsTheHandleTypeTheReceiverAsksFor) {
     auto* o = SceneObject::Create("A");
@@ -207,7 +211,9 @@ struct SceneUnloader : Behaviour {
         calls.push_back(objectName() + ".still-here");
     }
 };
-ENGINE_ON_LOAD { MessageTable::Register("UnloadMine", &SceneUnloader::UnloadMine); }
+ENGINE_ON_LOAD {
+    MessageTable::Register("UnloadMine", &SceneUnloader::UnloadMine);
+}
 
 TEST_F(MessagesTest, UnloadAskedByAReceiverOfThatSceneWaitsForTheEndOfTheNextFrame) {
     runtime().scenes().Register("Extra", [](Scene&) {

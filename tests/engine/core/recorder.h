@@ -28,7 +28,7 @@ struct Journal {
 };
 
 class Recorder : public Engine::Behaviour {
-public:
+  public:
     using Action = std::function<void(Recorder&)>;
     Recorder(Journal* journal, std::string id, bool recordFrames = false)
         : journal_(journal), id_(std::move(id)), recordFrames_(recordFrames) {}
@@ -38,7 +38,8 @@ public:
     int fixedUpdates = 0;
     const std::string& id() const { return id_; }
     void ClearActions() {
-        onAwake = onEnable = onStart = onFixedUpdate = onUpdate = onLateUpdate = onDisable = onDestroy = nullptr;
+        onAwake = onEnable = onStart = onFixedUpdate = onUpdate = onLateUpdate = onDisable = onDestroy =
+            nullptr;
     }
 
     void Awake() override { Hook("Awake", onAwake); }
@@ -57,7 +58,7 @@ public:
     void OnDisable() override { Hook("OnDisable", onDisable); }
     void OnDestroy() override { Hook("OnDestroy", onDestroy); }
 
-private:
+  private:
     void Hook(const char* name, const Action& action) {
         journal_->Add(id_ + "." + name);
         if (action) action(*this);
@@ -86,7 +87,7 @@ inline Staged Stage(const std::string& name, Journal* journal, bool recordFrames
 // may point at the test's locals) and the runtime goes first, so the OnDisable/OnDestroy of
 // objects still alive have their journal to write to.
 class RecorderTest : public TestSupport::EngineTest {
-protected:
+  protected:
     ~RecorderTest() override {
         if (!runtime_) return;
         for (auto& scene : runtime_->scenes().scenes())

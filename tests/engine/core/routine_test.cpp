@@ -111,7 +111,7 @@ Routine AwaitOp(Trace* t, std::shared_ptr<AsyncOperation> op) {
 }
 
 class RoutineTest : public CoreTest::RecorderTest {
-protected:
+  protected:
     Host* host = SceneObject::Create("Host")->Add<Host>();
     Trace t;
 };
@@ -165,7 +165,7 @@ TEST_F(RoutineTest, SecondsResumeOnTheExactFrameTheClockReachesThem) {
         double dt;
         int64_t frame;
     } cases[] = {
-        {0.5, 1.0 / 60.0, 30}, {1.0, 1.0 / 60.0, 60}, {0.5, 0.1, 5}, {1.0, 1.0 / 3.0, 3},
+        {0.5, 1.0 / 60.0, 30}, {1.0, 1.0 / 60.0, 60}, {0.5, 0.1, 5},    {1.0, 1.0 / 3.0, 3},
         {0.3, 0.1, 3},         {0.25, 0.1, 3},        {2.0, 0.02, 100}, {0.01, 1.0 / 60.0, 1},
     };
     for (auto& c : cases) {
@@ -274,7 +274,7 @@ TEST_F(RoutineTest, StopByHandle) {
     EXPECT_TRUE(runtime().routines().IsRunning(b));
     Frames(1);
     EXPECT_EQ(t.Take(), "a@0 b@0 a@1 b@1 b@2");
-    host->StopRoutine(a);             // again: nothing
+    host->StopRoutine(a);                // again: nothing
     host->StopRoutine(RoutineHandle{});  // none: nothing
     host->StopAllRoutines();
     Frames(1);

@@ -13,7 +13,7 @@ using CoreTest::Recorder;
 namespace {
 
 class SceneTest : public CoreTest::RecorderTest {
-protected:
+  protected:
     SceneManager& scenes() { return runtime().scenes(); }
     // A scene holding one root named `root` with a recorder of the same name.
     void RegisterSimple(const std::string& scene, const std::string& root) {
@@ -93,8 +93,9 @@ TEST_F(SceneTest, FailingBuilderLeavesNothing) {
     });
     scenes().LoadScene("Broken", LoadSceneMode::Additive);
     scenes().LoadScene("Throws", LoadSceneMode::Additive);
-    EXPECT_EQ(j.Take(), "Half.Awake Half.OnEnable Half.OnDisable Half.OnDestroy "
-                        "Half2.Awake Half2.OnEnable Half2.OnDisable Half2.OnDestroy");
+    EXPECT_EQ(j.Take(),
+              "Half.Awake Half.OnEnable Half.OnDisable Half.OnDestroy "
+              "Half2.Awake Half2.OnEnable Half2.OnDisable Half2.OnDestroy");
     EXPECT_EQ(LoadedNames(), "Test");
     EXPECT_EQ(scenes().activeScene()->name(), "Test");
     EXPECT_EQ(SceneObject::Find("Half"), nullptr);
@@ -140,8 +141,8 @@ TEST_F(SceneTest, FindByNameAndPathSeesActiveObjectsOnly) {
         const char* query;
         SceneObject* expected;
     } cases[] = {
-        {"A", a},      {"C", c},          {"B", nullptr},  {"D", nullptr},   {"A/C", c},
-        {"A/B", nullptr}, {"A/B/D", nullptr}, {"/A/C", c},  {"Missing", nullptr}, {"A/Missing", nullptr},
+        {"A", a},         {"C", c},           {"B", nullptr}, {"D", nullptr},       {"A/C", c},
+        {"A/B", nullptr}, {"A/B/D", nullptr}, {"/A/C", c},    {"Missing", nullptr}, {"A/Missing", nullptr},
         {"", nullptr},
     };
     for (auto& k : cases) EXPECT_EQ(SceneObject::Find(k.query), k.expected) << "query '" << k.query << "'";

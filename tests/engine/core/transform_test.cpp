@@ -12,18 +12,18 @@ using CoreTest::Recorder;
 namespace {
 
 class TransformTest : public CoreTest::RecorderTest {
-protected:
+  protected:
     Transform* Make(const std::string& name, Transform* parent = nullptr) {
         return SceneObject::Create(name, parent)->transform();
     }
 };
 
-#define EXPECT_VEC3_NEAR(a, b)                   \
-    do {                                         \
-        Vector3 va_ = (a), vb_ = (b);            \
-        EXPECT_NEAR(va_.x, vb_.x, 1e-4f) << #a;  \
-        EXPECT_NEAR(va_.y, vb_.y, 1e-4f) << #a;  \
-        EXPECT_NEAR(va_.z, vb_.z, 1e-4f) << #a;  \
+#define EXPECT_VEC3_NEAR(a, b)                  \
+    do {                                        \
+        Vector3 va_ = (a), vb_ = (b);           \
+        EXPECT_NEAR(va_.x, vb_.x, 1e-4f) << #a; \
+        EXPECT_NEAR(va_.y, vb_.y, 1e-4f) << #a; \
+        EXPECT_NEAR(va_.z, vb_.z, 1e-4f) << #a; \
     } while (0)
 
 TEST_F(TransformTest, WorldValuesComposeThroughTheParentChain) {
@@ -165,8 +165,9 @@ TEST_F(TransformTest, FindWalksExactChildNamesIncludingInactiveOnes) {
         const char* path;
         Transform* expected;
     } cases[] = {
-        {"A/B/C", c}, {"A/B", b}, {"A", a}, {"", root}, {"A/Bee", a->GetChild(1)}, {"A/X/C", nullptr},
-        {"A/Be", nullptr}, {"a", nullptr}, {"B", nullptr}, {"A//B", nullptr}, {"A/B/C/D", nullptr},
+        {"A/B/C", c},         {"A/B", b},        {"A", a},       {"", root},     {"A/Bee", a->GetChild(1)},
+        {"A/X/C", nullptr},   {"A/Be", nullptr}, {"a", nullptr}, {"B", nullptr}, {"A//B", nullptr},
+        {"A/B/C/D", nullptr},
     };
     for (auto& k : cases) EXPECT_EQ(root->Find(k.path), k.expected) << "path '" << k.path << "'";
     EXPECT_EQ(b->Find("C"), c);

@@ -27,7 +27,7 @@ ENGINE_ON_LOAD {
 }
 
 class HostBridgeTest : public TestSupport::EngineTest {
-protected:
+  protected:
     ScriptedHost* Install() {
         auto h = std::make_unique<ScriptedHost>();
         ScriptedHost* raw = h.get();
@@ -106,7 +106,9 @@ TEST_F(HostBridgeTest, DesktopRewardedVideoCompletesFailsOrIsUnavailable) {
 
         EXPECT_EQ(Host().QueryBool({HostTarget::AdsManager, "hasRewardVideo", {}}), c.available);
         if (c.available) {
-            Host().Call({HostTarget::AdsManager, "showRewardVideo", {HostHandle{"activity"}, std::string("MainGame")}});
+            Host().Call({HostTarget::AdsManager,
+                         "showRewardVideo",
+                         {HostHandle{"activity"}, std::string("MainGame")}});
             FramesFor(0.4);
             EXPECT_EQ(r->got, (std::vector<std::string>{"REWARD_OPEN"}));
             FramesFor(0.2);
@@ -126,8 +128,10 @@ TEST_F(HostBridgeTest, DesktopSaveToAlbumCopiesAndAnswers) {
     std::ofstream(photo) << "jpeg";
 
     auto save = [&](const std::string& path) {
-        Host().Call({HostTarget::Activity, "saveToAlbum",
-                     {std::string("PluginMgr"), std::string("OnHost"), HostHandle{"context"}, path, int32_t{0}}});
+        Host().Call(
+            {HostTarget::Activity,
+             "saveToAlbum",
+             {std::string("PluginMgr"), std::string("OnHost"), HostHandle{"context"}, path, int32_t{0}}});
         Frames(1);
     };
     save(photo);

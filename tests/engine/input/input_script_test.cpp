@@ -27,7 +27,7 @@ struct PointerLog : Behaviour {
 };
 
 class InputScriptTest : public TestSupport::EngineTest {
-protected:
+  protected:
     std::vector<std::string> lines;
     void SetUp() override {
         auto* o = SceneObject::Create("log");
@@ -56,7 +56,8 @@ TEST_F(InputScriptTest, DragMovesEvenlyAlongThePathThenReleases) {
 TEST_F(InputScriptTest, WaitUntilRunsOnInTheFrameItBecomesTrue) {
     int64_t pressedIn = -1;
     player().Play(std::move(InputScript()
-                                .WaitUntil("frame 3", [] { return Time::frameCount() >= 3; }, 10)
+                                .WaitUntil(
+                                    "frame 3", [] { return Time::frameCount() >= 3; }, 10)
                                 .Do("note", [&] { pressedIn = Time::frameCount(); })
                                 .Press({5, 5})
                                 .Release()));
@@ -74,7 +75,8 @@ TEST_F(InputScriptTest, ConditionThatNeverHoldsFailsAtItsLimit) {
         reported = !ok;
         why = f;
     });
-    player().Play(std::move(InputScript().WaitFrames(1).WaitUntil("never", [] { return false; }, 3)));
+    player().Play(std::move(InputScript().WaitFrames(1).WaitUntil(
+        "never", [] { return false; }, 3)));
     Frames(4);
     EXPECT_TRUE(player().running()) << "tried in frames 2 to 4; frame 5 is its last chance";
     Frames(1);

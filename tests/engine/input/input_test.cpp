@@ -11,7 +11,7 @@ using namespace Engine;
 namespace {
 
 class InputTest : public TestSupport::EngineTest {
-protected:
+  protected:
     // "D" down, "H" held, "U" up, "-" nothing, for one button this frame.
     static std::string Edge(int b) {
         std::string s;

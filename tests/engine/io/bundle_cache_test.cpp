@@ -177,7 +177,8 @@ TEST_F(BundleCacheTest, ADamagedOrOversizedDownloadIsNeverKept) {
     } cases[] = {
         {"one bit flipped in an entry", FlipBitIn(good, "picture of Amy"), "", "'Amy.png' is broken"},
         {"one bit flipped, caught by the hash", FlipBitIn(good, "picture of Amy"), goodHash, "its hash is"},
-        {"a whole bundle that is not the one listed", SampleBundle("Amy", "{\"v\": 2}"), goodHash, "its hash is"},
+        {"a whole bundle that is not the one listed", SampleBundle("Amy", "{\"v\": 2}"), goodHash,
+         "its hash is"},
         {"an entry that unpacks to 40 MB", ZeroBundle({40u << 20}), "", "zeros0.bin' claims 41943040 bytes"},
         {"entries that unpack to 66 MB together", ZeroBundle({22u << 20, 22u << 20, 22u << 20}), "",
          "more than the 67108864 bytes allowed"},

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class FileSystemTest : public TestSupport::EngineTest {
-protected:
+  protected:
     std::vector<std::string> Entries(const std::string& dir) {
         std::vector<std::string> names;
         for (auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
@@ -64,7 +64,8 @@ TEST_F(FileSystemTest, AFailedWriteKeepsTheOldFileAndLeavesNothingBehind) {
     fs::create_directory(temp.File("target"));
     { std::ofstream(temp.File("target/inside")) << "x"; }
     log.Clear();
-    EXPECT_FALSE(FileSystem::WriteFileAtomic(temp.File("target"), std::string_view("new")));  // a folder is in the way
+    EXPECT_FALSE(
+        FileSystem::WriteFileAtomic(temp.File("target"), std::string_view("new")));  // a folder is in the way
     EXPECT_TRUE(fs::is_directory(temp.File("target")));
     EXPECT_EQ(Entries(temp.path()), std::vector<std::string>{"target"});
     EXPECT_FALSE(FileSystem::WriteFileAtomic(temp.File("no/such/folder/file"), std::string_view("x")));

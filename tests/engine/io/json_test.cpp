@@ -70,7 +70,8 @@ class JsonTest : public TestSupport::EngineTest {};
 
 TEST_F(JsonTest, MissingKeysKeepDefaultsAndUnknownKeysAreIgnored) {
     ConfigModel m;
-    auto r = Json::Parse(R"({"name":"shop","unknown":{"deep":[1,2,3]},"sub":{"price":4},"showHoliday":null})", m);
+    auto r =
+        Json::Parse(R"({"name":"shop","unknown":{"deep":[1,2,3]},"sub":{"price":4},"showHoliday":null})", m);
     ASSERT_TRUE(r) << r.error;
     EXPECT_EQ(m.name, "shop");
     EXPECT_EQ(m.showHoliday, 0);
@@ -90,7 +91,8 @@ TEST_F(JsonTest, NestedModelsVectorsMapsAndOptionals) {
         "rows": [{"id": "r0"}, {"id": "r1", "price": 0.25, "enabled": true}],
         "big": -9007199254740993, "small": 255, "mode": 2,
         "counts": {"gems": 3, "coins": 10}, "limit": 7, "extra": {"any": [true, null]}
-    })", m);
+    })",
+                         m);
     ASSERT_TRUE(r) << r.error;
     EXPECT_EQ(m.showHoliday, 1);
     EXPECT_TRUE(m.list.empty());  // present and empty replaces the default
@@ -113,12 +115,9 @@ TEST_F(JsonTest, NumbersFollowTheFieldType) {
         int wantShow;
         double wantRatio;
     } cases[] = {
-        {R"({"showHoliday": 3.0})", 3, 0.5},
-        {R"({"showHoliday": -0.0})", 0, 0.5},
-        {R"({"showHoliday": 1e2})", 100, 0.5},
-        {R"({"showHoliday": -2147483648})", -2147483647 - 1, 0.5},
-        {R"({"ratio": 3})", 0, 3.0},
-        {R"({"ratio": -1.25e-3})", 0, -1.25e-3},
+        {R"({"showHoliday": 3.0})", 3, 0.5},   {R"({"showHoliday": -0.0})", 0, 0.5},
+        {R"({"showHoliday": 1e2})", 100, 0.5}, {R"({"showHoliday": -2147483648})", -2147483647 - 1, 0.5},
+        {R"({"ratio": 3})", 0, 3.0},           {R"({"ratio": -1.25e-3})", 0, -1.25e-3},
     };
     for (const Case& c : cases) {
         ConfigModel m;
@@ -235,7 +234,8 @@ TEST_F(JsonTest, TopLevelArraysOfModels) {
     ASSERT_TRUE(Json::Parse(R"([{"id": "a"}, {"id": "b"}])", rows));
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1].id, "b");
-    EXPECT_EQ(Json::ToText(rows), R"([{"enabled":false,"id":"a","price":1.5},{"enabled":false,"id":"b","price":1.5}])");
+    EXPECT_EQ(Json::ToText(rows),
+              R"([{"enabled":false,"id":"a","price":1.5},{"enabled":false,"id":"b","price":1.5}])");
 }
 
 TEST_F(JsonTest, InvalidUtf8IsReplacedWhenWriting) {

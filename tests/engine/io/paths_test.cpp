@@ -18,7 +18,7 @@ class PathsTest : public TestSupport::EngineTest {};
 
 // Sets an environment variable for one scope and puts the old value back.
 class ScopedEnv {
-public:
+  public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
         if (value)
@@ -33,7 +33,7 @@ public:
             unsetenv(name_);
     }
 
-private:
+  private:
     const char* name_;
     std::optional<std::string> old_;
 };
@@ -44,8 +44,8 @@ TEST_F(PathsTest, JoinNeverDoublesSeparators) {
     struct Case {
         const char *a, *b, *want;
     } cases[] = {
-        {"a", "b", "a/b"},     {"a/", "b", "a/b"},      {"a", "/b", "a/b"},     {"a//", "//b", "a/b"},
-        {"/", "b", "/b"},      {"", "b", "b"},          {"a", "", "a"},         {"/data/x", "y/z.db", "/data/x/y/z.db"},
+        {"a", "b", "a/b"},   {"a/", "b", "a/b"}, {"a", "/b", "a/b"}, {"a//", "//b", "a/b"},
+        {"/", "b", "/b"},    {"", "b", "b"},     {"a", "", "a"},     {"/data/x", "y/z.db", "/data/x/y/z.db"},
         {"a", "b/", "a/b/"},
     };
     for (const Case& c : cases) EXPECT_EQ(Paths::Join(c.a, c.b), c.want) << c.a << " + " << c.b;
@@ -68,15 +68,15 @@ TEST_F(PathsTest, IsInsideResolvesDotDotAndSymlinks) {
         {root, true},
         {root + "/", true},
         {root + "/./sub/../sub/file", true},
-        {root + "/alias/file", true},                 // a symlink that stays inside
+        {root + "/alias/file", true},  // a symlink that stays inside
         {root + "/..", false},
         {root + "/sub/../../outside/file", false},
-        {root + "/missing/../../outside", false},     // ".." after a part that does not exist yet
-        {temp.File("rootx/file"), false},             // a shared name prefix is not inside
+        {root + "/missing/../../outside", false},  // ".." after a part that does not exist yet
+        {temp.File("rootx/file"), false},          // a shared name prefix is not inside
         {temp.File("outside/file"), false},
-        {root + "/escape/file", false},               // a symlink pointing out
+        {root + "/escape/file", false},  // a symlink pointing out
         {root + "/escape", false},
-        {root + "/escape/../sub", false},             // ".." of a symlink is the target's parent
+        {root + "/escape/../sub", false},  // ".." of a symlink is the target's parent
         {"/etc/passwd", false},
         {"", false},
     };
@@ -159,7 +159,10 @@ TEST_F(PathsTest, EnsureDirectory) {
     EXPECT_TRUE(Paths::EnsureDirectory(temp.File("x/y/z")));
     EXPECT_TRUE(std::filesystem::is_directory(temp.File("x/y/z")));
     EXPECT_TRUE(Paths::EnsureDirectory(temp.File("x/y/z")));  // already there
-    { std::FILE* f = std::fopen(temp.File("file").c_str(), "w"); std::fclose(f); }
+    {
+        std::FILE* f = std::fopen(temp.File("file").c_str(), "w");
+        std::fclose(f);
+    }
     log.Clear();
     EXPECT_FALSE(Paths::EnsureDirectory(temp.File("file")));
     EXPECT_FALSE(Paths::EnsureDirectory(temp.File("file/below")));

@@ -19,7 +19,7 @@ using namespace Engine;
 namespace {
 
 class PrefsTest : public TestSupport::EngineTest {
-protected:
+  protected:
     PrefsTest() : dbPath(temp.File("prefs.db")) { EXPECT_TRUE(Prefs::Open(dbPath)); }
     ~PrefsTest() override { Prefs::Close(); }
     void Reopen() {
@@ -53,10 +53,10 @@ TEST_F(PrefsTest, EachTypeReadsBackAndOtherTypesReadAsTheDefault) {
         {"missing", [] {}, kIntDefault, kFloatDefault, kStringDefault},
         {"int", [] { Prefs::SetInt("k", 42); }, 42, kFloatDefault, kStringDefault},
         {"int zero", [] { Prefs::SetInt("k", 0); }, 0, kFloatDefault, kStringDefault},
-        {"int min", [] { Prefs::SetInt("k", std::numeric_limits<int>::min()); }, std::numeric_limits<int>::min(),
-         kFloatDefault, kStringDefault},
-        {"int max", [] { Prefs::SetInt("k", std::numeric_limits<int>::max()); }, std::numeric_limits<int>::max(),
-         kFloatDefault, kStringDefault},
+        {"int min", [] { Prefs::SetInt("k", std::numeric_limits<int>::min()); },
+         std::numeric_limits<int>::min(), kFloatDefault, kStringDefault},
+        {"int max", [] { Prefs::SetInt("k", std::numeric_limits<int>::max()); },
+         std::numeric_limits<int>::max(), kFloatDefault, kStringDefault},
         {"float", [] { Prefs::SetFloat("k", 0.1f); }, kIntDefault, 0.1f, kStringDefault},
         {"float whole", [] { Prefs::SetFloat("k", 3.0f); }, kIntDefault, 3.0f, kStringDefault},
         {"float tiny", [] { Prefs::SetFloat("k", std::numeric_limits<float>::denorm_min()); }, kIntDefault,
@@ -64,17 +64,31 @@ TEST_F(PrefsTest, EachTypeReadsBackAndOtherTypesReadAsTheDefault) {
         {"float infinity", [] { Prefs::SetFloat("k", -std::numeric_limits<float>::infinity()); }, kIntDefault,
          -std::numeric_limits<float>::infinity(), kStringDefault},
         {"string", [] { Prefs::SetString("k", "hello"); }, kIntDefault, kFloatDefault, "hello"},
-        {"string that looks like a number", [] { Prefs::SetString("k", "12"); }, kIntDefault, kFloatDefault, "12"},
+        {"string that looks like a number", [] { Prefs::SetString("k", "12"); }, kIntDefault, kFloatDefault,
+         "12"},
         {"empty string", [] { Prefs::SetString("k", ""); }, kIntDefault, kFloatDefault, ""},
         {"unicode string", [] { Prefs::SetString("k", "Grüße, 世界 🙂"); }, kIntDefault, kFloatDefault,
          "Grüße, 世界 🙂"},
         {"string with NUL", [] { Prefs::SetString("k", std::string("a\0b", 3)); }, kIntDefault, kFloatDefault,
          std::string("a\0b", 3)},
-        {"int then string", [] { Prefs::SetInt("k", 5); Prefs::SetString("k", "s"); }, kIntDefault, kFloatDefault,
-         "s"},
-        {"string then float", [] { Prefs::SetString("k", "s"); Prefs::SetFloat("k", 2.5f); }, kIntDefault, 2.5f,
-         kStringDefault},
-        {"deleted", [] { Prefs::SetInt("k", 5); Prefs::DeleteKey("k"); }, kIntDefault, kFloatDefault, kStringDefault},
+        {"int then string",
+         [] {
+             Prefs::SetInt("k", 5);
+             Prefs::SetString("k", "s");
+         },
+         kIntDefault, kFloatDefault, "s"},
+        {"string then float",
+         [] {
+             Prefs::SetString("k", "s");
+             Prefs::SetFloat("k", 2.5f);
+         },
+         kIntDefault, 2.5f, kStringDefault},
+        {"deleted",
+         [] {
+             Prefs::SetInt("k", 5);
+             Prefs::DeleteKey("k");
+         },
+         kIntDefault, kFloatDefault, kStringDefault},
     };
     for (const TypedCase& c : cases) {
         SCOPED_TRACE(c.name);

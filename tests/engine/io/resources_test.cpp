@@ -46,7 +46,7 @@ ENGINE_ON_LOAD {
 }
 
 class ResourcesTest : public TestSupport::EngineTest {
-protected:
+  protected:
     ResourcesTest() : files(std::make_shared<MemoryContentSource>()) {
         mainThread = std::this_thread::get_id();
         probeDecodes = 0;

@@ -155,7 +155,9 @@ TEST_F(WebTest, ARedirectToPlainHttpOnTheNetworkIsRefusedAtAnyHop) {
         const char* errorHas;
     } cases[] = {
         {"/local", WebResult::Success, ""},
-        {"/out", WebResult::ConnectionError, "the redirect to http://example.invalid/x.txt?... is refused (plain http is followed only to this machine)"},
+        {"/out", WebResult::ConnectionError,
+         "the redirect to http://example.invalid/x.txt?... is refused (plain http is followed only to this "
+         "machine)"},
         {"/hop", WebResult::ConnectionError, "the redirect to http://10.1.2.3/x.txt is refused"},
         {"/odd", WebResult::ConnectionError, "only http and https are followed"},
     };

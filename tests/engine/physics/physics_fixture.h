@@ -43,7 +43,7 @@ struct Journal {
 };
 
 class ContactLog : public Behaviour, public ICollisionHandler2D {
-public:
+  public:
     explicit ContactLog(Journal* j) : journal(j) {}
     Journal* journal;
     std::function<void(ContactLog&, const std::string& kind, Collider2D* other)> onEvent;
@@ -56,7 +56,7 @@ public:
     void OnCollisionStay2D(const Collision2D& c) override { Solid("CollisionStay", c); }
     void OnCollisionExit2D(const Collision2D& c) override { Solid("CollisionExit", c); }
 
-private:
+  private:
     void Solid(const std::string& kind, const Collision2D& c) {
         lastCollision = c;
         Note(kind, c.collider);
@@ -68,7 +68,7 @@ private:
 };
 
 class PhysicsFixture : public TestSupport::EngineTest {
-protected:
+  protected:
     // One frame of 0.02 s: exactly one fixed step.
     void Steps(int n) { Frames(n, 0.02); }
 

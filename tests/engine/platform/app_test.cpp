@@ -26,7 +26,9 @@ using namespace Engine;
 std::map<std::string, Bytes> Snapshot(const std::string& dir) {
     std::map<std::string, Bytes> out;
     for (const auto& e : fs::recursive_directory_iterator(dir))
-        if (e.is_regular_file()) out[fs::relative(e.path(), dir).string()] = FileSystem::ReadFile(e.path().string()).value_or(Bytes{});
+        if (e.is_regular_file())
+            out[fs::relative(e.path(), dir).string()] =
+                FileSystem::ReadFile(e.path().string()).value_or(Bytes{});
     return out;
 }
 
@@ -34,7 +36,7 @@ std::map<std::string, Bytes> Snapshot(const std::string& dir) {
 // namespace of this test process alone (ctest runs each test in a process of its own, and the
 // mount ends with it). Needs the right to mount; ok() is false without it.
 class ReadOnlyBind {
-public:
+  public:
     explicit ReadOnlyBind(const std::string& dir) : dir_(dir) {
         static const bool ownNamespace =
             unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
@@ -50,7 +52,7 @@ public:
     }
     bool ok() const { return ok_; }
 
-private:
+  private:
     std::string dir_;
     bool ok_ = false;
 };
@@ -62,7 +64,7 @@ struct Case {
 };
 
 class ReadOnlyDataFolderTest : public ::testing::TestWithParam<Case> {
-protected:
+  protected:
     ~ReadOnlyDataFolderTest() override {
         Paths::SetWritableCheck({});
         Prefs::Close();

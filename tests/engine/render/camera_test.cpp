@@ -85,8 +85,9 @@ TEST_F(CameraTest, ClearFlagsAndViewportRect) {
 
 // Tints the image on its way to the destination, like a photo filter would.
 class Tint : public Behaviour, public CameraImageEffect {
-public:
-    void OnRenderImage(const std::shared_ptr<RenderTexture>& source, const std::shared_ptr<RenderTexture>& destination) override {
+  public:
+    void OnRenderImage(const std::shared_ptr<RenderTexture>& source,
+                       const std::shared_ptr<RenderTexture>& destination) override {
         ++calls;
         lastDestination = destination;
         auto m = std::make_shared<Material>("Sprites/Default");
@@ -116,7 +117,7 @@ TEST_F(CameraTest, ImageEffectsGetTheImageAndTheDestination) {
 // The photo flow: render into a temporary target once, read the frame back inside the
 // post-render step, give the target back, hand the picture over before Render returns.
 class Capture : public Behaviour, public CameraImageEffect {
-public:
+  public:
     std::shared_ptr<Texture2D> Take(Camera& camera, int w, int h) {
         target = RenderTexture::GetTemporary(w, h, 24);
         capturing = true;
@@ -125,13 +126,15 @@ public:
         camera.SetTargetTexture(nullptr);
         return photo;
     }
-    void OnRenderImage(const std::shared_ptr<RenderTexture>& source, const std::shared_ptr<RenderTexture>& destination) override {
+    void OnRenderImage(const std::shared_ptr<RenderTexture>& source,
+                       const std::shared_ptr<RenderTexture>& destination) override {
         Graphics::Blit(source, destination);
         if (!capturing) return;
         auto saved = RenderTexture::active();
         RenderTexture::SetActive(destination);
         photo = std::make_shared<Texture2D>(target->width(), target->height(), TextureFormat::RGB24);
-        photo->ReadPixels(Rect(0, 0, static_cast<float>(target->width()), static_cast<float>(target->height())), 0, 0);
+        photo->ReadPixels(
+            Rect(0, 0, static_cast<float>(target->width()), static_cast<float>(target->height())), 0, 0);
         photo->Apply();
         RenderTexture::SetActive(saved);
         RenderTexture::ReleaseTemporary(target);

@@ -12,7 +12,7 @@ using RenderTestSupport::Near;
 using RenderTestSupport::RenderTest;
 
 class GraphicsTest : public RenderTest {
-protected:
+  protected:
     // 2x2 texture: bottom row red, top row blue.
     static std::shared_ptr<Texture2D> TopBlueBottomRed() {
         auto t = std::make_shared<Texture2D>(2, 2);

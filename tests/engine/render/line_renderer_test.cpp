@@ -11,7 +11,7 @@ using RenderTestSupport::Near;
 using RenderTestSupport::SceneRenderTest;
 
 class LineRendererTest : public SceneRenderTest {
-protected:
+  protected:
     LineRenderer* Line() {
         auto* o = SceneObject::Create("Line");
         return o->Add<LineRenderer>();

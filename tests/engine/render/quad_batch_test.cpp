@@ -14,7 +14,7 @@ using RenderTestSupport::Near;
 using RenderTestSupport::RenderTest;
 
 class QuadBatchTest : public RenderTest {
-protected:
+  protected:
     void SetUp() override {
         RenderTest::SetUp();
         target = std::make_shared<RenderTexture>(16, 16, 24);
@@ -23,7 +23,10 @@ protected:
         batch.Begin(Matrix4x4::Ortho(0, 16, 0, 16, -1, 1));
     }
     void Quad(const DrawState& s, float x0, float y0, float x1, float y1, Color32 c) {
-        Vertex q[4] = {{{x0, y0, 0}, {0, 0}, c}, {{x0, y1, 0}, {0, 1}, c}, {{x1, y1, 0}, {1, 1}, c}, {{x1, y0, 0}, {1, 0}, c}};
+        Vertex q[4] = {{{x0, y0, 0}, {0, 0}, c},
+                       {{x0, y1, 0}, {0, 1}, c},
+                       {{x1, y1, 0}, {1, 1}, c},
+                       {{x1, y0, 0}, {1, 0}, c}};
         batch.AddQuad(s, q);
     }
     std::shared_ptr<RenderTexture> target;
@@ -91,7 +94,9 @@ TEST_F(QuadBatchTest, RunsOfEqualStateShareADrawCall) {
 }
 
 TEST_F(QuadBatchTest, IndexedTrianglesAndBadIndices) {
-    Vertex tri[3] = {{{0, 0, 0}, {0, 0}, {0, 0, 255, 255}}, {{16, 0, 0}, {1, 0}, {0, 0, 255, 255}}, {{0, 16, 0}, {0, 1}, {0, 0, 255, 255}}};
+    Vertex tri[3] = {{{0, 0, 0}, {0, 0}, {0, 0, 255, 255}},
+                     {{16, 0, 0}, {1, 0}, {0, 0, 255, 255}},
+                     {{0, 16, 0}, {0, 1}, {0, 0, 255, 255}}};
     const uint32_t good[3] = {0, 1, 2};
     const uint32_t bad[3] = {0, 1, 7};
     log.Clear();

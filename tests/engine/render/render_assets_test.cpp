@@ -18,7 +18,7 @@ using RenderTestSupport::Near;
 using RenderTestSupport::SceneRenderTest;
 
 class RenderAssetsTest : public SceneRenderTest {
-protected:
+  protected:
     void SetUp() override {
         SceneRenderTest::SetUp();
         files = std::make_shared<MemoryContentSource>();
@@ -80,8 +80,10 @@ TEST_F(RenderAssetsTest, AtlasesLoadWithTheirPagesAsync) {
 }
 
 TEST_F(RenderAssetsTest, MaterialFilesNameAShaderAndValues) {
-    files->Add("Materials/brushMat.material.json",
-               std::string_view(R"({"shader": "Custom/Brush", "properties": {"_Alpha": 0.3, "_Tint": [1, 0.5], "_Bad": "x"}})"));
+    files->Add(
+        "Materials/brushMat.material.json",
+        std::string_view(
+            R"({"shader": "Custom/Brush", "properties": {"_Alpha": 0.3, "_Tint": [1, 0.5], "_Bad": "x"}})"));
     files->Add("Materials/broken.material.json", std::string_view(R"({"properties": {}})"));
     log.Clear();
     auto m = Resources::Load<Material>("Materials/brushMat");
@@ -103,7 +105,8 @@ TEST_F(RenderAssetsTest, RenderComponentsRoundTripThroughPrefabs) {
         {"name": "Star", "components": [{"type": "SpriteRenderer", "sprite": "Common:star", "color": [0, 1, 0, 1],
                                           "sortingLayerName": "Default", "sortingOrder": 4, "flipX": true, "drawMode": "Sliced"}]},
         {"name": "Line", "components": [{"type": "LineRenderer", "positions": [[0, 0, 0], [1, 0, 0]], "startWidth": 0.5, "loop": false}]}
-      ]})", "test prefab");
+      ]})",
+                                   "test prefab");
     ASSERT_TRUE(prefab.ok()) << prefab.error();
     SceneObject* copy = Instantiate(*prefab.value());
     ASSERT_TRUE(copy);

@@ -21,8 +21,8 @@ inline ::testing::AssertionResult StartHeadless(int width = 64, int height = 64)
     auto& device = Engine::GraphicsDevice::Instance();
     if (device.InitHeadless(width, height)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
-           << "the headless OpenGL ES device could not start (EGL surfaceless on Mesa): " << device.lastError()
-           << " -- install libegl-mesa0 and libgl1-mesa-dri";
+           << "the headless OpenGL ES device could not start (EGL surfaceless on Mesa): "
+           << device.lastError() << " -- install libegl-mesa0 and libgl1-mesa-dri";
 }
 
 // The screen as last rendered (rows bottom-up; empty when it cannot be read). When the
@@ -38,7 +38,7 @@ inline std::vector<Engine::Color32> ReadScreen(const std::string& name,
 }
 
 class RenderTest : public TestSupport::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(StartHeadless());
         Engine::RenderTexture::SetActive(nullptr);
@@ -61,7 +61,9 @@ protected:
         auto saved = Engine::RenderTexture::active();
         Engine::RenderTexture::SetActive(target);
         Engine::Texture2D out(target->width(), target->height());
-        out.ReadPixels(Engine::Rect(0, 0, static_cast<float>(target->width()), static_cast<float>(target->height())), 0, 0);
+        out.ReadPixels(
+            Engine::Rect(0, 0, static_cast<float>(target->width()), static_cast<float>(target->height())), 0,
+            0);
         Engine::RenderTexture::SetActive(saved);
         return out.GetPixels32();
     }
@@ -77,10 +79,10 @@ inline ::testing::AssertionResult Near(Engine::Color32 actual, Engine::Color32 e
     if (d(actual.r, expected.r) <= tolerance && d(actual.g, expected.g) <= tolerance &&
         d(actual.b, expected.b) <= tolerance && d(actual.a, expected.a) <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << int(actual.r) << ", " << int(actual.g) << ", " << int(actual.b)
-                                         << ", " << int(actual.a) << "), expected (" << int(expected.r) << ", "
-                                         << int(expected.g) << ", " << int(expected.b) << ", " << int(expected.a)
-                                         << ") within " << tolerance;
+    return ::testing::AssertionFailure()
+           << "got (" << int(actual.r) << ", " << int(actual.g) << ", " << int(actual.b) << ", "
+           << int(actual.a) << "), expected (" << int(expected.r) << ", " << int(expected.g) << ", "
+           << int(expected.b) << ", " << int(expected.a) << ") within " << tolerance;
 }
 
 }  // namespace RenderTestSupport
@@ -96,7 +98,7 @@ namespace RenderTestSupport {
 // Scenes seen by a camera at 100 pixels per world unit into a 64x64 target: a sprite pixel
 // is a target pixel, and world (0, 0) is the target's centre.
 class SceneRenderTest : public RenderTest {
-protected:
+  protected:
     void SetUp() override {
         RenderTest::SetUp();
         target = std::make_shared<Engine::RenderTexture>(64, 64, 24);

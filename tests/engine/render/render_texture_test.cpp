@@ -46,8 +46,8 @@ TEST_F(RenderTextureTest, TemporaryPoolReusesMatchingTextures) {
     EXPECT_NE(a, b);
     EXPECT_EQ(RenderTexture::temporariesInUse(), 2);
     RenderTexture::ReleaseTemporary(a);
-    EXPECT_EQ(RenderTexture::GetTemporary(64, 32), a);              // same size: the released one
-    EXPECT_NE(RenderTexture::GetTemporary(64, 32, 24), a);          // other depth: a new one
+    EXPECT_EQ(RenderTexture::GetTemporary(64, 32), a);      // same size: the released one
+    EXPECT_NE(RenderTexture::GetTemporary(64, 32, 24), a);  // other depth: a new one
     auto c = RenderTexture::GetTemporary(16, 16);
     RenderTexture::ReleaseTemporary(c);
     log.Clear();

@@ -17,7 +17,7 @@ using RenderTestSupport::Near;
 using RenderTestSupport::SceneRenderTest;
 
 class RendererTest : public SceneRenderTest {
-protected:
+  protected:
     Color32 ScreenPixel(int x, int y) {
         auto shot = Renderer::Get().ReadScreen();
         return Color32::From(shot->GetPixel(x, y));
@@ -93,12 +93,17 @@ TEST_F(RendererTest, CameraSourcesSortAmongRenderers) {
     AddSprite("high", SolidSprite(8, 8, Color::green()))->SetSortingOrder(10);
     auto quadOf = [](Color32 c) {
         return [c](QuadBatch& batch) {
-            Vertex q[4] = {{{-1, -1, 0}, {0, 0}, c}, {{-1, 1, 0}, {0, 1}, c}, {{1, 1, 0}, {1, 1}, c}, {{1, -1, 0}, {1, 0}, c}};
+            Vertex q[4] = {{{-1, -1, 0}, {0, 0}, c},
+                           {{-1, 1, 0}, {0, 1}, c},
+                           {{1, 1, 0}, {1, 1}, c},
+                           {{1, -1, 0}, {1, 0}, c}};
             batch.AddQuad(DrawState{}, q);
         };
     };
     int order = 5;
-    Renderer::Get().AddCameraSource("canvas", [&](Camera&, RenderQueue& queue) { queue.Add(0, order, 0, quadOf({0, 0, 255, 255})); });
+    Renderer::Get().AddCameraSource("canvas", [&](Camera&, RenderQueue& queue) {
+        queue.Add(0, order, 0, quadOf({0, 0, 255, 255}));
+    });
     EXPECT_TRUE(Near(Pixel(RenderAndRead(), 32, 32), {0, 255, 0, 255}));
     order = 20;
     EXPECT_TRUE(Near(Pixel(RenderAndRead(), 32, 32), {0, 0, 255, 255}));

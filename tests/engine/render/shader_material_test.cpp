@@ -13,7 +13,7 @@ using RenderTestSupport::Near;
 using RenderTestSupport::RenderTest;
 
 class ShaderMaterialTest : public RenderTest {
-protected:
+  protected:
     std::shared_ptr<RenderTexture> Target(int w = 8, int h = 8) {
         auto t = std::make_shared<RenderTexture>(w, h);
         RenderTexture::SetActive(t);
@@ -21,7 +21,8 @@ protected:
         return t;
     }
     // Draws `texture` over the whole active 8x8 target.
-    static void Cover(const std::shared_ptr<Texture>& texture, const std::shared_ptr<Material>& m, Rect r = {0, 0, 8, 8}) {
+    static void Cover(const std::shared_ptr<Texture>& texture, const std::shared_ptr<Material>& m,
+                      Rect r = {0, 0, 8, 8}) {
         Graphics::PushMatrix();
         Graphics::LoadPixelMatrix(0, 8, 0, 8);
         Graphics::DrawTexture(r, texture, m);
@@ -30,7 +31,8 @@ protected:
 };
 
 TEST_F(ShaderMaterialTest, BuiltInShadersExistAndDeclareTheirProperties) {
-    for (const char* name : {"Sprites/Default", "UI/Default", "Custom/SpriteMask", "Custom/Brush", "Custom/Blur"}) {
+    for (const char* name :
+         {"Sprites/Default", "UI/Default", "Custom/SpriteMask", "Custom/Brush", "Custom/Blur"}) {
         auto s = Shader::Find(name);
         ASSERT_TRUE(s) << name;
         EXPECT_TRUE(s->isSupported()) << name;
@@ -113,7 +115,7 @@ void main() { fragColor = _Half != 0 ? _Tint * 0.5 : _Tint; }
 }
 
 class SpriteMaskTest : public ShaderMaterialTest {
-protected:
+  protected:
     void SetUp() override {
         ShaderMaterialTest::SetUp();
         layer = Solid(8, 8, Color::red());

@@ -13,7 +13,7 @@ using RenderTestSupport::Near;
 using RenderTestSupport::RenderTest;
 
 class SpriteAtlasTest : public RenderTest {
-protected:
+  protected:
     void WritePage(const std::string& file, int w, int h, Color c) {
         auto t = Solid(w, h, c);
         t->SetPixel(0, h - 1, Color::white());  // the PNG's top-left pixel
@@ -67,7 +67,8 @@ TEST_F(SpriteAtlasTest, BrokenEntriesAreLeftOutAndLogged) {
         {"name": "onmissing", "page": 1, "rect": [0, 0, 4, 4]},
         {"name": "ok", "page": 0, "rect": [8, 8, 4, 4]},
         {"name": "outside", "page": 0, "rect": [30, 0, 10, 10]}
-      ]})", loader, "test");
+      ]})",
+                                    loader, "test");
     ASSERT_TRUE(atlas);
     EXPECT_EQ(atlas->spriteCount(), 2);
     EXPECT_EQ(atlas->GetSprite("ok")->rect(), Rect(0, 28, 4, 4));  // the first of the duplicates
@@ -84,8 +85,8 @@ TEST_F(SpriteAtlasTest, BrokenEntriesAreLeftOutAndLogged) {
 }
 
 TEST_F(SpriteAtlasTest, PageNamesCannotLeaveTheAtlasFolder) {
-    ASSERT_TRUE(FileSystem::WriteFileAtomic(temp.File("a.atlas.json"),
-                                            std::string_view(R"({"pages": ["../secret.png"], "sprites": []})")));
+    ASSERT_TRUE(FileSystem::WriteFileAtomic(
+        temp.File("a.atlas.json"), std::string_view(R"({"pages": ["../secret.png"], "sprites": []})")));
     log.Clear();
     auto atlas = SpriteAtlas::LoadFile(temp.File("a.atlas.json"));
     ASSERT_TRUE(atlas);

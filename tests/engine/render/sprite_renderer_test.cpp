@@ -17,7 +17,7 @@ using RenderTestSupport::Near;
 using RenderTestSupport::SceneRenderTest;
 
 class SpriteRendererTest : public SceneRenderTest {
-protected:
+  protected:
     void TearDown() override {
         SortingLayer::SetLayers({"Default"});
         SceneRenderTest::TearDown();
@@ -42,22 +42,28 @@ TEST_F(SpriteRendererTest, SortsByLayerThenOrderThenHierarchy) {
     SortingLayer::SetLayers({"Back", "Default", "Hint"});
     const SortCase cases[] = {
         {"later in the hierarchy draws on top",
-         {{"a", {255, 0, 0, 255}, "Default", 0, -1}, {"b", {0, 255, 0, 255}, "Default", 0, -1}}, "b"},
+         {{"a", {255, 0, 0, 255}, "Default", 0, -1}, {"b", {0, 255, 0, 255}, "Default", 0, -1}},
+         "b"},
         {"higher order wins over hierarchy",
-         {{"a", {255, 0, 0, 255}, "Default", 3, -1}, {"b", {0, 255, 0, 255}, "Default", 1, -1}}, "a"},
+         {{"a", {255, 0, 0, 255}, "Default", 3, -1}, {"b", {0, 255, 0, 255}, "Default", 1, -1}},
+         "a"},
         {"a later layer wins over order",
-         {{"a", {255, 0, 0, 255}, "Hint", -50, -1}, {"b", {0, 255, 0, 255}, "Default", 100, -1}}, "a"},
+         {{"a", {255, 0, 0, 255}, "Hint", -50, -1}, {"b", {0, 255, 0, 255}, "Default", 100, -1}},
+         "a"},
         {"a layer before Default sorts under it",
-         {{"a", {255, 0, 0, 255}, "Default", 0, -1}, {"b", {0, 255, 0, 255}, "Back", 100, -1}}, "a"},
+         {{"a", {255, 0, 0, 255}, "Default", 0, -1}, {"b", {0, 255, 0, 255}, "Back", 100, -1}},
+         "a"},
         {"pre-order: a child draws before its parent's next sibling",
          {{"p", {255, 0, 0, 255}, "Default", 0, -1},
           {"s", {0, 0, 255, 255}, "Default", 0, -1},
           {"child", {0, 255, 0, 255}, "Default", 0, 0}},
          "s"},
         {"pre-order: a child draws after its parent",
-         {{"p", {255, 0, 0, 255}, "Default", 0, -1}, {"child", {0, 255, 0, 255}, "Default", 0, 0}}, "child"},
+         {{"p", {255, 0, 0, 255}, "Default", 0, -1}, {"child", {0, 255, 0, 255}, "Default", 0, 0}},
+         "child"},
         {"an unknown layer sorts as Default",
-         {{"a", {255, 0, 0, 255}, "Nowhere", 0, -1}, {"b", {0, 255, 0, 255}, "Default", 0, -1}}, "b"},
+         {{"a", {255, 0, 0, 255}, "Nowhere", 0, -1}, {"b", {0, 255, 0, 255}, "Default", 0, -1}},
+         "b"},
     };
     for (const auto& c : cases) {
         std::vector<SceneObject*> made;
@@ -72,7 +78,8 @@ TEST_F(SpriteRendererTest, SortsByLayerThenOrderThenHierarchy) {
         }
         auto px = RenderAndRead();
         EXPECT_TRUE(Near(Pixel(px, 32, 32), expected)) << c.what;
-        for (auto it = made.rbegin(); it != made.rend(); ++it)  // children first: a root takes its children along
+        for (auto it = made.rbegin(); it != made.rend();
+             ++it)  // children first: a root takes its children along
             if (!(*it)->parent()) SceneObject::DestroyImmediate(*it);
     }
 }
@@ -114,7 +121,8 @@ TEST_F(SpriteRendererTest, FlipMirrorsAboutThePivot) {
     // Left half red, right half blue; bottom half... top row green.
     auto tex = std::make_shared<Texture2D>(8, 8);
     for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) tex->SetPixel(x, y, y == 7 ? Color::green() : x < 4 ? Color::red() : Color::blue());
+        for (int x = 0; x < 8; ++x)
+            tex->SetPixel(x, y, y == 7 ? Color::green() : x < 4 ? Color::red() : Color::blue());
     tex->SetFilterMode(FilterMode::Point);
     tex->Apply();
     auto* r = AddSprite("s", Sprite::Create(tex, Rect(0, 0, 8, 8), {0.5f, 0.5f}));
@@ -208,8 +216,10 @@ TEST_F(SpriteRendererTest, CullingMaskActiveAndEnabledDecideWhatIsDrawn) {
 TEST_F(SpriteRendererTest, OneAtlasBatchesIntoOneDrawCall) {
     auto page = Solid(100, 100, Color::white());
     for (int i = 0; i < 100; ++i) {
-        auto sprite = Sprite::Create(page, Rect(static_cast<float>(i % 10) * 10, static_cast<float>(i / 10) * 10, 10, 10));
-        AddSprite("s", sprite, {static_cast<float>(i % 10) * 0.05f - 0.25f, static_cast<float>(i / 10) * 0.05f - 0.25f, 0})
+        auto sprite = Sprite::Create(
+            page, Rect(static_cast<float>(i % 10) * 10, static_cast<float>(i / 10) * 10, 10, 10));
+        AddSprite("s", sprite,
+                  {static_cast<float>(i % 10) * 0.05f - 0.25f, static_cast<float>(i / 10) * 0.05f - 0.25f, 0})
             ->SetSortingOrder(i % 7);
     }
     RenderStats::Reset();

@@ -20,7 +20,9 @@ class TextureTest : public RenderTest {};
 std::shared_ptr<Texture2D> Gradient(TextureFormat format = TextureFormat::RGBA32) {
     auto t = std::make_shared<Texture2D>(4, 3, format);
     for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 4; ++x) t->SetPixel(x, y, Color32{uint8_t(x * 60), uint8_t(y * 100), 77, uint8_t(255 - x * 20)}.ToColor());
+        for (int x = 0; x < 4; ++x)
+            t->SetPixel(x, y,
+                        Color32{uint8_t(x * 60), uint8_t(y * 100), 77, uint8_t(255 - x * 20)}.ToColor());
     t->Apply();
     return t;
 }
@@ -45,7 +47,8 @@ TEST_F(TextureTest, PngRoundTripIsExactAndKeepsOrientation) {
     // In the file the first row is the top: texel row 2 of the texture.
     auto image = ImageCodec::Decode(png);
     ASSERT_TRUE(image);
-    Bytes fileTopRowFirstTexel(image->pixels.end() - 16, image->pixels.end() - 12);  // decoded bottom-up: last row = top
+    Bytes fileTopRowFirstTexel(image->pixels.end() - 16,
+                               image->pixels.end() - 12);  // decoded bottom-up: last row = top
     EXPECT_EQ(fileTopRowFirstTexel[1], 200);
 }
 

@@ -12,7 +12,7 @@ using namespace SerialTest;
 namespace {
 
 class InstantiateTest : public SerialFixture {
-protected:
+  protected:
     std::shared_ptr<Prefab> Load(const char* text) {
         auto r = Prefab::FromJson(text, "test.json");
         EXPECT_TRUE(r.ok()) << r.error();

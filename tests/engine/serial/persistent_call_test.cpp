@@ -12,7 +12,7 @@ using namespace SerialTest;
 namespace {
 
 class PersistentCallTest : public SerialFixture {
-protected:
+  protected:
     SceneObject* Build(const char* text) {
         auto prefab = Prefab::FromJson(text, "calls.json");
         EXPECT_TRUE(prefab.ok()) << prefab.error();
@@ -50,7 +50,8 @@ TEST_F(PersistentCallTest, CallsRunInOrderAndAnUnregisteredMethodIsLoggedAndSkip
 }
 
 TEST_F(PersistentCallTest, WithoutAComponentEveryReceiverOnTheTargetIsCalled) {
-    SceneObject* root = Build(R"({"name": "Root", "components": [{"type": "Probe", "onUse": [{"target": "Root/Ok", "method": "OnOk"}]}],
+    SceneObject* root = Build(
+        R"({"name": "Root", "components": [{"type": "Probe", "onUse": [{"target": "Root/Ok", "method": "OnOk"}]}],
         "children": [{"name": "Ok", "components": [{"type": "Receiver", "id": "ok"}, {"type": "OtherReceiver"}]}]})");
     ASSERT_NE(root, nullptr);
     root->Get<Probe>()->onUse.Invoke();
@@ -60,7 +61,8 @@ TEST_F(PersistentCallTest, WithoutAComponentEveryReceiverOnTheTargetIsCalled) {
 TEST_F(PersistentCallTest, CopiesCallTheirOwnTargetsAndGoneTargetsAreSkipped) {
     auto prefab = Prefab::FromJson(R"({"name": "Dialog", "components": [{"type": "Probe", "onUse": [
         {"target": "Dialog/Ok", "method": "OnOk"}, {"target": "Dialog/Ok", "component": "TestImage", "method": "OnOk"}]}],
-        "children": [{"name": "Ok", "components": [{"type": "Receiver", "id": "?"}]}]})", "dialog.json");
+        "children": [{"name": "Ok", "components": [{"type": "Receiver", "id": "?"}]}]})",
+                                   "dialog.json");
     ASSERT_TRUE(prefab.ok()) << prefab.error();
     SceneObject* first = Instantiate(*prefab.value());
     SceneObject* second = Instantiate(*prefab.value());

@@ -27,15 +27,18 @@ const BadFile kBadFiles[] = {
      "{\n  \"name\": \"Root\",\n  \"components\": [{\"type\": \"Marker\"}\n  \"children\": []\n}",
      "bad.json: JSON syntax error at line 4, column 12"},
     // The column is that of the last character read: the end of the token that broke the file.
-    {"truncated text", "{\"name\": \"Root\", \"components\": [", "bad.json: JSON syntax error at line 1, column 33"},
+    {"truncated text", "{\"name\": \"Root\", \"components\": [",
+     "bad.json: JSON syntax error at line 1, column 33"},
     {"unknown component type",
      R"({"name": "Root", "children": [{"name": "Panel", "components": [{"type": "Marker"}, {"type": "Nope"}]}]})",
      "bad.json: Root/Panel, components[1]: unknown component type 'Nope'"},
     {"abstract component type", R"({"name": "Root", "components": [{"type": "TestGraphic"}]})",
      "Root, components[0]: 'TestGraphic' is abstract"},
-    {"unknown field", R"({"name": "Root", "components": [{"type": "Marker"}, {"type": "Probe", "colour": [1, 1, 1]}]})",
+    {"unknown field",
+     R"({"name": "Root", "components": [{"type": "Marker"}, {"type": "Probe", "colour": [1, 1, 1]}]})",
      "bad.json: Root, components[1] (Probe): unknown field 'colour'"},
-    {"wrong JSON type", R"({"name": "Root", "components": [{"type": "Marker"}, {"type": "Probe", "count": "7"}]})",
+    {"wrong JSON type",
+     R"({"name": "Root", "components": [{"type": "Marker"}, {"type": "Probe", "count": "7"}]})",
      "bad.json: Root, components[1] (Probe), field 'count': expected an integer, got a string"},
     {"fraction for an int", R"({"name": "Root", "components": [{"type": "Probe", "count": 1.5}]})",
      "field 'count': expected an integer, got a number"},
@@ -48,18 +51,23 @@ const BadFile kBadFiles[] = {
     {"bad ref path",
      R"({"name": "Root", "components": [{"type": "Marker"}], "children": [{"name": "A", "components": [{"type": "Marker", "watch": {"ref": "Root/B"}}]}]})",
      "bad.json: Root/A, components[0] (Marker), field 'watch': ref 'Root/B' leads to no object in this file"},
-    {"ref path from another root", R"({"name": "Root", "components": [{"type": "Marker", "watch": {"ref": "Other"}}]})",
+    {"ref path from another root",
+     R"({"name": "Root", "components": [{"type": "Marker", "watch": {"ref": "Other"}}]})",
      "ref 'Other' leads to no object"},
     {"ref to a missing component",
      R"({"name": "Root", "components": [{"type": "Probe", "peer": {"ref": "Root/A"}}], "children": [{"name": "A"}]})",
      "field 'peer': 'Root/A' has no Probe"},
-    {"ref index past the end", R"({"name": "Root", "components": [{"type": "Probe", "peer": {"ref": "Root", "index": 1}}]})",
+    {"ref index past the end",
+     R"({"name": "Root", "components": [{"type": "Probe", "peer": {"ref": "Root", "index": 1}}]})",
      "'Root' has no Probe #1"},
-    {"asset given as an object ref", R"({"name": "Root", "components": [{"type": "Probe", "object": "Root"}]})",
+    {"asset given as an object ref",
+     R"({"name": "Root", "components": [{"type": "Probe", "object": "Root"}]})",
      "field 'object': expected {\"ref\": path}, got a string"},
-    {"bad call target", R"({"name": "Root", "components": [{"type": "Probe", "onUse": [{"target": "Root/X", "method": "OnOk"}]}]})",
+    {"bad call target",
+     R"({"name": "Root", "components": [{"type": "Probe", "onUse": [{"target": "Root/X", "method": "OnOk"}]}]})",
      "field 'onUse'[0], \"target\": ref 'Root/X' leads to no object"},
-    {"call without a method", R"({"name": "Root", "components": [{"type": "Probe", "onUse": [{"target": "Root"}]}]})",
+    {"call without a method",
+     R"({"name": "Root", "components": [{"type": "Probe", "onUse": [{"target": "Root"}]}]})",
      "field 'onUse'[0]: expected \"method\""},
     {"call naming an unknown component",
      R"({"name": "Root", "components": [{"type": "Probe", "onUse": [{"target": "Root", "component": "Nope", "method": "OnOk"}]}]})",
@@ -95,7 +103,8 @@ TEST_F(PrefabErrorsTest, EveryBrokenFileFailsWholeAndLeavesNothingBehind) {
 // `levels` objects, each the only child of the one before.
 std::string Nested(int levels, const std::string& name = "n") {
     std::string text;
-    for (int i = 0; i < levels - 1; ++i) text += R"({"name": ")" + name + R"(", "components": [{"type": "Marker"}], "children": [)";
+    for (int i = 0; i < levels - 1; ++i)
+        text += R"({"name": ")" + name + R"(", "components": [{"type": "Marker"}], "children": [)";
     text += R"({"name": "leaf", "components": [{"type": "Marker"}]})";
     for (int i = 0; i < levels - 1; ++i) text += "]}";
     return text;
@@ -135,15 +144,17 @@ TEST_F(PrefabErrorsTest, ObjectsNestUpToAHundredLevels) {
     auto ok = Prefab::FromJson(Nested(100), "deep.json");
     ASSERT_TRUE(ok.ok()) << ok.error();
     auto tooDeep = Prefab::FromJson(Nested(101), "deep.json");
-    EXPECT_NE(tooDeep.error().find("objects nested deeper than 100 levels"), std::string::npos) << tooDeep.error();
+    EXPECT_NE(tooDeep.error().find("objects nested deeper than 100 levels"), std::string::npos)
+        << tooDeep.error();
 
     std::string broken = Nested(60, "ab");
     broken.replace(broken.find(R"({"type": "Marker"}]})"), 18, R"({"type": "Marker", "nope": 1})");
     auto result = Prefab::FromJson(broken, "deep.json");
     std::string path = "ab";
     for (int i = 1; i < 59; ++i) path += "/ab";
-    EXPECT_NE(result.error().find("deep.json: " + path + "/leaf, components[0] (Marker): unknown field 'nope'"),
-              std::string::npos)
+    EXPECT_NE(
+        result.error().find("deep.json: " + path + "/leaf, components[0] (Marker): unknown field 'nope'"),
+        std::string::npos)
         << result.error();
 }
 
@@ -178,13 +189,16 @@ TEST_F(PrefabErrorsTest, AMissingAssetIsLoggedAndLeavesTheFieldEmpty) {
     EXPECT_EQ(p->sprite, nullptr);
     EXPECT_EQ(p->count, 3) << "the rest of the file still loads";
     EXPECT_EQ(p->sprites, (std::vector<std::shared_ptr<TestSprite>>{Sprite("Common:star"), nullptr}));
-    EXPECT_TRUE(log.Contains("Serial: art.json: Root, components[0] (Probe), field 'sprite': TestSprite 'Common:gone' not found; left empty"));
+    EXPECT_TRUE(
+        log.Contains("Serial: art.json: Root, components[0] (Probe), field 'sprite': TestSprite "
+                     "'Common:gone' not found; left empty"));
     EXPECT_TRUE(log.Contains("field 'sprites'[1]: 'Sounds:click' is not a TestSprite; left empty"));
 }
 
 TEST_F(PrefabErrorsTest, WithoutAResolverEveryAssetIsMissingButTheFileLoads) {
     AssetResolver::Set(nullptr);
-    auto result = Prefab::FromJson(R"({"name": "Root", "components": [{"type": "Probe", "sprite": "Common:star"}]})", "a.json");
+    auto result = Prefab::FromJson(
+        R"({"name": "Root", "components": [{"type": "Probe", "sprite": "Common:star"}]})", "a.json");
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(result.value()->root().Get<Probe>()->sprite, nullptr);
     EXPECT_TRUE(log.Contains("'Common:star' not found"));

@@ -11,11 +11,13 @@ using namespace Engine;
 namespace {
 
 class PrefabResourcesTest : public TestSupport::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         auto files = std::make_shared<MemoryContentSource>();
-        files->Add("Prefabs/UI/Panel.json", std::string_view(R"({"name": "Panel", "children": [{"name": "Ok"}]})"));
-        files->Add("Prefabs/UI/Broken.json", std::string_view(R"({"name": "Broken", "components": [{"type": "Nope"}]})"));
+        files->Add("Prefabs/UI/Panel.json",
+                   std::string_view(R"({"name": "Panel", "children": [{"name": "Ok"}]})"));
+        files->Add("Prefabs/UI/Broken.json",
+                   std::string_view(R"({"name": "Broken", "components": [{"type": "Nope"}]})"));
         Resources::SetSource(files);
     }
     void TearDown() override { Resources::SetSource(nullptr); }
@@ -33,7 +35,8 @@ TEST_F(PrefabResourcesTest, PackagedPrefabsLoadSyncAndAsync) {
     Resources::WaitForAsyncLoads();
     Frames(1);
     ASSERT_TRUE(request->isDone());
-    ASSERT_TRUE(request->asset() && request->asset()->isValid()) << "built on the main thread when handed out";
+    ASSERT_TRUE(request->asset() && request->asset()->isValid())
+        << "built on the main thread when handed out";
 }
 
 TEST_F(PrefabResourcesTest, ABrokenPrefabIsHandedOutInvalidAndCopiesNothing) {

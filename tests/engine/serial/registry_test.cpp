@@ -81,20 +81,31 @@ void Marker::Awake() {
     std::string seen = watch ? std::to_string(watch->children().size()) : "none";
     Journal().push_back(id + ".Awake(" + seen + ")");
 }
-void Marker::Describe(TypeBuilder<Marker>& t) { t.Field("id", &Marker::id).Field("watch", &Marker::watch); }
+void Marker::Describe(TypeBuilder<Marker>& t) {
+    t.Field("id", &Marker::id).Field("watch", &Marker::watch);
+}
 void Receiver::Close() {
     Journal().push_back(id + ".Close");
     if (victim) SceneObject::DestroyImmediate(victim.Get());
 }
-void Receiver::Describe(TypeBuilder<Receiver>& t) { t.Field("id", &Receiver::id); }
-void TestGraphic::Describe(TypeBuilder<TestGraphic>& t) { t.Base<Behaviour>().Field("alpha", &TestGraphic::alpha); }
-void TestImage::Describe(TypeBuilder<TestImage>& t) { t.Base<TestGraphic>().Field("fill", &TestImage::fill); }
-void TestRect::Describe(TypeBuilder<TestRect>& t) { t.Base<Transform>().Field("size", &TestRect::size); }
+void Receiver::Describe(TypeBuilder<Receiver>& t) {
+    t.Field("id", &Receiver::id);
+}
+void TestGraphic::Describe(TypeBuilder<TestGraphic>& t) {
+    t.Base<Behaviour>().Field("alpha", &TestGraphic::alpha);
+}
+void TestImage::Describe(TypeBuilder<TestImage>& t) {
+    t.Base<TestGraphic>().Field("fill", &TestImage::fill);
+}
+void TestRect::Describe(TypeBuilder<TestRect>& t) {
+    t.Base<Transform>().Field("size", &TestRect::size);
+}
 
 SerialFixture::SerialFixture() {
     Journal().clear();
     Marker::alive = 0;
-    for (const char* ref : {"Common:btn_bg", "Common:star", "Icons:heart"}) assets[ref] = std::make_shared<TestSprite>(ref);
+    for (const char* ref : {"Common:btn_bg", "Common:star", "Icons:heart"})
+        assets[ref] = std::make_shared<TestSprite>(ref);
     assets["Sounds:click"] = std::make_shared<TestSound>();
     AssetResolver::Set([this](std::string_view type, std::string_view ref) -> std::shared_ptr<Object> {
         auto it = assets.find(std::string(ref));
@@ -165,7 +176,8 @@ TEST(ComponentRegistryTest, AbstractBasesHaveFieldsButNoFactory) {
 TEST(ComponentRegistryTest, EngineTypesAreDescribedEvenWithoutBase) {
     const ComponentType* transform = ComponentRegistry::Find("Transform");
     ASSERT_NE(transform, nullptr);
-    EXPECT_EQ(FieldNames(*transform), (std::vector<std::string>{"localPosition", "localEulerAngles", "localScale"}));
+    EXPECT_EQ(FieldNames(*transform),
+              (std::vector<std::string>{"localPosition", "localEulerAngles", "localScale"}));
     // OtherReceiver and Receiver never call Base<Behaviour>(), and still carry "enabled".
     EXPECT_EQ(FieldNames(*ComponentRegistry::Find("Receiver")), (std::vector<std::string>{"enabled", "id"}));
     EXPECT_EQ(FieldNames(*ComponentRegistry::Find("OtherReceiver")), (std::vector<std::string>{"enabled"}));

@@ -40,7 +40,7 @@ const char* kEveryKind = R"({
 })";
 
 class RoundTripTest : public SerialFixture {
-protected:
+  protected:
     // `root` is a template or a copy; every ref must point inside `root`'s own tree.
     void ExpectEveryKind(const SceneObject& root) {
         SceneObject* a = root.transform()->Find("A")->sceneObject();
@@ -88,7 +88,8 @@ protected:
         ASSERT_EQ(p.objects.size(), 2u);
         EXPECT_EQ(p.objects[0].Get(), &root);
         EXPECT_EQ(p.objects[1].Get(), b);
-        EXPECT_EQ(p.sprites, (std::vector<std::shared_ptr<TestSprite>>{Sprite("Common:star"), nullptr, Sprite("Icons:heart")}));
+        EXPECT_EQ(p.sprites, (std::vector<std::shared_ptr<TestSprite>>{Sprite("Common:star"), nullptr,
+                                                                       Sprite("Icons:heart")}));
         EXPECT_EQ(p.title(), "The Title");
 
         const auto& calls = p.onUse.calls();
@@ -177,8 +178,9 @@ TEST_F(RoundTripTest, SavingALiveObjectWritesOutsideRefsAsNullAndSaysSo) {
     std::string saved = ToJson(*live, -1);
     EXPECT_NE(saved.find(R"("object":null)"), std::string::npos) << saved;
     EXPECT_NE(saved.find(R"("objects":[{"ref":"Live/Inner"},null])"), std::string::npos) << saved;
-    EXPECT_NE(saved.find(R"("onUse":[{"arg":4,"component":"Receiver","method":"Take","target":"Live/Inner"}])"),
-              std::string::npos)
+    EXPECT_NE(
+        saved.find(R"("onUse":[{"arg":4,"component":"Receiver","method":"Take","target":"Live/Inner"}])"),
+        std::string::npos)
         << saved;
     EXPECT_NE(saved.find(R"("plain":1)"), std::string::npos) << "an enum without names is written as its int";
     EXPECT_EQ(log.Count("refers to something outside the saved objects; saved as null"), 2);
@@ -190,7 +192,8 @@ TEST_F(RoundTripTest, SavingALiveObjectWritesOutsideRefsAsNullAndSaysSo) {
     EXPECT_FALSE(q->object);
     EXPECT_EQ(q->plain, Probe::Plain::One);
     ASSERT_EQ(q->onUse.count(), 1u);
-    EXPECT_EQ(q->onUse.calls()[0].target.Get(), reread.value()->root().transform()->Find("Inner")->sceneObject());
+    EXPECT_EQ(q->onUse.calls()[0].target.Get(),
+              reread.value()->root().transform()->Find("Inner")->sceneObject());
 }
 
 }  // namespace

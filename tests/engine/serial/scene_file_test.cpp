@@ -13,7 +13,7 @@ using namespace SerialTest;
 namespace {
 
 class SceneFileTest : public SerialFixture {
-protected:
+  protected:
     std::string Write(const std::string& name, const std::string& text) {
         std::string path = temp.File(name);
         std::ofstream(path) << text;
@@ -105,7 +105,8 @@ TEST_F(SceneFileTest, ASourceFunctionFeedsTheTextAndAMismatchedNameIsNoted) {
                         [] { return std::optional<std::string>(kLevel); });
     runtime().scenes().LoadScene("Packaged");
     ASSERT_NE(runtime().scenes().GetSceneByName("Packaged"), nullptr);
-    EXPECT_TRUE(log.Contains("Serial: packaged:level.json: names scene 'Level1' but is registered as 'Packaged'"));
+    EXPECT_TRUE(
+        log.Contains("Serial: packaged:level.json: names scene 'Level1' but is registered as 'Packaged'"));
 }
 
 }  // namespace

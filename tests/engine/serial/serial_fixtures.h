@@ -21,17 +21,17 @@ std::vector<std::string>& Journal();
 std::string TakeJournal();
 
 class TestSprite : public Engine::Object {
-public:
+  public:
     explicit TestSprite(std::string name) : Object(std::move(name)) {}
 };
 class TestSound : public Engine::Object {
-public:
+  public:
     TestSound() : Object("sound") {}
 };
 
 // One field of every kind the registry supports.
 class Probe : public Engine::Behaviour {
-public:
+  public:
     enum class Mode { Simple, Sliced, Tiled };
     enum class Plain { Zero, One, Two };  // no names: an int in files
 
@@ -72,13 +72,13 @@ public:
 
     static void Describe(Engine::TypeBuilder<Probe>& t);
 
-private:
+  private:
     std::string title_ = "untitled";
 };
 
 // Writes "<id>.Awake" and what it could see at that moment.
 class Marker : public Engine::Behaviour {
-public:
+  public:
     static int alive;
     Marker() { ++alive; }
     ~Marker() override { --alive; }
@@ -91,33 +91,35 @@ public:
 
 // Methods reachable by name for persistent calls.
 class Receiver : public Engine::Behaviour {
-public:
+  public:
     std::string id = "r";
     void OnOk() { Journal().push_back(id + ".OnOk"); }
     void Take(int v) { Journal().push_back(id + ".Take(" + std::to_string(v) + ")"); }
     void Say(std::string s) { Journal().push_back(id + ".Say(" + s + ")"); }
     void Toggle(bool b) { Journal().push_back(id + ".Toggle(" + (b ? "true" : "false") + ")"); }
-    void Point(Engine::Ref<Engine::Object> o) { Journal().push_back(id + ".Point(" + (o ? o->name() : "none") + ")"); }
+    void Point(Engine::Ref<Engine::Object> o) {
+        Journal().push_back(id + ".Point(" + (o ? o->name() : "none") + ")");
+    }
     void Boom() { throw std::runtime_error("receiver failed"); }
     Engine::Ref<Engine::SceneObject> victim;  // Close destroys it at once
     void Close();
     static void Describe(Engine::TypeBuilder<Receiver>& t);
 };
 class OtherReceiver : public Engine::Behaviour {
-public:
+  public:
     void OnOk() { Journal().push_back("other.OnOk"); }
     static void Describe(Engine::TypeBuilder<OtherReceiver>&) {}
 };
 
 // An abstract base with fields, and a subclass that inherits them.
 class TestGraphic : public Engine::Behaviour {
-public:
+  public:
     float alpha = 1;
     virtual int Kind() const = 0;
     static void Describe(Engine::TypeBuilder<TestGraphic>& t);
 };
 class TestImage : public TestGraphic {
-public:
+  public:
     float fill = 1;
     int Kind() const override { return 1; }
     static void Describe(Engine::TypeBuilder<TestImage>& t);
@@ -125,7 +127,7 @@ public:
 
 // A transform subclass that takes the plain transform's place, like a UI rect.
 class TestRect : public Engine::Transform {
-public:
+  public:
     Engine::Vector2 size{100, 100};
     static void Describe(Engine::TypeBuilder<TestRect>& t);
 };
@@ -134,7 +136,7 @@ public:
 class Unregistered : public Engine::Behaviour {};
 
 class SerialFixture : public TestSupport::EngineTest {
-protected:
+  protected:
     SerialFixture();
     ~SerialFixture() override;
     std::shared_ptr<TestSprite> Sprite(const std::string& ref);

@@ -17,7 +17,7 @@ using RenderTestSupport::Near;
 namespace {
 
 class CanvasRenderTest : public UIFixture {
-protected:
+  protected:
     static constexpr int W = 200, H = 200;
     std::vector<Color32> px;
     void SetUp() override {

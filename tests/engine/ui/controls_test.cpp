@@ -12,7 +12,7 @@ using namespace UITest;
 namespace {
 
 class ControlsTest : public UIFixture {
-protected:
+  protected:
     Button* MakeButton(const std::string& name, Vector2 pos, Vector2 size = {100, 100}) {
         auto* o = Box(name, top(), pos, size);
         o->Add<Image>();

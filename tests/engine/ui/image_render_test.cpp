@@ -18,7 +18,7 @@ using RenderTestSupport::Near;
 namespace {
 
 class ImageRenderTest : public UIFixture {
-protected:
+  protected:
     static constexpr int W = 200, H = 200;
     std::vector<Color32> px;
 
@@ -205,7 +205,8 @@ TEST_F(ImageRenderTest, RectMaskClipsByRectangle) {
 
 TEST_F(ImageRenderTest, ScaleZeroDrawsNothingAndBatchingCountsRuns) {
     auto* panel = Box("panel", top(), {0, 0}, {200, 200});
-    for (int i = 0; i < 5; ++i) ImageBox("i" + std::to_string(i), panel->transform(), {i * 30.0f, 0}, {20, 20}, Color::white());
+    for (int i = 0; i < 5; ++i)
+        ImageBox("i" + std::to_string(i), panel->transform(), {i * 30.0f, 0}, {20, 20}, Color::white());
     Render();
     EXPECT_TRUE(Near(At(5, 5), kWhite));
     EXPECT_EQ(UISystem::Current().lastStats.drawCalls, 1) << "same texture and material: one run";

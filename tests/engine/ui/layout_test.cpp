@@ -10,7 +10,7 @@ using namespace UITest;
 namespace {
 
 class LayoutTest : public UIFixture {
-protected:
+  protected:
     SceneObject* panel = nullptr;
     void SetUp() override {
         UIFixture::SetUp();
@@ -110,7 +110,8 @@ TEST_F(LayoutTest, GridFillsRowsFromTheStartCorner) {
     g->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
     g->constraintCount = 3;
     std::vector<SceneObject*> cells;
-    for (int i = 0; i < 5; ++i) cells.push_back(Box("c" + std::to_string(i), panel->transform(), {0, 0}, {1, 1}));
+    for (int i = 0; i < 5; ++i)
+        cells.push_back(Box("c" + std::to_string(i), panel->transform(), {0, 0}, {1, 1}));
     Frames(1);
     EXPECT_EQ(FromTopLeft(cells[0], panel), Rect(0, 0, 50, 40));
     EXPECT_EQ(FromTopLeft(cells[2], panel), Rect(120, 0, 50, 40));

@@ -14,7 +14,7 @@ using namespace PhysicsTest;
 namespace {
 
 class RaycasterTest : public PhysicsFixture {
-protected:
+  protected:
     // Other tests of this program swap the event system's world raycaster for their own.
     RaycasterTest() { PhysicsRaycaster::Install(); }
 

@@ -20,17 +20,57 @@ TEST_F(RectTransformTest, AnchorMathTable) {
     struct Case {
         const char* name;
         Vector2 aMin, aMax, pivot, pos, size;
-        Rect rect;          // local rect
-        Vector2 local;      // localPosition
-        Vector2 worldMin;   // bottom-left world corner (screen pixels on this canvas)
+        Rect rect;         // local rect
+        Vector2 local;     // localPosition
+        Vector2 worldMin;  // bottom-left world corner (screen pixels on this canvas)
     };
     // The canvas is 1080 x 1920 with its centre at (540, 960).
     const Case cases[] = {
-        {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 20}, {100, 50}, {-50, -25, 100, 50}, {10, 20}, {500, 955}},
-        {"stretched", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -40}, {-530, -940, 1060, 1880}, {0, 0}, {10, 20}},
-        {"top-right", {1, 1}, {1, 1}, {1, 1}, {-5, -5}, {100, 100}, {-100, -100, 100, 100}, {535, 955}, {975, 1815}},
-        {"bottom-left pivot", {0, 0}, {0, 0}, {0, 0}, {30, 40}, {10, 10}, {0, 0, 10, 10}, {-510, -920}, {30, 40}},
-        {"top strip", {0, 1}, {1, 1}, {0.5f, 1}, {0, -100}, {0, 200}, {-540, -200, 1080, 200}, {0, 860}, {0, 1620}},
+        {"centred",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {10, 20},
+         {100, 50},
+         {-50, -25, 100, 50},
+         {10, 20},
+         {500, 955}},
+        {"stretched",
+         {0, 0},
+         {1, 1},
+         {0.5f, 0.5f},
+         {0, 0},
+         {-20, -40},
+         {-530, -940, 1060, 1880},
+         {0, 0},
+         {10, 20}},
+        {"top-right",
+         {1, 1},
+         {1, 1},
+         {1, 1},
+         {-5, -5},
+         {100, 100},
+         {-100, -100, 100, 100},
+         {535, 955},
+         {975, 1815}},
+        {"bottom-left pivot",
+         {0, 0},
+         {0, 0},
+         {0, 0},
+         {30, 40},
+         {10, 10},
+         {0, 0, 10, 10},
+         {-510, -920},
+         {30, 40}},
+        {"top strip",
+         {0, 1},
+         {1, 1},
+         {0.5f, 1},
+         {0, -100},
+         {0, 200},
+         {-540, -200, 1080, 200},
+         {0, 860},
+         {0, 1620}},
     };
     for (const Case& c : cases) {
         auto* o = MakeRect(c.name, top(), c.aMin, c.aMax, c.pivot, c.pos, c.size);
@@ -120,7 +160,8 @@ TEST_F(RectTransformTest, ReparentKeepsAnchoredOrWorldPlace) {
 
 TEST_F(RectTransformTest, ScaleZeroFlattens) {
     auto* panel = MakeRect("panel", top(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    auto* child = MakeRect("child", panel->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1, 1});
+    auto* child =
+        MakeRect("child", panel->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1, 1});
     EXPECT_FALSE(RT(child)->IsFlattened());
     panel->transform()->SetLocalScale({0, 1, 1});
     EXPECT_TRUE(RT(child)->IsFlattened());
@@ -153,7 +194,8 @@ TEST(CanvasScalerTest, PortraitReferenceAtOtherResolutions) {
         s.referenceResolution = {1080, 1920};
         s.screenMatchMode = c.mode;
         s.matchWidthOrHeight = c.match;
-        EXPECT_NEAR(s.ComputeScaleFactor(c.screen), c.scale, 1e-5f) << c.screen.x << "x" << c.screen.y << " m " << c.match;
+        EXPECT_NEAR(s.ComputeScaleFactor(c.screen), c.scale, 1e-5f)
+            << c.screen.x << "x" << c.screen.y << " m " << c.match;
     }
     CanvasScaler constant;
     constant.uiScaleMode = CanvasScaler::ScaleMode::ConstantPixelSize;

@@ -17,7 +17,7 @@ struct LabelHolder : CellViewsHolder {
 };
 
 class TestGrid : public ListGridView<std::string> {
-public:
+  public:
     std::vector<int> bound;
     float stoppedAt = -1;
     std::vector<float> positions;
@@ -38,7 +38,7 @@ public:
 };
 
 class GridViewTest : public UIFixture {
-protected:
+  protected:
     TestGrid* grid = nullptr;
     ScrollRect* scroll = nullptr;
     RectTransform* content = nullptr;

@@ -12,7 +12,7 @@ using namespace UITest;
 namespace {
 
 class ScrollRectTest : public UIFixture {
-protected:
+  protected:
     ScrollRect* scroll = nullptr;
     RectTransform* content = nullptr;
     void SetUp() override {

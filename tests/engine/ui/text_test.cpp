@@ -12,7 +12,7 @@ using namespace UITest;
 namespace {
 
 class TextTest : public UIFixture {
-protected:
+  protected:
     Text* MakeText(const std::string& s, Vector2 size, int fontSize = 20) {
         auto* o = Box("label", top(), {0, 0}, size);
         auto* t = o->Add<Text>();
@@ -28,7 +28,8 @@ protected:
             std::string s;
             for (int i = l.firstChar; i < l.firstChar + l.charCount; ++i) {
                 uint32_t c = cps[i];
-                if (c < 0x80) s += static_cast<char>(c);
+                if (c < 0x80)
+                    s += static_cast<char>(c);
                 else if (c < 0x800) {
                     s += static_cast<char>(0xC0 | (c >> 6));
                     s += static_cast<char>(0x80 | (c & 0x3F));

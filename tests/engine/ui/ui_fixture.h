@@ -20,7 +20,9 @@ namespace UITest {
 
 using namespace Engine;
 
-inline RectTransform* RT(SceneObject* o) { return static_cast<RectTransform*>(o->transform()); }
+inline RectTransform* RT(SceneObject* o) {
+    return static_cast<RectTransform*>(o->transform());
+}
 
 // A child with the given anchors, pivot, position and size.
 inline SceneObject* MakeRect(const std::string& name, Transform* parent, Vector2 anchorMin, Vector2 anchorMax,
@@ -59,7 +61,7 @@ class EventLog : public Behaviour,
                  public IBeginDragHandler,
                  public IDragHandler,
                  public IEndDragHandler {
-public:
+  public:
     Journal* j = nullptr;
     bool logEnterExit = false;
     void Note(const char* what) { j->lines.push_back(objectName() + "." + what); }
@@ -79,13 +81,13 @@ public:
 
 // Only clicks.
 class ClickLog : public Behaviour, public IPointerClickHandler {
-public:
+  public:
     Journal* j = nullptr;
     void OnPointerClick(PointerEventData&) override { j->lines.push_back(objectName() + ".click"); }
 };
 
 class UIFixture : public TestSupport::EngineTest {
-protected:
+  protected:
     Canvas* canvas = nullptr;
     SceneObject* root = nullptr;
     Journal j;

@@ -13,7 +13,7 @@ using VivoZa::Scripts::StrConst;
 namespace {
 
 class AppConstTest : public ::testing::Test {
-protected:
+  protected:
     AppConstTest() { AppConst::ResetForTests(); }
     ~AppConstTest() override { AppConst::ResetForTests(); }
 };
@@ -66,8 +66,10 @@ TEST_F(AppConstTest, AssetServerUrlNeedsAHostAndUsesHttpsExceptOnLoopback) {
         {"127.0.0.1:8080", "http://127.0.0.1:8080/Vuvarizo/ZevaZiZaded/Production/Union/V1.0.0"},
         {"localhost", "http://localhost/Vuvarizo/ZevaZiZaded/Production/Union/V1.0.0"},
         {"[::1]:9000", "http://[::1]:9000/Vuvarizo/ZevaZiZaded/Production/Union/V1.0.0"},
-        {"127.0.0.1.example.org", "https://127.0.0.1.example.org/Vuvarizo/ZevaZiZaded/Production/Union/V1.0.0"},
-        {"localhost.example.org", "https://localhost.example.org/Vuvarizo/ZevaZiZaded/Production/Union/V1.0.0"},
+        {"127.0.0.1.example.org",
+         "https://127.0.0.1.example.org/Vuvarizo/ZevaZiZaded/Production/Union/V1.0.0"},
+        {"localhost.example.org",
+         "https://localhost.example.org/Vuvarizo/ZevaZiZaded/Production/Union/V1.0.0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.host);
@@ -84,7 +86,8 @@ TEST_F(AppConstTest, HostsThatCouldChangeTheAddressAreRefused) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(AppConst::SetAssetServerHost(bad));
     }
-    EXPECT_EQ(AppConst::assetServerHost().value_or(""), "cdn.example.org") << "a refused host changes nothing";
+    EXPECT_EQ(AppConst::assetServerHost().value_or(""), "cdn.example.org")
+        << "a refused host changes nothing";
     EXPECT_TRUE(log.Contains("AppConst: refusing asset server host 'evil.org/x'"));
     AppConst::ClearAssetServerHost();
     EXPECT_FALSE(AppConst::AssetServerUrl().has_value());

@@ -45,7 +45,7 @@ inline const char* kServerFiles[] = {"MainConfig.json", "AdPosConfig.json", "DIY
                                      "AssetVersionConfig.json", "MultiLanguage.txt"};
 
 class ConfigTest : public CoreTesting::CoreTest {
-protected:
+  protected:
     ConfigTest() {
         ConfigMgr::ResetForTests();
         Core::SystemLanguage::SetOverride("English");

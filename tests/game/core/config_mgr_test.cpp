@@ -24,7 +24,7 @@ constexpr const char* kServerMain = R"({"showBanner": 5, "channelConfigs": [{"ch
 constexpr const char* kCachedMain = R"({"showBanner": 9})";
 
 class ConfigMgrTest : public ConfigTesting::ConfigTest {
-protected:
+  protected:
     void ExpectSources(ConfigSource remote) {
         for (const char* name : kServerFiles) EXPECT_EQ(mgr().SourceOf(name), remote) << name;
         EXPECT_EQ(mgr().SourceOf("TaskConfig.json"), ConfigSource::Package);

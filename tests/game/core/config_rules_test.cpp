@@ -23,7 +23,7 @@ using VivoZa::Scripts::Model::TestItem;
 namespace {
 
 class ConfigRulesTest : public ConfigTesting::ConfigTest {
-protected:
+  protected:
     bool Parse(const std::string& text,
                ConfigTesting::ConfigSource source = ConfigTesting::ConfigSource::Server) {
         error.clear();

@@ -34,7 +34,7 @@ inline void ResetProcessState() {
 }
 
 class CoreTest : public TestSupport::EngineTest {
-protected:
+  protected:
     static constexpr Core::DateTime kNow{2026, 12, 17, 17, 12, 16};
 
     CoreTest() {

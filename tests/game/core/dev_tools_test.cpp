@@ -11,7 +11,7 @@ using Engine::SceneObject;
 namespace {
 
 class DevToolsTest : public CoreTesting::CoreTest {
-protected:
+  protected:
     ~DevToolsTest() override { GUITestMgr::SetButtonDrawer({}); }
 };
 

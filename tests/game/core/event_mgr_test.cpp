@@ -27,7 +27,7 @@ struct Listener : Engine::Behaviour {
 };
 
 class EventMgrTest : public CoreTesting::CoreTest {
-protected:
+  protected:
     EventMgr& events() { return EventMgr::Ins(); }
     Listener* MakeListener(const char* name) { return SceneObject::Create(name)->Add<Listener>(); }
 };
@@ -72,11 +72,11 @@ TEST_F(EventMgrTest, HandlersRunInRegistrationOrderAndReadTheMessage) {
     std::vector<std::string> seen;
     auto* l = MakeListener("L");
     events().RegHandler(EGallery::OnImgCardClick, EventMgr::Handler::Keyed("first", [&](const EventMsg& m) {
-        const std::string* path = m.Get<std::string>(1);
-        seen.push_back(path ? *path : "?");
-        EXPECT_EQ(m.Get<int>(1), nullptr) << "another type at the index reads absent";
-        EXPECT_EQ(m.Get<std::string>(2), nullptr) << "past the end reads absent";
-    }));
+                            const std::string* path = m.Get<std::string>(1);
+                            seen.push_back(path ? *path : "?");
+                            EXPECT_EQ(m.Get<int>(1), nullptr) << "another type at the index reads absent";
+                            EXPECT_EQ(m.Get<std::string>(2), nullptr) << "past the end reads absent";
+                        }));
     events().RegHandler(EGallery::OnImgCardClick, l->B());
     events().Notify(EGallery::OnImgCardClick, EventMsg::Of(7, std::string("/g/1.jpg")));
     EXPECT_EQ(seen, (std::vector<std::string>{"/g/1.jpg"}));
@@ -86,8 +86,9 @@ TEST_F(EventMgrTest, HandlersRunInRegistrationOrderAndReadTheMessage) {
 TEST_F(EventMgrTest, NotifyWithoutHandlersAndWithoutMessage) {
     events().Notify(ECapture::OnBGBtnCancel);  // nothing registered: nothing happens
     bool present = true;
-    events().RegHandler(ECapture::OnBGBtnCancel,
-                        EventMgr::Handler::Keyed("cancel", [&](const EventMsg& m) { present = m.present(); }));
+    events().RegHandler(ECapture::OnBGBtnCancel, EventMgr::Handler::Keyed("cancel", [&](const EventMsg& m) {
+                            present = m.present();
+                        }));
     events().Notify(ECapture::OnBGBtnCancel);
     EXPECT_FALSE(present);
 }
@@ -140,7 +141,8 @@ TEST_F(EventMgrTest, HandlerOfADestroyedTargetIsSkipped) {
     auto* l = MakeListener("Gone");
     int after = 0;
     events().RegHandler(ECapture::OnBGBtnCancel, l->A());
-    events().RegHandler(ECapture::OnBGBtnCancel, EventMgr::Handler::Keyed("after", [&](const EventMsg&) { ++after; }));
+    events().RegHandler(ECapture::OnBGBtnCancel,
+                        EventMgr::Handler::Keyed("after", [&](const EventMsg&) { ++after; }));
     SceneObject::DestroyImmediate(l->sceneObject());
     events().Notify(ECapture::OnBGBtnCancel);
     EXPECT_EQ(after, 1);
@@ -150,9 +152,9 @@ TEST_F(EventMgrTest, HandlerAppendedDuringTheWalkIsCalledInTheSameWalk) {
     std::vector<std::string> order;
     auto late = EventMgr::Handler::Keyed("late", [&](const EventMsg&) { order.push_back("late"); });
     events().RegHandler(ECapture::OnBGBtnCancel, EventMgr::Handler::Keyed("first", [&](const EventMsg&) {
-        order.push_back("first");
-        EventMgr::Ins().RegHandler(ECapture::OnBGBtnCancel, late);
-    }));
+                            order.push_back("first");
+                            EventMgr::Ins().RegHandler(ECapture::OnBGBtnCancel, late);
+                        }));
     events().Notify(ECapture::OnBGBtnCancel);
     EXPECT_EQ(order, (std::vector<std::string>{"first", "late"}));
 }
@@ -160,9 +162,10 @@ TEST_F(EventMgrTest, HandlerAppendedDuringTheWalkIsCalledInTheSameWalk) {
 TEST_F(EventMgrTest, DroppingAllHandlersDuringTheWalkIsSafe) {
     int second = 0;
     events().RegHandler(ECapture::OnBGBtnCancel, EventMgr::Handler::Keyed("drop", [](const EventMsg&) {
-        EventMgr::Ins().UnRegHandler(ECapture::OnBGBtnCancel);
-    }));
-    events().RegHandler(ECapture::OnBGBtnCancel, EventMgr::Handler::Keyed("second", [&](const EventMsg&) { ++second; }));
+                            EventMgr::Ins().UnRegHandler(ECapture::OnBGBtnCancel);
+                        }));
+    events().RegHandler(ECapture::OnBGBtnCancel,
+                        EventMgr::Handler::Keyed("second", [&](const EventMsg&) { ++second; }));
     events().Notify(ECapture::OnBGBtnCancel);
     EXPECT_EQ(events().HandlerCount(1), 0u);
     events().Notify(ECapture::OnBGBtnCancel);
@@ -171,9 +174,11 @@ TEST_F(EventMgrTest, DroppingAllHandlersDuringTheWalkIsSafe) {
 
 TEST_F(EventMgrTest, ThrowingHandlerEndsTheWalkWithoutReachingTheCaller) {
     int after = 0;
+    events().RegHandler(ECapture::OnBGBtnCancel, EventMgr::Handler::Keyed("bad", [](const EventMsg&) {
+                            throw std::runtime_error("bad");
+                        }));
     events().RegHandler(ECapture::OnBGBtnCancel,
-                        EventMgr::Handler::Keyed("bad", [](const EventMsg&) { throw std::runtime_error("bad"); }));
-    events().RegHandler(ECapture::OnBGBtnCancel, EventMgr::Handler::Keyed("after", [&](const EventMsg&) { ++after; }));
+                        EventMgr::Handler::Keyed("after", [&](const EventMsg&) { ++after; }));
     EXPECT_NO_THROW(events().Notify(ECapture::OnBGBtnCancel));
     EXPECT_EQ(after, 0);
     EXPECT_TRUE(log.Contains("EventMgr: a handler of event 1 threw: bad"));

@@ -36,12 +36,9 @@ TEST_F(GameRootTest, QualityAdaptByPlatformAndMemory) {
         bool safeMode;
     };
     const Case cases[] = {
-        {App::Platform::Android, 2100, 30, 0, false},
-        {App::Platform::Android, 2101, 60, 5, true},
-        {App::Platform::Android, 512, 30, 0, false},
-        {App::Platform::LinuxPlayer, 512, 60, 5, true},
-        {App::Platform::LinuxPlayer, 64000, 60, 5, true},
-        {App::Platform::WindowsEditor, 1024, 60, 5, true},
+        {App::Platform::Android, 2100, 30, 0, false},     {App::Platform::Android, 2101, 60, 5, true},
+        {App::Platform::Android, 512, 30, 0, false},      {App::Platform::LinuxPlayer, 512, 60, 5, true},
+        {App::Platform::LinuxPlayer, 64000, 60, 5, true}, {App::Platform::WindowsEditor, 1024, 60, 5, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Engine::Log::Cat(static_cast<int>(c.platform), " ", c.memory, " MB"));
@@ -64,13 +61,14 @@ TEST_F(GameRootTest, QualityAdaptByPlatformAndMemory) {
 
 // A fresh runtime without the fixture's GameRoot: the start-up under test is the only one.
 class StartupOrderTest : public TestSupport::EngineTest {
-protected:
+  protected:
     StartupOrderTest() { CoreTesting::ResetProcessState(); }
     ~StartupOrderTest() override { CoreTesting::ResetProcessState(); }
 
     void RegisterAllRecording() {
-        for (StartupStep s : {StartupStep::UIMgrInit, StartupStep::CanvasControllerInit, StartupStep::AntiAddictionCheck,
-                              StartupStep::RoleBGInit, StartupStep::VibrateInit}) {
+        for (StartupStep s :
+             {StartupStep::UIMgrInit, StartupStep::CanvasControllerInit, StartupStep::AntiAddictionCheck,
+              StartupStep::RoleBGInit, StartupStep::VibrateInit}) {
             StartupSteps::Register(s, [this, s] {
                 order.push_back(std::string(StartupSteps::Name(s)));
                 frames.push_back(Engine::Time::frameCount());
@@ -102,9 +100,10 @@ TEST_F(StartupOrderTest, NoStepRunsBeforeTheConfigurationEndsThenAllInOneFrame) 
     EXPECT_EQ(order.size(), 1u) << "nothing may run while the configuration loads";
     EXPECT_FALSE(root->startupFinished());
     Frames(1);
-    EXPECT_EQ(order, (std::vector<std::string>{"config(local)", "config done", "UIMgr.OnInit",
-                                               "CanvasController.InitController", "AntiAddictionMgr.CheckCertification",
-                                               "RoleBGControl.OnInit", "VibrateTest.OnInit"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{
+                  "config(local)", "config done", "UIMgr.OnInit", "CanvasController.InitController",
+                  "AntiAddictionMgr.CheckCertification", "RoleBGControl.OnInit", "VibrateTest.OnInit"}));
     EXPECT_EQ(frames, std::vector<int64_t>(5, 6)) << "the five steps run back to back in one frame";
     EXPECT_TRUE(root->startupFinished());
     Frames(5);
@@ -163,7 +162,7 @@ struct Counted : QN::Singleton<Counted> {
     static inline bool fail = false;
     int value = 0;
 
-private:
+  private:
     friend class QN::Singleton<Counted>;
     Counted() {
         if (fail) throw std::runtime_error("ctor");

@@ -19,7 +19,7 @@ using namespace JqvTesting;
 namespace {
 
 class JqvBaseTest : public StepTest {
-protected:
+  protected:
     // A step whose components are Wait "w", Start "s", End "e" plus whatever `more` adds.
     JQV_Base* Step(const std::string& name = "Step", const std::function<void(SceneObject&)>& more = {}) {
         SceneObject* o = Build(name, nullptr, [&](SceneObject& s) {
@@ -135,8 +135,11 @@ TEST_F(JqvBaseTest, EachEntryFiresItsOwnStateAndRecordsTheLastTapLikeEvent) {
         {[&] { step->OnWrong(); }, "OnWrong", GameState::OnWrong},
         {[&] { step->TriggerEnter(other); }, "TriggerEnter(Other)", GameState::OnWrong},
         {[&] { step->TriggerExit(other); }, "TriggerExit(Other)", GameState::OnWrong},
-        {[&] { step->isTaping = true; step->OnTapThenReleaseCallBack(nullptr); }, "TapThenRelease",
-         GameState::TapThenRelease},
+        {[&] {
+             step->isTaping = true;
+             step->OnTapThenReleaseCallBack(nullptr);
+         },
+         "TapThenRelease", GameState::TapThenRelease},
         {[&] { step->OnTapCallBack(nullptr); }, "Tap", GameState::Tap},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
@@ -277,7 +280,8 @@ TEST_F(JqvBaseTest, TriggerAndCollisionContactsThroughARealFixedStep) {
     EXPECT_EQ(journal.Take(), "enter(Mover)");
     Frames(3, 0.02);
     EXPECT_GE(stays, 3);
-    journal.lines.erase(std::remove(journal.lines.begin(), journal.lines.end(), "stay(Mover)"), journal.lines.end());
+    journal.lines.erase(std::remove(journal.lines.begin(), journal.lines.end(), "stay(Mover)"),
+                        journal.lines.end());
     EXPECT_EQ(journal.Take(), "");
     mover->transform()->SetPosition({0, 5, 0});
     Frames(1, 0.02);

@@ -36,8 +36,10 @@ struct Journal {
 // A step component that writes its label (and "(<argument's name>)" when it gets one) each
 // time it is fired, then runs `then`.
 class Rec : public JQV__Componnet {
-public:
-    Rec(Journal* j, std::string label, GameState state) : journal(j), label(std::move(label)) { activeState = state; }
+  public:
+    Rec(Journal* j, std::string label, GameState state) : journal(j), label(std::move(label)) {
+        activeState = state;
+    }
     Journal* journal;
     std::string label;
     std::function<void(Rec&)> then;
@@ -49,7 +51,7 @@ public:
 };
 
 class StepTest : public TestSupport::EngineTest {
-protected:
+  protected:
     StepTest() {
         Engine::UISystem::Current().SetScreenSizeOverride({1080, 1920});
         canvasObject = Engine::SceneObject::CreateWith<Engine::RectTransform>("Canvas");

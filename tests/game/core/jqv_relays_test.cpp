@@ -18,18 +18,22 @@ namespace {
 
 // Takes the relayed trigger message the way a line step does.
 class TriggerReceiver : public Behaviour {
-public:
+  public:
     Journal* journal = nullptr;
     void TriggerEnter2D(Ref<Collider2D> other) {
-        journal->lines.push_back(objectName() + ".TriggerEnter2D(" + (other ? other->objectName() : "-") + ")");
+        journal->lines.push_back(objectName() + ".TriggerEnter2D(" + (other ? other->objectName() : "-") +
+                                 ")");
     }
 };
 
-ENGINE_ON_LOAD { MessageTable::Register("TriggerEnter2D", &TriggerReceiver::TriggerEnter2D); }
+ENGINE_ON_LOAD {
+    MessageTable::Register("TriggerEnter2D", &TriggerReceiver::TriggerEnter2D);
+}
 
 class RelayTest : public StepTest {
-protected:
-    // A running UI step over `box` (x 0..600, y 0..600 unless told) with Tap, Tap2, MultiTap recorders labelled
+  protected:
+    // A running UI step over `box` (x 0..600, y 0..600 unless told) with Tap, Tap2, MultiTap recorders
+    // labelled
     // "<name>.Tap" etc.
     SceneObject* ParentStep(const std::string& name = "Parent", Rect box = {0, 0, 600, 600}) {
         SceneObject* o = Box(name, nullptr, box, [&](SceneObject& s) {
@@ -44,9 +48,8 @@ protected:
 
 TEST_F(RelayTest, TapCallBackOnAChildWithoutAStepTapsItsParentsStepEvenAfterItEnded) {
     SceneObject* parent = ParentStep();
-    SceneObject* child = Box("Child", parent->transform(), {100, 100, 100, 100}, [](SceneObject& s) {
-        s.Add<TapCallBack>();
-    });
+    SceneObject* child =
+        Box("Child", parent->transform(), {100, 100, 100, 100}, [](SceneObject& s) { s.Add<TapCallBack>(); });
     Frames(1);
     PressFrame({150, 150});
     ReleaseFrame();
@@ -65,9 +68,8 @@ TEST_F(RelayTest, TapCallBackOnAChildWithoutAStepTapsItsParentsStepEvenAfterItEn
 TEST_F(RelayTest, TapCallBackMovesUnderItsTargetKeepingItsWorldPosition) {
     SceneObject* parent = ParentStep();
     SceneObject* other = ParentStep("Other", {700, 700, 300, 300});
-    SceneObject* child = Box("Child", parent->transform(), {100, 100, 100, 100}, [](SceneObject& s) {
-        s.Add<TapCallBack>();
-    });
+    SceneObject* child =
+        Box("Child", parent->transform(), {100, 100, 100, 100}, [](SceneObject& s) { s.Add<TapCallBack>(); });
     child->Get<TapCallBack>()->callBack = StepOf(other);
     Frames(1);
     Vector3 before = child->transform()->position();
@@ -162,7 +164,8 @@ TEST_F(RelayTest, PointDownPassRunsTheWholePressOnTheParentsStep) {
 }
 
 TEST_F(RelayTest, Collider2DCallBackSendsTriggerEnterUpTheHierarchy) {
-    SceneObject* root = Build("Root", nullptr, [&](SceneObject& s) { s.Add<TriggerReceiver>()->journal = &journal; });
+    SceneObject* root =
+        Build("Root", nullptr, [&](SceneObject& s) { s.Add<TriggerReceiver>()->journal = &journal; });
     SceneObject* mid = Build("Mid", root->transform(), [](SceneObject&) {});
     Build("Sensor", mid->transform(), [&](SceneObject& s) {
         s.Add<Collider2DCallBack>();

@@ -112,7 +112,8 @@ TEST(LanguageTableTest, OnlyAWholeTableCountsAsWhole) {
         {"cut inside the last line", good.substr(0, good.size() - 4), 3, "the last line is cut"},
         {"cut at a line end, fewer keys than the package", good.substr(0, good.find("ID_2")), 3,
          "holds 1 keys, fewer than the 3"},
-        {"a row short of a field", "Key\tEnglish\tChinese\nID_1\tOne\n", 1, "line 2 has 2 fields, the header 3"},
+        {"a row short of a field", "Key\tEnglish\tChinese\nID_1\tOne\n", 1,
+         "line 2 has 2 fields, the header 3"},
         {"a row with a field too many", "Key\tEnglish\nID_1\tOne\tUno\n", 1, "line 2 has more fields"},
         {"a key twice is one key", "Key\tEnglish\nID_1\tOne\nID_1\tUno\n", 2, "holds 1 keys"},
         {"a markup page", "<html>\t</html>\n", 0, "markup page"},
@@ -129,7 +130,8 @@ TEST(LanguageTableTest, OnlyAWholeTableCountsAsWhole) {
 // a million tabs names at most kMaxColumns columns.
 TEST(LanguageTableTest, HugeLinesAreReadOnlyAsFarAsNeeded) {
     const std::string tabs(1000000, '\t');
-    Core::LanguageTableContent table = LanguageTable::Parse("Key\tEnglish\nID_1" + tabs + "One\nID_2\tTwo\n", "English");
+    Core::LanguageTableContent table =
+        LanguageTable::Parse("Key\tEnglish\nID_1" + tabs + "One\nID_2\tTwo\n", "English");
     EXPECT_EQ(table.texts.size(), 2u);
     EXPECT_EQ(table.texts.at("ID_1"), "") << "its first language field is empty";
     EXPECT_EQ(table.texts.at("ID_2"), "Two");

@@ -20,7 +20,7 @@ namespace {
 
 // A 1080 x 1920 overlay canvas at scale 1 (canvas units = screen pixels).
 class BindEventTest : public CoreTesting::CoreTest {
-protected:
+  protected:
     BindEventTest() {
         Engine::UISystem::Current().SetScreenSizeOverride({1080, 1920});
         canvasObject = SceneObject::CreateWith<Engine::RectTransform>("Canvas");
@@ -71,7 +71,8 @@ TEST_F(BindEventTest, ExistingGraphicsAndButtonsAreKept) {
     auto* button = withButton->Add<Engine::Button>();
     std::vector<std::string> calls;
     ObjectExtension::BindEvent(withButton->transform(), [&] { calls.push_back("first"); });
-    ObjectExtension::BindEvent(button, [&] { calls.push_back("second"); }, false);
+    ObjectExtension::BindEvent(
+        button, [&] { calls.push_back("second"); }, false);
     EXPECT_EQ(withButton->GetAll<Engine::Button>().size(), 1u);
     EXPECT_EQ(withButton->Get<EmptyRaycast>(), nullptr) << "an object that already is a button gets nothing";
     button->Press();

@@ -10,7 +10,7 @@ using Engine::Vector3;
 namespace {
 
 class ObjectPoolTest : public CoreTesting::CoreTest {
-protected:
+  protected:
     ObjectPoolTest() {
         layer = SceneObject::Create("TipsLayer");
         prefab = SceneObject::Create("TipItem");

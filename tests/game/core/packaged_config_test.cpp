@@ -18,7 +18,7 @@ using ConfigTesting::ConfigSource;
 namespace {
 
 class PackagedConfigTest : public ConfigTesting::ConfigTest {
-protected:
+  protected:
     PackagedConfigTest() {
         Engine::Resources::SetSource(
             std::make_shared<Engine::FolderContentSource>(GD_SOURCE_DIR "/content/packaged"));

@@ -33,15 +33,25 @@ std::shared_ptr<Engine::AudioClip> Clip(const std::string& name, double seconds)
     auto tag = [&](const char* t) {
         for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(t[i]));
     };
-    tag("RIFF"); u32(36 + dataSize); tag("WAVE");
-    tag("fmt "); u32(16); u16(1); u16(1); u32(rate); u32(byteRate); u16(2); u16(16);
-    tag("data"); u32(dataSize);
+    tag("RIFF");
+    u32(36 + dataSize);
+    tag("WAVE");
+    tag("fmt ");
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(byteRate);
+    u16(2);
+    u16(16);
+    tag("data");
+    u32(dataSize);
     b.resize(b.size() + dataSize, 0);
     return Engine::AudioClip::FromBytes(std::move(b), name);
 }
 
 class SoundPlayersTest : public CoreTesting::CoreTest {
-protected:
+  protected:
     SoundPlayersTest() {
         SceneObject* o = SceneObject::Create("AudioManager");
         makeover = o->Add<AudioManager>();
@@ -132,9 +142,9 @@ TEST_F(SoundPlayersTest, StoryEffectsMapTheirTypesAndIgnoreUnknownValues) {
         SoundType type;
         const char* clip;
     };
-    for (Case c : {Case{SoundType::Buton, "btn"}, Case{SoundType::Right, "right"}, Case{SoundType::Wrong, "wrong"},
-                   Case{SoundType::Win, "win"}, Case{SoundType::Right1, "right1"},
-                   Case{SoundType::StoryWin, "storyWin"}}) {
+    for (Case c : {Case{SoundType::Buton, "btn"}, Case{SoundType::Right, "right"},
+                   Case{SoundType::Wrong, "wrong"}, Case{SoundType::Win, "win"},
+                   Case{SoundType::Right1, "right1"}, Case{SoundType::StoryWin, "storyWin"}}) {
         silent()->ClearRecords();
         story->PlaySound(c.type);
         ASSERT_EQ(silent()->played().size(), 1u) << c.clip;

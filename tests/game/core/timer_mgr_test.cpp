@@ -13,7 +13,7 @@ using Engine::SceneObject;
 namespace {
 
 class TimerMgrTest : public CoreTesting::CoreTest {
-protected:
+  protected:
     TimerMgr& timers() { return TimerMgr::Ins(); }
     // A callback that records the frame of each call.
     TimerMgr::Callback Recorder(std::vector<int64_t>& frames) {
@@ -160,9 +160,11 @@ TEST_F(TimerMgrTest, EndTimerOfAnEndedOrUnknownIdDoesNothing) {
 TEST_F(TimerMgrTest, EndTimerFromItsOwnCallbackStopsFurtherCalls) {
     int calls = 0;
     int id = 0;
-    id = timers().StartTimer([&] {
-        if (++calls == 2) TimerMgr::Ins().EndTimer(id);
-    }, 0, -1, 0.04f);
+    id = timers().StartTimer(
+        [&] {
+            if (++calls == 2) TimerMgr::Ins().EndTimer(id);
+        },
+        0, -1, 0.04f);
     Frames(20);
     EXPECT_EQ(calls, 2);
     EXPECT_FALSE(timers().IsRunning(id));
@@ -208,10 +210,12 @@ TEST_F(TimerMgrTest, TimersStartedAfterTheRootCameBackRunTheOldOnesDoNot) {
 
 TEST_F(TimerMgrTest, ACallbackThatStopsTheRootStopsTheTimersAfterIt) {
     int first = 0, second = 0;
-    timers().StartTimer([&] {
-        ++first;
-        rootObject->SetActive(false);
-    }, 0, -1, 0.04f);
+    timers().StartTimer(
+        [&] {
+            ++first;
+            rootObject->SetActive(false);
+        },
+        0, -1, 0.04f);
     timers().StartTimer([&] { ++second; }, 0, -1, 0.04f);
     Frames(3);
     EXPECT_EQ(first, 1);

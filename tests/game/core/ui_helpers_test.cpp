@@ -26,7 +26,7 @@ using Engine::SceneObject;
 namespace {
 
 class UIHelpersTest : public CoreTesting::CoreTest {
-protected:
+  protected:
     UIHelpersTest() {
         Engine::UISystem::Current().SetScreenSizeOverride({1080, 1920});
         canvas = SceneObject::CreateWith<Engine::RectTransform>("Canvas");

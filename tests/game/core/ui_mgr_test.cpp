@@ -33,7 +33,7 @@ std::vector<std::string>& Journal() {
 }
 
 class TestTaskUI : public BaseUI {
-public:
+  public:
     static constexpr ScreenType kScreenType = ScreenType::TaskUI;
     void OnInit() override {
         BaseUI::OnInit();
@@ -52,13 +52,13 @@ public:
 
 // Registered under another type, but a TestTaskUI by class: GetUI<TestTaskUI> must not find it.
 class TestTaskChildUI : public TestTaskUI {
-public:
+  public:
     static constexpr ScreenType kScreenType = ScreenType::UnlockUI;
     static void Describe(Engine::TypeBuilder<TestTaskChildUI>& t) { t.Base<TestTaskUI>(); }
 };
 
 class TestGalleryUI : public BaseUI {
-public:
+  public:
     static constexpr ScreenType kScreenType = ScreenType::GalleryUI;
     static inline int inits = 0;
     void OnInit() override {
@@ -71,16 +71,16 @@ public:
 
 // Screens of types whose templates are faulty (never made).
 class HomeUI : public BaseUI {
-public:
+  public:
     static constexpr ScreenType kScreenType = ScreenType::HomePageUI;
 };
 class SettingsUI : public BaseUI {
-public:
+  public:
     static constexpr ScreenType kScreenType = ScreenType::SettingUI;
 };
 
 class ThrowingUI : public BaseUI {
-public:
+  public:
     static constexpr ScreenType kScreenType = ScreenType::UpdateUI;
     void OnOpen(const UIArgs&) override { throw std::runtime_error("boom"); }
     static void Describe(Engine::TypeBuilder<ThrowingUI>& t) { t.Base<BaseUI>(); }
@@ -96,7 +96,8 @@ ENGINE_COMPONENT(ThrowingUI, "ThrowingUI")
 namespace {
 
 std::string ScreenJson(const std::string& name, const std::string& component) {
-    return R"({"name": ")" + name + R"(", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}, {"type": ")" +
+    return R"({"name": ")" + name +
+           R"(", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}, {"type": ")" +
            component + R"("}]})";
 }
 
@@ -107,7 +108,7 @@ std::shared_ptr<Engine::Prefab> Template(const std::string& name, const std::str
 }
 
 class UIMgrTest : public CoreTesting::CoreTest {
-protected:
+  protected:
     UIMgrTest() {
         Journal().clear();
         TestGalleryUI::inits = 0;
@@ -216,7 +217,8 @@ TEST_F(UIMgrTest, FaultsAreLoggedAndOpenGivesNone) {
     mgr->homePageUI = "";
     mgr->settingUI = "Prefabs/UI/Missing";
     mgr->OnInit();
-    mgr->SetTemplate(ScreenType::TaskUI, Template("TaskUI", "TestGalleryUI"));  // the wrong screen on its root
+    mgr->SetTemplate(ScreenType::TaskUI,
+                     Template("TaskUI", "TestGalleryUI"));  // the wrong screen on its root
 
     std::vector<Case> cases = {
         {"no template", [&] { return mgr->OnOpen<HomeUI>(); }, "HomePageUI has no template"},
@@ -265,7 +267,8 @@ TEST_F(UIMgrTest, TemplatesAreReadFromPackagedFilesOnFirstOpen) {
 
 TEST_F(UIMgrTest, APrefabFileThatIsNotValidIsLoggedNotFatal) {
     auto files = std::make_shared<Engine::MemoryContentSource>();
-    files->Add("Prefabs/UI/TaskUI.json", std::string_view("{\"name\": \"TaskUI\", \"components\": [{\"type\": \"Nope\"}]}"));
+    files->Add("Prefabs/UI/TaskUI.json",
+               std::string_view("{\"name\": \"TaskUI\", \"components\": [{\"type\": \"Nope\"}]}"));
     Engine::Resources::SetSource(files);
     mgr->taskUI = "Prefabs/UI/TaskUI";
     mgr->OnInit();

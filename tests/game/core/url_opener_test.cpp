@@ -11,7 +11,7 @@
 namespace {
 
 class UrlOpenerTest : public TestSupport::EngineTest {
-protected:
+  protected:
     UrlOpenerTest() {
         Engine::Application::SetUrlHandler([this](const std::string& url) { opened.push_back(url); });
     }

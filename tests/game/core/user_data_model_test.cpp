@@ -14,7 +14,7 @@ using VivoZa::Scripts::UserDataModel;
 namespace {
 
 class UserDataModelTest : public CoreTesting::CoreTest {
-protected:
+  protected:
     UserDataModel& user() { return UserDataModel::Ins(); }
 };
 
@@ -54,7 +54,8 @@ TEST_F(UserDataModelTest, FirstLaunchIsStoredAsEnUsTextAndReadBackToTheSecond) {
 }
 
 TEST_F(UserDataModelTest, TextInAnotherFormReadsAsNow) {
-    for (const char* text : {"25/12/2026 5:12:16 PM", "17.12.2026 17:12:16", "2026-12-17 17:12:16", "garbage", ""}) {
+    for (const char* text :
+         {"25/12/2026 5:12:16 PM", "17.12.2026 17:12:16", "2026-12-17 17:12:16", "garbage", ""}) {
         SCOPED_TRACE(text);
         Engine::Prefs::SetString("FirstLaunchDate", text);
         EXPECT_EQ(user().FirstLaunchDateTime(), now);
@@ -85,18 +86,19 @@ TEST(EnUsDate, ParseAcceptsOnlyThePattern) {
     const DateTime kLeap{2024, 2, 29, 1, 0, 0};
     EXPECT_EQ(EnUsCulture::ParseGeneral("02/09/2026 05:12:16 pm"), std::optional<DateTime>(kFeb9));
     EXPECT_EQ(EnUsCulture::ParseGeneral("2/29/2024 1:00:00 AM"), std::optional<DateTime>(kLeap));
-    for (const char* bad : {"25/12/2026 5:12:16 PM", "2/29/2026 1:00:00 AM", "12/17/2026 0:12:16 AM",
-                            "12/17/2026 13:12:16 PM", "12/17/2026 5:60:16 PM", "12/17/2026 5:12:16",
-                            "12/17/2026 5:12:16 PMX", "12/17/26 5:12:16 PM", "12/17/2026  5:12:16 PM",
-                            " 12/17/2026 5:12:16 PM", "12/17/2026 5:2:16 PM", "0/17/2026 5:12:16 PM",
-                            "12/17/2026 5:12:16 XM", "12/17/0000 5:12:16 PM"}) {
+    for (const char* bad :
+         {"25/12/2026 5:12:16 PM", "2/29/2026 1:00:00 AM", "12/17/2026 0:12:16 AM", "12/17/2026 13:12:16 PM",
+          "12/17/2026 5:60:16 PM", "12/17/2026 5:12:16", "12/17/2026 5:12:16 PMX", "12/17/26 5:12:16 PM",
+          "12/17/2026  5:12:16 PM", " 12/17/2026 5:12:16 PM", "12/17/2026 5:2:16 PM", "0/17/2026 5:12:16 PM",
+          "12/17/2026 5:12:16 XM", "12/17/0000 5:12:16 PM"}) {
         EXPECT_FALSE(EnUsCulture::ParseGeneral(bad).has_value()) << bad;
     }
 }
 
 TEST(DateTimeTest, SecondsRoundTripAcrossCenturies) {
-    for (DateTime t : {DateTime{1, 1, 1, 0, 0, 0}, DateTime{1999, 12, 31, 23, 59, 59}, DateTime{2000, 2, 29, 12, 0, 0},
-                       DateTime{2100, 3, 1, 0, 0, 1}, DateTime{9999, 12, 31, 23, 59, 59}}) {
+    for (DateTime t :
+         {DateTime{1, 1, 1, 0, 0, 0}, DateTime{1999, 12, 31, 23, 59, 59}, DateTime{2000, 2, 29, 12, 0, 0},
+          DateTime{2100, 3, 1, 0, 0, 1}, DateTime{9999, 12, 31, 23, 59, 59}}) {
         EXPECT_EQ(DateTime::FromTotalSeconds(t.TotalSeconds()), t) << t.ToIsoString();
     }
     EXPECT_EQ((DateTime{1, 1, 1, 0, 0, 0}.TotalSeconds()), 0);

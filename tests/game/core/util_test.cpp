@@ -19,7 +19,7 @@ using Engine::SceneObject;
 namespace {
 
 class UtilTest : public CoreTesting::CoreTest {
-protected:
+  protected:
     ~UtilTest() override {
         Util::SetTipsPresenter({});
         Util::SetRayMaskProvider({});
@@ -33,10 +33,14 @@ TEST(UtilColor, ToColorReadsTheLow24BitsOfHexText) {
         int r, g, b;
     };
     const Case cases[] = {
-        {"dad098", 218, 208, 152}, {"", 0, 0, 0},          {"DAD098", 218, 208, 152},
-        {"ffdad098", 218, 208, 152},  // leading digits beyond six are ignored
+        {"dad098", 218, 208, 152},
+        {"", 0, 0, 0},
+        {"DAD098", 218, 208, 152},
+        {"ffdad098", 218, 208, 152},             // leading digits beyond six are ignored
         {"123456789abcdef0", 0xbc, 0xde, 0xf0},  // even past 32 bits
-        {"fff", 0, 0x0f, 0xff},  {"000000", 0, 0, 0},      {"ffffff", 255, 255, 255},
+        {"fff", 0, 0x0f, 0xff},
+        {"000000", 0, 0, 0},
+        {"ffffff", 255, 255, 255},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -121,12 +125,13 @@ TEST(UtilRandom, RandomGetPicksFromTheListAndEmptyGivesDefault) {
 struct TweenRecord {
     std::vector<std::string> events;  // "3.5" for a report, "finish" for the finish call
     int Reports() const {
-        return static_cast<int>(std::count_if(events.begin(), events.end(), [](auto& e) { return e != "finish"; }));
+        return static_cast<int>(
+            std::count_if(events.begin(), events.end(), [](auto& e) { return e != "finish"; }));
     }
 };
 
 class TweenNumberTest : public UtilTest {
-protected:
+  protected:
     int Start(TweenRecord& r, float from, float to, float duration, Engine::Component* bind = nullptr) {
         return Util::TweenNumber(
             from, to, duration, [&r](float v) { r.events.push_back(Engine::Log::Cat(v)); },
@@ -153,11 +158,11 @@ TEST_F(TweenNumberTest, EdgeDurationsAndTargetsFinishOnTheFirstStep) {
         const char* target;
     };
     const Case cases[] = {
-        {5, 5, 1, "5"},      // no distance
-        {10, 5, 1, "5"},     // a target below the start
-        {0, 80, 0, "80"},    // zero duration: no division by zero
-        {0, 80, -1, "80"},   // negative duration: would walk away from the target forever
-        {5, 5, 0, "5"},      // 0 / 0
+        {5, 5, 1, "5"},     // no distance
+        {10, 5, 1, "5"},    // a target below the start
+        {0, 80, 0, "80"},   // zero duration: no division by zero
+        {0, 80, -1, "80"},  // negative duration: would walk away from the target forever
+        {5, 5, 0, "5"},     // 0 / 0
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Engine::Log::Cat(c.from, " -> ", c.to, " over ", c.duration));
@@ -229,7 +234,8 @@ TEST_F(UtilTest, ClearChildDestroysEveryChildLastFirst) {
         std::vector<std::string>* out = nullptr;
         void OnDestroy() override { out->push_back(objectName()); }
     };
-    for (const char* n : {"a", "b", "c"}) SceneObject::Create(n, parent->transform())->Add<Probe>()->out = &destroyed;
+    for (const char* n : {"a", "b", "c"})
+        SceneObject::Create(n, parent->transform())->Add<Probe>()->out = &destroyed;
     Util::ClearChild(parent->transform());
     Util::ClearChild(nullptr);
     Frames(1);
@@ -265,12 +271,14 @@ TEST_F(UtilTest, SetHideKeepsTheObjectActiveAndSetShowRestoresScale) {
 TEST_F(UtilTest, GetComByPathNamesTheMissingComponent) {
     struct Marker : Engine::Behaviour {};
     auto* screen = SceneObject::Create("HomePageUI");
-    auto* button = SceneObject::Create("BtnStart", SceneObject::Create("Bottom", screen->transform())->transform());
+    auto* button =
+        SceneObject::Create("BtnStart", SceneObject::Create("Bottom", screen->transform())->transform());
     Marker* own = screen->Add<Marker>();
     Marker* deep = button->Add<Marker>();
     EXPECT_EQ(ObjectExtension::GetCom<Marker>(screen), own);
     EXPECT_EQ(ObjectExtension::GetCom<Marker>(screen, "Bottom/BtnStart"), deep);
-    EXPECT_EQ(ObjectExtension::GetCom<Engine::Transform>(screen, "Bottom"), screen->transform()->Find("Bottom"));
+    EXPECT_EQ(ObjectExtension::GetCom<Engine::Transform>(screen, "Bottom"),
+              screen->transform()->Find("Bottom"));
     EXPECT_EQ(ObjectExtension::GetCom<Marker>(screen, "Bottom"), nullptr);
     EXPECT_TRUE(log.Contains("HomePageUI not Marker component!"));
     EXPECT_EQ(ObjectExtension::GetCom<Marker>(screen, "Nope"), nullptr);

@@ -58,14 +58,15 @@ std::shared_ptr<Engine::Texture2D> TwoToneLogo() {
     auto t = std::make_shared<Engine::Texture2D>(w, h);
     std::vector<Color> px(static_cast<size_t>(w) * h);
     for (int y = 0; y < h; ++y)  // rows bottom-up
-        for (int x = 0; x < w; ++x) px[static_cast<size_t>(y) * w + x] = y >= h / 2 ? Color(1, 0, 0, 1) : Color(0, 0, 1, 1);
+        for (int x = 0; x < w; ++x)
+            px[static_cast<size_t>(y) * w + x] = y >= h / 2 ? Color(1, 0, 0, 1) : Color(0, 0, 1, 1);
     t->SetPixels(px);
     t->Apply();
     return t;
 }
 
 class CaptureStillImageTest : public CoreTesting::CoreTest {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(RenderTestSupport::StartHeadless(540, 960));
         Engine::UISystem::Current().SetScreenSizeOverride({0, 0});
@@ -101,7 +102,8 @@ protected:
         EXPECT_EQ(calls, 1) << "the photo is handed over before Capture returns";
         if (preview && photo)
             if (const char* dir = std::getenv("GD_CAPTURE_PREVIEW_DIR"))
-                Engine::FileSystem::WriteFileAtomic(std::string(dir) + "/" + preview + ".png", photo->EncodeToPNG());
+                Engine::FileSystem::WriteFileAtomic(std::string(dir) + "/" + preview + ".png",
+                                                    photo->EncodeToPNG());
         return photo;
     }
     // A pixel as a viewer sees it: x from the left, y from the TOP.
@@ -159,7 +161,9 @@ TEST_F(CaptureStillImageTest, PhotoShowsTheStageCentredAsTheCameraSeesIt) {
     // 2100 px for 19.2 units: the 6-unit-tall block spans 656 px around the centre.
     const float pxPerUnit = PH / 19.2f;
     EXPECT_TRUE(Near(Seen(*photo, PW / 2, PH / 2), kCharacter));
-    EXPECT_TRUE(Near(Seen(*photo, PW / 2 + static_cast<int>(1.8f * pxPerUnit), PH / 2 - static_cast<int>(2.8f * pxPerUnit)), kCharacter));
+    EXPECT_TRUE(Near(Seen(*photo, PW / 2 + static_cast<int>(1.8f * pxPerUnit),
+                          PH / 2 - static_cast<int>(2.8f * pxPerUnit)),
+                     kCharacter));
     EXPECT_TRUE(Near(Seen(*photo, PW / 2 + static_cast<int>(2.2f * pxPerUnit), PH / 2), kStage));
     EXPECT_TRUE(Near(Seen(*photo, PW / 2, PH / 2 - static_cast<int>(3.2f * pxPerUnit)), kStage));
     EXPECT_TRUE(Near(Seen(*photo, 5, 5), kStage));
@@ -239,7 +243,8 @@ TEST_F(CaptureStillImageTest, NoReceiverOrAThrowingOneLeavesTheCaptureReady) {
     EXPECT_FALSE(capture->captureStillImage);
     EXPECT_EQ(Engine::RenderTexture::temporariesInUse(), 0);
 
-    capture->Capture({PW, PH}, [](std::shared_ptr<Engine::Texture2D>) { throw std::runtime_error("disk full"); });
+    capture->Capture({PW, PH},
+                     [](std::shared_ptr<Engine::Texture2D>) { throw std::runtime_error("disk full"); });
     EXPECT_TRUE(log.Contains("disk full"));
     EXPECT_FALSE(capture->captureStillImage);
     EXPECT_EQ(Engine::RenderTexture::temporariesInUse(), 0);
@@ -248,7 +253,8 @@ TEST_F(CaptureStillImageTest, NoReceiverOrAThrowingOneLeavesTheCaptureReady) {
     // A receiver may take the next photo at once.
     int inner = 0;
     capture->Capture({PW, PH}, [&](std::shared_ptr<Engine::Texture2D>) {
-        capture->Capture({260, 420}, [&](std::shared_ptr<Engine::Texture2D> t) { inner = t ? t->width() : -1; });
+        capture->Capture({260, 420},
+                         [&](std::shared_ptr<Engine::Texture2D> t) { inner = t ? t->width() : -1; });
     });
     EXPECT_EQ(inner, 260);
 }
@@ -284,7 +290,8 @@ TEST_F(CaptureStillImageTest, StageBackgroundFillsThePhotoToItsEdges) {
     ASSERT_TRUE(photo);
     if (const char* dir = std::getenv("GD_CAPTURE_PREVIEW_DIR"))
         Engine::FileSystem::WriteFileAtomic(std::string(dir) + "/capture_stage_bg.png", photo->EncodeToPNG());
-    for (auto [x, y] : {std::pair{2, 2}, std::pair{PW - 3, 2}, std::pair{2, PH / 2}, std::pair{PW - 3, PH - 3}, std::pair{PW - 3, 1000}})
+    for (auto [x, y] : {std::pair{2, 2}, std::pair{PW - 3, 2}, std::pair{2, PH / 2},
+                        std::pair{PW - 3, PH - 3}, std::pair{PW - 3, 1000}})
         EXPECT_TRUE(Near(Seen(*photo, x, y), pastel)) << x << "," << y;
     EXPECT_TRUE(Near(Seen(*photo, PW / 2, PH / 2), kCharacter)) << "the character in front of the background";
 }

@@ -36,20 +36,46 @@ namespace {
 namespace fs = std::filesystem;
 using namespace Engine;
 
-const std::set<std::string> kToolNames = {
-    "PaoMo",  "GuaDao",   "DianDongGuaDao",   "FenBing",   "LianGaoGuang",     "KouHong",     "SaiHong",
-    "HuaMei", "YanXian",  "YanYing",          "MeiTong",   "JiaJieMao",        "MeiZhuangDan", "BiZiGaoGuang",
-    "XiuMei", "ZheXia",   "XiuZhengLianXing", "FenCiZhen", "NieZi",            "ShuangYanPi", "ZheXiaBlender",
-    "RuShuangMianMoTool", "MianBuZhuangShi",  "TouFa",     "TouShi",           "ErHuan",      "YanJing",
-    "XiangLian", "YiFu",  "MianWen"};
+const std::set<std::string> kToolNames = {"PaoMo",
+                                          "GuaDao",
+                                          "DianDongGuaDao",
+                                          "FenBing",
+                                          "LianGaoGuang",
+                                          "KouHong",
+                                          "SaiHong",
+                                          "HuaMei",
+                                          "YanXian",
+                                          "YanYing",
+                                          "MeiTong",
+                                          "JiaJieMao",
+                                          "MeiZhuangDan",
+                                          "BiZiGaoGuang",
+                                          "XiuMei",
+                                          "ZheXia",
+                                          "XiuZhengLianXing",
+                                          "FenCiZhen",
+                                          "NieZi",
+                                          "ShuangYanPi",
+                                          "ZheXiaBlender",
+                                          "RuShuangMianMoTool",
+                                          "MianBuZhuangShi",
+                                          "TouFa",
+                                          "TouShi",
+                                          "ErHuan",
+                                          "YanJing",
+                                          "XiangLian",
+                                          "YiFu",
+                                          "MianWen"};
 
 // Layers the mask painter draws into: each painter keeps one mask for all the layers it paints,
 // so they must share one atlas page.
-const std::vector<std::string> kPaintedKeys = {"paomo", "shenghucha", "fenbing", "liangaoguang", "kouhong",
-                                               "saihong", "huameiRight", "huameiLeft", "biziyinying",
-                                               "bizigaoguang"};
+const std::vector<std::string> kPaintedKeys = {"paomo",       "shenghucha",  "fenbing",     "liangaoguang",
+                                               "kouhong",     "saihong",     "huameiRight", "huameiLeft",
+                                               "biziyinying", "bizigaoguang"};
 
-std::string BundleDir() { return std::string(GD_BINARY_DIR) + "/content/AB/Android"; }
+std::string BundleDir() {
+    return std::string(GD_BINARY_DIR) + "/content/AB/Android";
+}
 
 // Bundle base name -> file, for every "<name>_<hash>.ab" the build wrote.
 std::map<std::string, std::string> BuiltBundles() {
@@ -65,24 +91,28 @@ std::map<std::string, std::string> BuiltBundles() {
 }
 
 // Every string of the description that names a layer (everything but the level plan).
-void CollectPaths(const Json::Value& v, const std::string& key, std::vector<std::pair<std::string, std::string>>& out) {
+void CollectPaths(const Json::Value& v, const std::string& key,
+                  std::vector<std::pair<std::string, std::string>>& out) {
     if (v.is_string()) {
         out.emplace_back(key, v.get<std::string>());
     } else if (v.is_array()) {
         for (const auto& e : v) CollectPaths(e, key, out);
     } else if (v.is_object()) {
         for (auto it = v.begin(); it != v.end(); ++it)
-            if (it.key() != "levels") CollectPaths(it.value(), key.empty() ? it.key() : key + "." + it.key(), out);
+            if (it.key() != "levels")
+                CollectPaths(it.value(), key.empty() ? it.key() : key + "." + it.key(), out);
     }
 }
 
 class CharacterContentTest : public TestSupport::EngineTest {
-protected:
+  protected:
     void SetUp() override {
-        ASSERT_TRUE(GraphicsDevice::Instance().InitHeadless(64, 64)) << GraphicsDevice::Instance().lastError();
+        ASSERT_TRUE(GraphicsDevice::Instance().InitHeadless(64, 64))
+            << GraphicsDevice::Instance().lastError();
         InstallDefaultAssetResolver();
         bundles = BuiltBundles();
-        ASSERT_FALSE(bundles.empty()) << "no bundles in " << BundleDir() << ": build the 'content' target first";
+        ASSERT_FALSE(bundles.empty())
+            << "no bundles in " << BundleDir() << ": build the 'content' target first";
     }
     void TearDown() override {
         AssetBundle::UnloadAllAssetBundles(true);
@@ -102,7 +132,8 @@ protected:
 TEST_F(CharacterContentTest, EveryDemoBundleIsBuiltAndServed) {
     for (const char* name : {"Ava", "Mila", "Zoe", "Luna", "commonasset"}) {
         ASSERT_TRUE(bundles.count(name)) << name << " was not built";
-        std::string served = std::string(GD_BINARY_DIR) + "/server/" + fs::path(bundles[name]).filename().string();
+        std::string served =
+            std::string(GD_BINARY_DIR) + "/server/" + fs::path(bundles[name]).filename().string();
         EXPECT_TRUE(fs::exists(served)) << served;
     }
 }
@@ -123,13 +154,15 @@ TEST_F(CharacterContentTest, CharacterBundlesHoldAValidDescriptionOfTheirTemplat
         ASSERT_TRUE(desc.is_object());
         for (const char* record : {"mianmo", "mianbu"}) ASSERT_TRUE(desc[record].is_object()) << record;
         for (const char* arr : {"doukeng"}) EXPECT_TRUE(desc["mianmo"][arr].is_array());
-        for (const char* arr : {"doudou", "zhexia", "zhexiablender"}) EXPECT_TRUE(desc["mianbu"][arr].is_array()) << arr;
+        for (const char* arr : {"doudou", "zhexia", "zhexiablender"})
+            EXPECT_TRUE(desc["mianbu"][arr].is_array()) << arr;
         EXPECT_TRUE(desc["MultiLanguageIndex"].is_number_integer());
 
         // The level plan: "Tool,level" with a known tool, levels from 1 to the last entry's.
         const Json::Value& levels = desc["levels"];
         ASSERT_TRUE(levels.is_array() && !levels.empty());
-        int last = std::stoi(levels.back().get<std::string>().substr(levels.back().get<std::string>().find(',') + 1));
+        int last = std::stoi(
+            levels.back().get<std::string>().substr(levels.back().get<std::string>().find(',') + 1));
         for (const auto& e : levels) {
             std::string entry = e.get<std::string>();
             size_t comma = entry.find(',');
@@ -153,7 +186,8 @@ TEST_F(CharacterContentTest, CharacterBundlesHoldAValidDescriptionOfTheirTemplat
         for (const auto& [key, v] : desc.items()) {
             if (!v.is_array() || key == "levels") continue;
             for (size_t i = 0; i + 1 < v.size(); ++i)
-                EXPECT_EQ(v[i].get<std::string>().find("hd"), std::string::npos) << key << " holiday style not last";
+                EXPECT_EQ(v[i].get<std::string>().find("hd"), std::string::npos)
+                    << key << " holiday style not last";
         }
 
         // Painted layers share one texture, and their sprites resolved from the bundle.
@@ -173,7 +207,8 @@ TEST_F(CharacterContentTest, CharacterBundlesHoldAValidDescriptionOfTheirTemplat
 
         Json::Value taskList = Json::Value::parse(tasks->text(), nullptr, false);
         ASSERT_TRUE(taskList.is_array() && !taskList.empty());
-        for (const auto& t : taskList) EXPECT_TRUE(t["taskIndex"].is_number_integer() && t["highMatchItems"].is_array());
+        for (const auto& t : taskList)
+            EXPECT_TRUE(t["taskIndex"].is_number_integer() && t["highMatchItems"].is_array());
         bundle->Unload(true);
     }
 }
@@ -185,7 +220,8 @@ TEST_F(CharacterContentTest, CommonBundleHoldsTheSharedAtlases) {
         EXPECT_TRUE(bundle->LoadAsset<SpriteAtlas>(atlas)) << atlas;
     auto heads = bundle->LoadAsset<SpriteAtlas>("FinishIcon");
     ASSERT_TRUE(heads);
-    for (const std::string& name : Characters()) EXPECT_TRUE(heads->GetSprite(name)) << name << " has no head";
+    for (const std::string& name : Characters())
+        EXPECT_TRUE(heads->GetSprite(name)) << name << " has no head";
 }
 
 // The body and every top run past the bottom of the smallest framing the stage is shown in: the
@@ -210,7 +246,8 @@ TEST_F(CharacterContentTest, TheBodyAndEveryTopRunOffTheBottomOfTheBoothsFrame) 
                 auto* r = parent->GetChild(i)->sceneObject()->Get<SpriteRenderer>();
                 ASSERT_TRUE(r && r->sprite()) << parent->GetChild(i)->sceneObject()->name();
                 const Rect b = r->bounds();
-                EXPECT_LT(b.yMin(), frameBottom - 0.5f) << parent->GetChild(i)->sceneObject()->name() << " ends at " << b.yMin();
+                EXPECT_LT(b.yMin(), frameBottom - 0.5f)
+                    << parent->GetChild(i)->sceneObject()->name() << " ends at " << b.yMin();
                 EXPECT_LT(b.xMax(), 6.0f) << parent->GetChild(i)->sceneObject()->name();
                 ++checked;
             }

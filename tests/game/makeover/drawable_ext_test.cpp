@@ -27,7 +27,7 @@ using RenderTestSupport::Near;
 namespace {
 
 class PaintTest : public RenderTestSupport::SceneRenderTest {
-protected:
+  protected:
     void SetUp() override {
         SceneRenderTest::SetUp();
         PaintMaterials::SetSource({});
@@ -45,7 +45,8 @@ protected:
         std::vector<Color> px(static_cast<size_t>(w) * h, c);
         if (transparentFrom >= 0)
             for (int y = 0; y < h; ++y)
-                for (int x = transparentFrom; x < w; ++x) px[static_cast<size_t>(y) * w + x] = Color(0, 0, 0, 0);
+                for (int x = transparentFrom; x < w; ++x)
+                    px[static_cast<size_t>(y) * w + x] = Color(0, 0, 0, 0);
         tex->SetPixels(px);
         tex->Apply();
         if (rect.width <= 0) rect = Rect(0, 0, static_cast<float>(w), static_cast<float>(h));
@@ -91,7 +92,7 @@ TEST_F(PaintTest, CoverageTable) {
         bool wins;
     };
     const Case cases[] = {
-        {0, 0.73f, 0.0f, false},  {70, 0.73f, 0.70f, false}, {75, 0.73f, 0.75f, true},
+        {0, 0.73f, 0.0f, false},   {70, 0.73f, 0.70f, false}, {75, 0.73f, 0.75f, true},
         {75, 0.75f, 0.75f, false}, {50, 0.5f, 0.50f, false},  {55, 0.5f, 0.55f, true},
         {100, 0.73f, 1.0f, true},
     };
@@ -341,7 +342,8 @@ TEST_F(PaintTest, TheSamplesAreEveryFifthPixelOfTheRectangleRowMajor) {
         SCOPED_TRACE(testing::Message() << size.w << " x " << size.h);
         // The sprite sits at (8, 4) mask pixels inside a larger atlas texture.
         auto atlas = Solid(4 * (size.w + 16), 4 * (size.h + 8), Color::white());
-        SpriteRenderer* layer = AddSprite("Layer", Sprite::Create(atlas, Rect(32, 16, 4.0f * size.w, 4.0f * size.h)));
+        SpriteRenderer* layer =
+            AddSprite("Layer", Sprite::Create(atlas, Rect(32, 16, 4.0f * size.w, 4.0f * size.h)));
         DrawableExt* p = Painter(3, 2, DrawMode::Draw, 0.3f);
         p->InitPaint(layer);
         for (int s = 0, n = std::max(2, size.w * size.h / 40); s < n; ++s)

@@ -126,7 +126,8 @@ TEST_P(LashTimeline, UpperLashThenBrushForEachEyeAndOneFinish) {
     StretchAction1(lash->toolAnimation.Get(), "Tool_JiaJieMao", GetParam());
     StretchAction1(brush->sceneObject()->Get<Engine::SkeletonAnimation>(), "Tool_JieMaoShua", GetParam());
     const float a = ToolKit::AnimationDuration(lash->toolAnimation.Get(), "action1");
-    const float d = ToolKit::AnimationDuration(brush->sceneObject()->Get<Engine::SkeletonAnimation>(), "action1");
+    const float d =
+        ToolKit::AnimationDuration(brush->sceneObject()->Get<Engine::SkeletonAnimation>(), "action1");
     ASSERT_GT(a, 0);
     ASSERT_GT(d, 0);
 

@@ -19,7 +19,7 @@ using VivoZa::Scripts::UI::DelayedMakeUpTool;
 namespace {
 
 class LookReplayTest : public CoreTesting::CoreTest {
-protected:
+  protected:
     Engine::SpriteRenderer* Layer(const char* name) {
         auto* o = SceneObject::Create(name, root->transform());
         return o->template Add<Engine::SpriteRenderer>();
@@ -27,7 +27,8 @@ protected:
     CharacterDescModel Plan(std::vector<std::string> levels) {
         nlohmann::json d{{"levels", levels}};
         d["mianmo"]["doukeng"] = nlohmann::json::array();
-        d["mianbu"] = {{"doudou", nlohmann::json::array()}, {"zhexia", nlohmann::json::array()},
+        d["mianbu"] = {{"doudou", nlohmann::json::array()},
+                       {"zhexia", nlohmann::json::array()},
                        {"zhexiablender", nlohmann::json::array()}};
         CharacterDescModel model;
         std::string error;
@@ -45,10 +46,11 @@ TEST_F(LookReplayTest, TheLevelsBeforeTheCurrentOneGiveTheirLayersInPlanOrder) {
     layers.shenghucha = Layer("shenghucha");
     layers.huameiRight = Layer("huameiRight");  // huameiLeft missing: adds nothing
     layers.toufa = {Layer("toufa01"), Layer("toufa02")};
-    layers.bimao = {Engine::Ref<SceneObject>(SceneObject::Create("bimaoRight", root->transform())), Engine::Ref<SceneObject>(SceneObject::Create("bimaoLeft", root->transform()))};
+    layers.bimao = {Engine::Ref<SceneObject>(SceneObject::Create("bimaoRight", root->transform())),
+                    Engine::Ref<SceneObject>(SceneObject::Create("bimaoLeft", root->transform()))};
     Engine::Prefs::SetInt("Ava_toufa_", 1);
-    const CharacterDescModel plan = Plan({"GuaDao,1", "PaoMo,1", "KouHong,1", "HuaMei,2", "NieZi,2", "TouFa,2",
-                                          "YiFu,3", "SaiHong,3"});
+    const CharacterDescModel plan =
+        Plan({"GuaDao,1", "PaoMo,1", "KouHong,1", "HuaMei,2", "NieZi,2", "TouFa,2", "YiFu,3", "SaiHong,3"});
 
     DelayedMakeUpTool replay;
     replay.PrepareLayers(layers, plan, "Ava", 2);

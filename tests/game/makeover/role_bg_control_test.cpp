@@ -66,7 +66,7 @@ Engine::Bytes Noise(int size) {
 }
 
 class RoleBGControlTest : public CoreTesting::CoreTest {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(RenderTestSupport::StartHeadless(64, 64));
         MakeoverLinks::ResetForTests();
@@ -86,10 +86,12 @@ protected:
 
         auto* canvasObject = SceneObject::CreateWith<Engine::RectTransform>("StageBGCanvas");
         canvasObject->Add<Engine::Canvas>();
-        auto* imageObject = SceneObject::CreateWith<Engine::RectTransform>("RoleBG", canvasObject->transform());
+        auto* imageObject =
+            SceneObject::CreateWith<Engine::RectTransform>("RoleBG", canvasObject->transform());
         image = imageObject->Add<Engine::Image>();
         imageObject->SetActive(false);
-        auto* studioObject = SceneObject::CreateWith<Engine::RectTransform>("RoleStudio", canvasObject->transform());
+        auto* studioObject =
+            SceneObject::CreateWith<Engine::RectTransform>("RoleStudio", canvasObject->transform());
         studio = studioObject->Add<Engine::Image>();
         snow = SceneObject::Create("BGSnowflake", canvasObject->transform());
         control = canvasObject->Add<RoleBGControl>();
@@ -315,7 +317,7 @@ TEST_F(RoleBGControlTest, TheStudioShowsOverThePlainColourOnlyWhileTheBoothIsClo
 }
 
 class RoleBGControlNoStudioTest : public RoleBGControlTest {
-protected:
+  protected:
     RoleBGControlNoStudioTest() { withStudio = false; }
 };
 
@@ -332,7 +334,7 @@ TEST_F(RoleBGControlNoStudioTest, WithoutItsPictureTheStudioStaysAwayAndThePlain
 // ---- the booth's background buttons ----
 
 class BGSelectBtnTest : public RoleBGControlTest {
-protected:
+  protected:
     BGSelectBtn* MakeButton(int index, bool holiday = false) {
         auto* root = SceneObject::CreateWith<Engine::RectTransform>("BGSelectBtn_" + std::to_string(index));
         auto* body = SceneObject::CreateWith<Engine::RectTransform>("Body", root->transform());
@@ -358,9 +360,12 @@ protected:
     }
     float Y(BGSelectBtn* b) const { return b->bodyTrans->anchoredPosition().y; }
 
-    std::shared_ptr<Engine::Sprite> normal = Engine::Sprite::Create(std::make_shared<Engine::Texture2D>(4, 4), "frame_normal");
-    std::shared_ptr<Engine::Sprite> highlight = Engine::Sprite::Create(std::make_shared<Engine::Texture2D>(4, 4), "frame_highlight");
-    std::shared_ptr<Engine::Sprite> icon = Engine::Sprite::Create(std::make_shared<Engine::Texture2D>(4, 4), "icon");
+    std::shared_ptr<Engine::Sprite> normal =
+        Engine::Sprite::Create(std::make_shared<Engine::Texture2D>(4, 4), "frame_normal");
+    std::shared_ptr<Engine::Sprite> highlight =
+        Engine::Sprite::Create(std::make_shared<Engine::Texture2D>(4, 4), "frame_highlight");
+    std::shared_ptr<Engine::Sprite> icon =
+        Engine::Sprite::Create(std::make_shared<Engine::Texture2D>(4, 4), "icon");
 };
 
 TEST_F(BGSelectBtnTest, InitShowsTheIconAndRemembersItsRestingPlace) {

@@ -35,7 +35,9 @@ class ToolPointerTest : public TestSupport::EngineTest {
         bool down, held, up, allowed;
         bool operator==(const Seen&) const = default;
     };
-    static Seen Now() { return {ToolPointer::Down(), ToolPointer::Held(), ToolPointer::Up(), ToolPointer::PressAllowed()}; }
+    static Seen Now() {
+        return {ToolPointer::Down(), ToolPointer::Held(), ToolPointer::Up(), ToolPointer::PressAllowed()};
+    }
 };
 
 TEST_F(ToolPointerTest, MouseAndFirstFingerAreSeenDownHeldUpFrameByFrame) {

@@ -63,15 +63,16 @@ TEST_F(ToolBaseTest, HolidayFiltersOfAToolReadTheConfiguration) {
     EXPECT_EQ(list, (std::vector<std::string>{"b", "d", "e"}));
 
     Core::Mgrs::ConfigMgr::Ins().configModel.showHoliday = 1;
-    EXPECT_EQ(tool->IconSort({"a", "b_hd", "c", "d_hd"}), (std::vector<std::string>{"b_hd", "d_hd", "a", "c"}));
+    EXPECT_EQ(tool->IconSort({"a", "b_hd", "c", "d_hd"}),
+              (std::vector<std::string>{"b_hd", "d_hd", "a", "c"}));
 }
 
 // ---- InitTool and drag limits ----
 
 TEST_F(ToolBaseTest, InitToolBindsParksAndSetsTheDragMarginByName) {
     const std::vector<std::pair<std::string, float>> cases = {
-        {"SaiHong", 7}, {"MeiTong", 6}, {"YanYing", 6}, {"YanXian", 5},
-        {"JieMaoShua", 5}, {"HuaMei", 9}, {"KouHong", 1.5f}, {"huamei", 1.5f},
+        {"SaiHong", 7},    {"MeiTong", 6}, {"YanYing", 6},    {"YanXian", 5},
+        {"JieMaoShua", 5}, {"HuaMei", 9},  {"KouHong", 1.5f}, {"huamei", 1.5f},
     };
     for (const auto& [name, expected] : cases) {
         BareTool* tool = Tool(name);
@@ -174,7 +175,8 @@ TEST_F(ToolBaseTest, FocusOnLayerMovesTheStageThenCallsBack) {
     eye->transform()->SetPosition({2, 1, 0});
 
     int called = 0;
-    tool->FocusOnLayer(eye->transform(), 0.5f, [&] { ++called; }, false, false);
+    tool->FocusOnLayer(
+        eye->transform(), 0.5f, [&] { ++called; }, false, false);
     EXPECT_EQ(called, 0);
     FramesFor(0.6);
     EXPECT_EQ(called, 1);
@@ -218,7 +220,8 @@ TEST_F(ToolBaseTest, OutlineFitsTheColliderScaledByTheStage) {
     ASSERT_TRUE(outline);
     auto* line = outline->Get<Engine::LineRenderer>();
     // C = (3, 3), w = 4 * 0.5 * 0.5 = 1, h = 0.5; shifted up by 4.
-    const std::vector<Vector3> expected = {{2, 7.5f, 4 * 0}, {4, 7.5f, 0}, {4, 6.5f, 0}, {2, 6.5f, 0}, {2, 7.5f, 0}};
+    const std::vector<Vector3> expected = {
+        {2, 7.5f, 4 * 0}, {4, 7.5f, 0}, {4, 6.5f, 0}, {2, 6.5f, 0}, {2, 7.5f, 0}};
     ASSERT_EQ(line->positionCount(), 5);
     for (int i = 0; i < 5; ++i) ExpectNear(line->GetPosition(i), expected[i], "point " + std::to_string(i));
 }
@@ -227,7 +230,8 @@ TEST_F(ToolBaseTest, OutlineFitsTheSpriteInPixels) {
     BareTool* tool = Tool("KouHong");
     SceneObject* cheek = SceneObject::Create("cheek");
     auto texture = std::make_shared<Engine::Texture2D>(200, 100);
-    cheek->Add<Engine::SpriteRenderer>()->SetSprite(Engine::Sprite::Create(texture, Engine::Rect{0, 0, 200, 100}));
+    cheek->Add<Engine::SpriteRenderer>()->SetSprite(
+        Engine::Sprite::Create(texture, Engine::Rect{0, 0, 200, 100}));
     cheek->transform()->SetPosition({50, 100, 0});
 
     SceneObject* outline = tool->LoadDotLineRect(cheek->transform(), false);
@@ -270,7 +274,8 @@ TEST_F(ToolBaseTest, FocusResizeTweensOnlyWhenTheScaleDiffers) {
 TEST_F(ToolBaseTest, MissingPiecesNeverCrash) {
     BareTool* tool = Tool("KouHong");
     int called = 0;
-    tool->FocusOnLayer(nullptr, 0.5f, [&] { ++called; }, true, true);
+    tool->FocusOnLayer(
+        nullptr, 0.5f, [&] { ++called; }, true, true);
     EXPECT_EQ(called, 1) << "no target: the callback still runs";
     EXPECT_EQ(tool->LoadDotLineRect(nullptr, false), nullptr);
 
@@ -287,7 +292,8 @@ TEST_F(ToolBaseTest, MissingPiecesNeverCrash) {
     // Without a controller: no stage, no binding; everything is a quiet no-op.
     SceneObject::DestroyImmediate(controller->sceneObject());
     ASSERT_EQ(CanvasController::Ins(), nullptr);
-    tool->FocusOnLayer(bare->transform(), 0.5f, [&] { ++called; }, true, false);
+    tool->FocusOnLayer(
+        bare->transform(), 0.5f, [&] { ++called; }, true, false);
     ToolBase::FocusReset(0.5f, [&] { ++called; });
     EXPECT_EQ(called, 3);
     BareTool* lone = Tool("KouHong");
@@ -328,12 +334,18 @@ const std::vector<EyeRow>& EyeTable() {
 
 bool Outcome(char rule, bool before, bool flag) {
     switch (rule) {
-        case 'H': return false;
-        case 'S': return true;
-        case 'F': return flag;
-        case 's': return flag || before;
-        case 'h': return !flag && before;
-        default: return before;
+        case 'H':
+            return false;
+        case 'S':
+            return true;
+        case 'F':
+            return flag;
+        case 's':
+            return flag || before;
+        case 'h':
+            return !flag && before;
+        default:
+            return before;
     }
 }
 
@@ -355,7 +367,9 @@ TEST_F(ToolBaseTest, EyeStatesFollowTheTableForEveryFlagAndStart) {
                 if (state == EyeState::HalfOpen) tool->HalfOpenUpEye();
                 if (state == EyeState::Closed) tool->CloseEye();
                 for (const EyeRow& row : EyeTable()) {
-                    const char rule = state == EyeState::Open ? row.open : state == EyeState::HalfOpen ? row.half : row.closed;
+                    const char rule = state == EyeState::Open       ? row.open
+                                      : state == EyeState::HalfOpen ? row.half
+                                                                    : row.closed;
                     for (const char* slot : row.slots)
                         EXPECT_EQ(Shown(slot), Outcome(rule, before, f[row.flag]))
                             << slot << " " << stateName << " flags " << flags << " before " << before;
@@ -368,8 +382,8 @@ TEST_F(ToolBaseTest, EyeStatesFollowTheTableForEveryFlagAndStart) {
 TEST_F(ToolBaseTest, CloseEyeWithNoFlagsShowsOnlyTheClosedLids) {
     BareTool* tool = Tool("KouHong");
     ShowAll(true);
-    for (const char* untouched : {"biyanxianRight", "biyanxianleft", "sbijmRight", "sbijmLeft", "yanQiuRight",
-                                  "yanQiuLeft"})
+    for (const char* untouched :
+         {"biyanxianRight", "biyanxianleft", "sbijmRight", "sbijmLeft", "yanQiuRight", "yanQiuLeft"})
         Part(untouched)->SetActive(false);
     tool->CloseEye();
     EXPECT_EQ(ShownSlots(), (std::vector<std::string>{"biyanRight", "biyanLeft"}));
@@ -410,7 +424,8 @@ TEST_F(ToolBaseTest, EyeStatesSkipUnboundSlots) {
 
 TEST_F(ToolBaseTest, PackagedOutlineTemplateIsAFivePointDashedLine) {
     const std::string content = std::string(GD_BINARY_DIR) + "/content";
-    if (!std::filesystem::exists(content + "/Prefabs/DotLineRect.json")) GTEST_SKIP() << "the content is not built";
+    if (!std::filesystem::exists(content + "/Prefabs/DotLineRect.json"))
+        GTEST_SKIP() << "the content is not built";
     if (!Engine::GraphicsDevice::Instance().InitHeadless(64, 64)) GTEST_SKIP() << "no headless GL";
     Engine::Paths::SetPackaged(content);
     Engine::Resources::SetSource(nullptr);

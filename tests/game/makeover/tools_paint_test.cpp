@@ -35,11 +35,11 @@ void SetInputGuard(bool on) {
 using namespace ControllerTesting;
 
 // Every layer path the seven tools touch, each an 8 x 8 white sprite at the character's origin.
-const std::vector<std::string> kPaths = {"fugai/paomo",       "jifu/shenghucha",  "zhuang/fenbing",
-                                         "zhuang/liangaoguang", "zhuang/saihong01", "zhuang/saihong02",
-                                         "zhuang/saihong_hd",   "zuibu/zuiba",      "zuibu/kouhong01",
-                                         "zuibu/kouhong02",     "zuibu/kouhong_hd", "zuibu/kouhongzhang01",
-                                         "zuibu/kouhongzhang02", "zuibu/kouhongzhang_hd"};
+const std::vector<std::string> kPaths = {
+    "fugai/paomo",          "jifu/shenghucha",      "zhuang/fenbing",    "zhuang/liangaoguang",
+    "zhuang/saihong01",     "zhuang/saihong02",     "zhuang/saihong_hd", "zuibu/zuiba",
+    "zuibu/kouhong01",      "zuibu/kouhong02",      "zuibu/kouhong_hd",  "zuibu/kouhongzhang01",
+    "zuibu/kouhongzhang02", "zuibu/kouhongzhang_hd"};
 
 bool LayerShown(Engine::SpriteRenderer* r) {
     return r && r->sceneObject()->activeSelf();
@@ -90,13 +90,12 @@ class ToolsPaintTest : public ControllerTest {
     void PaintTemplate(const std::string& name, const std::string& cls, DrawMode mode) {
         Json tool = {{"type", cls}, {"startPos", {0.3, 0.2, 0}}, {"endPos", {0.1, 0.1, 0}}};
         Json prefab = {{"name", name},
-                       {"components",
-                        Json::array({{{"type", "Transform"}},
-                                     {{"type", "DrawableExt"},
-                                      {"drawMode", mode == DrawMode::Draw ? "Draw" : "Erase"},
-                                      {"brushSize", {4, 4}},
-                                      {"alphaValue", 1.0}},
-                                     tool})}};
+                       {"components", Json::array({{{"type", "Transform"}},
+                                                   {{"type", "DrawableExt"},
+                                                    {"drawMode", mode == DrawMode::Draw ? "Draw" : "Erase"},
+                                                    {"brushSize", {4, 4}},
+                                                    {"alphaValue", 1.0}},
+                                                   tool})}};
         templates->Add("Tool/" + name + ".prefab.json", prefab.dump());
     }
 
@@ -120,7 +119,8 @@ class ToolsPaintTest : public ControllerTest {
     void DragOverLayer(OneAreaPaintTool* tool) {
         Engine::Vector3 centre = tool->PaintLayer()->transform()->position();
         std::vector<Engine::Vector2> path;
-        for (float dx : {-0.02f, 0.0f, 0.02f}) path.push_back(Screen(tool->PointerForPaintPoint(centre + Engine::Vector3(dx, 0, 0))));
+        for (float dx : {-0.02f, 0.0f, 0.02f})
+            path.push_back(Screen(tool->PointerForPaintPoint(centre + Engine::Vector3(dx, 0, 0))));
         Engine::InputFeed::PointerDown(path[0].x, path[0].y);
         Frames(1);
         for (const auto& p : path) {
@@ -264,7 +264,8 @@ TEST_F(ToolsPaintTest, APickWithTheNextLevelButtonShownOnlySwapsTheFinishedLook)
     auto* tool = dynamic_cast<KouHongTool*>(Start({"KouHong,1"}));
     ASSERT_TRUE(tool);
     hud[HudControl::NextLevelBtn] = true;  // the level's last step is done, the strip stayed open
-    for (const char* variant : {"kouhong01", "kouhong02", "kouhong_hd", "kouhongzhang02"})  // as a character ships them
+    for (const char* variant :
+         {"kouhong01", "kouhong02", "kouhong_hd", "kouhongzhang02"})  // as a character ships them
         controller->curCharacterT->Find(std::string("zuibu/") + variant)->sceneObject()->SetActive(false);
     tool->OnSelectCallback(1);
     Frames(150);

@@ -54,13 +54,15 @@ class ToolsSceneTest : public ControllerTest {
         auto& config = Core::Mgrs::ConfigMgr::Ins();
         std::string error;
         auto read = [](const std::string& file) {
-            std::optional<Engine::Bytes> bytes = Engine::FileSystem::ReadFile(ContentDir() + "/Local/" + file);
+            std::optional<Engine::Bytes> bytes =
+                Engine::FileSystem::ReadFile(ContentDir() + "/Local/" + file);
             return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
         };
         ASSERT_TRUE(config.ParseAssetVersionConfig(read("AssetVersionConfig.json"),
                                                    Core::Mgrs::ConfigSource::Package, error))
             << error;
-        ASSERT_TRUE(config.ParseLevels(read("AdPosConfig.json"), Core::Mgrs::ConfigSource::Package, error)) << error;
+        ASSERT_TRUE(config.ParseLevels(read("AdPosConfig.json"), Core::Mgrs::ConfigSource::Package, error))
+            << error;
 
         MakeoverLinks::Hooks& h = MakeoverLinks::hooks();
         h.mouseButtonOnUse = [this] { return guardOn; };
@@ -87,11 +89,11 @@ class ToolsSceneTest : public ControllerTest {
         int level = 0, tool = 0;
     };
     // The first demo character (of `preferred`, in order) whose plan names `tool`.
-    static std::optional<PlanPlace> FindInPlan(const std::string& tool,
-                                               std::vector<std::string> preferred = {"Zoe", "Mila", "Luna", "Ava"}) {
+    static std::optional<PlanPlace> FindInPlan(const std::string& tool, std::vector<std::string> preferred = {
+                                                                            "Zoe", "Mila", "Luna", "Ava"}) {
         for (const std::string& name : preferred) {
-            std::optional<Engine::Bytes> bytes =
-                Engine::FileSystem::ReadFile(fs::path(GD_SOURCE_DIR) / "content/characters" / name / (name + ".json"));
+            std::optional<Engine::Bytes> bytes = Engine::FileSystem::ReadFile(
+                fs::path(GD_SOURCE_DIR) / "content/characters" / name / (name + ".json"));
             if (!bytes) continue;
             Json desc = Json::parse(std::string(bytes->begin(), bytes->end()), nullptr, false);
             if (!desc.is_object() || !desc.contains("levels")) continue;
@@ -151,7 +153,8 @@ class ToolsSceneTest : public ControllerTest {
 
     // A longer (or shorter) "action1" for the tool's own skeleton: the same data with that
     // animation `factor` times as long (its keys stretched with it).
-    static void StretchAction1(Engine::SkeletonAnimation* skeleton, const std::string& skelFile, float factor) {
+    static void StretchAction1(Engine::SkeletonAnimation* skeleton, const std::string& skelFile,
+                               float factor) {
         ASSERT_TRUE(skeleton);
         std::optional<Engine::Bytes> bytes =
             Engine::FileSystem::ReadFile(ContentDir() + "/SpriteAtlas/" + skelFile + ".skel.json");
@@ -162,8 +165,10 @@ class ToolsSceneTest : public ControllerTest {
         std::function<void(Json&)> stretch = [&](Json& node) {
             if (node.is_object()) {
                 for (auto& [key, value] : node.items()) {
-                    if (key == "time" && value.is_number()) value = value.get<float>() * factor;
-                    else stretch(value);
+                    if (key == "time" && value.is_number())
+                        value = value.get<float>() * factor;
+                    else
+                        stretch(value);
                 }
             } else if (node.is_array()) {
                 for (Json& item : node) stretch(item);
@@ -181,7 +186,9 @@ class ToolsSceneTest : public ControllerTest {
 
     // ---- the clock and the watches ----
     static double Now() { return Engine::Time::time(); }
-    void Watch(const std::string& name, std::function<bool()> condition) { watches_[name] = {std::move(condition), {}}; }
+    void Watch(const std::string& name, std::function<bool()> condition) {
+        watches_[name] = {std::move(condition), {}};
+    }
     std::optional<double> At(const std::string& name) const {
         auto it = watches_.find(name);
         return it == watches_.end() ? std::nullopt : it->second.second;

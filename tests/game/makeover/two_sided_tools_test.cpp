@@ -82,9 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SideCase{"YanYing", &TargetLayer::biyanyingRight, &TargetLayer::biyanyingLeft,
                                &TargetLayer::zhengdayanyingRight, &TargetLayer::zhengdayanyingLeft,
                                &ToolBase::YanYingFinished},
-                      SideCase{"YanXian", &TargetLayer::banzhengyanxianRight, &TargetLayer::banzhengyanxianLeft,
-                               &TargetLayer::zhengdayanxianRight, &TargetLayer::zhengdayanxianLeft,
-                               &ToolBase::YanXianFinished},
+                      SideCase{"YanXian", &TargetLayer::banzhengyanxianRight,
+                               &TargetLayer::banzhengyanxianLeft, &TargetLayer::zhengdayanxianRight,
+                               &TargetLayer::zhengdayanxianLeft, &ToolBase::YanXianFinished},
                       SideCase{"HuaMei", &TargetLayer::huameiRight, &TargetLayer::huameiLeft,
                                &TargetLayer::huameiRight, &TargetLayer::huameiLeft, nullptr}),
     [](const ::testing::TestParamInfo<SideCase>& info) { return std::string(info.param.tool); });

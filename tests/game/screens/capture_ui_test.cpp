@@ -38,10 +38,11 @@ using VivoZa::Scripts::UI::RoleBGControl;
 namespace {
 
 class CaptureUITest : public ScreensTesting::ScreensTest {
-protected:
+  protected:
     CaptureUITest() {
         MakeoverLinks::ResetForTests();
-        MakeoverLinks::hooks().logCustomEvent = [this](const std::string& name, const MakeoverLinks::EventParams& p) {
+        MakeoverLinks::hooks().logCustomEvent = [this](const std::string& name,
+                                                       const MakeoverLinks::EventParams& p) {
             events.push_back(name);
             for (const auto& [key, value] : p)
                 if (key == "pos") pos = std::get<std::string>(value);
@@ -64,10 +65,12 @@ protected:
         controller->uiCanvas = canvasObject->transform();
         controller->curCharacterName = "Ava";
         // A character that can blink.
-        controller->globalLayer->sbijmRight = SceneObject::Create("sbijmRight", character->transform())->Add<Engine::SpriteRenderer>();
+        controller->globalLayer->sbijmRight =
+            SceneObject::Create("sbijmRight", character->transform())->Add<Engine::SpriteRenderer>();
 
         auto* bgCanvas = SceneObject::CreateWith<Engine::RectTransform>("StageBGCanvas");
-        auto* bgImage = SceneObject::CreateWith<Engine::RectTransform>("RoleBG", bgCanvas->transform())->Add<Engine::Image>();
+        auto* bgImage = SceneObject::CreateWith<Engine::RectTransform>("RoleBG", bgCanvas->transform())
+                            ->Add<Engine::Image>();
         stageBG = bgCanvas->Add<RoleBGControl>();
         stageBG->imgRoleBG = bgImage;
         stageBG->OnInit();
@@ -148,7 +151,8 @@ TEST_F(CaptureUITest, ShutterRunsTheFlashThenOpensTheResultAndCloses) {
     EXPECT_EQ(finished, 0);
 
     FramesFor(0.4);  // 2.5 s
-    EXPECT_NE(mgr->GetUI<VivoZa::Scripts::UI::RoleFinishUI>(), nullptr) << "the result (which takes the photo) is open";
+    EXPECT_NE(mgr->GetUI<VivoZa::Scripts::UI::RoleFinishUI>(), nullptr)
+        << "the result (which takes the photo) is open";
     EXPECT_EQ(finished, 1) << "the opener's step runs once, when the booth closes";
     // (the result raises the input blocker again for its own count-up: not looked at here)
     FramesFor(0.5);
@@ -170,7 +174,8 @@ TEST_F(CaptureUITest, ClosingStopsTheBlinkAndReportsTheShownBackground) {
 }
 
 TEST_F(CaptureUITest, TheStudioIsHiddenFromTheBoothsOpenToItsClose) {
-    auto* studioObject = SceneObject::CreateWith<Engine::RectTransform>("RoleStudio", stageBG->sceneObject()->transform());
+    auto* studioObject =
+        SceneObject::CreateWith<Engine::RectTransform>("RoleStudio", stageBG->sceneObject()->transform());
     auto* studio = studioObject->Add<Engine::Image>();
     studio->SetSprite(Engine::Sprite::Create(std::make_shared<Engine::Texture2D>(4, 4), "StageStudio"));
     stageBG->imgStudio = studio;
@@ -196,7 +201,8 @@ TEST_F(CaptureUITest, DiyOffersThirtySixBackgroundsAndAWayBack) {
     EXPECT_TRUE(Shown(booth->btnReturn.Get()));
     auto* ret = static_cast<Engine::RectTransform*>(booth->btnReturn->transform());
     EXPECT_EQ(ret->anchoredPosition(), (Engine::Vector2{107, 482}));
-    for (int i = 0; i < 36; ++i) EXPECT_EQ(booth->allBGSelectBtn[i]->BGIndex, i) << "showHoliday 2: number order";
+    for (int i = 0; i < 36; ++i)
+        EXPECT_EQ(booth->allBGSelectBtn[i]->BGIndex, i) << "showHoliday 2: number order";
 
     // The list opens and closes; a tap outside closes it.
     booth->btnBG->Press();
@@ -204,7 +210,8 @@ TEST_F(CaptureUITest, DiyOffersThirtySixBackgroundsAndAWayBack) {
     EXPECT_FALSE(booth->isFoldScrollView);
     EXPECT_TRUE(Shown(booth->btnTransPanel.Get()));
     EXPECT_EQ(ret->anchoredPosition(), (Engine::Vector2{107, 935}));
-    EXPECT_NEAR(booth->scrollViewBGTrans->anchoredPosition().y, booth->scrollViewBGTrans->rect().height, 0.5f);
+    EXPECT_NEAR(booth->scrollViewBGTrans->anchoredPosition().y, booth->scrollViewBGTrans->rect().height,
+                0.5f);
     booth->btnTransPanel->Press();
     FramesFor(0.4);
     EXPECT_TRUE(booth->isFoldScrollView);

@@ -59,7 +59,7 @@ TEST_F(GalleryModelTest, FileNamesThumbnailAndScoreKeyOfAPhoto) {
         {"/data/gallery/00000041-N.jpg", "/data/gallery/00000041-N_min.jpg"},
         {"00000000-Ava.jpg", "00000000-Ava_min.jpg"},
         {"/a.jpg/00000001-Ava.jpg", "/a.jpg/00000001-Ava_min.jpg"},  // only the end is replaced
-        {"/data/gallery/photo", "/data/gallery/photo_min.jpg"},       // never the photo itself
+        {"/data/gallery/photo", "/data/gallery/photo_min.jpg"},      // never the photo itself
     };
     for (const Case& c : cases) EXPECT_EQ(GalleryModel::ThumbnailPathOf(c.photo), c.thumbnail) << c.photo;
 

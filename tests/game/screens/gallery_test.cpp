@@ -34,10 +34,10 @@ TEST(GalleryListingTest, OnlyPhotoNamesAreListed) {
         bool photo;
     };
     const Case cases[] = {
-        {"00000000-Ava.jpg", true},       {"00000012-Mila Rose.jpg", true}, {"00000003-LongerName.jpg", true},
-        {"00000000-Ava_min.jpg", false},  {"0000000-Ava.jpg", false},       {"0000000a-Ava.jpg", false},
-        {"00000000_Ava.jpg", false},      {"00000000-.jpg", false},         {"00000000-.hidden.jpg", false},
-        {"00000000-Ava.png", false},      {"00000000-Ava.jpg.tmp", false},  {"notes.txt", false},
+        {"00000000-Ava.jpg", true},      {"00000012-Mila Rose.jpg", true}, {"00000003-LongerName.jpg", true},
+        {"00000000-Ava_min.jpg", false}, {"0000000-Ava.jpg", false},       {"0000000a-Ava.jpg", false},
+        {"00000000_Ava.jpg", false},     {"00000000-.jpg", false},         {"00000000-.hidden.jpg", false},
+        {"00000000-Ava.png", false},     {"00000000-Ava.jpg.tmp", false},  {"notes.txt", false},
     };
     for (const Case& c : cases) EXPECT_EQ(GalleryListing::IsPhotoName(c.name), c.photo) << c.name;
 }
@@ -52,8 +52,9 @@ TEST(GalleryListingTest, TheNameIsWhatStandsBetweenTheDashAndTheExtension) {
 }
 
 TEST(GalleryListingTest, NewestFirstWhateverOrderTheFolderGives) {
-    const std::vector<std::string> files = {"/g/00000002-Zoe.jpg", "/g/00000010-Ava.jpg", "/g/00000002-Zoe_min.jpg",
-                                            "/g/00000000-Mila.jpg", "/g/readme.txt"};
+    const std::vector<std::string> files = {"/g/00000002-Zoe.jpg", "/g/00000010-Ava.jpg",
+                                            "/g/00000002-Zoe_min.jpg", "/g/00000000-Mila.jpg",
+                                            "/g/readme.txt"};
     const std::vector<MyGridItemModel> expected = {{"/g/00000010-Ava.jpg", "/g/00000010-Ava_min.jpg"},
                                                    {"/g/00000002-Zoe.jpg", "/g/00000002-Zoe_min.jpg"},
                                                    {"/g/00000000-Mila.jpg", "/g/00000000-Mila_min.jpg"}};
@@ -76,7 +77,7 @@ TEST(GalleryListingTest, OnlyRegularFilesDirectlyInsideTheFolder) {
 }
 
 class GalleryTest : public ScreensTesting::ScreensTest {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(RenderTestSupport::StartHeadless());
         GalleryUI::InstallLinks();
@@ -92,8 +93,8 @@ protected:
         image.channels = 3;
         image.pixels.assign(static_cast<size_t>(w) * h * 3, 180);
         Engine::Bytes jpeg = Engine::ImageCodec::EncodeJpeg(image, 80);
-        std::ofstream(folder + "/" + name, std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()),
-                                                                    static_cast<std::streamsize>(jpeg.size()));
+        std::ofstream(folder + "/" + name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
     }
     // The pictures are read on the I/O worker: wait for it, then for their hand-over.
     void WaitForPictures() {
@@ -191,7 +192,8 @@ TEST_F(GalleryTest, TheViewerIsSquareForWidePhotosAndSmallerOnTallScreens) {
 
         auto wide = Engine::Texture2D::FromImage({300, 100, 3, Engine::Bytes(300 * 100 * 3, 90)}, "wide");
         viewer->OnShow(wide);
-        EXPECT_EQ(viewer->bodyTrans->sizeDelta(), (Engine::Vector2{full.x, full.x})) << "a wide photo: a square";
+        EXPECT_EQ(viewer->bodyTrans->sizeDelta(), (Engine::Vector2{full.x, full.x}))
+            << "a wide photo: a square";
         viewer->OnClose();
         FramesFor(0.5);
         EXPECT_FALSE(viewer->shown());

@@ -26,7 +26,7 @@ using namespace VivoZa::Scripts::UI::GradeView;
 namespace {
 
 class GradeViewTest : public ScreensTesting::ScreensTest {
-protected:
+  protected:
     GradeViewTest() {
         GradeDataModel::ResetForTests();
         ModelLinks::ResetForTests();
@@ -63,7 +63,11 @@ protected:
 TEST(GradeViewArc, FillAndMarkerFollowTheRatioWithinItsBounds) {
     struct Case {
         float value, fill, angle;
-    } cases[] = {{0, 0.113f, 139}, {0.5f, 0.4485f, 18.45f}, {1, 0.784f, -102.1f}, {-1, 0.113f, 139}, {3, 0.784f, -102.1f}};
+    } cases[] = {{0, 0.113f, 139},
+                 {0.5f, 0.4485f, 18.45f},
+                 {1, 0.784f, -102.1f},
+                 {-1, 0.113f, 139},
+                 {3, 0.784f, -102.1f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         EXPECT_NEAR(GradeView::ArcFillOf(c.value), c.fill, 1e-4);

@@ -20,7 +20,7 @@ using Engine::Vector3;
 namespace {
 
 class GuideTest : public ScreensTesting::ScreensTest {
-protected:
+  protected:
     GuideTest() {
         ScreenLinks::hooks().curToolName = [this] { return tool; };
         ScreenLinks::hooks().loadSprite = [this](const std::string& group, const std::string& name) {
@@ -72,9 +72,10 @@ TEST_F(GuideTest, AToolWithoutAPictureLeavesTheImageEmptyAndTheGuideStillScales)
 }
 
 class ConfirmTest : public ScreensTesting::ScreensTest {
-protected:
+  protected:
     ConfirmTest() {
-        SceneObject* root = SceneObject::CreateWith<Engine::RectTransform>("ConfirmUI", canvasObject->transform());
+        SceneObject* root =
+            SceneObject::CreateWith<Engine::RectTransform>("ConfirmUI", canvasObject->transform());
         background = root->Add<Engine::CanvasGroup>();
         SceneObject* p = SceneObject::CreateWith<Engine::RectTransform>("Panel", root->transform());
         confirm = root->Add<ConfirmUI>();

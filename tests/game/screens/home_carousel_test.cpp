@@ -168,7 +168,8 @@ TEST_F(HomeCarouselTest, AnEmptyRosterBuildsNoCardsAndStartsNothing) {
 
 TEST_F(HomeCarouselTest, StartingRemembersTheCharacterAndTheCarouselPosition) {
     SetRoster({"Ava", "Mila", "Zoe", "Luna", "Nia", "Ivy"});
-    for (const char* n : {"Mila", "Zoe", "Luna", "Nia", "Ivy"}) Engine::Prefs::SetInt(std::string("home_char_unlock_") + n, 1);
+    for (const char* n : {"Mila", "Zoe", "Luna", "Nia", "Ivy"})
+        Engine::Prefs::SetInt(std::string("home_char_unlock_") + n, 1);
     HomePageUI* home = Open();
     home->scrollRect->SetHorizontalNormalizedPosition(0.6f);
     Select(home, "Luna");
@@ -229,10 +230,12 @@ TEST_F(HomeCarouselTest, TheReplayPickerListsPlayedCharactersAndStartsThePickedO
     auto* picker = mgr->GetUI(Core::ScreenType::SelectCharUI);
     ASSERT_NE(picker, nullptr);
     EXPECT_FALSE(SettingUI::GetMouseButtonOnUse);
-    Engine::Transform* list = SceneObject::Find("Canvas/SelectCharUI/Panel/List/Viewport/Content")->transform();
+    Engine::Transform* list =
+        SceneObject::Find("Canvas/SelectCharUI/Panel/List/Viewport/Content")->transform();
     std::vector<std::string> names;
     for (int i = 0; i < list->childCount(); ++i)
-        if (list->GetChild(i)->sceneObject()->activeSelf()) names.push_back(list->GetChild(i)->sceneObject()->name());
+        if (list->GetChild(i)->sceneObject()->activeSelf())
+            names.push_back(list->GetChild(i)->sceneObject()->name());
     EXPECT_EQ(names, (std::vector<std::string>{"Mila", "Zoe"}));
 
     list->Find("Zoe/Toggle")->sceneObject()->Get<Engine::Toggle>()->SetIsOn(true);

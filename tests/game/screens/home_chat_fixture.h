@@ -64,12 +64,10 @@ class HomeChatTest : public ScreensTesting::ScreensTest {
         VivoZa::Scripts::UI::TaskUI::TaskUI::SetDraw([](int min, int) { return min; });
         TaskDataModel::Ins().SetDraw([](int min, int) { return min; });
         ModelLinks::hooks().curCharacterName = [this] { return character; };
-        ModelLinks::hooks().loadCharTaskMatch = [this](const std::string&, ModelLinks::MatchListCallback done) {
-            done(matchLists);
-        };
-        MakeoverLinks::hooks().logCustomEvent = [this](const std::string& name, const MakeoverLinks::EventParams&) {
-            events.push_back(name);
-        };
+        ModelLinks::hooks().loadCharTaskMatch =
+            [this](const std::string&, ModelLinks::MatchListCallback done) { done(matchLists); };
+        MakeoverLinks::hooks().logCustomEvent =
+            [this](const std::string& name, const MakeoverLinks::EventParams&) { events.push_back(name); };
     }
     ~HomeChatTest() override {
         HomePageReward::SetSource({});

@@ -32,11 +32,12 @@ struct Trigger {
 };
 
 class LevelFinishTest : public ScreensTesting::ScreensTest {
-protected:
+  protected:
     LevelFinishTest() {
         TaskDataModel::ResetForTests();
         MakeoverLinks::ResetForTests();
-        lang->OnInit(std::string(ScreensTesting::kLanguageTable) + "ID_114\tLipstick\t口红\nID_108\tBlush\t腮红\n");
+        lang->OnInit(std::string(ScreensTesting::kLanguageTable) +
+                     "ID_114\tLipstick\t口红\nID_108\tBlush\t腮红\n");
 
         stage = Engine::SceneObject::Create("LevelBase");
         auto* object = Engine::SceneObject::Create("CanvasController");
@@ -51,7 +52,8 @@ protected:
         ModelLinks::hooks().curToolName = [this] { return curTool; };
         ModelLinks::hooks().isDIY = [] { return false; };
         MakeoverLinks::hooks().titleInitTile = [this](int level) { nextLevels.push_back(level); };
-        MakeoverLinks::hooks().logCustomEvent = [this](const std::string& name, const MakeoverLinks::EventParams& p) {
+        MakeoverLinks::hooks().logCustomEvent = [this](const std::string& name,
+                                                       const MakeoverLinks::EventParams& p) {
             events.push_back({name, p});
         };
         TaskDataModel::Ins().SetDraw([this](int min, int) {
@@ -97,9 +99,21 @@ protected:
     // Every trigger, fired the way it really arrives.
     std::vector<Trigger> AllTriggers(LevelFinishUI* ui) {
         return {
-            {"host callback", [this] { host->Post({"LevelFinishUI", "AndroidCallBack", ""}); Frames(1); }},
-            {"interstitial closed", [this] { LF::RaiseInterstitialClose(); Frames(1); }},
-            {"next button", [this, ui] { ui->btnNext->onClick.Invoke(); Frames(1); }},
+            {"host callback",
+             [this] {
+                 host->Post({"LevelFinishUI", "AndroidCallBack", ""});
+                 Frames(1);
+             }},
+            {"interstitial closed",
+             [this] {
+                 LF::RaiseInterstitialClose();
+                 Frames(1);
+             }},
+            {"next button",
+             [this, ui] {
+                 ui->btnNext->onClick.Invoke();
+                 Frames(1);
+             }},
         };
     }
 
@@ -158,7 +172,8 @@ TEST_P(LevelFinishTriggerTest, EachTriggerSavesAndStartsTheNextLevelExactlyOnce)
     EXPECT_FALSE(ui->activeSelf()) << "the continue closes the screen";
     EXPECT_EQ(nextLevels, (std::vector<int>{1})) << "the next level starts";
     EXPECT_EQ(SavedProgress(), "0,1");
-    EXPECT_TRUE(TaskDataModel::Ins().tempScoreList().empty()) << "the level's scores moved into the saved task";
+    EXPECT_TRUE(TaskDataModel::Ins().tempScoreList().empty())
+        << "the level's scores moved into the saved task";
     EXPECT_NE(Engine::Prefs::GetString(TaskDataModel::TaskProgressKey, "").find("92"), std::string::npos);
     EXPECT_EQ(Events("overtool"), 1);
 

@@ -15,9 +15,10 @@ using Core::Base::UI::UIArgs;
 namespace {
 
 class LoadingUITest : public ScreensTesting::ScreensTest {
-protected:
+  protected:
     LoadingUITest() {
-        ScreenLinks::hooks().logCustomEvent = [this](const std::string& name, const ScreenLinks::EventValues& values) {
+        ScreenLinks::hooks().logCustomEvent = [this](const std::string& name,
+                                                     const ScreenLinks::EventValues& values) {
             events.push_back({name, values});
         };
     }

@@ -161,7 +161,8 @@ TEST_F(HudTest, TheTemplateWiresEveryControlAndInstallsTheControllersEntries) {
     for (Engine::Component* c : std::initializer_list<Engine::Component*>{
              hud->bottomBar.Get(), hud->nextToolBtn.Get(), hud->lastToolBtn.Get(), hud->nextLevelBtn.Get(),
              hud->btnSetting.Get(), hud->btnHome.Get(), hud->titleUI.Get(), hud->diytitleUi.Get(),
-             hud->titleTxt.Get(), hud->topViewTrans.Get(), hud->bottomViewTrans.Get(), hud->btnUnLockAllTool.Get()})
+             hud->titleTxt.Get(), hud->topViewTrans.Get(), hud->bottomViewTrans.Get(),
+             hud->btnUnLockAllTool.Get()})
         EXPECT_TRUE(c);
     EXPECT_TRUE(hud->photoBtn);
     EXPECT_FALSE(MainUI::IsShown(ObjectOf(hud->btnUnLockAllTool.Get())));  // hidden by OnInit
@@ -224,7 +225,8 @@ TEST_F(HudTest, TheStepBarShowsOnePipPerToolOfEachLevel) {
         bar->InitTile(row.level);
         Frames(1);
         ASSERT_EQ(bar->itemCount(), static_cast<int>(row.names.size()));
-        for (size_t i = 0; i < row.names.size(); ++i) EXPECT_EQ(bar->item(int(i))->sceneObject()->name(), row.names[i]);
+        for (size_t i = 0; i < row.names.size(); ++i)
+            EXPECT_EQ(bar->item(int(i))->sceneObject()->name(), row.names[i]);
         EXPECT_EQ(bar->line->activeSelf(), row.line);
         EXPECT_EQ(Looks(), row.names.empty() ? "" : "C" + std::string(row.names.size() - 1, 'P'));
         // Only the items of this level stay under the bar (with the line and the template).
@@ -259,7 +261,8 @@ TEST_F(HudTest, TheControllerDrivesTheTitleAndTheBarThroughATool) {
     // The counter moved to the new current pip with the new tool's steps.
     EXPECT_EQ(hud->titleUI->curTitleTxt.Get(), hud->titleUI->item(1)->stepTxt.Get());
     EXPECT_EQ(hud->titleUI->curTitleTxt->text(), "0/3");
-    EXPECT_EQ(EventsStartingWith("overtool"), std::vector<std::string>{"overtool role=Amy num=0 name=KouHong"});
+    EXPECT_EQ(EventsStartingWith("overtool"),
+              std::vector<std::string>{"overtool role=Amy num=0 name=KouHong"});
 }
 
 TEST_F(HudTest, OutOfRangeIndicesAreClampedAndAnEmptyBarTakesEveryCall) {
@@ -330,7 +333,8 @@ class HudArithmeticTest : public HudTest {
         if (s.level < controller->charDescModel->GetLevelCount() - 1) {
             hud->titleUI->InitTile(s.level);
             // The tools before this one are done, as the controller marked them.
-            for (int i = 0; i < s.tool && i < hud->titleUI->itemCount(); ++i) hud->titleUI->SetItemFinished(i);
+            for (int i = 0; i < s.tool && i < hud->titleUI->itemCount(); ++i)
+                hud->titleUI->SetItemFinished(i);
             if (s.tool < hud->titleUI->itemCount()) hud->titleUI->HilightItem(s.tool);
         }
         controller->curLevelIndex = s.level;
@@ -353,20 +357,60 @@ TEST_F(HudArithmeticTest, NextToolMovesTheIndicesAndTheBar) {
         State setup;
         std::string started;  // tool running afterwards ("" none)
         int level, tool, lastToolIndex;
-        std::string looks;     // "" when the bar is not checked
-        std::string over;      // the "over" event, "" none
+        std::string looks;  // "" when the bar is not checked
+        std::string over;   // the "over" event, "" none
         bool finishScreen;
     };
     // Levels: 0 = 3 tools, 1 = 1, 2 = 2 (the level before the last), 3 = 1 (the last).
     const Row rows[] = {
         {"early level, next tool", {0, 1, false, "KouHong"}, "SaiHong", 0, 1, 0, "FCP", "", false},
-        {"after the back button T moves on first", {0, 0, true, "KouHong"}, "SaiHong", 0, 1, 0, "FCP", "", false},
-        {"MianBuZhuangShi runs its callback and goes on", {0, 1, false, "MianBuZhuangShi"}, "SaiHong", 0, 1, 0, "FCP", "", false},
+        {"after the back button T moves on first",
+         {0, 0, true, "KouHong"},
+         "SaiHong",
+         0,
+         1,
+         0,
+         "FCP",
+         "",
+         false},
+        {"MianBuZhuangShi runs its callback and goes on",
+         {0, 1, false, "MianBuZhuangShi"},
+         "SaiHong",
+         0,
+         1,
+         0,
+         "FCP",
+         "",
+         false},
         {"level before the last", {2, 1, false, "TouFa"}, "ErHuan", 2, 1, 0, "", "", false},
-        {"level before the last: no bump after back", {2, 0, true, "TouFa"}, "TouFa", 2, 0, -1, "", "", false},
+        {"level before the last: no bump after back",
+         {2, 0, true, "TouFa"},
+         "TouFa",
+         2,
+         0,
+         -1,
+         "",
+         "",
+         false},
         {"level end", {0, 3, false, "MeiTong"}, "", 0, 0, 2, "", "over role=Amy num=0 step=0", true},
-        {"past the end ends the level too", {0, 5, false, "MeiTong"}, "", 0, 0, 4, "", "over role=Amy num=0 step=0", true},
-        {"last level end moves past it", {3, 1, false, "TouShi"}, "", 4, 0, 0, "", "over role=Amy num=0 step=4", true},
+        {"past the end ends the level too",
+         {0, 5, false, "MeiTong"},
+         "",
+         0,
+         0,
+         4,
+         "",
+         "over role=Amy num=0 step=0",
+         true},
+        {"last level end moves past it",
+         {3, 1, false, "TouShi"},
+         "",
+         4,
+         0,
+         0,
+         "",
+         "over role=Amy num=0 step=4",
+         true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -424,7 +468,12 @@ TEST_F(HudArithmeticTest, PreviousToolRestartsTheStepBeforeAndForgetsItsStyle) {
     };
     const Row rows[] = {
         {"early level", {0, 1, false, "SaiHong", 0}, "Amy_saihong_", "KouHong", 0, "CPP"},
-        {"after the level's last style step", {0, 3, false, "MeiTong", 1}, "Amy_meitong_", "SaiHong", 1, "FCP"},
+        {"after the level's last style step",
+         {0, 3, false, "MeiTong", 1},
+         "Amy_meitong_",
+         "SaiHong",
+         1,
+         "FCP"},
         {"level before the last", {2, 1, false, "ErHuan", 0}, "Amy_erhuan_", "TouFa", 0, ""},
         {"last level: two back, never below the first", {3, 1, false, "YiFu", 0}, "Amy_yifu_", "YiFu", 0, ""},
     };
@@ -540,7 +589,8 @@ TEST_F(HudTest, HomeAsksTheHostAndLeavesOnlyWhenTheAnswerIsLeave) {
     EXPECT_EQ(RunningToolName(), "");
     EXPECT_FALSE(quit->activeSelf());
     EXPECT_TRUE(SettingUI::GetMouseButtonOnUse);
-    EXPECT_EQ(EventsStartingWith("back1"), std::vector<std::string>{"back1 role=Amy num=0 step=1 name=KouHong"});
+    EXPECT_EQ(EventsStartingWith("back1"),
+              std::vector<std::string>{"back1 role=Amy num=0 step=1 name=KouHong"});
 }
 
 TEST_F(HudTest, WithoutAHostDialogTheQuitScreenShowsItsOwnAndTakesATap) {
@@ -595,10 +645,13 @@ class HudUnlockTest : public HudTest {
   protected:
     HudUnlockTest() { host->Answer(Engine::HostTarget::AdsManager, "hasRewardVideo", true); }
     ZorbSDK::AdsManager& Ads() { return ZorbSDK::AdsManager::Ensure(); }
-    void Answer(const char* message) { Deliver(ZorbSDK::AdsManager::kObjectName, ZorbSDK::AdsManager::kCallbackMethod, message); }
+    void Answer(const char* message) {
+        Deliver(ZorbSDK::AdsManager::kObjectName, ZorbSDK::AdsManager::kCallbackMethod, message);
+    }
     bool UnlockShown() const { return MainUI::IsShown(ObjectOf(hud->btnUnLockAllTool.Get())); }
     size_t Handlers() {
-        return Ads().onRewardComplete.Count() + Ads().onRewardLoadFialed.Count() + Ads().onRewardInterrupt.Count();
+        return Ads().onRewardComplete.Count() + Ads().onRewardLoadFialed.Count() +
+               Ads().onRewardInterrupt.Count();
     }
 };
 

@@ -25,7 +25,8 @@ namespace {
 
 // A 1300 x 2100 frame of flat blocks (rows bottom-up): bottom quarter green, above it the left
 // half red and the right half blue. Flat blocks survive JPEG well enough to compare.
-std::shared_ptr<Engine::Texture2D> TestFrame(int width = PhotoStore::PhotoWidth, int height = PhotoStore::PhotoHeight) {
+std::shared_ptr<Engine::Texture2D> TestFrame(int width = PhotoStore::PhotoWidth,
+                                             int height = PhotoStore::PhotoHeight) {
     Engine::ImageCodec::Image image;
     image.width = width;
     image.height = height;
@@ -34,9 +35,19 @@ std::shared_ptr<Engine::Texture2D> TestFrame(int width = PhotoStore::PhotoWidth,
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             uint8_t* p = image.pixels.data() + (static_cast<size_t>(y) * width + x) * 3;
-            if (y < height / 4) { p[0] = 40; p[1] = 200; p[2] = 90; }
-            else if (x < width / 2) { p[0] = 220; p[1] = 40; p[2] = 60; }
-            else { p[0] = 50; p[1] = 70; p[2] = 210; }
+            if (y < height / 4) {
+                p[0] = 40;
+                p[1] = 200;
+                p[2] = 90;
+            } else if (x < width / 2) {
+                p[0] = 220;
+                p[1] = 40;
+                p[2] = 60;
+            } else {
+                p[0] = 50;
+                p[1] = 70;
+                p[2] = 210;
+            }
         }
     return Engine::Texture2D::FromImage(std::move(image), "frame", true);
 }
@@ -70,17 +81,19 @@ TEST_F(PhotoStoreTest, WritesAPhotoAndAThumbnailThatDecodeBackAndThenTheScore) {
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(r.photoPath, gallery + "/00000041-N.jpg");
     EXPECT_EQ(r.thumbnailPath, gallery + "/00000041-N_min.jpg");
-    EXPECT_EQ(Listing(gallery), (std::set<std::string>{"00000041-N.jpg", "00000041-N_min.jpg"}));  // no temporaries left
+    EXPECT_EQ(Listing(gallery),
+              (std::set<std::string>{"00000041-N.jpg", "00000041-N_min.jpg"}));  // no temporaries left
     EXPECT_EQ(Engine::Prefs::GetInt("PhotoScore_00000041-N.jpg", -1), 87);
 
     auto photoBytes = Engine::FileSystem::ReadFile(r.photoPath);
     ASSERT_TRUE(photoBytes);
-    ASSERT_EQ(Engine::ImageCodec::Sniff(photoBytes->data(), photoBytes->size()), Engine::ImageCodec::FileType::Jpeg);
+    ASSERT_EQ(Engine::ImageCodec::Sniff(photoBytes->data(), photoBytes->size()),
+              Engine::ImageCodec::FileType::Jpeg);
     auto photo = Engine::ImageCodec::Decode(*photoBytes);
     ASSERT_TRUE(photo);
     EXPECT_EQ(photo->width, 1300);
     EXPECT_EQ(photo->height, 2100);
-    EXPECT_TRUE(Near(At(*photo, 300, 100), 40, 200, 90));     // bottom stays bottom
+    EXPECT_TRUE(Near(At(*photo, 300, 100), 40, 200, 90));  // bottom stays bottom
     EXPECT_TRUE(Near(At(*photo, 300, 1500), 220, 40, 60));
     EXPECT_TRUE(Near(At(*photo, 1000, 1500), 50, 70, 210));
 
@@ -130,10 +143,11 @@ TEST_F(PhotoStoreTest, FailureTable) {
         {"folder is a file (write error)", notAFolder, "00000001-Ava", {}, Status::WriteFailed, frame.get()},
         {"temporary cannot be written", gallery, "00000002-Ava",
          [&] { fs::create_directory(gallery + "/00000002-Ava.jpg.part"); }, Status::WriteFailed, frame.get()},
-        {"photo exists", gallery, "00000003-Ava", [&] { std::ofstream(oldPhoto) << "old photo"; }, Status::Exists,
-         frame.get()},
+        {"photo exists", gallery, "00000003-Ava", [&] { std::ofstream(oldPhoto) << "old photo"; },
+         Status::Exists, frame.get()},
         {"thumbnail exists", gallery, "00000004-Ava",
-         [&] { std::ofstream(gallery + "/00000004-Ava_min.jpg") << "old thumb"; }, Status::Exists, frame.get()},
+         [&] { std::ofstream(gallery + "/00000004-Ava_min.jpg") << "old thumb"; }, Status::Exists,
+         frame.get()},
         {"name climbs out", gallery, "../00000005-Ava", {}, Status::BadName, frame.get()},
         {"name with a separator", gallery, "sub/00000005-Ava", {}, Status::BadName, frame.get()},
         {"empty name", gallery, "", {}, Status::BadName, frame.get()},

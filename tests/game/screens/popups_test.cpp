@@ -53,14 +53,16 @@ struct DiyCalls {
 };
 
 class DiyWindowTest : public ScreensTesting::ScreensTest {
-protected:
+  protected:
     DiyWindowTest() {
         auto& h = ScreenLinks::hooks();
         h.loadDIYProgress = [this] { calls.log.push_back("LoadDIYProgress"); };
         h.setIsDIY = [this](bool on) { calls.log.push_back(on ? "isDIY=true" : "isDIY=false"); };
         h.onBackToMain = [this] { calls.log.push_back("OnBackToMain"); };
         h.setCurDIYToolIndex = [this](int i) { calls.log.push_back("curDIYToolIndex=" + std::to_string(i)); };
-        h.loadDIYCharacterFromIndex = [this](int i) { calls.log.push_back("LoadDIYCharacterFromIndex(" + std::to_string(i) + ")"); };
+        h.loadDIYCharacterFromIndex = [this](int i) {
+            calls.log.push_back("LoadDIYCharacterFromIndex(" + std::to_string(i) + ")");
+        };
         h.resetToolFinish = [this] { calls.log.push_back("ResetAll"); };
         Engine::Prefs::SetString(DIYWindowUI::kProgressKey, "{\"saved\":1}");
     }
@@ -123,20 +125,22 @@ TEST_F(DiyWindowTest, QuitModeShowsNothingIgnoresTapsAndOnlyItsOperationsCloseIt
 TEST_F(PopupsTest, ContactTextComesFromTheHostOrFallsBackToTheLanguageTable) {
     auto* fallback = mgr->OnOpen<ContactWeUI>();
     ASSERT_NE(fallback, nullptr);
-    EXPECT_EQ(fallback->txtContent->text(), "Write to us") << "the desktop host has no text: the table's line";
+    EXPECT_EQ(fallback->txtContent->text(), "Write to us")
+        << "the desktop host has no text: the table's line";
     TapObject("Canvas/ContactWeUI/Panel/BtnClose");
     EXPECT_FALSE(fallback->activeSelf());
 }
 
 TEST_F(PopupsTest, ContactTextFromTheHostIsShownAsItIs) {
-    host->Answer(Engine::HostTarget::Activity, "retrieveFeedbackContent", std::string("Mail us: help@example.com"));
+    host->Answer(Engine::HostTarget::Activity, "retrieveFeedbackContent",
+                 std::string("Mail us: help@example.com"));
     auto* contact = mgr->OnOpen<ContactWeUI>();
     ASSERT_NE(contact, nullptr);
     EXPECT_EQ(contact->txtContent->text(), "Mail us: help@example.com");
 }
 
 class UpdatePromptTest : public ScreensTesting::ScreensTest {
-protected:
+  protected:
     UpdatePromptTest() {
         Engine::Application::SetUrlHandler([this](const std::string& url) { opened.push_back(url); });
     }

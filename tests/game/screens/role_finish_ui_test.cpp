@@ -88,7 +88,8 @@ class RoleFinishUITest : public ScreensTesting::ScreensTest {
         controller->curCharacterName = "N";
         controller->charDescModel->MultiLanguageIndex = 1;
 
-        MakeoverLinks::hooks().logCustomEvent = [this](const std::string& name, const MakeoverLinks::EventParams& p) {
+        MakeoverLinks::hooks().logCustomEvent = [this](const std::string& name,
+                                                       const MakeoverLinks::EventParams& p) {
             events.push_back({name, p});
         };
         Util::SetTipsPresenter([this](const std::string& text) { toasts.push_back(text); });
@@ -351,13 +352,16 @@ TEST_F(RoleFinishUITest, PhotoFailuresLeaveSaveAndShareInert) {
     const std::string persistent = temp.path();
     const std::vector<Case> cases = {
         {"the capture gives nothing", [&] { captureGivesNothing = true; }},
-        {"no gallery folder", [&] {
+        {"no gallery folder",
+         [&] {
              const std::string blocked = temp.File("blocked");
              std::ofstream(blocked) << "a file where the data folder should be";
              Engine::Paths::SetPersistent(blocked);
          }},
-        {"the gallery cannot be written", [&] {
-             fs::create_directories(gallery + "/00000000-N.jpg.part");  // the temporary's name is taken by a folder
+        {"the gallery cannot be written",
+         [&] {
+             fs::create_directories(gallery +
+                                    "/00000000-N.jpg.part");  // the temporary's name is taken by a folder
          }},
     };
     for (const Case& c : cases) {

@@ -51,15 +51,25 @@ inline std::shared_ptr<Engine::AudioClip> SilentClip(const std::string& name, do
     auto tag = [&](const char* t) {
         for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(t[i]));
     };
-    tag("RIFF"); u32(36 + dataSize); tag("WAVE");
-    tag("fmt "); u32(16); u16(1); u16(1); u32(rate); u32(byteRate); u16(2); u16(16);
-    tag("data"); u32(dataSize);
+    tag("RIFF");
+    u32(36 + dataSize);
+    tag("WAVE");
+    tag("fmt ");
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(byteRate);
+    u16(2);
+    u16(16);
+    tag("data");
+    u32(dataSize);
     b.resize(b.size() + dataSize, 0);
     return Engine::AudioClip::FromBytes(std::move(b), name);
 }
 
 class ScreensTest : public CoreTesting::CoreTest {
-protected:
+  protected:
     ScreensTest() {
         SettingUI::GetMouseButtonOnUse = true;
         ConfirmUI::isShowing = false;

@@ -46,7 +46,7 @@ namespace {
 constexpr int W = 540, H = 960;
 
 class ScreensRenderTest : public CoreTesting::CoreTest {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(RenderTestSupport::StartHeadless(W, H));
         const std::string content = std::string(GD_BINARY_DIR) + "/content";
@@ -141,7 +141,8 @@ TEST_F(ScreensRenderTest, LoadingOverlayHalfway) {
 }
 
 TEST_F(ScreensRenderTest, DiyWindowAsksItsQuestion) {
-    mgr->OnOpen<DIYWindowUI>(UIArgs::Of("You have an unfinished DIY look.", "Continue", "Start over", "Enter"));
+    mgr->OnOpen<DIYWindowUI>(
+        UIArgs::Of("You have an unfinished DIY look.", "Continue", "Start over", "Enter"));
     FramesFor(0.5);
     Shot("diy_window");
     EXPECT_TRUE(Coral(At(540 + 190, 960 - 350 + 110 + 75 - 10))) << "the coral first answer";

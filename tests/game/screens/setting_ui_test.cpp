@@ -21,7 +21,7 @@ using Engine::SceneObject;
 namespace {
 
 class SettingUITest : public ScreensTesting::ScreensTest {
-protected:
+  protected:
     SettingUITest() {
         ScreenLinks::hooks().setVibrateOn = [this](bool on) { vibrate.push_back(on); };
     }
@@ -53,7 +53,8 @@ TEST_F(SettingUITest, StoredSwitchesAreReadWhenTheWindowIsMade) {
     EXPECT_FALSE(audio->soundOn);
     EXPECT_EQ(vibrate, (std::vector<bool>{false}));
     EXPECT_TRUE(OffLookShown(ui->toggleMusic.Get()));
-    EXPECT_EQ(Engine::Prefs::GetInt(SettingUI::kMusicOnKey, 1), 0) << "refreshing never overwrites a stored switch";
+    EXPECT_EQ(Engine::Prefs::GetInt(SettingUI::kMusicOnKey, 1), 0)
+        << "refreshing never overwrites a stored switch";
 }
 
 TEST_F(SettingUITest, TappingTheSwitchesStoresAndAppliesThem) {
@@ -62,7 +63,8 @@ TEST_F(SettingUITest, TappingTheSwitchesStoresAndAppliesThem) {
     TapObject("Canvas/SettingUI/SettingUI_window/RowSound/ToggleSound");
     EXPECT_FALSE(ui->toggleSound->isOn());
     EXPECT_EQ(Engine::Prefs::GetInt(SettingUI::kSoundOnKey, 1), 0);
-    EXPECT_EQ(Engine::Prefs::GetInt(SettingUI::kMusicOnKey, 0), 1) << "both keys are written on either change";
+    EXPECT_EQ(Engine::Prefs::GetInt(SettingUI::kMusicOnKey, 0), 1)
+        << "both keys are written on either change";
     EXPECT_FALSE(audio->soundOn);
     EXPECT_TRUE(OffLookShown(ui->toggleSound.Get()));
 
@@ -130,7 +132,7 @@ TEST_F(SettingUITest, LinkRowsReachThePrivacyPanelAndTheContactText) {
 // ---- the input guard
 
 class InputGuardTest : public ScreensTesting::ScreensTest {
-protected:
+  protected:
     SceneObject* Hit(const std::string& name, Engine::Transform* parent) {
         auto* o = SceneObject::CreateWith<Engine::RectTransform>(name, parent);
         auto* rt = static_cast<Engine::RectTransform*>(o->transform());
@@ -147,7 +149,9 @@ protected:
     }
 };
 
-TEST_F(InputGuardTest, NothingUnderThePointerLetsTheToolTakeThePress) { EXPECT_TRUE(MayTakePress()); }
+TEST_F(InputGuardTest, NothingUnderThePointerLetsTheToolTakeThePress) {
+    EXPECT_TRUE(MayTakePress());
+}
 
 TEST_F(InputGuardTest, TheHudsControlsBlockByTheirNames) {
     struct Case {
@@ -166,7 +170,7 @@ TEST_F(InputGuardTest, TheHudsControlsBlockByTheirNames) {
         {"MyQuitGameUIPanel", nullptr, true},
         {"SettingUI_window", nullptr, true},
         {"ScrollViewport", nullptr, true},
-        {"Icon", "StripViewport", true},           // directly under a viewport
+        {"Icon", "StripViewport", true},  // directly under a viewport
         {"Icon", "Strip", false},
         {"SoftBackgroundGlow", nullptr, true},
         {"Face", nullptr, false},

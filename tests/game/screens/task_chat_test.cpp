@@ -34,9 +34,8 @@ class TaskChatTest : public HomeChatTesting::HomeChatTest {
         // The controller the entrance reads (no stage: the entrance only logs that).
         controller = SceneObject::Create("CanvasController")->Add<CanvasController>();
         controller->curCharacterName = "Ava";
-        ModelLinks::hooks().loadCharTaskMatch = [this](const std::string&, ModelLinks::MatchListCallback done) {
-            done(matchLists);
-        };
+        ModelLinks::hooks().loadCharTaskMatch =
+            [this](const std::string&, ModelLinks::MatchListCallback done) { done(matchLists); };
     }
     void GoodData() {
         auto& tasks = Core::Mgrs::ConfigMgr::Ins().allTaskData;
@@ -62,9 +61,12 @@ class TaskChatTest : public HomeChatTesting::HomeChatTest {
         std::vector<std::string> kinds;
         for (const auto& b : chat->allChatView) {
             SceneObject* o = b.Get();
-            if (!o) kinds.push_back("?");
-            else if (o->Get<ViewChatPhoto>()) kinds.push_back("Photo");
-            else kinds.push_back(o->Get<ViewChat>()->IsUserView() ? "P" : "S");
+            if (!o)
+                kinds.push_back("?");
+            else if (o->Get<ViewChatPhoto>())
+                kinds.push_back("Photo");
+            else
+                kinds.push_back(o->Get<ViewChat>()->IsUserView() ? "P" : "S");
         }
         return kinds;
     }
@@ -94,8 +96,12 @@ TEST_F(TaskChatTest, BubblesAppearOneByOneAndThenTheStartButtonGrows) {
     Frames(3, dt);  // the sizing step has hidden every bubble
     EXPECT_EQ(ShownBubbles(chat), 0);
     // Bubble k shows after 1 frame + the sum of the first k waits (+ a frame per bubble).
-    struct Step { double at; int shown; };
-    const std::vector<Step> steps = {{0.75, 0}, {0.86, 1}, {1.95, 1}, {2.07, 2}, {2.75, 2}, {2.90, 3}, {3.90, 3}, {4.12, 4}};
+    struct Step {
+        double at;
+        int shown;
+    };
+    const std::vector<Step> steps = {{0.75, 0}, {0.86, 1}, {1.95, 1}, {2.07, 2},
+                                     {2.75, 2}, {2.90, 3}, {3.90, 3}, {4.12, 4}};
     double t = 0.03;
     for (const Step& s : steps) {
         FramesFor(s.at - t, dt);
@@ -150,11 +156,17 @@ TEST_F(TaskChatTest, BrokenTaskDataSkipsTheChat) {
         {"a task missing from the task file",
          [](TaskChatTest&) { Core::Mgrs::ConfigMgr::Ins().allTaskData.taskInfoData.clear(); }},
         {"a task without requests",
-         [](TaskChatTest&) { Core::Mgrs::ConfigMgr::Ins().allTaskData.taskInfoData[0].detailInfoList.clear(); }},
+         [](TaskChatTest&) {
+             Core::Mgrs::ConfigMgr::Ins().allTaskData.taskInfoData[0].detailInfoList.clear();
+         }},
         {"a request without a photo line",
-         [](TaskChatTest&) { Core::Mgrs::ConfigMgr::Ins().allTaskData.taskInfoData[0].detailInfoList = {{"<M>210"}}; }},
+         [](TaskChatTest&) {
+             Core::Mgrs::ConfigMgr::Ins().allTaskData.taskInfoData[0].detailInfoList = {{"<M>210"}};
+         }},
         {"a photo line that is no number",
-         [](TaskChatTest&) { Core::Mgrs::ConfigMgr::Ins().allTaskData.taskInfoData[0].detailInfoList = {{"<P>x"}}; }},
+         [](TaskChatTest&) {
+             Core::Mgrs::ConfigMgr::Ins().allTaskData.taskInfoData[0].detailInfoList = {{"<P>x"}};
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -18,10 +18,8 @@ using Engine::SceneObject;
 namespace {
 
 class TipsTest : public ScreensTesting::ScreensTest {
-protected:
-    TipsTest() {
-        layer = mgr->OnOpen<TipsMgrUI>();
-    }
+  protected:
+    TipsTest() { layer = mgr->OnOpen<TipsMgrUI>(); }
     std::vector<SceneObject*> Toasts() { return ObjectPool::Ins().Members("Tip"); }
     TipsMgrUI* layer = nullptr;
 };

@@ -30,7 +30,8 @@ TEST_F(ToolPointerGuardTest, APressOnAHudControlIsNotTheTools) {
     Engine::UISystem::Current().SetScreenSizeOverride({1080, 1920});
     Engine::SceneObject* root = Engine::SceneObject::CreateWith<Engine::RectTransform>("Canvas");
     root->Add<Engine::Canvas>()->UpdateRoot();
-    Engine::SceneObject* home = Engine::SceneObject::CreateWith<Engine::RectTransform>("HomeBtn", root->transform());
+    Engine::SceneObject* home =
+        Engine::SceneObject::CreateWith<Engine::RectTransform>("HomeBtn", root->transform());
     auto* rect = static_cast<Engine::RectTransform*>(home->transform());
     rect->SetAnchors({0, 0}, {0, 0});
     rect->SetPivot({0, 0});

@@ -84,7 +84,7 @@ std::shared_ptr<Engine::Prefab> ToPrefab(const Json& j) {
 }
 
 class ToolSelectPanelTest : public CoreTesting::CoreTest {
-protected:
+  protected:
     ToolSelectPanelTest() {
         MakeoverLinks::ResetForTests();
         ModelLinks::ResetForTests();
@@ -101,8 +101,9 @@ protected:
         Util::SetReachabilityProbe([this] { return online; });
 
         templates = std::make_shared<Engine::MemoryContentSource>();
-        templates->Add("Tool/KouHong.prefab.json",
-                       R"({"name": "Tool", "components": [{"type": "Transform"}, {"type": "ScriptedTestTool"}]})");
+        templates->Add(
+            "Tool/KouHong.prefab.json",
+            R"({"name": "Tool", "components": [{"type": "Transform"}, {"type": "ScriptedTestTool"}]})");
         Engine::Resources::SetSource(templates);
 
         canvas = SceneObject::CreateWith<Engine::RectTransform>("Canvas");
@@ -146,7 +147,8 @@ protected:
         ModelLinks::hooks().isDIY = [this] { return controller->isDIY; };
         ModelLinks::hooks().curToolName = [] { return std::string("KouHong"); };
         ModelLinks::hooks().lastToolName = [this] { return controller->lastToolName(); };
-        MakeoverLinks::hooks().logCustomEvent = [this](const std::string& name, const MakeoverLinks::EventParams& p) {
+        MakeoverLinks::hooks().logCustomEvent = [this](const std::string& name,
+                                                       const MakeoverLinks::EventParams& p) {
             std::string line = name;
             for (auto& [key, value] : p)
                 if (auto* s = std::get_if<std::string>(&value)) line += " " + key + "=" + *s;
@@ -166,7 +168,8 @@ protected:
     }
 
     void UseTemplate(const Json& j) { mgr->SetTemplate(Core::ScreenType::ToolSelectPanel, ToPrefab(j)); }
-    void Match(std::vector<std::string> high, std::vector<std::string> moderate, std::vector<std::string> low) {
+    void Match(std::vector<std::string> high, std::vector<std::string> moderate,
+               std::vector<std::string> low) {
         VivoZa::Scripts::Model::TaskMatchItemConfigData match;
         match.taskIndex = 1;
         match.highMatchItems = std::move(high);
@@ -226,7 +229,8 @@ protected:
     size_t RewardHandlers() const {
         auto* ads = ZorbSDK::AdsManager::instance();
         if (!ads) return 0;
-        return ads->onRewardComplete.Count() + ads->onRewardLoadFialed.Count() + ads->onRewardInterrupt.Count();
+        return ads->onRewardComplete.Count() + ads->onRewardLoadFialed.Count() +
+               ads->onRewardInterrupt.Count();
     }
     static float Y(IconMgrUI* icon) { return icon->curIconRt->anchoredPosition().y; }
     static bool FrameShown(IconMgrUI* icon) {
@@ -261,7 +265,10 @@ TEST_F(ToolSelectPanelTest, LocksSitOnSortedPositionsOneToFour) {
     const Case cases[] = {
         {"five, none matching", kFive, {}, {"0", "1", "2", "3", "4"}, {"1", "2", "3", "4"}},
         {"six: the sixth is free", kSix, {}, {"0", "1", "2", "3", "4", "5"}, {"1", "2", "3", "4"}},
-        {"a high match moves to the front, free", kFive, {"kouhong3"}, {"3", "0", "1", "2", "4"},
+        {"a high match moves to the front, free",
+         kFive,
+         {"kouhong3"},
+         {"3", "0", "1", "2", "4"},
          {"0", "1", "2", "4"}},
     };
     for (const Case& c : cases) {
@@ -304,16 +311,26 @@ TEST_F(ToolSelectPanelTest, PicturesFollowTheHolidayAndUniversalRules) {
         std::vector<bool> common;
     };
     const Case cases[] = {
-        {{"hd_a", "hd_b", "rose", "coral"}, false, false, 1, {"hd_kouhong0", "hd_kouhong1", "kouhong0", "kouhong1"},
+        {{"hd_a", "hd_b", "rose", "coral"},
+         false,
+         false,
+         1,
+         {"hd_kouhong0", "hd_kouhong1", "kouhong0", "kouhong1"},
          {false, false, false, false}},
-        {{"hd_a", "rose", "coral"}, false, false, 0, {"kouhong0", "kouhong1", "kouhong2"}, {false, false, false}},
+        {{"hd_a", "rose", "coral"},
+         false,
+         false,
+         0,
+         {"kouhong0", "kouhong1", "kouhong2"},
+         {false, false, false}},
         {{"ty_hat", "rose", "hd_cap"}, true, false, 2, {"ty_hat", "kouhong0", "hd_cap"}, {true, false, true}},
         {{"ty_hat", "rose"}, true, true, 1, {"hd_kouhong0", "kouhong0"}, {false, false}},
     };
     for (const Case& c : cases) {
         strip->tyCount = 0;
         for (size_t i = 0; i < c.names.size(); ++i) {
-            auto p = strip->PictureFor(c.names[i], static_cast<int>(i), "kouhong", c.zhuangShi, c.diy, c.showHoliday);
+            auto p = strip->PictureFor(c.names[i], static_cast<int>(i), "kouhong", c.zhuangShi, c.diy,
+                                       c.showHoliday);
             EXPECT_EQ(p.sprite, c.sprites[i]) << c.names[i];
             EXPECT_EQ(p.common, c.common[i]) << c.names[i];
         }
@@ -389,12 +406,9 @@ TEST_F(ToolSelectPanelTest, EveryOutcomeOfALockedIconsVideo) {
         bool picked;
     };
     const Case cases[] = {
-        {"complete", true, true, "REWARD_COMPLETE", true},
-        {"failed", true, true, "REWARD_FAILED", false},
-        {"interrupted", true, true, "REWARD_CLOSE", false},
-        {"unavailable", true, false, nullptr, false},
-        {"offline", false, true, nullptr, false},
-        {"never answers", true, true, nullptr, false},
+        {"complete", true, true, "REWARD_COMPLETE", true},  {"failed", true, true, "REWARD_FAILED", false},
+        {"interrupted", true, true, "REWARD_CLOSE", false}, {"unavailable", true, false, nullptr, false},
+        {"offline", false, true, nullptr, false},           {"never answers", true, true, nullptr, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -414,8 +428,10 @@ TEST_F(ToolSelectPanelTest, EveryOutcomeOfALockedIconsVideo) {
             EXPECT_EQ(std::get<std::string>(shows.back().args[1]), "MainGame");
             EXPECT_EQ(events, std::vector<std::string>{"ad_triger2 name=KouHong2 role=Ava"});
         }
-        if (c.answer) Answer(c.answer);
-        else if (requested) FramesFor(ZorbSDK::AdsManager::kRewardGuardSeconds + 1);
+        if (c.answer)
+            Answer(c.answer);
+        else if (requested)
+            FramesFor(ZorbSDK::AdsManager::kRewardGuardSeconds + 1);
         FramesFor(1.1);
 
         EXPECT_TRUE(music->enabled());

@@ -21,7 +21,7 @@ using ZorbSDK::RewardOutcome;
 namespace {
 
 class AdsManagerTest : public TestSupport::EngineTest {
-protected:
+  protected:
     AdsManagerTest() {
         auto scripted = std::make_unique<Engine::ScriptedHost>();
         host = scripted.get();
@@ -33,16 +33,16 @@ protected:
 
     // A request whose outcomes are written into `outcomes`, owned by `owner`.
     bool Request(const std::string& placement = "MainGame") {
-        return ads->RequestRewardVideo(placement, AdsManager::OutcomeHandler::Keyed(
-                                                      "probe", [this](RewardOutcome o) { outcomes.push_back(o); },
-                                                      owner));
+        return ads->RequestRewardVideo(
+            placement, AdsManager::OutcomeHandler::Keyed(
+                           "probe", [this](RewardOutcome o) { outcomes.push_back(o); }, owner));
     }
     void Send(const std::string& message, int frames = 0) {
         host->SendAfterFrames(frames, {AdsManager::kObjectName, AdsManager::kCallbackMethod, message});
     }
     size_t RewardHandlers() const {
-        return ads->onRewardComplete.Count() + ads->onRewardLoadFialed.Count() + ads->onRewardInterrupt.Count() +
-               ads->onRewardOpen.Count();
+        return ads->onRewardComplete.Count() + ads->onRewardLoadFialed.Count() +
+               ads->onRewardInterrupt.Count() + ads->onRewardOpen.Count();
     }
 
     Engine::ScriptedHost* host = nullptr;
@@ -57,14 +57,20 @@ TEST_F(AdsManagerTest, EachRewardMessageRaisesItsOwnEventAndOtherTextsDoNothing)
         AdsManager::Event AdsManager::*event;  // nullptr: no event at all
     };
     const Case cases[] = {
-        {"REWARD_REQUESTING", &AdsManager::onRewardRequest}, {"REWARD_LOADED", &AdsManager::onRewardLoaded},
-        {"REWARD_FAILED", &AdsManager::onRewardLoadFialed},  {"REWARD_OPEN", &AdsManager::onRewardOpen},
-        {"REWARD_CLOSE", &AdsManager::onRewardInterrupt},    {"REWARD_PLAY_ERROR", &AdsManager::onRewardPlayError},
-        {"REWARD_COMPLETE", &AdsManager::onRewardComplete},  {"REWARD_CLICK", &AdsManager::onRewardClick},
-        {"NEED_SHOW_GDPR", nullptr},                         {"", nullptr},
-        {"reward_complete", nullptr},                        {"REWARD_COMPLETE ", nullptr},
+        {"REWARD_REQUESTING", &AdsManager::onRewardRequest},
+        {"REWARD_LOADED", &AdsManager::onRewardLoaded},
+        {"REWARD_FAILED", &AdsManager::onRewardLoadFialed},
+        {"REWARD_OPEN", &AdsManager::onRewardOpen},
+        {"REWARD_CLOSE", &AdsManager::onRewardInterrupt},
+        {"REWARD_PLAY_ERROR", &AdsManager::onRewardPlayError},
+        {"REWARD_COMPLETE", &AdsManager::onRewardComplete},
+        {"REWARD_CLICK", &AdsManager::onRewardClick},
+        {"NEED_SHOW_GDPR", nullptr},
+        {"", nullptr},
+        {"reward_complete", nullptr},
+        {"REWARD_COMPLETE ", nullptr},
     };
-    AdsManager::Event AdsManager::*all[] = {&AdsManager::onRewardRequest,   &AdsManager::onRewardLoaded,
+    AdsManager::Event AdsManager::*all[] = {&AdsManager::onRewardRequest,    &AdsManager::onRewardLoaded,
                                             &AdsManager::onRewardLoadFialed, &AdsManager::onRewardOpen,
                                             &AdsManager::onRewardInterrupt,  &AdsManager::onRewardPlayError,
                                             &AdsManager::onRewardComplete,   &AdsManager::onRewardClick,
@@ -189,7 +195,7 @@ TEST_F(AdsManagerTest, ALateCompletionNeverRewardsTheNextRequest) {
     ASSERT_EQ(outcomes, std::vector<RewardOutcome>{RewardOutcome::TimedOut});
     outcomes.clear();
     ASSERT_TRUE(Request("second"));
-    ads->Callback("REWARD_CLOSE");  // the second video closed early
+    ads->Callback("REWARD_CLOSE");     // the second video closed early
     ads->Callback("REWARD_COMPLETE");  // the first one's late answer
     EXPECT_EQ(outcomes, std::vector<RewardOutcome>{RewardOutcome::Interrupted});
 }
@@ -215,18 +221,16 @@ TEST_F(AdsManagerTest, ARequestWhoseOwnerIsDestroyedEndsQuietly) {
 
 TEST_F(AdsManagerTest, AHandlerMayRequestTheNextVideoFromItsOutcome) {
     bool again = false;
-    ASSERT_TRUE(ads->RequestRewardVideo("first", AdsManager::OutcomeHandler::Keyed(
-                                                     "chain",
-                                                     [&](RewardOutcome) {
-                                                         again = ads->RequestRewardVideo(
-                                                             "second", AdsManager::OutcomeHandler::Keyed(
-                                                                           "probe",
-                                                                           [this](RewardOutcome o) {
-                                                                               outcomes.push_back(o);
-                                                                           },
-                                                                           owner));
-                                                     },
-                                                     owner)));
+    ASSERT_TRUE(ads->RequestRewardVideo(
+        "first", AdsManager::OutcomeHandler::Keyed(
+                     "chain",
+                     [&](RewardOutcome) {
+                         again = ads->RequestRewardVideo(
+                             "second",
+                             AdsManager::OutcomeHandler::Keyed(
+                                 "probe", [this](RewardOutcome o) { outcomes.push_back(o); }, owner));
+                     },
+                     owner)));
     ads->Callback("REWARD_FAILED");
     EXPECT_TRUE(again);
     EXPECT_TRUE(outcomes.empty());  // the failure was the first one's only
