@@ -64,6 +64,8 @@ class ToggleGroup : public Behaviour {
     void SetAllTogglesOff(bool notify = true);
     void RegisterToggle(Toggle* t);
     void UnregisterToggle(Toggle* t);
+    // The member toggles (active and enabled ones), in the order they joined.
+    const std::vector<Ref<Toggle>>& toggles() const { return toggles_; }
     static void Describe(TypeBuilder<ToggleGroup>& t);
 
   private:

@@ -1,0 +1,77 @@
+#pragma once
+// MenuController: starts and records story levels (a scene singleton). The story menu's
+// icons start levels through JQV__Component_StoryLevel; the level's win records the finish;
+// a scene button brings the menu back.
+//
+//   MenuStartLevel(i, storyMode)  storyMode kept; from a grid cell while `stoped`: stoped =
+//                      false and nothing starts; while the panel fades: nothing. Otherwise
+//                      fading = true, curLevelIndex = i, the panel fades to 0 in 0.3 s and then
+//                      stops blocking (fading = false). Story only: the item bar is emptied,
+//                      the timer starts, the story tutorial hand hides, and "maxStoryLevel" is
+//                      raised to the current level root's levelIndex (user property
+//                      "complete_story"; skipped when no root has woken)
+//   StoryLevelFinish(level)  "storyfinish" with the root's levelIndex and the play time in
+//                      seconds since the last story start; showUnlockAnim = whether
+//                      "UnlockStoryLevel" (default 1) was below level + 1, which is then
+//                      stored; the story menu refreshes without animation
+//   ShowMenu()         while fading: nothing. Story: the bar is emptied. fading = true, the
+//                      panel blocks at once, the story menu refreshes (animated when the last
+//                      finish unlocked a level; showUnlockAnim is not cleared here), the panel
+//                      fades to 1 in 0.3 s, then fading = false
+//   TestStoryLevel(n)  the story menu visible, "UnlockStoryLevel" = n, refreshed (no caller)
+//
+// The play time runs on the engine's monotonic clock (Time::realtimeSinceStartup), so a
+// change of the device's date cannot make it negative or huge; a finish without a recorded
+// start reports 0 s. A fade that is killed before it completes (its panel destroyed, every
+// tween killed) never leaves the menu refusing every start: `fading` counts only while its
+// tween lives, and a start or return that finds it dead clears the flag and goes on.
+//
+// Preference keys (ints): "UnlockStoryLevel" (default 1), "maxStoryLevel" (default 0).
+// Main thread only.
+#include "game/core/zu_single_mono.h"
+#include "engine/core/object.h"
+
+namespace Engine {
+class CanvasGroup;
+class SceneObject;
+class Tween;
+template <class C>
+class TypeBuilder;
+}  // namespace Engine
+
+class MenuController : public ZuSingleMono<MenuController> {
+  public:
+    static constexpr const char* kUnlockStoryLevelKey = "UnlockStoryLevel";
+    static constexpr const char* kMaxStoryLevelKey = "maxStoryLevel";
+    static constexpr float kFadeSeconds = 0.3f;
+
+    // ---- scene values ----
+    Engine::Ref<Engine::CanvasGroup> canvasGroup;  // the menu panel
+    Engine::Ref<Engine::SceneObject> storyToturialHand;
+    int levelCount = 200;
+
+    int curLevelIndex = 1;
+    int unlockLevelIndex = 1;
+    int groupCount = 0;
+    bool showUnlockAnim = false;
+    bool storyMode = false;
+    bool stoped = true;
+    bool fading = false;
+    // Monotonic seconds of the last story start and of the last win; startTime < 0: none yet.
+    double startTime = -1;
+    double endTime = -1;
+
+    void MenuStartLevel(int startIndex, bool storyMode);
+    void StartTimer();
+    void StoryLevelFinish(int finishLevel);
+    void ShowMenu();
+    void TestStoryLevel(int finishLevel);
+
+    static void Describe(Engine::TypeBuilder<MenuController>& t);
+
+  private:
+    void FadePanel(float to, bool blockAtEnd);
+    // fading, cleared first when its tween died without completing.
+    bool Fading();
+    Engine::Ref<Engine::Tween> fadeTween_;
+};

@@ -1,0 +1,48 @@
+#include "game/story/story_level_stuff.h"
+
+#include "game/core/sound_controller.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/render/sprite.h"
+#include "engine/serial/component_registry.h"
+
+ENGINE_COMPONENT(StoryLevelStuff, "StoryLevelStuff")
+
+void StoryLevelStuff::Describe(Engine::TypeBuilder<StoryLevelStuff>& t) {
+    t.Base<JQV_Base>()
+        .Field("levelIndex", &StoryLevelStuff::levelIndex)
+        .Field("finishPic", &StoryLevelStuff::finishPic)
+        .Field("levelFinishMsg", &StoryLevelStuff::levelFinishMsg)
+        .Field("bgm", &StoryLevelStuff::bgm)
+        .Field("itemsCombineArr", &StoryLevelStuff::itemsCombineArr)
+        .Field("itemsCombineFinalArr", &StoryLevelStuff::itemsCombineFinalArr)
+        .Field("itemsCombineFinalOncallArr", &StoryLevelStuff::itemsCombineFinalOncallArr);
+}
+
+void StoryLevelStuff::Awake() {
+    instance_ = Engine::Ref<StoryLevelStuff>(this);
+    JQV_Base::Awake();
+}
+
+void StoryLevelStuff::OnEnable() {
+    JQV_Base::OnEnable();
+    instance_ = Engine::Ref<StoryLevelStuff>(this);
+}
+
+void StoryLevelStuff::Start() {
+    JQV_Base::Start();
+    if (SoundController* sound = SoundController::Ins()) sound->PlayBgm(bgm);
+    JQV_Start();
+}
+
+int StoryLevelStuff::CombinePair(const Engine::Sprite* a, const Engine::Sprite* b) const {
+    if (!a || !b) return -1;
+    auto firstPlace = [this](const Engine::Sprite* s) -> int {
+        for (size_t i = 0; i < itemsCombineArr.size(); ++i)
+            if (itemsCombineArr[i].get() == s) return static_cast<int>(i);
+        return -1;
+    };
+    int pa = firstPlace(a);
+    int pb = firstPlace(b);
+    if (pa < 0 || pb < 0 || pa / 2 != pb / 2) return -1;
+    return pa / 2;
+}

@@ -1,0 +1,67 @@
+#include "game/story/story_menu.h"
+
+#include "engine/anim/sequence.h"
+#include "engine/anim/ui_tweens.h"
+#include "engine/core/scene_object.h"
+#include "engine/io/prefs.h"
+#include "engine/serial/component_registry.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "game/story/menu_controller.h"
+
+ENGINE_COMPONENT(StoryMenu, "StoryMenu")
+ENGINE_COMPONENT(StoryMenuItem, "StoryMenuItem")
+ENGINE_COMPONENT(JQV__Component_StoryLevel, "JQV__Component_StoryLevel")
+
+void StoryMenu::Describe(Engine::TypeBuilder<StoryMenu>& t) {
+    t.Base<Engine::Behaviour>().Field("levelMenuIconArr", &StoryMenu::levelMenuIconArr);
+}
+void StoryMenuItem::Describe(Engine::TypeBuilder<StoryMenuItem>& t) {
+    t.Base<Engine::Behaviour>()
+        .Field("txtImages", &StoryMenuItem::txtImages)
+        .Field("nextLevelImage", &StoryMenuItem::nextLevelImage);
+}
+void JQV__Component_StoryLevel::Describe(Engine::TypeBuilder<JQV__Component_StoryLevel>& t) {
+    t.Base<JQV__Componnet>().Field("theLevel", &JQV__Component_StoryLevel::theLevel);
+}
+
+void StoryMenu::Start() {
+    Refresh(false);
+}
+
+void StoryMenu::Refresh(bool animation) {
+    int n = Engine::Prefs::GetInt(MenuController::kUnlockStoryLevelKey, 1);
+    for (size_t j = 0; j < levelMenuIconArr.size(); ++j) {
+        Engine::CanvasGroup* icon = levelMenuIconArr[j].Get();
+        if (!icon) continue;
+        if (animation) {
+            icon->SetAlpha(0.0f);
+            icon->SetBlocksRaycasts(true);
+        }
+        bool open = static_cast<int>(j) < n;
+        icon->SetAlpha(open ? 1.0f : 0.0f);
+        icon->SetBlocksRaycasts(open);
+        if (animation && static_cast<int>(j) == n - 1)
+            if (auto* item = icon->sceneObject()->Get<StoryMenuItem>()) item->OnShow();
+    }
+}
+
+void StoryMenuItem::OnShow() {
+    auto setAlpha = [](Engine::Image* img, float a) {
+        Engine::Color c = img->color();
+        c.a = a;
+        img->SetColor(c);
+    };
+    for (auto& img : txtImages)
+        if (img) setAlpha(img.Get(), 0.0f);
+    if (nextLevelImage) setAlpha(nextLevelImage.Get(), 0.0f);
+    Engine::Sequence* seq = Engine::Sequence::Create();
+    for (auto& img : txtImages)
+        if (img) seq->Append(Engine::Tweens::Fade(img.Get(), 1.0f, kFadeSeconds));
+    if (nextLevelImage) seq->Append(Engine::Tweens::Fade(nextLevelImage.Get(), 1.0f, kFadeSeconds));
+}
+
+void JQV__Component_StoryLevel::ActiveStuff(Engine::SceneObject* obj) {
+    JQV__Componnet::ActiveStuff(obj);
+    if (MenuController* menu = MenuController::Ins()) menu->MenuStartLevel(theLevel, true);
+}

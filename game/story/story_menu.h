@@ -1,0 +1,53 @@
+#pragma once
+// The story menu: one icon per story level (icon j is level j + 1), of which the first n are
+// open, n = "UnlockStoryLevel" (default 1).
+//   StoryMenu.Refresh(animation)  icons below n visible (alpha 1, raycasts on), the others
+//                 hidden (alpha 0, raycasts off). With animation every icon first goes to alpha
+//                 0 with raycasts on, and the newest open icon (n - 1) then plays OnShow().
+//                 A menu with fewer icons than open levels shows all it has. Runs without
+//                 animation when the menu starts.
+//   StoryMenuItem.OnShow()  its text images (and nextLevelImage) go to alpha 0 at once, then
+//                 fade in one after another, 0.5 s each, nextLevelImage last.
+//   JQV__Component_StoryLevel  when fired: MenuController::MenuStartLevel(theLevel, true).
+#include <vector>
+
+#include "game/core/jqv_componnet.h"
+#include "game/core/zu_single_mono.h"
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+
+namespace Engine {
+class CanvasGroup;
+class Image;
+template <class C>
+class TypeBuilder;
+}  // namespace Engine
+
+class StoryMenu : public ZuSingleMono<StoryMenu> {
+  public:
+    std::vector<Engine::Ref<Engine::CanvasGroup>> levelMenuIconArr;
+
+    void Start() override;
+    void Refresh(bool animation);
+
+    static void Describe(Engine::TypeBuilder<StoryMenu>& t);
+};
+
+class StoryMenuItem : public Engine::Behaviour {
+  public:
+    static constexpr float kFadeSeconds = 0.5f;
+    std::vector<Engine::Ref<Engine::Image>> txtImages;
+    Engine::Ref<Engine::Image> nextLevelImage;
+
+    void OnShow();
+
+    static void Describe(Engine::TypeBuilder<StoryMenuItem>& t);
+};
+
+class JQV__Component_StoryLevel : public JQV__Componnet {
+  public:
+    int theLevel = 1;
+
+    void ActiveStuff(Engine::SceneObject* obj) override;
+    static void Describe(Engine::TypeBuilder<JQV__Component_StoryLevel>& t);
+};

@@ -1,0 +1,24 @@
+#pragma once
+// The story mode's part of the game scene: the packaged story scene files, built into the
+// game scene after its own objects (a broken or missing file is logged and the game goes on
+// without it). Each is a scene in the engine's scene format.
+//
+// "Scenes/Story/Story": the story canvas — the story levels (one level root each, inactive
+// until its menu icon wakes it), the story HUD, the dialogue box, the floating message, the
+// story menu and the bottom bar with the story tab. The menu icons name their levels' roots,
+// so a level and its icon live in the same file.
+#include <string>
+#include <vector>
+
+namespace Engine {
+class Scene;
+}
+
+namespace Story {
+
+inline const std::vector<std::string> kStoryScenes = {"Scenes/Story/Story"};
+
+// Builds every story scene into `scene`; returns how many were built.
+int AddStoryObjects(Engine::Scene& scene);
+
+}  // namespace Story

@@ -1,0 +1,150 @@
+#pragma once
+// Shared by the story tests: the story HUD built in code (a bar of slots, the flight parent,
+// the win panel with its skeleton stand-in), level roots, sprites of a given size, and the
+// analytics events the story sends, captured through the screens' analytics hook.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/core/links/screen_links.h"
+#include "game/core/sound_controller.h"
+#include "engine/core/scene_object.h"
+#include "engine/io/prefs.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture2d.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/story/gamming_ui.h"
+#include "game/story/story_level_stuff.h"
+#include "tests/game/core/jqv_fixture.h"
+
+namespace StoryTesting {
+
+struct Event {
+    std::string name;
+    ScreenLinks::EventValues values;
+    double Value(const std::string& key) const {
+        for (auto& [k, v] : values)
+            if (k == key) return v;
+        return -1e9;
+    }
+};
+
+class StoryTest : public JqvTesting::StepTest {
+  protected:
+    StoryTest() {
+        Engine::Prefs::Open(temp.File("prefs.db"));
+        ScreenLinks::ResetForTests();
+        ScreenLinks::hooks().logCustomEvent = [this](const std::string& name,
+                                                     const ScreenLinks::EventValues& v) {
+            events.push_back({name, v});
+        };
+    }
+    ~StoryTest() override {
+        ScreenLinks::ResetForTests();
+        Engine::Prefs::Close();
+    }
+
+    static std::shared_ptr<Engine::Sprite> MakeSprite(int w, int h, const std::string& name) {
+        return Engine::Sprite::Create(std::make_shared<Engine::Texture2D>(w, h), name);
+    }
+
+    Engine::SceneObject* UiObject(const std::string& name, Engine::Transform* parent, Engine::Vector2 at,
+                                  Engine::Vector2 size) {
+        auto o = Engine::SceneObject::NewDetached(name, std::make_unique<Engine::RectTransform>());
+        auto* rt = static_cast<Engine::RectTransform*>(o->transform());
+        rt->SetAnchors({0, 0}, {0, 0});
+        rt->SetPivot({0.5f, 0.5f});
+        rt->SetSizeDelta(size);
+        rt->SetAnchoredPosition(at);
+        return Engine::SceneObject::Attach(std::move(o), parent ? parent : canvasObject->transform());
+    }
+
+    // A UI object filled by `fill` before it wakes (as a scene file builds it).
+    Engine::SceneObject* BuildUi(const std::string& name, Engine::Vector2 at, Engine::Vector2 size,
+                                 const std::function<void(Engine::SceneObject&)>& fill) {
+        auto o = Engine::SceneObject::NewDetached(name, std::make_unique<Engine::RectTransform>());
+        auto* rt = static_cast<Engine::RectTransform*>(o->transform());
+        rt->SetAnchors({0, 0}, {0, 0});
+        rt->SetPivot({0.5f, 0.5f});
+        rt->SetSizeDelta(size);
+        rt->SetAnchoredPosition(at);
+        fill(*o);
+        return Engine::SceneObject::Attach(std::move(o), canvasObject->transform());
+    }
+
+    // The HUD with `slots` slots 200 px apart along y = 150.
+    GammingUI* MakeHud(int slots = 3) {
+        auto root = Engine::SceneObject::NewDetached("HUD", std::make_unique<Engine::RectTransform>());
+        auto* hudPtr = root->Add<GammingUI>();
+        Engine::SceneObject* hudObj = Engine::SceneObject::Attach(std::move(root), canvasObject->transform());
+        hud = hudPtr;
+        hud->flightScaleUnit = 1;  // the items live in the HUD's own canvas units
+        Engine::SceneObject* main = UiObject("Main", hudObj->transform(), {540, 960}, {1080, 1920});
+        hud->mainUI = main->Add<Engine::CanvasGroup>();
+        Engine::SceneObject* bar = UiObject("Banner", main->transform(), {540, 150}, {1080, 240});
+        hud->banner = bar->Add<Engine::CanvasGroup>();
+        hud->bannerItems = bar->transform();
+        for (int i = 0; i < slots; ++i)
+            UiObject("Slot" + std::to_string(i), bar->transform(), {200.0f * i + 100, 120}, {200, 200});
+        hud->hint = UiObject("Hint", main->transform(), {540, 300}, {400, 60})->Add<Engine::CanvasGroup>();
+        hud->temp = UiObject("Temp", main->transform(), {540, 960}, {10, 10})->transform();
+        Engine::SceneObject* task = UiObject("Task", main->transform(), {540, 1700}, {800, 120});
+        hud->taskGroup = task->Add<Engine::CanvasGroup>();
+        hud->taskMsg = UiObject("TaskMsg", task->transform(), {400, 60}, {800, 120})->Add<Engine::Text>();
+        hud->backBtn = UiObject("Back", main->transform(), {80, 1840}, {120, 120})->Add<Engine::Button>();
+        hud->hintStoryBtn =
+            UiObject("HintBtn", main->transform(), {1000, 1840}, {120, 120})->Add<Engine::Button>();
+        Engine::SceneObject* win = UiObject("Win", main->transform(), {540, 960}, {1080, 1920});
+        hud->winUI = win->Add<Engine::CanvasGroup>();
+        hud->fadeGroup =
+            UiObject("WinLast", win->transform(), {540, 300}, {600, 200})->Add<Engine::CanvasGroup>();
+        hud->finishPic = UiObject("WinPic", win->transform(), {540, 1000}, {600, 600})->Add<Engine::Image>();
+        hud->finishMsg = UiObject("WinMsg", win->transform(), {540, 600}, {800, 100})->Add<Engine::Text>();
+        return hud;
+    }
+
+    // A level root (already woken) with `index`.
+    StoryLevelStuff* MakeLevel(int index, const std::string& name = "Level") {
+        SceneObject_ = Build(name, canvasObject->transform(), [&](Engine::SceneObject& o) {
+            auto* root = o.Add<StoryLevelStuff>();
+            root->levelIndex = index;
+        });
+        return SceneObject_->Get<StoryLevelStuff>();
+    }
+
+    // A found item: an image of `sprite` at `at` (screen pixels), 200 px wide.
+    Engine::SceneObject* Item(const std::string& name, std::shared_ptr<Engine::Sprite> sprite,
+                              Engine::Vector2 at) {
+        Engine::SceneObject* o = UiObject(name, nullptr, at, {200, 200});
+        auto* img = o->Add<Engine::Image>();
+        img->SetSprite(std::move(sprite));
+        return o;
+    }
+
+    // The item in slot i (nullptr when empty).
+    Engine::SceneObject* InSlot(int i) const {
+        Engine::Transform* slot = hud->bannerItems->GetChild(i);
+        return slot && slot->childCount() > 0 ? slot->GetChild(0)->sceneObject() : nullptr;
+    }
+
+    int Count(const std::string& name) const {
+        int n = 0;
+        for (auto& e : events)
+            if (e.name == name) ++n;
+        return n;
+    }
+
+    GammingUI* hud = nullptr;
+    Engine::SceneObject* SceneObject_ = nullptr;
+    std::vector<Event> events;
+};
+
+}  // namespace StoryTesting
