@@ -352,8 +352,8 @@ void CanvasController::OnCharacterLoaded(const CharResData& data) {
     RestoreLayers();
     MakeoverLinks::EyeFollowInit();
     ClearFinishFlagsForLevel();
-    // 8., 9.
-    if (curLevelIndex != count - 1) MakeoverLinks::TitleInitTile(curLevelIndex);
+    // Every level, the last one too, shows its own steps on the HUD's bar.
+    MakeoverLinks::TitleInitTile(curLevelIndex);
     globalLayer->ResetZhuangShiLayer();
     // 10.
     CloseScreen(Core::ScreenType::StepSelectPanel);
@@ -583,7 +583,7 @@ void CanvasController::ResetCamera(float scale, std::function<void()> callback, 
 void CanvasController::OnNextLevel() {
     const int count = charDescModel->GetLevelCount();
     if (curLevelIndex >= count) return;
-    if (curLevelIndex != count - 1) MakeoverLinks::TitleInitTile(curLevelIndex);
+    MakeoverLinks::TitleInitTile(curLevelIndex);
     StartGame();
 }
 

@@ -290,11 +290,17 @@ void MainUI::OnInit() {
 
 void MainUI::OnOpen(const Core::Base::UI::UIArgs& args) {
     BaseUI::OnOpen(args);
-    SetLabel(titleTxt.Get(), "");
+    // The title reads the level under way from the first frame on: the HUD flies in before
+    // the first tool starts, and an empty plate would show for the whole flight.
+    CanvasController* c = Controller();
+    if (c && c->isDIY)
+        SetLabel(titleTxt.Get(), kDiyTitle);
+    else if (c && c->curLevel)
+        SetLabel(titleTxt.Get(), StepTitle(c->curLevelIndex));
+    else
+        SetLabel(titleTxt.Get(), "");
     const bool* fly = args.size() == 1 ? args.Get<bool>(0) : nullptr;
     if (fly && *fly) FlyInto();
-    CanvasController* c = Controller();
-    if (c && c->isDIY) SetLabel(titleTxt.Get(), kDiyTitle);
 }
 
 void MainUI::OnClose() {
@@ -320,10 +326,29 @@ void MainUI::FlyInto() {
     }
 }
 
+std::string MainUI::StepTitle(int levelIndex) {
+    CanvasController* c = Controller();
+    // Past the last level (the booth follows) the title keeps the last level's number.
+    const int count = c && c->charDescModel ? c->charDescModel->GetLevelCount() : 0;
+    if (count > 0) levelIndex = std::min(levelIndex, count - 1);
+    return Engine::Log::Format(Localized(kStepTitleKey, kStepTitleFallback), std::max(levelIndex, 0) + 1);
+}
+
+Engine::SceneObject* MainUI::TitlePlate() const {
+    Engine::Text* title = titleTxt.Get();
+    if (!title) return nullptr;
+    Engine::Transform* top = topViewTrans ? static_cast<Engine::Transform*>(topViewTrans.Get()) : nullptr;
+    Engine::Transform* t = title->transform();
+    while (top && t->parent() && t->parent() != top) t = t->parent();
+    return top && t->parent() == top ? t->sceneObject() : title->sceneObject();
+}
+
 void MainUI::UpdateTitle() {
     CanvasController* c = Controller();
-    const int level = c ? c->curLevelIndex : 0;
-    SetLabel(titleTxt.Get(), Engine::Log::Format(Localized(kStepTitleKey, kStepTitleFallback), level + 1));
+    SetLabel(titleTxt.Get(), StepTitle(c ? c->curLevelIndex : 0));
+    // The bar follows the tool just started, whichever button started it: the steps before it
+    // done, the rest to come, its own counter the one that counts.
+    if (titleUI && c && !c->isDIY) titleUI->ShowStep(c->curToolIndex);
     if (titleUI && titleUI->curTitleTxt)
         titleUI->curTitleTxt->SetText(Engine::Log::Format("{0}/{1}", 0, c ? c->curToolStepCount : 0));
 }
@@ -360,13 +385,7 @@ void MainUI::OnClickNextToolBtn() {
 
     if (isReturnTool) {
         isReturnTool = false;
-        if (c->curLevelIndex < LC - 2) {
-            c->curToolIndex += 1;
-            if (bar) {
-                bar->SetItemFinished(c->curToolIndex - 1);
-                bar->HilightItem(c->curToolIndex);
-            }
-        }
+        if (c->curLevelIndex < LC - 2) c->curToolIndex += 1;
     }
     c->lastToolIndex = c->curToolIndex - 1;
 
@@ -392,19 +411,8 @@ void MainUI::OnClickNextToolBtn() {
     // one tool at a time.
     c->DestoryTool();
     if (T < TC) {
+        // The start moves the bar on to the started tool (UpdateTitle).
         StartTool(T);
-        if (L < LC - 1 && bar) {
-            const int started = c->curToolIndex;
-            if (L == LC - 2) {
-                bar->SetItemFinished(started - 2);
-                bar->HilightItem(started - 1);
-            } else {
-                bar->HilightItem(started);
-            }
-            // The tool wrote its counter before the bar moved on: the new current pip gets it.
-            if (Engine::Text* counter = bar->curTitleTxt.Get())
-                counter->SetText(Engine::Log::Format("{0}/{1}", 0, c->curToolStepCount));
-        }
     } else {
         // T past the level's end (only T = TC in a sound plan) ends the level: the button was
         // just hidden, so doing nothing here would leave the player without a way on.
@@ -442,23 +450,16 @@ void MainUI::OnClickLastToolBtn() {
     if (EyeFollow* eyes = EyeFollow::Ins()) eyes->EndEyeFollow();
     SetShown(ObjectOf(nextToolBtn.Get()), false);
 
+    // The restarted tool puts the bar back on its own step (UpdateTitle): the steps after it
+    // show as still to come.
     const int LC = c->charDescModel->GetLevelCount();
     const int L = c->curLevelIndex;
     const int T = c->curToolIndex;
     const int TC = c->charDescModel->GetLevelToolCount(L);
-    TitleUI* bar = titleUI.Get();
-    if (L == LC - 2 || (T == TC && L != LC - 1)) {
-        if (bar) {
-            bar->ResetItem(T - 1);
-            bar->HilightItem(T - 2);
-        }
-    } else if (L >= LC - 2) {
+    if (!(L == LC - 2 || (T == TC && L != LC - 1)) && L >= LC - 2) {
         StartTool(T - 2);
         CollectGarbage();
         return;
-    } else if (bar) {
-        bar->ResetItem(T);
-        bar->HilightItem(T - 1);
     }
     StartTool(c->lastToolIndex);
     CollectGarbage();

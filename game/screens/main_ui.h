@@ -99,13 +99,20 @@ class MainUI : public Core::Base::UI::BaseUI {
     ~MainUI() override;
 
     void OnInit() override;
-    // A one-item list holding true flies both groups in; in DIY mode the title reads "DIY".
+    // A one-item list holding true flies both groups in. The title reads "DIY" in DIY mode and
+    // the level under way ("STEP {level + 1}") while a character is on the stage.
     void OnOpen(const Core::Base::UI::UIArgs& args) override;
     void OnClose() override;
 
     void FlyInto();
-    // "STEP {level + 1}"; the bar's counter "0/{curToolStepCount}".
+    // "STEP {level + 1}"; outside DIY the bar shows the started tool as current (the tools
+    // before it finished, the rest pending) with its counter "0/{curToolStepCount}".
     void UpdateTitle();
+    // "STEP {n}" for a level index, held to the plan's levels.
+    std::string StepTitle(int levelIndex);
+    // The plate that carries the title and the step bar (the title's ancestor right under the
+    // top group), or the title itself when it stands alone; the photo booth hides it.
+    Engine::SceneObject* TitlePlate() const;
     // The bar's counter "{step}/{curToolStepCount}" (multi-step tools).
     void SetStepCount(int step);
 

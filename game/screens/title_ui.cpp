@@ -100,6 +100,17 @@ void TitleUI::ResetItem(int toolIndex) {
     if (ProgressItem* it = item(ClampIndex(toolIndex))) it->ResetItem();
 }
 
+void TitleUI::ShowStep(int toolIndex) {
+    const int current = ClampIndex(toolIndex);
+    for (int i = 0; i < itemCount(); ++i) {
+        if (i < current)
+            SetItemFinished(i);
+        else if (i > current)
+            ResetItem(i);
+    }
+    HilightItem(current);
+}
+
 int TitleUI::DiyBarX(int i, int n) {
     if (i <= 2) return 0;
     if (i > n - 4) return 540 - kItemWidth * n;

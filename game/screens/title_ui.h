@@ -9,6 +9,8 @@
 //   HilightItem(i)         item i shows as current and its step text becomes curTitleTxt
 //   SetItemFinished(i)     item i shows as finished
 //   ResetItem(i)           item i shows as pending
+//   ShowStep(i)            the bar of a level played in order: the items before i finished,
+//                          item i current (its counter becomes curTitleTxt), the rest pending
 //
 // Index faults are soundly absorbed: every index is clamped into 0 .. count - 1 (the HUD's
 // arithmetic can reach -1 or one past the end); on a bar without items the calls do nothing
@@ -42,6 +44,7 @@ class TitleUI : public Engine::Behaviour {
     void HilightItem(int toolIndex);
     void SetItemFinished(int toolIndex);
     void ResetItem(int toolIndex);
+    void ShowStep(int toolIndex);
     void SetPos();
 
     int itemCount() const { return static_cast<int>(itemList.size()); }

@@ -103,7 +103,7 @@ TEST_F(CanvasControllerTest, ALevelRunsToolByToolThenZoomsOutAndHandsOverToTheHu
     ASSERT_TRUE(RunningTool());
     EXPECT_EQ(RunningTool()->name(), "YiFu");
     EXPECT_EQ(events.front(), "open role=Amy num=0 step=2");
-    EXPECT_FALSE(Called("InitTile 1"));  // the last level has no level bar
+    EXPECT_TRUE(Called("InitTile 1"));  // the last level shows its own steps too
     for (const char* key : {"KouHong", "SaiHong"}) EXPECT_EQ(Engine::Prefs::GetInt(key), 1) << key;
 }
 
@@ -130,7 +130,7 @@ TEST_F(CanvasControllerTest, AStoredLevelBeyondThePlanStartsAtTheLastLevelWithEa
     for (const std::string& c : calls)
         if (c.rfind("SetLevelState ", 0) == 0) restored.push_back(c.substr(14));
     EXPECT_EQ(restored, (std::vector<std::string>{"PaoMo", "GuaDao", "KouHong"}));
-    EXPECT_FALSE(Called("InitTile 2"));
+    EXPECT_TRUE(Called("InitTile 2"));
 }
 
 TEST_F(CanvasControllerTest, DecorationChoicesAtTheLastLevelKeepHairAndClothes) {

@@ -29,6 +29,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/core/character_desc_model.h"
 #include "game/screens/diy_window_ui.h"
+#include "game/screens/level_finish_ui.h"
 #include "game/screens/main_ui.h"
 #include "game/screens/progress_item.h"
 #include "game/screens/quit_game_ui.h"
@@ -263,6 +264,63 @@ TEST_F(HudTest, TheControllerDrivesTheTitleAndTheBarThroughATool) {
     EXPECT_EQ(hud->titleUI->curTitleTxt->text(), "0/3");
     EXPECT_EQ(EventsStartingWith("overtool"),
               std::vector<std::string>{"overtool role=Amy num=0 name=KouHong"});
+}
+
+// A whole makeover played through the buttons: at every tool the bar shows that level's steps,
+// the steps before the running one ticked, the running one current with the counter under it,
+// and the title names the level; the level before the last and the last level included.
+TEST_F(HudTest, TheBarFollowsEveryToolOfEveryLevel) {
+    for (const std::string& step : kPlan) ToolTemplate(step.substr(0, step.find(',')), 2);
+    LoadAmy();
+    struct Row {
+        const char* tool;
+        const char* title;
+        const char* looks;
+    };
+    const Row rows[] = {
+        {"KouHong", "STEP 1", "CPP"}, {"SaiHong", "STEP 1", "FCP"}, {"MeiTong", "STEP 1", "FFC"},
+        {"HuaMei", "STEP 2", "C"},    {"TouFa", "STEP 3", "CP"},    {"ErHuan", "STEP 3", "FC"},
+        {"YiFu", "STEP 4", "C"},
+    };
+    using Finish = VivoZa::Scripts::UI::LevelFinishUI::LevelFinishUI;
+    controller->StartGame();  // as the entrance does
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.tool);
+        ASSERT_EQ(RunningToolName(), row.tool);
+        EXPECT_EQ(hud->titleTxt->text(), row.title);
+        EXPECT_EQ(Looks(), row.looks);
+        const int current = static_cast<int>(std::string(row.looks).find('C'));
+        ASSERT_TRUE(hud->titleUI->curTitleTxt);
+        EXPECT_EQ(hud->titleUI->curTitleTxt.Get(), hud->titleUI->item(current)->stepTxt.Get());
+        EXPECT_EQ(hud->titleUI->curTitleTxt->text(), "0/1");
+
+        // Done: the tick lands on the running step and its counter reads complete.
+        ASSERT_TRUE(
+            RunUntil([&] { return MainUI::IsShown(ObjectOf(hud->nextToolBtn.Get())) || LevelFinishOpen(); }));
+        EXPECT_EQ(hud->titleUI->item(current)->look(), Look::Finished);
+        if (LevelFinishOpen()) {
+            if (std::string(row.tool) == "YiFu") break;
+            auto* finish = mgr->GetUI<Finish>();
+            ASSERT_TRUE(finish);
+            finish->OnBtnNextClick();
+        } else {
+            hud->OnClickNextToolBtn();
+        }
+        Frames(1);
+    }
+    EXPECT_EQ(controller->curLevelIndex, 4);
+}
+
+// The HUD flies in before the first tool starts: the title already names the level.
+TEST_F(HudTest, TheTitleNamesTheLevelFromTheFirstFrameOfTheFlyIn) {
+    LoadAmy(2);
+    mgr->OnClose(Core::ScreenType::MainUI);
+    mgr->OnOpen<MainUI>(Core::Base::UI::UIArgs::Of(true));
+    EXPECT_EQ(hud->titleTxt->text(), "STEP 3");
+    EXPECT_EQ(Looks(), "CP");
+    controller->isDIY = true;
+    mgr->OnOpen<MainUI>();
+    EXPECT_EQ(hud->titleTxt->text(), "DIY");
 }
 
 TEST_F(HudTest, OutOfRangeIndicesAreClampedAndAnEmptyBarTakesEveryCall) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/gp_localize_mgr.h"
 #include "game/core/ui_mgr.h"
 #include "engine/core/scene_object.h"
 #include "engine/io/prefs.h"
@@ -115,6 +116,63 @@ TEST_F(TaskChatTest, BubblesAppearOneByOneAndThenTheStartButtonGrows) {
     EXPECT_GT(chat->btnStartTask->transform()->localScale().x, 0.99f);
     EXPECT_TRUE(chat->tweener_StartTaskBtn);
     EXPECT_FALSE(chat->objWhiteMask->activeSelf());
+}
+
+// The vertical extent (bottom, top) of a rectangle on the canvas.
+std::pair<float, float> Extent(Engine::RectTransform* r) {
+    Engine::Vector3 c[4];
+    r->GetWorldCorners(c);
+    return {c[0].y, c[1].y};
+}
+
+// The part of a bubble the player sees: her line's bar (or the system bar), or the photo frame.
+Engine::RectTransform* Visible(SceneObject* bubble) {
+    if (auto* photo = bubble->Get<ViewChatPhoto>()) return photo->maskPhotoRectTrans.Get();
+    auto* text = bubble->Get<ViewChat>();
+    return text->IsUserView() ? text->rectTransChatBar_User.Get() : text->rectTransChatBar_System.Get();
+}
+
+// A long chat in the packaged template: the bubbles come one by one; while they fit, the first
+// stays in view at the top; once they do not, the column moves only so far that the newest
+// bubble sits at the bottom of the phone, never leaving the lower part empty.
+TEST_F(TaskChatTest, TheFirstMessageStaysInViewAndTheNewestIsNeverScrolledPast) {
+    auto& text = GPLocalizeMgr::Ins()->localizedText;
+    text["ID_900"] = "Your client is online";
+    text["ID_901"] = "Hi! Do you have a moment? I need your help with something special.";
+    text["ID_902"] = "I have a dinner date tonight.";
+    text["ID_903"] = "I want a sweet, romantic look.";
+    text["ID_904"] = "And something that lasts all evening, please!";
+    auto& tasks = Core::Mgrs::ConfigMgr::Ins().allTaskData;
+    tasks.openremarkData = {{"<S>900", "<P>901"}};
+    tasks.taskInfoData[0].detailInfoList = {{"<M>902", "<M>903", "<M>904", "<P>3"}};
+    TaskUI* chat = Open();
+    ASSERT_EQ(Kinds(chat), (std::vector<std::string>{"S", "P", "P", "P", "P", "Photo"}));
+
+    int checked = 0;
+    bool fitted = true;
+    for (int frame = 0; frame < 900 && checked < 6; ++frame) {
+        Frames(1, 0.02);
+        if (ShownBubbles(chat) <= checked) continue;
+        FramesFor(0.5, 0.02);  // the bubble has grown in and the column has moved
+        SceneObject* newest = chat->allChatView[static_cast<size_t>(checked)].Get();
+        SceneObject* first = chat->allChatView[0].Get();
+        SCOPED_TRACE("bubble " + std::to_string(checked));
+        const auto body = Extent(chat->bodyRectTrans.Get());  // the window has slid in by now
+        const float scale = (body.second - body.first) / chat->bodyRectTrans->rect().height;
+        const auto n = Extent(Visible(newest)), f = Extent(Visible(first));
+        EXPECT_GE(n.first, body.first - 1) << "the newest bubble runs below the phone";
+        EXPECT_LE(n.second, body.second + 1) << "the newest bubble is cut at the top";
+        // The rows shown so far, stacked from the top, fit the body: nothing scrolled yet.
+        fitted = fitted && chat->chatViewParent->rect().height <= chat->bodyRectTrans->rect().height;
+        if (fitted) {
+            EXPECT_LE(f.second, body.second + 1) << "the first message went under the header";
+            EXPECT_NEAR(chat->chatViewParent->anchoredPosition().y, 0, 0.5f);
+        } else {
+            EXPECT_LT(n.first - body.first, 60 * scale) << "an empty band below the newest bubble";
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, 6);
 }
 
 TEST_F(TaskChatTest, TheStartButtonOpensTheEntranceAndTheChatSlidesAway) {
