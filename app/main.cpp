@@ -9,9 +9,11 @@
 #include "app/game_scene.h"
 #include "engine/audio/audio_backend.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/host/desktop_host.h"
 #include "engine/platform/app.h"
 #include "engine/platform/command_line.h"
+#include "game/core/game_clock.h"
 #include "game/makeover/startup_character.h"
 
 namespace {
@@ -113,6 +115,14 @@ int main(int argc, char** argv) {
     App::DesktopPanels::Install(Engine::Host());  // the host's own dialogs, drawn as overlay panels
     if (!config.headless) {
         if (auto mixer = Engine::MakeMixerAudioBackend()) Engine::InstallAudioBackend(std::move(mixer));
+    } else {
+        // The calendar clock of a headless run moves with the frames too: from the launch on,
+        // one step a frame, like every other clock the game reads.
+        const int64_t launch = Core::GameClock::Now().TotalSeconds();
+        Core::GameClock::SetSource([launch] {
+            return Core::DateTime::FromTotalSeconds(launch +
+                                                    static_cast<int64_t>(Engine::Time::unscaledTime()));
+        });
     }
 
     Core::RegisterGameScene();

@@ -1,7 +1,9 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <map>
+#include <string>
 
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/audio_clip.h"
@@ -10,6 +12,31 @@
 namespace Engine {
 namespace {
 
+// The sound library of a Linux desktop writes a line of its own to stderr for every probe of
+// a sound card that is not there (a server, a virtual display). While the mixer looks for a
+// device those lines are muted; what the search found is logged once by Open.
+class QuietSoundProbe {
+  public:
+    QuietSoundProbe() {
+        lib_ = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+        if (lib_) setHandler_ = reinterpret_cast<SetHandler>(dlsym(lib_, "snd_lib_error_set_handler"));
+        if (setHandler_) setHandler_(&Mute);
+    }
+    ~QuietSoundProbe() {
+        if (setHandler_) setHandler_(nullptr);  // the library's own reporting again
+        if (lib_) dlclose(lib_);
+    }
+    QuietSoundProbe(const QuietSoundProbe&) = delete;
+    QuietSoundProbe& operator=(const QuietSoundProbe&) = delete;
+
+  private:
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    static void Mute(const char*, int, const char*, int, const char*, ...) {}
+    void* lib_ = nullptr;
+    SetHandler setHandler_ = nullptr;
+};
+
 class MixerAudioBackend final : public AudioBackend {
   public:
     ~MixerAudioBackend() override {
@@ -17,14 +44,17 @@ class MixerAudioBackend final : public AudioBackend {
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
+    // False (with one log line) when there is no sound device: the caller keeps the silent backend.
     bool Open() {
+        QuietSoundProbe quiet;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            Log::Warning("Audio", Log::Cat("no audio device: ", SDL_GetError()));
+            Log::Warning("Audio", Log::Cat("no sound device (", SDL_GetError(), "): the game plays silent"));
             return false;
         }
         if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-            Log::Warning("Audio", Log::Cat("the mixer could not open: ", Mix_GetError()));
+            const std::string why = Mix_GetError();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            Log::Warning("Audio", Log::Cat("no sound device (", why, "): the game plays silent"));
             return false;
         }
         Mix_AllocateChannels(32);

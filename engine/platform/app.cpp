@@ -8,8 +8,11 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/io/asset_bundle.h"
 #include "engine/io/paths.h"
 #include "engine/io/prefs.h"
+#include "engine/io/resources.h"
+#include "engine/io/web.h"
 #include "engine/platform/asset_refs.h"
 #include "engine/platform/platform_backend.h"
 #include "engine/platform/screenshot.h"
@@ -17,6 +20,15 @@
 
 namespace Engine {
 namespace {
+// Headless: the background reads begun so far post their results before the frame starts.
+// A download that does not answer within the bound is left running (it lands later, as it
+// would on a phone).
+void SettleBackgroundWork() {
+    Resources::WaitForAsyncLoads();
+    AssetBundle::WaitForAsyncLoads();
+    Web::WaitForRequests(30);
+}
+
 std::string ExecutableDir() {
     std::error_code ec;
     auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -94,6 +106,7 @@ int App::Run() {
         if (config_.frames >= 0 && framesRun_ >= config_.frames) break;
         if (!backend_->PumpEvents()) break;
         if (beforeFrame_) beforeFrame_();
+        if (config_.headless) SettleBackgroundWork();
         double dt = config_.fixedDt;
         if (dt <= 0) {
             double now = backend_->Now();

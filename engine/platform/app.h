@@ -4,6 +4,9 @@
 //
 // Clock: headless runs use a fixed step (default 1/60 s) so every run is repeatable; a window
 // uses the real clock unless --fixed-dt is given. Game logic only ever sees Engine::Time.
+// A headless run also lets the background reads (files, bundles, downloads) finish before each
+// frame, so their results land on the same frame in every run: two runs with one seed replay
+// frame for frame.
 #include <functional>
 #include <memory>
 #include <string>
