@@ -44,9 +44,13 @@ function(gd_link_modules target)
   target_link_libraries(${target} PRIVATE ${all})
 endfunction()
 
-# gd_test_suite(NAME dir MODULES ...): one gtest program of every *_test.cpp below `dir`.
+# gd_test_suite(NAME dir MODULES ... [TIMEOUT s]): one gtest program of every *_test.cpp below
+# `dir`; each of its tests may run TIMEOUT seconds (default 300).
 function(gd_test_suite name dir)
-  cmake_parse_arguments(ARG "" "" "MODULES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "MODULES;LIBS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*_test.cpp)
   if(NOT sources)
     return()
@@ -59,5 +63,5 @@ function(gd_test_suite name dir)
   target_compile_definitions(${name} PRIVATE GD_SOURCE_DIR="${CMAKE_SOURCE_DIR}" GD_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gd_warnings(${name})
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "GD_TEST=1")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "GD_TEST=1" TIMEOUT ${ARG_TIMEOUT})
 endfunction()
