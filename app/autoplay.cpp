@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/autoplay_ads.h"
 #include "app/autoplay_tools.h"
 #include "app/desktop_panels.h"
 #include "game/core/base_ui.h"
@@ -305,6 +306,7 @@ void Start(Engine::App& app) {
 
     auto fromHome = std::make_shared<bool>(true);
     AppendToTheStage(script, app, fromHome);
+    const std::function<bool()> rewardedUnlock = AutoplayAds::RewardedUnlock(app);
 
     for (int level = 1; level <= kMaxLevels; ++level) {
         // A level is played when the makeover still runs when its turn comes.
@@ -320,6 +322,7 @@ void Start(Engine::App& app) {
         tools.onToolFinished = [&app, level](const std::string& toolName) {
             app.Screenshot("autoplay_level" + std::to_string(level) + "_" + toolName);
         };
+        tools.beforePick = rewardedUnlock;
         AutoplayTools::AppendPlayLevel(script, tools);
         ScreenshotWhen(script, app, "autoplay_level" + std::to_string(level) + "_done", when);
         AppendLevelEnd(script, app, level, when);

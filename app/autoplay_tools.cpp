@@ -128,6 +128,13 @@ class ToolPlayer {
         }
         // A style tool waits at its rest place for a pick on the open strip.
         ToolSelectPanel* strip = ToolSelectPanel::Get();
+        if (!picked_ && options_.beforePick && strip && strip->activeSelf() && !strip->allIconObj.empty()) {
+            if (options_.beforePick()) {
+                stripTaken_ = true;
+                return false;
+            }
+            if (stripTaken_) picked_ = true;  // the strip was used already: its pick stands
+        }
         if (!picked_ && strip && strip->activeSelf() && strip->isCanChangeIcon &&
             !strip->allIconObj.empty()) {
             for (const auto& icon : strip->allIconObj) {
@@ -251,6 +258,7 @@ class ToolPlayer {
     }
 
     Options options_;
+    bool stripTaken_ = false;  // beforePick worked the strip for this tool
     Phase phase_ = Phase::FindTool;
     Engine::Ref<OneAreaPaintTool> tool_;
     std::string name_;

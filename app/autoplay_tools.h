@@ -45,6 +45,10 @@ struct Options {
     std::function<bool()> when;
     // Called when a tool reported its finish, with the tool's name.
     std::function<void(const std::string& toolName)> onToolFinished;
+    // Called on every frame while a paint tool's open style strip waits for a pick, before the
+    // usual pick; true while it works the strip itself (the usual pick waits). Once it has
+    // returned true for a tool, whatever it picked stands for that tool.
+    std::function<bool()> beforePick;
 };
 
 // The centre of a UI element in screen pixels, where a finger taps it; nullopt while it is

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <variant>
 
+#include "app/panel_widgets.h"
 #include "game/core/gp_localize_mgr.h"
 #include "engine/anim/transform_tweens.h"
 #include "engine/core/color.h"
@@ -26,11 +27,6 @@ using Engine::Color;
 using Engine::HostCall;
 using Engine::Vector2;
 
-// The studio's palette (the same as the game's own cards).
-constexpr Color kInk{0.36f, 0.20f, 0.27f, 1};
-constexpr Color kSoftInk{0.52f, 0.36f, 0.43f, 1};
-constexpr Color kDim{0.16f, 0.08f, 0.12f, 0.62f};
-
 const std::vector<std::string>* StringArray(const HostCall& c) {
     if (c.args.size() != 1) return nullptr;
     return std::get_if<std::vector<std::string>>(&c.args[0]);
@@ -43,40 +39,6 @@ const std::vector<double>* DoubleArray(const HostCall& c) {
 
 Engine::HostMessage Answer(const char* object, const char* method) {
     return {object, method, ""};
-}
-
-Engine::RectTransform* MakeRect(const std::string& name, Engine::Transform* parent, Vector2 anchorMin,
-                                Vector2 anchorMax, Vector2 size, Vector2 pos, Vector2 pivot = {0.5f, 0.5f}) {
-    Engine::SceneObject* o = Engine::SceneObject::CreateWith<Engine::RectTransform>(name, parent);
-    auto* rt = static_cast<Engine::RectTransform*>(o->transform());
-    rt->SetAnchors(anchorMin, anchorMax);
-    rt->SetPivot(pivot);
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(pos);
-    return rt;
-}
-
-Engine::Image* AddImage(Engine::RectTransform* rt, const char* sprite, bool sliced, bool hits) {
-    auto* img = rt->sceneObject()->Add<Engine::Image>();
-    if (sprite) {
-        if (auto s = ScreenLinks::LoadSprite("Common", sprite)) img->SetSprite(s);
-        if (sliced) img->SetType(Engine::Image::Type::Sliced);
-    }
-    img->SetRaycastTarget(hits);
-    return img;
-}
-
-Engine::Text* AddText(Engine::RectTransform* rt, const std::string& text, int size, Color color,
-                      Engine::TextAnchor anchor = Engine::TextAnchor::MiddleCenter) {
-    auto* t = rt->sceneObject()->Add<Engine::Text>();
-    if (auto* lang = GPLocalizeMgr::Ins()) t->SetFont(lang->CurFont());
-    t->SetFontSize(size);
-    t->SetColor(color);
-    t->SetAlignment(anchor);
-    t->SetResizeTextForBestFit(true);
-    t->SetRaycastTarget(false);
-    t->SetText(text);
-    return t;
 }
 
 }  // namespace
@@ -157,11 +119,13 @@ DesktopPanels& DesktopPanels::Instance() {
 bool DesktopPanels::Install(Engine::HostBridge& host) {
     auto* desktop = dynamic_cast<Engine::DesktopHost*>(&host);
     if (!desktop) return false;
+    Instance().host_ = desktop;
     desktop->SetPanelPresenter([](const HostCall& call) { return Instance().Present(call); });
     return true;
 }
 
 bool DesktopPanels::Present(const HostCall& call) {
+    if (call.target == Engine::HostTarget::AdsManager) return PresentAd(call);
     if (HidesSettingPanel(call)) {
         HideAnchored();
         return true;
@@ -185,6 +149,9 @@ void DesktopPanels::Reset() {
     modal_.reset();
     anchored_.reset();
     ++modalGeneration_;
+    videoObject_ = nullptr;
+    interstitialObject_ = nullptr;
+    bannerObject_ = nullptr;
 }
 
 Engine::SceneObject* DesktopPanels::EnsureRoot() {

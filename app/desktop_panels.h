@@ -15,6 +15,15 @@
 //                                      y from the top
 //   "hideSettingNative" {}             the card goes                 on hide -> SettingUI.SettingUIOnHide
 //
+// The SDK's ads (ads manager calls) appear as placeholders of their own size:
+//   "showRewardVideo"   a full-screen video panel: a countdown of the host's rewardSeconds, with a
+//                       Skip button while it runs (closing early: REWARD_CLOSE) and a Close
+//                       button once it has run out (watched: REWARD_COMPLETE). In the Interrupt
+//                       reward mode the video is closed early by itself halfway through.
+//   "showInterstitial"  a full-screen advert card with a Close button (INTERSTITIAL_CLOSE)
+//   "showBanner"        a 1080 x 168 strip along the bottom edge; "hideBanner" takes it away
+// The host answers the SDK's messages; these panels only tell it when the player closed one.
+//
 // A modal panel covers the screen with a dim layer (taps never reach the game below) and shows
 // a card with a title, text and its buttons; pressing a button closes the panel and posts its
 // answer once. A new modal replaces one still shown (the phone shows one dialog at a time);
@@ -96,12 +105,35 @@ class DesktopPanels {
     // Drops everything without answering (tests; a new scene).
     void Reset();
 
+    // The ad placeholders (tests and the autoplay look at them and press their buttons).
+    Engine::SceneObject* videoObject() const { return videoObject_.Get(); }
+    Engine::SceneObject* interstitialObject() const { return interstitialObject_.Get(); }
+    Engine::SceneObject* bannerObject() const { return bannerObject_.Get(); }
+    // The video's countdown has run out (its Close button shows).
+    bool videoWatched() const;
+    // Skip (early) or Close (watched) the video; false when no video is up.
+    bool CloseVideo();
+    bool CloseInterstitial();
+    // Per frame while a video is up: the countdown and the early close of the Interrupt mode.
+    // Called by the video panel itself.
+    void TickVideo();
+
   private:
     Engine::SceneObject* EnsureRoot();
     void ShowModal(PanelContent spec);
     void ShowAnchored(PanelContent spec);
     void HideAnchored();
     void CloseModal();
+    bool PresentAd(const Engine::HostCall& call);
+    void ShowVideo();
+    void ShowInterstitial();
+    void ShowBanner();
+    void HideBanner();
+    void EndVideo(bool watched);
+    Engine::DesktopHost* host_ = nullptr;
+    Engine::Ref<Engine::SceneObject> videoObject_, interstitialObject_, bannerObject_;
+    double videoStartedAt_ = 0, videoSeconds_ = 0;
+    bool videoCloseShown_ = false;
     Engine::Ref<Engine::SceneObject> root_, modalObject_, anchoredObject_;
     std::optional<PanelContent> modal_, anchored_;
     int modalGeneration_ = 0;  // a button of a replaced card answers nothing

@@ -7,10 +7,13 @@
 #include "app/autoplay.h"
 #include "app/desktop_panels.h"
 #include "app/game_scene.h"
+#include "app/splash_scene.h"
 #include "engine/audio/audio_backend.h"
+#include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/host/desktop_host.h"
+#include "engine/io/paths.h"
 #include "engine/platform/app.h"
 #include "engine/platform/command_line.h"
 #include "game/core/game_clock.h"
@@ -37,6 +40,11 @@ void DeclareOptions(Engine::CommandLine& cl) {
     cl.AddOption("rewarded-video", "MODE",
                  "how the desktop's stand-in rewarded video ends: complete, fail, interrupt or unavailable",
                  "complete");
+    cl.AddOption("network", "STATE",
+                 "the device's internet reachability: machine (this machine's), online or offline",
+                 "machine");
+    cl.AddOption("splash-timeout", "S", "longest wait of the splash for the ad SDK, in seconds (0: none)",
+                 "8");
 }
 
 }  // namespace
@@ -108,8 +116,29 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    std::string network = cl.Get("network");
+    using Network = Engine::DesktopHostSettings::Network;
+    if (network == "machine")
+        host.network = Network::Machine;
+    else if (network == "online")
+        host.network = Network::Online;
+    else if (network == "offline")
+        host.network = Network::Offline;
+    else {
+        std::fprintf(stderr, "glimmerdeck: --network takes machine, online or offline\n");
+        return 2;
+    }
+    auto splashTimeout = cl.GetDouble("splash-timeout");
+    if (!splashTimeout || *splashTimeout < 0 || *splashTimeout > 600) {
+        std::fprintf(stderr, "glimmerdeck: --splash-timeout needs seconds from 0 to 600\n");
+        return 2;
+    }
+
     Engine::App app(config);
     if (!app.Init()) return 1;
+    host.versionName = Engine::Application::version();
+    // Only the game's own photos go to the album.
+    host.albumSourceDir = Engine::Paths::Join(Engine::Paths::persistent(), "gallery");
     // The desktop stands in for the phone's host activity and SDK.
     Engine::InstallHost(std::make_unique<Engine::DesktopHost>(host));
     App::DesktopPanels::Install(Engine::Host());  // the host's own dialogs, drawn as overlay panels
@@ -126,7 +155,8 @@ int main(int argc, char** argv) {
     }
 
     Core::RegisterGameScene();
-    app.runtime().scenes().LoadScene("Game");
+    App::RegisterSplashScene(static_cast<float>(*splashTimeout));
+    app.runtime().scenes().LoadScene(App::SplashSceneName);
     if (cl.Has("autoplay")) Autoplay::Start(app);
     int code = app.Run();
     Engine::Log::Info("App", Engine::Log::Cat("exit code ", code));

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -22,12 +24,80 @@ std::string FirstString(const HostCall& c, size_t index) {
         if (auto* s = std::get_if<std::string>(&c.args[index])) return *s;
     return "";
 }
+std::string ReadSmallFile(const char* path) {
+    std::ifstream in(path);
+    if (!in) return "";
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str().substr(0, 1 << 20);
+}
+constexpr unsigned long kRouteUp = 0x0001, kRouteReject = 0x0200;
 }  // namespace
 
 DesktopHost::DesktopHost(DesktopHostSettings settings) : settings_(std::move(settings)) {}
 
 bool DesktopHost::HasTarget(HostTarget) const {
     return true;
+}
+
+void DesktopHost::AdMessage(const char* message) {
+    Post({settings_.adsObject, "Callback", message});
+}
+
+bool DesktopHost::AdsCall(const HostCall& call) {
+    const std::string& m = call.method;
+    using R = DesktopHostSettings::RewardMode;
+    if (m == "initAds") {
+        AdMessage("INIT_SUCCEED");
+    } else if (m == "loadSplash") {
+        AdMessage("SPLASH_LOADED");
+    } else if (m == "showSplash") {
+        AdMessage("SPLASH_IMPRESSION");
+    } else if (m == "showRewardVideo") {
+        if (rewardPending_) {
+            Log::Warning("DesktopHost", "a rewarded video is already playing");
+            return true;
+        }
+        if (settings_.rewardMode == R::Fail || settings_.rewardMode == R::Unavailable) {
+            Log::Info("DesktopHost",
+                      Log::Cat("rewarded video for '", FirstString(call, 1), "' failed to load"));
+            AdMessage("REWARD_FAILED");
+            return true;
+        }
+        Log::Info("DesktopHost", Log::Cat("rewarded video for '", FirstString(call, 1), "' starts"));
+        rewardPending_ = true;
+        rewardEndsAt_ = Time::unscaledTime() + settings_.rewardSeconds;
+        AdMessage("REWARD_OPEN");
+        rewardPresented_ = presenter_ && presenter_(call);
+    } else if (m == "showInterstitial") {
+        if (interstitialShown_) return true;
+        interstitialShown_ = true;
+        AdMessage("INTERSTITIAL_OPEN");
+        if (!(presenter_ && presenter_(call))) EndInterstitial();
+    } else if (m == "showBanner") {
+        if (presenter_) presenter_(call);
+        AdMessage("BANNER_IMPRESSION");
+    } else if (m == "hideBanner") {
+        if (presenter_) presenter_(call);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void DesktopHost::EndRewardVideo(bool watched) {
+    if (!rewardPending_) return;
+    rewardPending_ = false;
+    rewardPresented_ = false;
+    const char* outcome = watched ? "REWARD_COMPLETE" : "REWARD_CLOSE";
+    Log::Info("DesktopHost", Log::Cat("rewarded video ends: ", outcome));
+    AdMessage(outcome);
+}
+
+void DesktopHost::EndInterstitial() {
+    if (!interstitialShown_) return;
+    interstitialShown_ = false;
+    AdMessage("INTERSTITIAL_CLOSE");
 }
 
 void DesktopHost::Call(const HostCall& call) {
@@ -39,15 +109,8 @@ void DesktopHost::Call(const HostCall& call) {
         SaveToAlbum(call);
         return;
     }
-    if (call.target == HostTarget::AdsManager && m == "showRewardVideo") {
-        Log::Info("DesktopHost", Log::Cat("rewarded video for '", FirstString(call, 1), "' starts"));
-        rewardPending_ = true;
-        rewardEndsAt_ = Time::unscaledTime() + settings_.rewardSeconds;
-        Post({settings_.adsObject, "Callback", "REWARD_OPEN"});
-        return;
-    }
-    if (call.target == HostTarget::AdsManager && m == "initAds") {
-        Post({settings_.adsObject, "Callback", "INIT_SUCCEED"});
+    if (call.target == HostTarget::AdsManager && AdsCall(call)) {
+        Log::Info("DesktopHost", Log::Cat(HostTargetName(call.target), ".", m, "(", args, ")"));
         return;
     }
     if (presenter_ && presenter_(call)) return;
@@ -58,6 +121,7 @@ void DesktopHost::Call(const HostCall& call) {
 bool DesktopHost::QueryBool(const HostCall& call) {
     if (call.target == HostTarget::AdsManager && call.method == "hasRewardVideo")
         return settings_.rewardMode != DesktopHostSettings::RewardMode::Unavailable && !rewardPending_;
+    if (call.target == HostTarget::AdsManager && call.method == "hasInterstitial") return !interstitialShown_;
     if (call.target == HostTarget::Utilities && call.method == "checkPermission") return true;
     return false;
 }
@@ -75,14 +139,44 @@ std::string DesktopHost::QueryString(const HostCall& call) {
 }
 
 void DesktopHost::Tick() {
-    if (!rewardPending_ || Time::unscaledTime() < rewardEndsAt_) return;
-    rewardPending_ = false;
+    if (!rewardPending_ || rewardPresented_ || Time::unscaledTime() < rewardEndsAt_) return;
     using R = DesktopHostSettings::RewardMode;
-    const char* outcome = settings_.rewardMode == R::Fail        ? "REWARD_FAILED"
-                          : settings_.rewardMode == R::Interrupt ? "REWARD_CLOSE"
-                                                                 : "REWARD_COMPLETE";
-    Log::Info("DesktopHost", Log::Cat("rewarded video ends: ", outcome));
-    Post({settings_.adsObject, "Callback", outcome});
+    EndRewardVideo(settings_.rewardMode != R::Interrupt);
+}
+
+bool DesktopHost::InternetReachable() {
+    using N = DesktopHostSettings::Network;
+    if (settings_.network != N::Machine) return settings_.network == N::Online;
+    return HasDefaultRoute(ReadSmallFile("/proc/net/route"), ReadSmallFile("/proc/net/ipv6_route"));
+}
+
+bool DesktopHost::HasDefaultRoute(const std::string& ipv4Routes, const std::string& ipv6Routes) {
+    // IPv4: "Iface Destination Gateway Flags ... Mask ..." under a header line.
+    std::istringstream v4(ipv4Routes);
+    std::string line;
+    std::getline(v4, line);
+    while (std::getline(v4, line)) {
+        std::istringstream row(line);
+        std::string iface, dest, gateway, flags, refcnt, use, metric, mask;
+        if (!(row >> iface >> dest >> gateway >> flags >> refcnt >> use >> metric >> mask)) continue;
+        const unsigned long f = std::strtoul(flags.c_str(), nullptr, 16);
+        if (iface != "lo" && dest == "00000000" && mask == "00000000" && (f & kRouteUp) &&
+            !(f & kRouteReject))
+            return true;
+    }
+    // IPv6: "dest plen src splen nexthop metric refcnt use flags iface", no header.
+    std::istringstream v6(ipv6Routes);
+    while (std::getline(v6, line)) {
+        std::istringstream row(line);
+        std::string dest, plen, src, splen, nexthop, metric, refcnt, use, flags, iface;
+        if (!(row >> dest >> plen >> src >> splen >> nexthop >> metric >> refcnt >> use >> flags >> iface))
+            continue;
+        const unsigned long f = std::strtoul(flags.c_str(), nullptr, 16);
+        if (iface != "lo" && dest == std::string(32, '0') && plen == "00" && (f & kRouteUp) &&
+            !(f & kRouteReject))
+            return true;
+    }
+    return false;
 }
 
 void DesktopHost::SaveToAlbum(const HostCall& call) {
@@ -90,7 +184,14 @@ void DesktopHost::SaveToAlbum(const HostCall& call) {
     std::string object = FirstString(call, 0), method = FirstString(call, 1), path = FirstString(call, 3);
     std::string code = "1";
     std::error_code ec;
-    if (!path.empty() && fs::is_regular_file(path, ec)) {
+    // Only a regular file (no link, no folder, no device) from the album source folder is
+    // copied, and only under its own base name.
+    const bool fromSource =
+        settings_.albumSourceDir.empty() || Paths::IsInside(path, settings_.albumSourceDir);
+    if (!path.empty() && !fromSource)
+        Log::Warning("DesktopHost",
+                     Log::Cat("refused '", path, "': it is not in '", settings_.albumSourceDir, "'"));
+    if (!path.empty() && fromSource && fs::is_regular_file(fs::symlink_status(path, ec))) {
         std::string dir = PicturesDir(settings_.picturesDir);
         if (Paths::EnsureDirectory(dir)) {
             // A picture of the same name already in the album is the player's: the copy takes

@@ -70,6 +70,10 @@ class HostBridge {
     virtual std::string QueryString(const HostCall& call) = 0;
     // Called once per frame before messages are delivered (hosts that answer later use it).
     virtual void Tick() {}
+    // Whether the device reports any internet reachability (a network it could reach the
+    // internet through; not a check that a server answers). A host that cannot tell answers
+    // true, so nothing is refused for want of an answer.
+    virtual bool InternetReachable() { return true; }
 
     // Thread-safe. Returns false when the message was refused (too large, queue full).
     bool Post(HostMessage message);

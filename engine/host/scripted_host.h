@@ -26,6 +26,8 @@ class ScriptedHost final : public HostBridge {
     // Reply to every call of `method` with `message` after `frames` frames (0: delivered next frame).
     void ReplyTo(HostTarget t, const std::string& method, HostMessage message, int frames = 0);
     void SendAfterFrames(int frames, HostMessage message);
+    // The device's internet reachability as the test wants it (reachable unless told otherwise).
+    void SetInternetReachable(bool reachable) { reachable_ = reachable; }
 
     const std::vector<Record>& calls() const { return calls_; }
     std::vector<HostCall> CallsTo(const std::string& method) const;
@@ -38,6 +40,7 @@ class ScriptedHost final : public HostBridge {
     int64_t QueryInt(const HostCall& call) override;
     std::string QueryString(const HostCall& call) override;
     void Tick() override;
+    bool InternetReachable() override { return reachable_; }
 
   private:
     const HostValue* Find(const HostCall& call);
@@ -46,6 +49,7 @@ class ScriptedHost final : public HostBridge {
     std::map<std::pair<HostTarget, std::string>, HostValue> answers_;
     std::map<std::pair<HostTarget, std::string>, std::pair<HostMessage, int>> replies_;
     std::vector<std::pair<int, HostMessage>> scheduled_;
+    bool reachable_ = true;
 };
 
 }  // namespace Engine

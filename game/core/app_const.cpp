@@ -2,8 +2,8 @@
 
 #include <cctype>
 
+#include "game/core/common_utils.h"
 #include "game/core/str_const.h"
-#include "engine/core/application.h"
 #include "engine/core/log.h"
 
 namespace VivoZa::Scripts {
@@ -133,7 +133,7 @@ std::optional<std::string> AppConst::AssetServerUrl() {
 }
 
 std::string AppConst::CurVersion() {
-    return Engine::Application::version();
+    return ZorbSDK::CommonUtils::GetVerName();
 }
 
 bool AppConst::IsAndroid() {

@@ -44,7 +44,8 @@ class AppConst {
     static std::optional<std::string> AssetServerUrl();
     static constexpr const char* AssetServerPath = "/Vuvarizo/ZevaZiZaded/Production/Union/V1.0.0";
 
-    // The app's version name as the host reports it.
+    // The app's version name as the host's utility class reports it ("getVerName"; "" when
+    // the host has none).
     static std::string CurVersion();
 
     // Channel tests: ChannelMacro() equals the name exactly, case included.

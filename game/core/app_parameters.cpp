@@ -11,6 +11,7 @@ namespace Core {
 namespace {
 std::vector<std::string> SplitFields(const std::string& text) {
     std::vector<std::string> parts;
+    if (text.empty()) return parts;
     size_t start = 0;
     for (size_t comma; (comma = text.find(',', start)) != std::string::npos; start = comma + 1)
         parts.push_back(text.substr(start, comma - start));
@@ -19,33 +20,38 @@ std::vector<std::string> SplitFields(const std::string& text) {
 }
 }  // namespace
 
-std::optional<AppParameters::Fields> AppParameters::Parse(const std::string& text) {
+AppParameters::Fields AppParameters::Parse(const std::string& text) {
     std::vector<std::string> parts = SplitFields(text);
-    if (parts.size() < 4) return std::nullopt;
-    return Fields{parts[0], parts[1], parts[2], parts[3]};
+    Fields fields;
+    std::optional<std::string>* slots[] = {&fields.channel, &fields.environment, &fields.shuShuId,
+                                           &fields.reYunId};
+    for (size_t i = 0; i < parts.size() && i < 4; ++i) *slots[i] = parts[i];
+    fields.count = static_cast<int>(std::min<size_t>(parts.size(), 4));
+    return fields;
 }
 
 bool AppParameters::Read() {
     using VivoZa::Scripts::AppConst;
     std::string text = Engine::Host().QueryString({Engine::HostTarget::Activity, "GetAppParameter", {}});
-    std::optional<Fields> fields = Parse(text);
-    if (!fields) {
-        // Not the text itself: it may hold the analytics ids.
-        Engine::Log::Warning("Config",
-                             Engine::Log::Cat("the host's app parameters have ", SplitFields(text).size(),
-                                              " fields, fewer than 4; keeping the defaults (channel ",
-                                              AppConst::ChannelMacro(), ")"));
-        return false;
-    }
-    AppConst::SetChannelMacro(fields->channel);
-    if (GameRoot* root = GameRoot::Ins())
-        root->environment = fields->isDev() ? GameRoot::Environment::Dev : GameRoot::Environment::Production;
-    AppConst::SetShuShuId(fields->shuShuId);
-    AppConst::SetReYunId(fields->reYunId);
+    const Fields fields = Parse(text);
+    // Stored one by one as read: a short text keeps the defaults of only the fields it lacks.
+    if (fields.channel) AppConst::SetChannelMacro(*fields.channel);
+    if (fields.environment)
+        if (GameRoot* root = GameRoot::Ins())
+            root->environment =
+                fields.isDev() ? GameRoot::Environment::Dev : GameRoot::Environment::Production;
+    if (fields.shuShuId) AppConst::SetShuShuId(*fields.shuShuId);
+    if (fields.reYunId) AppConst::SetReYunId(*fields.reYunId);
     // The ids are the player's analytics identities: not written to the log.
-    Engine::Log::Info("Config", Engine::Log::Cat("channel ", fields->channel, ", environment ",
-                                                 fields->isDev() ? "Dev" : "Production"));
-    return true;
+    if (fields.count < 4)
+        Engine::Log::Warning("Config", Engine::Log::Cat("the host's app parameters have ", fields.count,
+                                                        " fields, fewer than 4; the missing ones keep their "
+                                                        "defaults (channel ",
+                                                        AppConst::ChannelMacro(), ")"));
+    else
+        Engine::Log::Info("Config", Engine::Log::Cat("channel ", AppConst::ChannelMacro(), ", environment ",
+                                                     fields.isDev() ? "Dev" : "Production"));
+    return fields.count == 4;
 }
 
 }  // namespace Core

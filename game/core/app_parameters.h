@@ -6,8 +6,9 @@
 //   2 environment: "Dev" (exactly) or anything else for production -> GameRoot::Ins()->environment
 //   3 analytics id                             -> AppConst::SetShuShuId
 //   4 second analytics id                      -> AppConst::SetReYunId
-// Fields after the fourth are ignored. A text with fewer than four fields (no host, an older
-// host) changes nothing: every value keeps its default, with a log line.
+// Fields after the fourth are ignored. Each field the text holds is stored; a field it lacks
+// (a text with one to three fields, from an older host) keeps its default, with a log line.
+// An empty text (no host) holds no field: everything keeps its default.
 #include <optional>
 #include <string>
 
@@ -16,16 +17,17 @@ namespace Core {
 class AppParameters {
   public:
     struct Fields {
-        std::string channel;
-        std::string environment;
-        std::string shuShuId;
-        std::string reYunId;
-        bool isDev() const { return environment == "Dev"; }
+        std::optional<std::string> channel;
+        std::optional<std::string> environment;
+        std::optional<std::string> shuShuId;
+        std::optional<std::string> reYunId;
+        int count = 0;  // how many of the four the text holds
+        bool isDev() const { return environment && *environment == "Dev"; }
     };
 
-    // std::nullopt when the text has fewer than four fields.
-    static std::optional<Fields> Parse(const std::string& text);
-    // Asks the host, then stores the fields (see above). Returns false when the defaults stay.
+    static Fields Parse(const std::string& text);
+    // Asks the host, then stores the fields it holds (see above). Returns false when the text
+    // lacked one or more of the four (the missing ones kept their defaults).
     static bool Read();
 };
 

@@ -7,6 +7,7 @@
 #include "game/core/ab_test_group.h"
 #include "game/core/app_const.h"
 #include "game/core/app_parameters.h"
+#include "game/core/common_utils.h"
 #include "game/core/game_root.h"
 #include "game/core/gp_localize_mgr.h"
 #include "game/core/language_table.h"
@@ -76,11 +77,7 @@ void ConfigMgr::RegisterStartupStep() {
 }
 
 ConfigMgr::ConfigMgr() {
-    channelNameSource_ = [] {
-        return Engine::Host().QueryString({Engine::HostTarget::Utilities,
-                                           "getChannelName",
-                                           {Engine::HostHandle{"activity"}, std::string("CHANNEL_NAME")}});
-    };
+    channelNameSource_ = [] { return ZorbSDK::CommonUtils::GetChannelName("CHANNEL_NAME"); };
     draw_ = [](int min, int max) { return Util::Random(min, max); };
 }
 

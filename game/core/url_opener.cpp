@@ -21,8 +21,7 @@ bool SafeTail(std::string_view s) {
     return true;
 }
 
-bool HttpsAllowed(std::string_view url) {
-    constexpr std::string_view scheme = "https://";
+bool WebAllowed(std::string_view url, std::string_view scheme) {
     if (url.substr(0, scheme.size()) != scheme) return false;
     std::string_view rest = url.substr(scheme.size());
     size_t end = rest.find_first_of("/?#");
@@ -61,11 +60,23 @@ bool DeepLinkAllowed(std::string_view url) {
 }  // namespace
 
 bool UrlOpener::IsAllowed(std::string_view url) {
-    return HttpsAllowed(url) || DeepLinkAllowed(url);
+    return WebAllowed(url, "https://") || DeepLinkAllowed(url);
+}
+
+bool UrlOpener::IsWebPage(std::string_view url) {
+    return WebAllowed(url, "https://") || WebAllowed(url, "http://");
 }
 
 bool UrlOpener::Open(const std::string& url) {
-    if (!IsAllowed(url)) {
+    return Hand(url, IsAllowed(url));
+}
+
+bool UrlOpener::OpenWebPage(const std::string& url) {
+    return Hand(url, IsWebPage(url));
+}
+
+bool UrlOpener::Hand(const std::string& url, bool allowed) {
+    if (!allowed) {
         std::string shown = url.substr(0, 200);
         for (char& c : shown)
             if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f) c = '?';

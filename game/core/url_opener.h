@@ -8,6 +8,8 @@
 //   - one of the fixed deep-link prefixes below + a handle of letters, digits, '.', '_', '-'.
 // Anything else is refused with a log line and never reaches the system. Accepted addresses go
 // to Engine::Application::OpenURL (the platform's link handler; never a shell).
+// OpenWebPage is for pages the host names (the privacy policy, the terms of use): the same rules
+// for "https://" or "http://" addresses, and no deep links.
 #include <array>
 #include <string>
 #include <string_view>
@@ -19,8 +21,13 @@ class UrlOpener {
     static constexpr std::array<std::string_view, 2> kDeepLinkPrefixes{"instagram://user?username=",
                                                                        "snssdk1128://user/profile/"};
     static bool IsAllowed(std::string_view url);
+    static bool IsWebPage(std::string_view url);
     // True when the address was handed to the system.
     static bool Open(const std::string& url);
+    static bool OpenWebPage(const std::string& url);
+
+  private:
+    static bool Hand(const std::string& url, bool allowed);
 };
 
 }  // namespace Core

@@ -9,6 +9,7 @@
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/host/host_bridge.h"
 
 namespace {
 struct Seams {
@@ -135,7 +136,7 @@ void Util::ClearChild(Engine::Transform* parent) {
 }
 
 bool Util::NetAvailable() {
-    return S().reachability ? S().reachability() : true;
+    return S().reachability ? S().reachability() : Engine::Host().InternetReachable();
 }
 void Util::SetReachabilityProbe(ReachabilityProbe probe) {
     S().reachability = std::move(probe);

@@ -68,8 +68,8 @@ class Util {
     // Destroys every child object of `parent`, last child first; nullptr is ignored.
     static void ClearChild(Engine::Transform* parent);
 
-    // True unless the device reports no internet reachability at all. The platform layer
-    // installs the probe; with none installed nothing reports "unreachable", so this is true.
+    // True unless the device reports no internet reachability at all: the host's answer
+    // (Engine::HostBridge::InternetReachable), or an installed probe's (tests, tools).
     using ReachabilityProbe = std::function<bool()>;
     static bool NetAvailable();
     static void SetReachabilityProbe(ReachabilityProbe probe);

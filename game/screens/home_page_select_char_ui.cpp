@@ -141,6 +141,7 @@ void SelectCharUI::OnClickOKBtn() {
         mgr->OnClose<HomePageUI>();
         mgr->OnClose<SelectCharUI>();
     }
+    MakeoverLinks::ShowBanner();
 }
 
 void SelectCharUI::OnClose() {

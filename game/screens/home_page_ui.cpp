@@ -470,6 +470,7 @@ void HomePageUI::StartGame(const std::string& charName) {
         mgr->OnClose<HomePageUI>();
     else
         CloseSelf();
+    MakeoverLinks::ShowBanner();
 }
 
 // ---- other buttons ------------------------------------------------------------------------------
@@ -537,6 +538,7 @@ void HomePageUI::OpenDiy() {
     ToolBase::ResetAll();
     MakeoverLinks::LoadDIYCharacterFromIndex(0);
     if (mgr) mgr->OnClose<HomePageUI>();
+    MakeoverLinks::ShowBanner();
 }
 
 void HomePageUI::OnSettingBtnClick() {

@@ -32,6 +32,7 @@
 #include "game/screens/main_ui.h"
 #include "game/core/links/screen_links.h"
 #include "game/screens/task_data_model.h"
+#include "game/services/ads_manager.h"
 
 using namespace VivoZa::Scripts::UI::LevelFinishUI;
 using TaskDataModel = VivoZa::Scripts::UI::TaskUI::TaskDataModel;
@@ -48,8 +49,7 @@ ENGINE_ON_LOAD {
 namespace VivoZa::Scripts::UI::LevelFinishUI {
 
 Engine::MulticastDelegate<void()>& OnInterstitialClose() {
-    static Engine::MulticastDelegate<void()> event;
-    return event;
+    return ZorbSDK::AdsManager::Ensure().onInterstitialClose;
 }
 
 void RaiseInterstitialClose() {

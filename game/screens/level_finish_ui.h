@@ -42,9 +42,9 @@ class TypeBuilder;
 
 namespace VivoZa::Scripts::UI::LevelFinishUI {
 
-// The ad service's "an interstitial closed" event as the game hears it. The ad service raises
-// it (RaiseInterstitialClose) when the SDK reports an interstitial closed; the level-finish
-// screen listens while it is open. Handlers may remove themselves while it is raised.
+// The ad bridge's "an interstitial closed" event (ZorbSDK::AdsManager::onInterstitialClose,
+// raised by the SDK's INTERSTITIAL_CLOSE; RaiseInterstitialClose raises it too); the
+// level-finish screen listens while it is open. Handlers may remove themselves while it is raised.
 Engine::MulticastDelegate<void()>& OnInterstitialClose();
 void RaiseInterstitialClose();
 

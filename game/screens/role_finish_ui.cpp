@@ -457,6 +457,7 @@ void RoleFinishUI::OnClickBtnNext() {
     CloseScreen();
     if (ResMgr* res = ResMgr::Ins()) res->ClearCharData();
     if (CanvasController* cc = Controller()) cc->OnNextCharacter();
+    MakeoverLinks::ShowBanner();
 }
 
 void RoleFinishUI::OnClickBtnHome() {
@@ -473,6 +474,7 @@ void RoleFinishUI::OnClickBtnRestart() {
     ScreenLinks::ResetToolFinish();
     MakeoverLinks::LoadDIYCharacterFromIndex(0);
     CloseScreen();
+    MakeoverLinks::ShowBanner();
 }
 
 void RoleFinishUI::CloseScreen() {

@@ -1,5 +1,7 @@
 #include "game/services/ads_manager.h"
 
+#include "game/core/android_manager.h"
+#include "game/core/fun.h"
 #include "engine/core/log.h"
 #include "engine/core/messages.h"
 #include "engine/core/runtime.h"
@@ -12,7 +14,13 @@
 ENGINE_COMPONENT(ZorbSDK::AdsManager, "AdsManager")
 
 ENGINE_ON_LOAD {
-    Engine::MessageTable::Register("Callback", &ZorbSDK::AdsManager::Callback);
+    using ZorbSDK::AdsManager;
+    Engine::MessageTable::Register("Callback", &AdsManager::Callback);
+    Engine::MessageTable::Register("ImpressionCallback", &AdsManager::ImpressionCallback);
+    Engine::MessageTable::Register("ReyunAttributionCallback", &AdsManager::ReyunAttributionCallback);
+    Engine::MessageTable::Register("AnalyticsCallback", &AdsManager::AnalyticsCallback);
+    Engine::MessageTable::Register("RewardSecretKeyCallback", &AdsManager::RewardSecretKeyCallback);
+    Engine::MessageTable::Register("GetIDCallback", &AdsManager::GetIDCallback);
 }
 
 namespace ZorbSDK {
@@ -28,7 +36,19 @@ Engine::HostCall AdsCall(const char* method, std::vector<Engine::HostValue> args
 }
 
 Engine::HostValue Activity() {
-    return Engine::HostHandle{"activity"};
+    return ZorbSDK::AndroidManager::currentlyActivity();
+}
+
+bool Present() {
+    return Engine::Host().HasTarget(Engine::HostTarget::AdsManager);
+}
+
+void Forward(const char* method, std::vector<Engine::HostValue> args) {
+    if (Present()) Engine::Host().Call(AdsCall(method, std::move(args)));
+}
+
+bool Ask(const char* method, std::vector<Engine::HostValue> args) {
+    return Present() && Engine::Host().QueryBool(AdsCall(method, std::move(args)));
 }
 
 // Keys of the pending request's handlers: one set, so each request subscribes once.
@@ -77,6 +97,7 @@ void AdsManager::Awake() {
     if (sceneObject() && !sceneObject()->parent())
         Engine::Runtime::Current().scenes().DontDestroyOnLoad(sceneObject());
     Engine::Host().AllowMessage(objectName(), kCallbackMethod);
+    for (const char* method : kStringMessages) Engine::Host().AllowMessage(objectName(), method);
 }
 
 void AdsManager::OnDestroy() {
@@ -87,21 +108,91 @@ void AdsManager::OnDestroy() {
 
 void AdsManager::Init() {
     Engine::Log::Error("AdsManager", "初始化广告");
-    if (!Engine::Host().HasTarget(Engine::HostTarget::AdsManager)) {
+    if (!Present()) {
         Engine::Log::Error("AdsManager", "聚合初始化异常");
         return;
     }
     Engine::Host().Call(AdsCall("initAds", {Activity()}));
 }
 
-bool AdsManager::IsAvailableRewardVideo() {
-    if (!Engine::Host().HasTarget(Engine::HostTarget::AdsManager)) return false;
-    return Engine::Host().QueryBool(AdsCall("hasRewardVideo", {Activity()}));
+void AdsManager::ShowBanner(bool isTop) {
+    Forward("showBanner", {Activity(), isTop});
 }
-
+void AdsManager::HideBanenr() {
+    Forward("hideBanner", {});
+}
+void AdsManager::LoadSplash(bool isTop) {
+    Forward("loadSplash", {Activity(), isTop});
+}
+void AdsManager::ShowSplash() {
+    Forward("showSplash", {Activity()});
+}
+bool AdsManager::IsAvailableRewardVideo() {
+    return Ask("hasRewardVideo", {Activity()});
+}
 void AdsManager::ShowRewardVideo(const std::string& scenes) {
-    if (!Engine::Host().HasTarget(Engine::HostTarget::AdsManager)) return;
-    Engine::Host().Call(AdsCall("showRewardVideo", {Activity(), scenes}));
+    Forward("showRewardVideo", {Activity(), scenes});
+}
+bool AdsManager::IsAvailableInterstitial() {
+    return Ask("hasInterstitial", {Activity()});
+}
+void AdsManager::ShowInterstitial(const std::string& scenes) {
+    Forward("showInterstitial", {Activity(), scenes});
+}
+bool AdsManager::IsAvailableIntersPage() {
+    return Ask("hasIntersPage", {Activity()});
+}
+void AdsManager::ShowIntersPage(const std::string& scenes) {
+    Forward("showIntersPage", {Activity(), scenes});
+}
+void AdsManager::LoadInterstitialAD() {
+    Forward("loadInterstitialAd", {Activity()});
+}
+void AdsManager::LoadRewardedAD() {
+    Forward("loadRewardedAd", {Activity()});
+}
+void AdsManager::LoadNative(double weight, double height) {
+    Forward("loadNativeAd", {Activity(), weight, height});
+}
+bool AdsManager::IsAvailableNative() {
+    return Ask("hasNative", {});
+}
+void AdsManager::HideNative() {
+    Forward("hideNative", {});
+}
+void AdsManager::AgreeGDPR(bool isAuthorization) {
+    Forward("agreeGDPR", {isAuthorization});
+}
+void AdsManager::AgreeCOPPA(bool state) {
+    Forward("agreeCOPPA", {state});
+}
+bool AdsManager::CheckGdprStatus() {
+    return Ask("getGDPRStatus", {});
+}
+std::string AdsManager::GetIPAddress() {
+    return Present() ? Engine::Host().QueryString(AdsCall("getRealCountry", {})) : std::string();
+}
+void AdsManager::SetAdSoundEnable(bool isEnable) {
+    Forward("setAdSoundEnable", {isEnable});
+}
+void AdsManager::SetTopOnChannel(const std::string& channel) {
+    Forward("setChannel", {channel});
+}
+void AdsManager::SetTopOnSupChannel(const std::string& channel) {
+    Forward("setSubChannel", {channel});
+}
+void AdsManager::ShowOpenOrInstallAppDialog() {
+    Forward("showOpenOrInstallAppDialog", {});
+}
+void AdsManager::SetDownloadDialog(bool isShow) {
+    Forward("showAppDialog", {isShow});
+}
+bool AdsManager::IsValidUser() {
+    return Ask("isValidUser", {});
+}
+void AdsManager::InvokeMethod(const std::string& methodName) {
+    if (!methodName.empty() && Present())
+        Engine::Host().Call(Engine::HostCall{Engine::HostTarget::AdsManager, methodName, {}});
 }
 
 void AdsManager::Callback(const std::string& message) {
@@ -112,6 +203,29 @@ void AdsManager::Callback(const std::string& message) {
     static const Row rows[] = {
         {INIT_SUCCEED, &AdsManager::onInitAdsSucceed},
         {INIT_FAIL, &AdsManager::onInitAdsFailed},
+        {SPLASH_REQUEST, &AdsManager::onSplashRequest},
+        {SPLASH_LOADED, &AdsManager::onSplashLoaded},
+        {SPLASH_FAILED, &AdsManager::onSplashLoadedFailed},
+        {SPLASH_IMPRESSION, &AdsManager::onSplashImpression},
+        {BANNER_IM, &AdsManager::onBannerImpression},
+        {BANNER_CLICK, &AdsManager::onBannerClick},
+        {BANNER_FAILED, &AdsManager::onBannerLoadedFailed},
+        {INTERSTITIAL_REQUESTING, &AdsManager::onInterstitialRequest},
+        {INTERSTITIAL_LOADED, &AdsManager::onInterstitialLoaded},
+        {INTERSTITIAL_FAILED, &AdsManager::onInterstitialLoadedFailed},
+        {INTERSTITIAL_OPEN, &AdsManager::onInterstitialOpen},
+        {INTERSTITIAL_CLOSE, &AdsManager::onInterstitialClose},
+        {INTERSTITIAL_CLICK, &AdsManager::onInterstitialClick},
+        {INTERSPAGE_LOADED, &AdsManager::onIntersPageLoaded},
+        {INTERSPAGE_FAILED, &AdsManager::onIntersPageLoadedFailed},
+        {INTERSPAGE_OPEN, &AdsManager::onIntersPageOpen},
+        {INTERSPAGE_CLOSE, &AdsManager::onIntersPageClose},
+        {INTERSPAGE_CLICK, &AdsManager::onIntersPageClick},
+        {NATIVE_LOADED, &AdsManager::onNativeLoaded},
+        {NATIVE_FAILED, &AdsManager::onNativeLoadedFailed},
+        {NATIVE_OPEN, &AdsManager::onNativeOpen},
+        {NATIVE_CLOSE, &AdsManager::onNativeClose},
+        {NATIVE_CLICK, &AdsManager::onNativeClick},
         {REWARD_REQUESTING, &AdsManager::onRewardRequest},
         {REWARD_LOADED, &AdsManager::onRewardLoaded},
         {REWARD_FAILED, &AdsManager::onRewardLoadFialed},
@@ -128,6 +242,36 @@ void AdsManager::Callback(const std::string& message) {
             (this->*row.event).Invoke();
             return;
         }
+}
+
+// Impression and attribution data describe the player's ad revenue and install source: the
+// engine log (every build) names the message, only the development log holds the data.
+void AdsManager::ImpressionCallback(const std::string& data) {
+    Engine::Log::Info("AdsManager", "用户级别的数据返回");
+    Fun::Log(Engine::Log::Cat("用户级别的数据返回", data));
+    onImpressionDataCallback.Invoke(data);
+}
+
+void AdsManager::ReyunAttributionCallback(const std::string& attribution) {
+    Engine::Log::Info("AdsManager", "热云归因数据返回");
+    Fun::Log(Engine::Log::Cat("热云归因数据返回", attribution));
+    onReyunAttributionCallback.Invoke(attribution);
+}
+
+void AdsManager::AnalyticsCallback(const std::string& network) {
+    Engine::Log::Info("AdsManager", "adjustnetwork返回");
+    Fun::Log(Engine::Log::Cat("adjustnetwork返回", network));
+    onAnalyticsCallback.Invoke(network);
+}
+
+void AdsManager::RewardSecretKeyCallback(const std::string& secretKey) {
+    // The key itself is never written anywhere.
+    Engine::Log::Info("AdsManager", "激励密钥返回");
+    onRewardSecretKeyCallback.Invoke(secretKey);
+}
+
+void AdsManager::GetIDCallback(const std::string& id) {
+    onGetAdvertismentID.Invoke(id);
 }
 
 bool AdsManager::RequestRewardVideo(const std::string& placement, OutcomeHandler outcome) {

@@ -140,6 +140,9 @@ void MakeoverLinks::InitAds() {
 void MakeoverLinks::HideBanner() {
     CallVoid("AdMgr.HideBanner", hooks().hideBanner);
 }
+void MakeoverLinks::ShowBanner() {
+    CallVoid("AdMgr.ShowBanner", hooks().showBanner);
+}
 void MakeoverLinks::LogCustomEvent(const std::string& name, const EventParams& params) {
     if (!hooks().logCustomEvent) {
         NotAvailable("DaDianEventMgr.LogCustomEvent");
@@ -209,6 +212,9 @@ void MakeoverLinks::VibrateOnce() {
 }
 void MakeoverLinks::VibrateAuto(float seconds) {
     CallVoid<float>("VibrateTest.VibrateAuto", hooks().vibrateAuto, seconds);
+}
+void MakeoverLinks::VibrateOnDrag() {
+    CallVoid("VibrateTest.VibrateOnDrag", hooks().vibrateOnDrag);
 }
 void MakeoverLinks::SetCanNextTool(bool on) {
     CallVoid<bool>("MainUI.isCanNextTool", hooks().setCanNextTool, on);

@@ -44,6 +44,7 @@ class MakeoverLinks {
         // Services.
         std::function<void()> initAds;
         std::function<void()> hideBanner;
+        std::function<void()> showBanner;  // a makeover starts (the ad rules decide what shows)
         std::function<void(const std::string& name, const EventParams&)> logCustomEvent;
         std::function<bool(const std::string& permission)> checkAndroidPermission;
         // The DIY mode and the look restore.
@@ -75,6 +76,7 @@ class MakeoverLinks {
         // works by itself (the service runs the routine; nothing when vibration is off).
         std::function<void()> vibrateOnce;
         std::function<void(float seconds)> vibrateAuto;
+        std::function<void()> vibrateOnDrag;  // one 30 ms pulse, on every frame of a drag
         // The HUD, continued: MainUI.isCanNextTool (the next-tool button takes presses).
         std::function<void(bool)> setCanNextTool;
         // The step bar: the pending or current icon of step `toolName` shows `iconName`'s
@@ -106,6 +108,7 @@ class MakeoverLinks {
     static void CancelBGImage();
     static void InitAds();
     static void HideBanner();
+    static void ShowBanner();
     static void LogCustomEvent(const std::string& name, const EventParams& params);
     static bool CheckAndroidPermission(const std::string& permission);
     static void SetLevelState(const std::string& toolName);
@@ -128,6 +131,7 @@ class MakeoverLinks {
     static bool IsPointerOverUIObject();
     static void VibrateOnce();
     static void VibrateAuto(float seconds);
+    static void VibrateOnDrag();
     static void SetCanNextTool(bool on);
     static void SetStepIcon(const std::string& toolName, const std::string& iconName);
     static void SetGuidePicture(const std::string& name);

@@ -53,6 +53,7 @@ OneAreaPaintTool::DragStyle DianDongGuaDaoTool::Style() const {
     style.holdAnimation = "idle";
     style.releaseAnimation = "idle";
     style.releaseAnimationLoops = false;
+    style.dragHaptics = true;
     return style;
 }
 

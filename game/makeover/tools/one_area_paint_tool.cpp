@@ -54,6 +54,7 @@ void OneAreaPaintTool::Drag() {
         if (DrawableExt* second = SecondPainter()) second->UpdatePaintByMousePos({-toTool.x, -toTool.y});
         DragAreaControl();
         if (audio) audio->PlaySound(DragSound());
+        if (style.dragHaptics) MakeoverLinks::VibrateOnDrag();
     }
     if (ToolPointer::Up()) {
         if (style.releaseStopsSound && audio) audio->StopSound();

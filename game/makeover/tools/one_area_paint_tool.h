@@ -69,6 +69,7 @@ class OneAreaPaintTool : public ToolBase {
         bool releaseAnimationLoops = true;
         bool releaseStopsSound = true;  // false: only a passed coverage test stops the drag sound
         bool keepZ = true;              // false: the dragged tool sits at z = 0
+        bool dragHaptics = false;       // a short vibration on every held frame (VibrateOnDrag)
     };
     virtual DragStyle Style() const = 0;
     // Tool position minus pointer position while dragged (the template's DragOffset, or minus

@@ -85,15 +85,18 @@ TEST_F(HostBridgeTest, MissingTargetAnswersNothing) {
 }
 
 TEST_F(HostBridgeTest, DesktopRewardedVideoCompletesFailsOrIsUnavailable) {
+    // Without a presenter the placeholder ends by itself after its countdown; a video that
+    // fails to load fails at once, without opening.
     struct Case {
         DesktopHostSettings::RewardMode mode;
         bool available;
-        const char* outcome;
+        std::vector<std::string> early, late;
     };
-    for (const Case& c : {Case{DesktopHostSettings::RewardMode::Complete, true, "REWARD_COMPLETE"},
-                          Case{DesktopHostSettings::RewardMode::Fail, true, "REWARD_FAILED"},
-                          Case{DesktopHostSettings::RewardMode::Interrupt, true, "REWARD_CLOSE"},
-                          Case{DesktopHostSettings::RewardMode::Unavailable, false, ""}}) {
+    using M = DesktopHostSettings::RewardMode;
+    for (const Case& c : {Case{M::Complete, true, {"REWARD_OPEN"}, {"REWARD_OPEN", "REWARD_COMPLETE"}},
+                          Case{M::Fail, true, {"REWARD_FAILED"}, {"REWARD_FAILED"}},
+                          Case{M::Interrupt, true, {"REWARD_OPEN"}, {"REWARD_OPEN", "REWARD_CLOSE"}},
+                          Case{M::Unavailable, false, {}, {}}}) {
         DesktopHostSettings s;
         s.rewardMode = c.mode;
         s.rewardSeconds = 0.5;
@@ -109,13 +112,97 @@ TEST_F(HostBridgeTest, DesktopRewardedVideoCompletesFailsOrIsUnavailable) {
             Host().Call({HostTarget::AdsManager,
                          "showRewardVideo",
                          {HostHandle{"activity"}, std::string("MainGame")}});
+            EXPECT_FALSE(Host().QueryBool({HostTarget::AdsManager, "hasRewardVideo", {}}) &&
+                         c.mode == M::Complete)
+                << "one video at a time";
             FramesFor(0.4);
-            EXPECT_EQ(r->got, (std::vector<std::string>{"REWARD_OPEN"}));
+            EXPECT_EQ(r->got, c.early);
             FramesFor(0.2);
-            EXPECT_EQ(r->got, (std::vector<std::string>{"REWARD_OPEN", c.outcome}));
+            EXPECT_EQ(r->got, c.late);
         }
         SceneObject::DestroyImmediate(obj);
     }
+}
+
+TEST_F(HostBridgeTest, DesktopPresenterEndsTheVideoAndTheInterstitialAndTheSdkAnswersTheSplash) {
+    auto owned = std::make_unique<DesktopHost>(DesktopHostSettings{});
+    DesktopHost* host = owned.get();
+    InstallHost(std::move(owned));
+    std::vector<std::string> presented;
+    host->SetPanelPresenter([&](const HostCall& call) {
+        presented.push_back(call.method);
+        return true;
+    });
+    auto* r = SceneObject::Create("AdsManager")->Add<Receiver>();
+    host->AllowMessage("AdsManager", "Callback");
+
+    for (const char* m : {"initAds", "loadSplash", "showSplash"})
+        Host().Call({HostTarget::AdsManager, m, {HostHandle{"activity"}}});
+    Frames(1);
+    EXPECT_EQ(r->got, (std::vector<std::string>{"INIT_SUCCEED", "SPLASH_LOADED", "SPLASH_IMPRESSION"}));
+    r->got.clear();
+
+    // The presented video waits for the player however long it takes.
+    Host().Call(
+        {HostTarget::AdsManager, "showRewardVideo", {HostHandle{"activity"}, std::string("open_diy")}});
+    FramesFor(10);
+    EXPECT_EQ(r->got, (std::vector<std::string>{"REWARD_OPEN"}));
+    EXPECT_TRUE(host->rewardPlaying());
+    host->EndRewardVideo(false);
+    host->EndRewardVideo(true);  // nothing is playing any more
+    Frames(1);
+    EXPECT_EQ(r->got, (std::vector<std::string>{"REWARD_OPEN", "REWARD_CLOSE"}));
+    r->got.clear();
+
+    EXPECT_TRUE(Host().QueryBool({HostTarget::AdsManager, "hasInterstitial", {HostHandle{"activity"}}}));
+    Host().Call({HostTarget::AdsManager, "showInterstitial", {HostHandle{"activity"}, std::string("x")}});
+    EXPECT_FALSE(Host().QueryBool({HostTarget::AdsManager, "hasInterstitial", {HostHandle{"activity"}}}));
+    Frames(1);
+    host->EndInterstitial();
+    host->EndInterstitial();
+    Host().Call({HostTarget::AdsManager, "showBanner", {HostHandle{"activity"}, false}});
+    Host().Call({HostTarget::AdsManager, "hideBanner", {}});
+    Frames(1);
+    EXPECT_EQ(r->got,
+              (std::vector<std::string>{"INTERSTITIAL_OPEN", "INTERSTITIAL_CLOSE", "BANNER_IMPRESSION"}));
+    EXPECT_EQ(presented,
+              (std::vector<std::string>{"showRewardVideo", "showInterstitial", "showBanner", "hideBanner"}));
+}
+
+TEST_F(HostBridgeTest, DesktopReachabilityIsTheMachinesDefaultRouteUnlessASettingFixesIt) {
+    const std::string v4Header = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\n";
+    struct Case {
+        std::string v4, v6;
+        bool reachable;
+    };
+    const std::string v6Default =
+        "00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
+        "fd000000000000000000000000000001 00000400 00000002 00000000 00000003     eth0\n";
+    const std::string v6LoopbackReject =
+        "00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
+        "00000000000000000000000000000000 ffffffff 00000001 00000000 00200200       lo\n";
+    for (const Case& c : {
+             Case{v4Header + "eth0\t00000000\t010200C0\t0003\t0\t0\t0\t00000000\t0\n", "", true},
+             Case{v4Header + "eth0\t000200C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\n", "", false},
+             Case{v4Header + "eth0\t00000000\t010200C0\t0002\t0\t0\t0\t00000000\t0\n", "", false},
+             Case{v4Header, v6Default, true},
+             Case{v4Header, v6LoopbackReject, false},
+             Case{"", "", false},
+             Case{"garbage", "more garbage\n\n", false},
+         })
+        EXPECT_EQ(DesktopHost::HasDefaultRoute(c.v4, c.v6), c.reachable) << c.v4 << c.v6;
+
+    DesktopHostSettings s;
+    s.network = DesktopHostSettings::Network::Offline;
+    DesktopHost offline(s);
+    EXPECT_FALSE(offline.InternetReachable());
+    s.network = DesktopHostSettings::Network::Online;
+    DesktopHost online(s);
+    EXPECT_TRUE(online.InternetReachable());
+    ScriptedHost scripted;
+    EXPECT_TRUE(scripted.InternetReachable());
+    scripted.SetInternetReachable(false);
+    EXPECT_FALSE(scripted.InternetReachable());
 }
 
 TEST_F(HostBridgeTest, DesktopSaveToAlbumCopiesAndAnswers) {
@@ -153,6 +240,36 @@ TEST_F(HostBridgeTest, DesktopSaveToAlbumCopiesAndAnswers) {
     EXPECT_EQ(text("photo_1-2.jpg"), "jpeg 2");
     EXPECT_EQ(text("photo_1-3.jpg"), "jpeg 3");
     EXPECT_EQ(r->got.back(), "OnHost:0");
+}
+
+TEST_F(HostBridgeTest, DesktopAlbumCopyTakesOnlyRegularFilesFromTheGalleryFolder) {
+    namespace fs = std::filesystem;
+    DesktopHostSettings s;
+    s.picturesDir = temp.File("Pictures");
+    s.albumSourceDir = temp.File("gallery");
+    fs::create_directories(s.albumSourceDir);
+    InstallHost(std::make_unique<DesktopHost>(s));
+    auto* r = SceneObject::Create("PluginMgr")->Add<Receiver>();
+    Host().AllowMessage("PluginMgr", "OnHost");
+    std::ofstream(temp.File("gallery/photo_2.jpg")) << "jpeg";
+    std::ofstream(temp.File("secret.txt")) << "not a photo";
+    fs::create_symlink(temp.File("secret.txt"), temp.File("gallery/link.jpg"));
+    fs::create_directories(temp.File("gallery/folder.jpg"));
+
+    for (const std::string& path :
+         {temp.File("gallery/photo_2.jpg"), temp.File("secret.txt"), temp.File("gallery/../secret.txt"),
+          temp.File("gallery/link.jpg"), temp.File("gallery/folder.jpg"), std::string("")}) {
+        Host().Call(
+            {HostTarget::Activity,
+             "saveToAlbum",
+             {std::string("PluginMgr"), std::string("OnHost"), HostHandle{"context"}, path, int32_t{0}}});
+        Frames(1);
+    }
+    EXPECT_EQ(r->got, (std::vector<std::string>{"OnHost:0", "OnHost:1", "OnHost:1", "OnHost:1", "OnHost:1",
+                                                "OnHost:1"}));
+    std::vector<std::string> album;
+    for (const auto& e : fs::directory_iterator(s.picturesDir)) album.push_back(e.path().filename().string());
+    EXPECT_EQ(album, (std::vector<std::string>{"photo_2.jpg"}));
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "game/core/app_const.h"
 #include "game/core/str_const.h"
 #include "engine/core/application.h"
+#include "engine/host/scripted_host.h"
 #include "tests/support/engine_test.h"
 
 using VivoZa::Scripts::AppConst;
@@ -27,8 +29,23 @@ TEST_F(AppConstTest, StartValues) {
     EXPECT_FLOAT_EQ(AppConst::LevelBaseScale1, 1.1f);
     EXPECT_FLOAT_EQ(AppConst::LevelBaseScale2, 1.6575f);
     EXPECT_STREQ(AppConst::NormalCultureInfo::name, "en-US");
-    Engine::Application::SetVersion("2.3.1");
+}
+
+class AppConstHostTest : public TestSupport::EngineTest {};
+
+// The version is the host's, asked each time; a host without the utility class gives "".
+TEST_F(AppConstHostTest, CurVersionIsTheHostsVersionName) {
+    auto owned = std::make_unique<Engine::ScriptedHost>();
+    Engine::ScriptedHost* host = owned.get();
+    Engine::InstallHost(std::move(owned));
+    Engine::Application::SetVersion("9.9.9");
+    host->Answer(Engine::HostTarget::Utilities, "getVerName", std::string("2.3.1"));
     EXPECT_EQ(AppConst::CurVersion(), "2.3.1");
+    ASSERT_EQ(host->CallsTo("getVerName").size(), 1u);
+    EXPECT_EQ(host->CallsTo("getVerName")[0].args,
+              (std::vector<Engine::HostValue>{Engine::HostHandle{"context"}}));
+    host->SetTargetPresent(Engine::HostTarget::Utilities, false);
+    EXPECT_EQ(AppConst::CurVersion(), "");
     Engine::Application::ResetForTests();
 }
 

@@ -100,36 +100,47 @@ TEST_F(ConfigRulesTest, AssetVersionRowsNeedPlainNamesAndHashes) {
 
 // ---- app parameters -------------------------------------------------------------------------------
 
-TEST(AppParametersTest, FourFieldsOrNothing) {
+TEST(AppParametersTest, EachFieldTheTextHoldsIsTaken) {
     auto full = Core::AppParameters::Parse("GoogleAndroid,Dev,shu,re,extra");
-    ASSERT_TRUE(full);
-    EXPECT_EQ(full->channel, "GoogleAndroid");
-    EXPECT_TRUE(full->isDev());
-    EXPECT_EQ(full->shuShuId, "shu");
-    EXPECT_EQ(full->reYunId, "re");
+    EXPECT_EQ(full.count, 4);
+    EXPECT_EQ(full.channel, "GoogleAndroid");
+    EXPECT_TRUE(full.isDev());
+    EXPECT_EQ(full.shuShuId, "shu");
+    EXPECT_EQ(full.reYunId, "re");
     auto empty = Core::AppParameters::Parse(",,,");
-    ASSERT_TRUE(empty);
-    EXPECT_EQ(empty->channel, "");
-    EXPECT_FALSE(Core::AppParameters::Parse("Android,Dev,shu"));
-    EXPECT_FALSE(Core::AppParameters::Parse(""));
-    EXPECT_FALSE(Core::AppParameters::Parse("Android,dev,a,b")->isDev()) << "Dev exactly, case included";
+    EXPECT_EQ(empty.count, 4);
+    EXPECT_EQ(empty.channel, "") << "an empty field is a field";
+    auto three = Core::AppParameters::Parse("Android,Dev,shu");
+    EXPECT_EQ(three.count, 3);
+    EXPECT_EQ(three.shuShuId, "shu");
+    EXPECT_FALSE(three.reYunId.has_value());
+    auto none = Core::AppParameters::Parse("");
+    EXPECT_EQ(none.count, 0) << "no host: no field at all";
+    EXPECT_FALSE(none.channel.has_value());
+    EXPECT_FALSE(Core::AppParameters::Parse("Android,dev,a,b").isDev()) << "Dev exactly, case included";
 }
 
-TEST_F(ConfigRulesTest, AHostStringWithFewerFieldsKeepsTheDefaults) {
-    host->Answer(Engine::HostTarget::Activity, "GetAppParameter", std::string("iOS,Dev,a"));
+TEST_F(ConfigRulesTest, AHostStringWithFewerFieldsKeepsOnlyTheMissingDefaults) {
+    host->Answer(Engine::HostTarget::Activity, "GetAppParameter", std::string("GoogleAndroid,Dev"));
     EXPECT_FALSE(Core::AppParameters::Read());
-    EXPECT_EQ(AppConst::ChannelMacro(), "Android");
+    EXPECT_EQ(AppConst::ChannelMacro(), "GoogleAndroid");
+    EXPECT_EQ(root->environment, GameRoot::Environment::Dev);
     EXPECT_EQ(AppConst::ShuShuId(), "");
-    EXPECT_EQ(root->environment, GameRoot::Environment::Production);
+    EXPECT_EQ(AppConst::ReYunId(), "");
     EXPECT_TRUE(log.Contains("fewer than 4"));
 
-    host->Answer(Engine::HostTarget::Activity, "GetAppParameter", std::string("iOS,Dev,shu,re"));
+    host->Answer(Engine::HostTarget::Activity, "GetAppParameter", std::string("iOS,Production,shu,re"));
     EXPECT_TRUE(Core::AppParameters::Read());
     EXPECT_EQ(AppConst::ChannelMacro(), "iOS");
     EXPECT_EQ(AppConst::ShuShuId(), "shu");
     EXPECT_EQ(AppConst::ReYunId(), "re");
-    EXPECT_EQ(root->environment, GameRoot::Environment::Dev);
+    EXPECT_EQ(root->environment, GameRoot::Environment::Production);
     EXPECT_FALSE(log.Contains("shu")) << "the analytics ids stay out of the log";
+
+    AppConst::ResetForTests();
+    host->Answer(Engine::HostTarget::Activity, "GetAppParameter", std::string(""));
+    EXPECT_FALSE(Core::AppParameters::Read());
+    EXPECT_EQ(AppConst::ChannelMacro(), "Android") << "an empty answer changes nothing";
 }
 
 TEST_F(ConfigRulesTest, AShortHostStringStillLoadsTheConfiguration) {

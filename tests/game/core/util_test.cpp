@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "game/core/zu_randomize.h"
 #include "engine/core/random.h"
 #include "engine/core/transform.h"
+#include "engine/host/scripted_host.h"
 #include "tests/game/core/core_fixture.h"
 
 using Core::DateTime;
@@ -221,9 +223,17 @@ TEST_F(UtilTest, RayMaskFollowsOpenAndClose) {
     Util::OpenRayMask();  // the controller has no mask: nothing
 }
 
-TEST_F(UtilTest, NetAvailableUnlessTheDeviceSaysOtherwise) {
+TEST_F(UtilTest, NetAvailableAsksTheHostUnlessAProbeIsInstalled) {
+    auto owned = std::make_unique<Engine::ScriptedHost>();
+    Engine::ScriptedHost* host = owned.get();
+    Engine::InstallHost(std::move(owned));
+    EXPECT_TRUE(Util::NetAvailable());
+    host->SetInternetReachable(false);
+    EXPECT_FALSE(Util::NetAvailable()) << "the device is offline";
+    Util::SetReachabilityProbe([] { return true; });
     EXPECT_TRUE(Util::NetAvailable());
     Util::SetReachabilityProbe([] { return false; });
+    host->SetInternetReachable(true);
     EXPECT_FALSE(Util::NetAvailable());
 }
 

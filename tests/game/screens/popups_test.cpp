@@ -163,7 +163,8 @@ TEST_F(UpdatePromptTest, VersionsCompareAsTextSoTenSortsBeforeNine) {
 }
 
 TEST_F(UpdatePromptTest, ShownOnlyWhenTheAppIsOlderAndOkOpensTheStorePage) {
-    Engine::Application::SetVersion("1.0.10");
+    host->Answer(Engine::HostTarget::Utilities, "getVerName",
+                 std::string("1.0.10"));  // the host's version name
     Channel("1.0.9", "https://store.example.com/app?id=glimmerdeck");
     auto* prompt = mgr->OnOpen<UpdateUI>();
     ASSERT_NE(prompt, nullptr);
@@ -178,7 +179,7 @@ TEST_F(UpdatePromptTest, ShownOnlyWhenTheAppIsOlderAndOkOpensTheStorePage) {
 }
 
 TEST_F(UpdatePromptTest, AStoreAddressThatIsNotHttpsIsNeverOpened) {
-    Engine::Application::SetVersion("1.0.0");
+    host->Answer(Engine::HostTarget::Utilities, "getVerName", std::string("1.0.0"));
     Channel("2.0.0", "javascript:alert(1)");
     auto* prompt = mgr->OnOpen<UpdateUI>();
     ASSERT_TRUE(prompt->activeSelf());

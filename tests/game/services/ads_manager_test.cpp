@@ -51,32 +51,59 @@ class AdsManagerTest : public TestSupport::EngineTest {
     std::vector<RewardOutcome> outcomes;
 };
 
-TEST_F(AdsManagerTest, EachRewardMessageRaisesItsOwnEventAndOtherTextsDoNothing) {
+TEST_F(AdsManagerTest, EachMessageRaisesItsOwnEventAndOtherTextsDoNothing) {
+    using A = AdsManager;
     struct Case {
         const char* message;
-        AdsManager::Event AdsManager::*event;  // nullptr: no event at all
+        A::Event A::*event;  // nullptr: no event at all
     };
     const Case cases[] = {
-        {"REWARD_REQUESTING", &AdsManager::onRewardRequest},
-        {"REWARD_LOADED", &AdsManager::onRewardLoaded},
-        {"REWARD_FAILED", &AdsManager::onRewardLoadFialed},
-        {"REWARD_OPEN", &AdsManager::onRewardOpen},
-        {"REWARD_CLOSE", &AdsManager::onRewardInterrupt},
-        {"REWARD_PLAY_ERROR", &AdsManager::onRewardPlayError},
-        {"REWARD_COMPLETE", &AdsManager::onRewardComplete},
-        {"REWARD_CLICK", &AdsManager::onRewardClick},
+        {"INIT_SUCCEED", &A::onInitAdsSucceed},
+        {"INIT_FAIL", &A::onInitAdsFailed},
+        {"SPLASH_REQUEST", &A::onSplashRequest},
+        {"SPLASH_LOADED", &A::onSplashLoaded},
+        {"SPLASH_FAILED", &A::onSplashLoadedFailed},
+        {"SPLASH_IMPRESSION", &A::onSplashImpression},
+        {"BANNER_IMPRESSION", &A::onBannerImpression},
+        {"BANNER_CLICK", &A::onBannerClick},
+        {"BANNER_FAILED", &A::onBannerLoadedFailed},
+        {"INTERSTITIAL_REQUESTING", &A::onInterstitialRequest},
+        {"INTERSTITIAL_LOADED", &A::onInterstitialLoaded},
+        {"INTERSTITIAL_FAILED", &A::onInterstitialLoadedFailed},
+        {"INTERSTITIAL_OPEN", &A::onInterstitialOpen},
+        {"INTERSTITIAL_CLOSE", &A::onInterstitialClose},
+        {"INTERSTITIAL_CLICK", &A::onInterstitialClick},
+        {"INTERSPAGE_LOADED", &A::onIntersPageLoaded},
+        {"INTERSPAGE_FAILED", &A::onIntersPageLoadedFailed},
+        {"INTERSPAGE_OPEN", &A::onIntersPageOpen},
+        {"INTERSPAGE_CLOSE", &A::onIntersPageClose},
+        {"INTERSPAGE_CLICK", &A::onIntersPageClick},
+        {"NATIVE_LOADED", &A::onNativeLoaded},
+        {"NATIVE_FAILED", &A::onNativeLoadedFailed},
+        {"NATIVE_OPEN", &A::onNativeOpen},
+        {"NATIVE_CLOSE", &A::onNativeClose},
+        {"NATIVE_CLICK", &A::onNativeClick},
+        {"REWARD_REQUESTING", &A::onRewardRequest},
+        {"REWARD_LOADED", &A::onRewardLoaded},
+        {"REWARD_FAILED", &A::onRewardLoadFialed},
+        {"REWARD_OPEN", &A::onRewardOpen},
+        {"REWARD_CLOSE", &A::onRewardInterrupt},
+        {"REWARD_PLAY_ERROR", &A::onRewardPlayError},
+        {"REWARD_COMPLETE", &A::onRewardComplete},
+        {"REWARD_CLICK", &A::onRewardClick},
         {"NEED_SHOW_GDPR", nullptr},
         {"", nullptr},
+        {"init_succeed", nullptr},
         {"reward_complete", nullptr},
         {"REWARD_COMPLETE ", nullptr},
+        {"BANNER_IM", nullptr},
     };
-    AdsManager::Event AdsManager::*all[] = {&AdsManager::onRewardRequest,    &AdsManager::onRewardLoaded,
-                                            &AdsManager::onRewardLoadFialed, &AdsManager::onRewardOpen,
-                                            &AdsManager::onRewardInterrupt,  &AdsManager::onRewardPlayError,
-                                            &AdsManager::onRewardComplete,   &AdsManager::onRewardClick,
-                                            &AdsManager::onInitAdsSucceed,   &AdsManager::onInitAdsFailed};
+    std::vector<A::Event A::*> all;
+    for (const Case& c : cases)
+        if (c.event) all.push_back(c.event);
+    ASSERT_EQ(all.size(), 33u);
     for (const Case& c : cases) {
-        std::vector<AdsManager::Event AdsManager::*> raised;
+        std::vector<A::Event A::*> raised;
         for (auto event : all) (ads->*event).Add([&raised, event] { raised.push_back(event); });
         ads->Callback(c.message);
         if (c.event) {
@@ -87,6 +114,152 @@ TEST_F(AdsManagerTest, EachRewardMessageRaisesItsOwnEventAndOtherTextsDoNothing)
         }
         for (auto event : all) (ads->*event).Clear();
     }
+}
+
+// Every forwarded call with its exact method name and arguments, and every query's answer.
+TEST_F(AdsManagerTest, CallsAndQueriesCarryTheirExactNamesAndArguments) {
+    const HostHandle activity{"activity"};
+    ads->ShowBanner(true);
+    ads->HideBanenr();
+    ads->LoadSplash(false);
+    ads->ShowSplash();
+    ads->ShowInterstitial("x1");
+    ads->ShowIntersPage("x2");
+    ads->LoadInterstitialAD();
+    ads->LoadRewardedAD();
+    ads->LoadNative(320.5, 50);
+    ads->HideNative();
+    ads->AgreeGDPR(true);
+    ads->AgreeCOPPA(false);
+    ads->SetAdSoundEnable(false);
+    ads->SetTopOnChannel("c1");
+    ads->SetTopOnSupChannel("c2");
+    ads->ShowOpenOrInstallAppDialog();
+    ads->SetDownloadDialog(true);
+    ads->InvokeMethod("x");
+    // Answered here: nothing reaches the host.
+    ads->ShowRewardVideoVerify("s");
+    ads->ShowNative(1, 2);
+    ads->ShowNative("s", 1, 2);
+    ads->HideNative("s");
+    EXPECT_EQ(ads->GetIOSIDFA(), "");
+    using V = std::vector<Engine::HostValue>;
+    const std::vector<std::pair<std::string, V>> expected = {
+        {"showBanner", {activity, true}},
+        {"hideBanner", {}},
+        {"loadSplash", {activity, false}},
+        {"showSplash", {activity}},
+        {"showInterstitial", {activity, std::string("x1")}},
+        {"showIntersPage", {activity, std::string("x2")}},
+        {"loadInterstitialAd", {activity}},
+        {"loadRewardedAd", {activity}},
+        {"loadNativeAd", {activity, 320.5, 50.0}},
+        {"hideNative", {}},
+        {"agreeGDPR", {true}},
+        {"agreeCOPPA", {false}},
+        {"setAdSoundEnable", {false}},
+        {"setChannel", {std::string("c1")}},
+        {"setSubChannel", {std::string("c2")}},
+        {"showOpenOrInstallAppDialog", {}},
+        {"showAppDialog", {true}},
+        {"x", {}},
+    };
+    ASSERT_EQ(host->calls().size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(host->calls()[i].call.target, HostTarget::AdsManager) << i;
+        EXPECT_EQ(host->calls()[i].call.method, expected[i].first) << i;
+        EXPECT_EQ(host->calls()[i].call.args, expected[i].second) << expected[i].first;
+    }
+
+    host->ClearCalls();
+    host->Answer(HostTarget::AdsManager, "hasInterstitial", true);
+    host->Answer(HostTarget::AdsManager, "hasIntersPage", true);
+    host->Answer(HostTarget::AdsManager, "hasNative", true);
+    host->Answer(HostTarget::AdsManager, "getGDPRStatus", true);
+    host->Answer(HostTarget::AdsManager, "isValidUser", true);
+    host->Answer(HostTarget::AdsManager, "getRealCountry", std::string("NZ"));
+    EXPECT_TRUE(ads->IsAvailableInterstitial());
+    EXPECT_TRUE(ads->IsAvailableIntersPage());
+    EXPECT_TRUE(ads->IsAvailableNative());
+    EXPECT_TRUE(ads->CheckGdprStatus());
+    EXPECT_TRUE(ads->IsValidUser());
+    EXPECT_EQ(ads->GetIPAddress(), "NZ");
+    const std::vector<std::pair<std::string, V>> queries = {
+        {"hasInterstitial", {activity}}, {"hasIntersPage", {activity}}, {"hasNative", {}},
+        {"getGDPRStatus", {}},           {"isValidUser", {}},           {"getRealCountry", {}},
+    };
+    ASSERT_EQ(host->calls().size(), queries.size());
+    for (size_t i = 0; i < queries.size(); ++i) {
+        EXPECT_TRUE(host->calls()[i].query);
+        EXPECT_EQ(host->calls()[i].call.method, queries[i].first);
+        EXPECT_EQ(host->calls()[i].call.args, queries[i].second) << queries[i].first;
+    }
+
+    // Without the SDK's ads manager: no call at all, every query false or "".
+    host->ClearCalls();
+    host->SetTargetPresent(HostTarget::AdsManager, false);
+    ads->ShowBanner(false);
+    ads->LoadSplash(false);
+    ads->InvokeMethod("x");
+    EXPECT_FALSE(ads->IsAvailableInterstitial());
+    EXPECT_FALSE(ads->IsAvailableNative());
+    EXPECT_FALSE(ads->CheckGdprStatus());
+    EXPECT_FALSE(ads->IsValidUser());
+    EXPECT_EQ(ads->GetIPAddress(), "");
+    EXPECT_TRUE(host->calls().empty());
+}
+
+TEST_F(AdsManagerTest, StringMessagesRaiseTheirEventsAndKeepTheirDataOutOfTheEngineLog) {
+    std::vector<std::string> got;
+    auto probe = [&got](const char* tag) {
+        return AdsManager::TextEvent::Handler([&got, tag](const std::string& s) { got.push_back(tag + s); });
+    };
+    ads->onImpressionDataCallback.Add(probe("impression:"));
+    ads->onReyunAttributionCallback.Add(probe("attribution:"));
+    ads->onAnalyticsCallback.Add(probe("network:"));
+    ads->onRewardSecretKeyCallback.Add(probe("secret:"));
+    ads->onGetAdvertismentID.Add(probe("id:"));
+    for (const char* method : AdsManager::kStringMessages) {
+        const std::string payload = std::string("payload-of-") + method;
+        host->SendAfterFrames(0, {AdsManager::kObjectName, method, payload});
+    }
+    Frames(2);
+    EXPECT_EQ(got, (std::vector<std::string>{
+                       "impression:payload-of-ImpressionCallback",
+                       "attribution:payload-of-ReyunAttributionCallback",
+                       "network:payload-of-AnalyticsCallback",
+                       "secret:payload-of-RewardSecretKeyCallback",
+                       "id:payload-of-GetIDCallback",
+                   }));
+    for (const char* line : {"用户级别的数据返回", "热云归因数据返回", "adjustnetwork返回", "激励密钥返回"})
+        EXPECT_TRUE(log.Contains(line)) << line;
+    // Outside the development environment the data itself is written nowhere; the key never.
+    for (const char* method : AdsManager::kStringMessages)
+        EXPECT_FALSE(log.Contains(std::string("payload-of-") + method)) << method;
+
+    // Only the registered (object, method) pairs reach the bridge from the host.
+    host->SendAfterFrames(0, {AdsManager::kObjectName, "InvokeMethod", "x"});
+    host->SendAfterFrames(0, {AdsManager::kObjectName, "Init", ""});
+    Frames(2);
+    EXPECT_EQ(log.Count("dropped a message nobody may receive"), 2);
+    EXPECT_EQ(host->CountCalls("x") + host->CountCalls("initAds"), 0);
+}
+
+TEST_F(AdsManagerTest, HandlersMayRemoveThemselvesAndOthersWhileAnEventIsRaised) {
+    std::vector<std::string> calls;
+    using H = AdsManager::Event::Handler;
+    H second = H::Keyed("second", [&calls] { calls.push_back("second"); });
+    H first = H::Keyed("first", [&] {
+        calls.push_back("first");
+        ads->onInterstitialClose.Remove(H::Keyed("first", [] {}));
+        ads->onInterstitialClose.Remove(second);  // not reached yet: skipped this time
+    });
+    ads->onInterstitialClose.Add(first);
+    ads->onInterstitialClose.Add(second);
+    ads->onInterstitialClose.Add(H::Keyed("third", [&calls] { calls.push_back("third"); }));
+    ads->Callback("INTERSTITIAL_CLOSE");
+    ads->Callback("INTERSTITIAL_CLOSE");
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "third", "third"}));
 }
 
 TEST_F(AdsManagerTest, InitMessagesSetTheFlagWithOrWithoutSubscribers) {

@@ -1,0 +1,84 @@
+#include "app/splash_scene.h"
+
+#include <memory>
+
+#include "app/game_scene.h"
+#include "app/panel_widgets.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+#include "engine/io/resources.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite_atlas.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "game/services/ads_manager.h"
+#include "game/services/splash_ad_sample.h"
+
+namespace App {
+namespace {
+
+std::shared_ptr<Engine::Sprite> TitleSprite(const char* name) {
+    auto atlas = Engine::Resources::Load<Engine::SpriteAtlas>("SpriteAtlas/StartScreen");
+    return atlas ? atlas->GetSprite(name) : nullptr;
+}
+
+// Everything the page shows hangs under the script's object, so it goes when the script does
+// (also when the game is loaded on top of this scene).
+bool BuildSplashScene(Engine::Scene&, float fallbackSeconds) {
+    ZorbSDK::AdsManager::Ensure();
+
+    auto object = Engine::SceneObject::NewDetached("Splash", std::make_unique<Engine::RectTransform>());
+    object->SetLayer(5);  // UI
+    object->Add<Engine::Canvas>()->SetRenderMode(Engine::RenderMode::ScreenSpaceOverlay);
+    auto* scaler = object->Add<Engine::CanvasScaler>();
+    scaler->uiScaleMode = Engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = {1080, 1920};
+    scaler->screenMatchMode = Engine::CanvasScaler::ScreenMatchMode::MatchWidthOrHeight;
+    scaler->matchWidthOrHeight = 0.5f;
+    auto* splash = object->Add<SplashADSample>();
+    splash->nextSceneName = Core::GameSceneName;
+    splash->openSplashAd = true;
+    splash->fallbackSeconds = fallbackSeconds;
+    Engine::SceneObject* root = Engine::SceneObject::Attach(std::move(object), nullptr);
+    Engine::EventSystem::current();
+
+    Engine::SceneObject* cameraObject = Engine::SceneObject::Create("Camera", root->transform());
+    cameraObject->transform()->SetLocalPosition({0, 0, -10});
+    auto* camera = cameraObject->Add<Engine::Camera>();
+    camera->SetOrthographicSize(9.6f);
+    camera->SetBackgroundColor(Engine::Color(1.0f, 0.957f, 0.918f, 1.0f));
+    camera->SetClearFlags(Engine::CameraClearFlags::SolidColor);
+
+    auto* bg = MakeRect("StartBackground", root->transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    AddImage(bg, nullptr, false, false)->SetSprite(TitleSprite("StartBg"));
+    auto* logo = MakeRect("Logo", root->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {940, 392}, {0, 470});
+    Engine::Image* logoImage = AddImage(logo, nullptr, false, false);
+    logoImage->SetSprite(TitleSprite("Logo"));
+    logoImage->SetPreserveAspect(true);
+
+    auto* skip = MakeRect("BtnSkip", root->transform(), {1, 1}, {1, 1}, {120, 120}, {-90, -110});
+    Engine::Image* skipImage = AddImage(skip, "btn_lilac", true, true);
+    auto* button = skip->sceneObject()->Add<Engine::Button>();
+    button->SetTargetGraphic(skipImage);
+    Engine::Ref<SplashADSample> script(splash);
+    button->onClick.AddListener([script] {
+        if (SplashADSample* s = script.Get()) s->OnClickSkipBtn();
+    });
+    auto* arrow = MakeRect("Arrow", skip, {0.5f, 0.5f}, {0.5f, 0.5f}, {64, 64}, {0, 0});
+    AddImage(arrow, "chevron", false, false);
+    return true;
+}
+
+}  // namespace
+
+void RegisterSplashScene(float fallbackSeconds) {
+    Engine::Runtime::Current().scenes().Register(SplashSceneName, [fallbackSeconds](Engine::Scene& scene) {
+        return BuildSplashScene(scene, fallbackSeconds);
+    });
+}
+
+}  // namespace App
