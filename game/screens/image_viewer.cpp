@@ -129,12 +129,15 @@ void ImageViewer::OnBtnSaveClick() {
     Core::Mgrs::PluginMgr* plugin = Core::Mgrs::PluginMgr::Ensure();
     if (!plugin) return;
     Engine::Ref<ImageViewer> self(this);
-    plugin->SaveMedia(LocalPath(), ZorbSDK::MediaType::Picture, [self] {
-        if (!self) return;  // the gallery closed before the host answered
-        GPLocalizeMgr* lang = GPLocalizeMgr::Ins();
-        Util::ShowTips(lang && lang->GetIsReady() ? lang->GetLocalizedValue("ID_125") : "ID_125");
-        self->LogPhotoEvent("save");
-    });
+    plugin->SaveMedia(
+        LocalPath(), ZorbSDK::MediaType::Picture,
+        [self] {
+            if (!self) return;  // the gallery closed before the host answered
+            GPLocalizeMgr* lang = GPLocalizeMgr::Ins();
+            Util::ShowTips(lang && lang->GetIsReady() ? lang->GetLocalizedValue("ID_125") : "ID_125");
+            self->LogPhotoEvent("save");
+        },
+        this);
 }
 
 void ImageViewer::OnBtnShareClick() {

@@ -424,10 +424,13 @@ void RoleFinishUI::OnClickBtnSave() {
     if (!plugin) return;
     const std::string name = ModelLinks::CurCharacterName();
     const int num = CharacterIndex();
-    plugin->SaveMedia(photoLocalPath, ZorbSDK::MediaType::Picture, [name, num] {
-        LogEvent("save", {{"num", num}, {"name", name}});
-        ScreenLinks::InvokeAndroidMethod("showAndroidSaveSuc", {std::vector<std::string>{}});
-    });
+    plugin->SaveMedia(
+        photoLocalPath, ZorbSDK::MediaType::Picture,
+        [name, num] {
+            LogEvent("save", {{"num", num}, {"name", name}});
+            ScreenLinks::InvokeAndroidMethod("showAndroidSaveSuc", {std::vector<std::string>{}});
+        },
+        this);
 }
 
 void RoleFinishUI::ShowAndroidSaveSuc() {

@@ -114,11 +114,13 @@ bool PluginMgr::ShareImage(const std::string& imagePath) {
 }
 
 bool PluginMgr::SaveMedia(const std::string& filePath, ZorbSDK::MediaType mediaType,
-                          std::function<void()> successCb) {
+                          std::function<void()> successCb, const Engine::Component* owner) {
     if (!Allowed(filePath)) return false;
     Fun::Log(Engine::Log::Cat("SaveMedia Run,FilePath=", filePath));
     MakeoverLinks::LogCustomEvent("ClickSave", {});
     SaveSuccessCb = std::move(successCb);
+    saveOwner_ = const_cast<Engine::Component*>(owner);
+    saveHasOwner_ = owner != nullptr;
     Engine::Host().Call({Engine::HostTarget::Activity,
                          "saveToAlbum",
                          {std::string(ObjectName), std::string("SaveMediaFinishCb"),
@@ -127,9 +129,20 @@ bool PluginMgr::SaveMedia(const std::string& filePath, ZorbSDK::MediaType mediaT
 }
 
 void PluginMgr::SaveMediaFinishCb(const std::string& code) {
-    if (code != "0" || !SaveSuccessCb) return;
+    // The answer ends the request either way: a repeated or late answer finds nothing to run.
+    std::function<void()> done = std::move(SaveSuccessCb);
+    SaveSuccessCb = nullptr;
+    const bool ownerGone = saveHasOwner_ && (!saveOwner_ || !saveOwner_->sceneObject() ||
+                                             !saveOwner_->sceneObject()->activeInHierarchy());
+    saveOwner_ = nullptr;
+    saveHasOwner_ = false;
+    if (code != "0" || !done) return;
+    if (ownerGone) {
+        Engine::Log::Info("PluginMgr", "the photo was saved after its screen closed; nothing more to do");
+        return;
+    }
     try {
-        SaveSuccessCb();
+        done();
     } catch (const std::exception& e) {
         Engine::Log::Error("PluginMgr", Engine::Log::Cat("save callback failed: ", e.what()));
     }

@@ -2,15 +2,19 @@
 // Core::Mgrs::PluginMgr: the share and save-to-album bridge to the phone's host. A scene
 // singleton on the object named "PluginMgr", which is where the host sends its answers:
 //
-//   SaveMedia(path, type, cb)  development log "SaveMedia Run,FilePath=<path>", analytics
+//   SaveMedia(path, type, cb, owner)
+//                              development log "SaveMedia Run,FilePath=<path>", analytics
 //                              "ClickSave"; keeps cb as the one pending SaveSuccessCb (a newer
 //                              call replaces it); host "saveToAlbum"("PluginMgr",
 //                              "SaveMediaFinishCb", the application context, path, type as int)
 //   ShareImage(path)           host "startShare" with the compact JSON
 //                              {"app":"wechat","type":"image","path":<path>,"title":"title",
 //                               "desc":"desc","content":"content"}
-//   SaveMediaFinishCb(code)    host answer: "0" runs SaveSuccessCb (kept, so a second "0" runs
-//                              it again); anything else runs nothing
+//   SaveMediaFinishCb(code)    host answer to the pending request, which it ends: "0" runs
+//                              SaveSuccessCb once — a second "0" finds no request and runs
+//                              nothing (one save is reported saved once) — and only while the
+//                              request's owner (when given) still exists and is active (the
+//                              screen that asked has not closed); anything else runs nothing
 //   ShareImageCb()             development log "ShareImageCb"
 //   ShareTargetCb(name)        non-empty: development log "PhotoShareTarget:<name>" and the
 //                              analytics event "PhotoShareTarget" with "Name" = name
@@ -49,8 +53,8 @@ class PluginMgr : public ZuSingleMono<PluginMgr> {
 
     // Both return false (and log) when the path is refused; true once the host was called.
     bool ShareImage(const std::string& imagePath);
-    bool SaveMedia(const std::string& filePath, ZorbSDK::MediaType mediaType,
-                   std::function<void()> successCb);
+    bool SaveMedia(const std::string& filePath, ZorbSDK::MediaType mediaType, std::function<void()> successCb,
+                   const Engine::Component* owner = nullptr);
 
     void SaveMediaFinishCb(const std::string& code);
     void ShareImageCb();
@@ -64,6 +68,8 @@ class PluginMgr : public ZuSingleMono<PluginMgr> {
 
   private:
     bool Allowed(const std::string& path) const;
+    Engine::Ref<Engine::Component> saveOwner_;
+    bool saveHasOwner_ = false;
 };
 
 }  // namespace Core::Mgrs

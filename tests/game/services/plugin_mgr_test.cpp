@@ -1,0 +1,80 @@
+// The share and save bridge: one host answer per save request, and none for a screen that
+// went away.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "engine/core/scene_object.h"
+#include "engine/host/scripted_host.h"
+#include "game/services/plugin_mgr.h"
+#include "tests/support/engine_test.h"
+
+using Core::Mgrs::PluginMgr;
+
+namespace {
+
+class PluginMgrTest : public TestSupport::EngineTest {
+  protected:
+    PluginMgrTest() {
+        auto scripted = std::make_unique<Engine::ScriptedHost>();
+        host = scripted.get();
+        Engine::InstallHost(std::move(scripted));
+        auto* o = Engine::SceneObject::Create(PluginMgr::ObjectName);
+        plugin = o->Add<PluginMgr>();
+        plugin->allowedFolder = temp.path();
+        photo = temp.File("photo_1.jpg");
+        std::ofstream(photo) << "jpeg";
+        screen = Engine::SceneObject::Create("Screen")->Add<Engine::Behaviour>();
+    }
+    void Answer(const std::string& code) {
+        host->SendAfterFrames(0, {PluginMgr::ObjectName, "SaveMediaFinishCb", code});
+        Frames(2);
+    }
+    Engine::ScriptedHost* host = nullptr;
+    PluginMgr* plugin = nullptr;
+    Engine::Behaviour* screen = nullptr;
+    std::string photo;
+    int saved = 0;
+};
+
+TEST_F(PluginMgrTest, EachSaveIsReportedSavedOnceAndOnlyOnSuccess) {
+    ASSERT_TRUE(plugin->SaveMedia(
+        photo, ZorbSDK::MediaType::Picture, [this] { ++saved; }, screen));
+    Answer("0");
+    Answer("0");  // a repeated answer finds no request
+    EXPECT_EQ(saved, 1);
+
+    ASSERT_TRUE(plugin->SaveMedia(
+        photo, ZorbSDK::MediaType::Picture, [this] { ++saved; }, screen));
+    Answer("1");
+    Answer("0");  // the failure ended that request
+    EXPECT_EQ(saved, 1);
+
+    // A newer request replaces an older pending one.
+    int older = 0;
+    plugin->SaveMedia(photo, ZorbSDK::MediaType::Picture, [&older] { ++older; });
+    plugin->SaveMedia(photo, ZorbSDK::MediaType::Picture, [this] { ++saved; });
+    Answer("0");
+    EXPECT_EQ(older, 0);
+    EXPECT_EQ(saved, 2);
+}
+
+TEST_F(PluginMgrTest, AnAnswerForAClosedOrDestroyedScreenRunsNothing) {
+    plugin->SaveMedia(
+        photo, ZorbSDK::MediaType::Picture, [this] { ++saved; }, screen);
+    screen->sceneObject()->SetActive(false);  // the screen closed (kept for later)
+    Answer("0");
+    EXPECT_EQ(saved, 0);
+
+    screen->sceneObject()->SetActive(true);
+    plugin->SaveMedia(
+        photo, ZorbSDK::MediaType::Picture, [this] { ++saved; }, screen);
+    Engine::SceneObject::DestroyImmediate(screen->sceneObject());
+    Answer("0");
+    EXPECT_EQ(saved, 0);
+    EXPECT_TRUE(log.Contains("the photo was saved after its screen closed"));
+}
+
+}  // namespace
