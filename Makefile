@@ -6,7 +6,7 @@ PACKAGES := $(shell grep -v '^\#' .ci/packages.txt)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 GAME := build/release/app/glimmerdeck
 
-.PHONY: run test deps build asan bench clean format format-check
+.PHONY: run test test-quick deps build asan bench clean format format-check tidy
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'ok installed' || echo $$p; done); \
@@ -41,6 +41,20 @@ test: deps format-check
 	cmake --preset ci >/dev/null
 	cmake --build --preset ci
 	ctest --preset ci
+
+# The quick local loop: every test but those labelled "slow" (the game run as a child process,
+# real waits); `make test` still runs them all.
+test-quick: deps
+	cmake --preset ci >/dev/null
+	cmake --build --preset ci
+	ctest --preset ci -LE slow
+
+# The checks of .clang-tidy (real faults, not style) over the C++ sources, or over FILES="a.cpp b.cpp".
+# Slow (tens of seconds a file); not part of `make test`.
+TIDY_FILES = $(or $(FILES),$(shell git ls-files 'engine/*.cpp' 'game/*.cpp' 'app/*.cpp' 'tools/*.cpp'))
+tidy: deps
+	cmake --preset ci >/dev/null
+	run-clang-tidy -quiet -p build/ci -j 4 $(TIDY_FILES)
 
 asan: deps
 	cmake --preset asan >/dev/null

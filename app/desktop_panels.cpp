@@ -130,14 +130,14 @@ bool DesktopPanels::Present(const HostCall& call) {
         HideAnchored();
         return true;
     }
-    std::optional<PanelContent> spec = PanelForCall(call);
-    if (!spec) return false;
+    std::optional<PanelContent> panel = PanelForCall(call);
+    if (!panel) return false;
     Engine::Log::Info("DesktopPanels",
-                      Engine::Log::Cat("shows the host's panel '", spec->id, "' for ", call.method));
-    if (spec->kind == PanelContent::Kind::Modal)
-        ShowModal(std::move(*spec));
+                      Engine::Log::Cat("shows the host's panel '", panel->id, "' for ", call.method));
+    if (panel->kind == PanelContent::Kind::Modal)
+        ShowModal(std::move(*panel));
     else
-        ShowAnchored(std::move(*spec));
+        ShowAnchored(std::move(*panel));
     return true;
 }
 
@@ -171,16 +171,16 @@ Engine::SceneObject* DesktopPanels::EnsureRoot() {
     return o;
 }
 
-void DesktopPanels::ShowModal(PanelContent spec) {
+void DesktopPanels::ShowModal(PanelContent panel) {
     Engine::SceneObject* root = EnsureRoot();
     if (modalObject_) Engine::SceneObject::Destroy(modalObject_.Get());
     const int generation = ++modalGeneration_;
 
-    auto* layer = MakeRect("Modal_" + spec.id, root->transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    auto* layer = MakeRect("Modal_" + panel.id, root->transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
     AddImage(layer, nullptr, false, true)->SetColor(kDim);  // swallows every tap meant for the game
 
-    const float rowsHeight = static_cast<float>(spec.rows.size()) * 96.0f;
-    const float textHeight = spec.text.empty() ? 0.0f : 150.0f;
+    const float rowsHeight = static_cast<float>(panel.rows.size()) * 96.0f;
+    const float textHeight = panel.text.empty() ? 0.0f : 150.0f;
     const float cardHeight = 200.0f + textHeight + rowsHeight + 190.0f;
     auto* card = MakeRect("Card", layer, {0.5f, 0.5f}, {0.5f, 0.5f}, {820, cardHeight}, {0, 20});
     AddImage(card, "panel_bg", true, true);
@@ -188,31 +188,31 @@ void DesktopPanels::ShowModal(PanelContent spec) {
     auto* plate = MakeRect("TitlePlate", card, {0.5f, 1}, {0.5f, 1}, {560, 124}, {0, 0});
     AddImage(plate, "title_plate", true, false);
     auto* title = MakeRect("Title", plate, {0, 0}, {1, 1}, {-60, -20}, {0, 4});
-    AddText(title, spec.title, 50, Color::white());
+    AddText(title, panel.title, 50, Color::white());
 
     float y = -150.0f;
-    if (!spec.text.empty()) {
+    if (!panel.text.empty()) {
         auto* text = MakeRect("Text", card, {0.5f, 1}, {0.5f, 1}, {700, textHeight - 20}, {0, y}, {0.5f, 1});
-        AddText(text, spec.text, 40, kSoftInk);
+        AddText(text, panel.text, 40, kSoftInk);
         y -= textHeight;
     }
-    for (size_t i = 0; i < spec.rows.size(); ++i) {
+    for (size_t i = 0; i < panel.rows.size(); ++i) {
         auto* row =
             MakeRect("Row" + std::to_string(i), card, {0.5f, 1}, {0.5f, 1}, {700, 84}, {0, y}, {0.5f, 1});
         AddImage(row, "row_bg", true, false);
         auto* label = MakeRect("Label", row, {0, 0}, {0.7f, 1}, {-40, 0}, {20, 0});
-        AddText(label, spec.rows[i].first, 38, kInk, Engine::TextAnchor::MiddleLeft);
+        AddText(label, panel.rows[i].first, 38, kInk, Engine::TextAnchor::MiddleLeft);
         auto* value = MakeRect("Score", row, {0.7f, 0}, {1, 1}, {-40, 0}, {-20, 0});
-        AddText(value, spec.rows[i].second, 44, Color{0.93f, 0.38f, 0.50f, 1},
+        AddText(value, panel.rows[i].second, 44, Color{0.93f, 0.38f, 0.50f, 1},
                 Engine::TextAnchor::MiddleRight);
         y -= 96.0f;
     }
 
-    const size_t n = spec.buttons.size();
+    const size_t n = panel.buttons.size();
     const float width = n > 1 ? 330.0f : 420.0f;
     for (size_t i = 0; i < n; ++i) {
         const float x = n > 1 ? (static_cast<float>(i) - (static_cast<float>(n) - 1) / 2.0f) * 360.0f : 0.0f;
-        const PanelButton& b = spec.buttons[i];
+        const PanelButton& b = panel.buttons[i];
         auto* rt = MakeRect("Button" + std::to_string(i), card, {0.5f, 0}, {0.5f, 0}, {width, 132}, {x, 110});
         auto* img = AddImage(rt, b.primary ? "btn_coral" : "btn_lilac", true, true);
         auto* button = rt->sceneObject()->Add<Engine::Button>();
@@ -227,7 +227,7 @@ void DesktopPanels::ShowModal(PanelContent spec) {
     card->SetLocalScale({0.85f, 0.85f, 1});
     Engine::Tweens::Scale(card, Engine::Vector3{1, 1, 1}, 0.2f)->SetEase(Engine::Ease::OutBack);
     modalObject_ = layer->sceneObject();
-    modal_ = std::move(spec);
+    modal_ = std::move(panel);
 }
 
 bool DesktopPanels::Press(size_t index) {
@@ -247,7 +247,7 @@ void DesktopPanels::CloseModal() {
     ++modalGeneration_;
 }
 
-void DesktopPanels::ShowAnchored(PanelContent spec) {
+void DesktopPanels::ShowAnchored(PanelContent panel) {
     Engine::SceneObject* root = EnsureRoot();
     if (anchoredObject_) Engine::SceneObject::Destroy(anchoredObject_.Get());
     // The canvas may not have been laid out yet this frame: take the scale its scaler will give.
@@ -256,17 +256,17 @@ void DesktopPanels::ShowAnchored(PanelContent spec) {
     const float scale = scaler ? scaler->ComputeScaleFactor(screen) : 1.0f;
     const float screenHeight = screen.y;
     // The host places its panel's top centre at the point it is given.
-    const Vector2 pos{spec.anchorPixels.x / scale, (screenHeight - spec.anchorPixels.y) / scale};
+    const Vector2 pos{panel.anchorPixels.x / scale, (screenHeight - panel.anchorPixels.y) / scale};
     auto* card =
-        MakeRect("Anchored_" + spec.id, root->transform(), {0, 0}, {0, 0}, {760, 230}, pos, {0.5f, 1});
+        MakeRect("Anchored_" + panel.id, root->transform(), {0, 0}, {0, 0}, {760, 230}, pos, {0.5f, 1});
     AddImage(card, "toast_bg", true, false);
     auto* title = MakeRect("Title", card, {0, 0.5f}, {1, 1}, {-60, -16}, {0, -6});
-    AddText(title, spec.title, 42, Color::white());
+    AddText(title, panel.title, 42, Color::white());
     auto* text = MakeRect("Text", card, {0, 0}, {1, 0.5f}, {-60, -16}, {0, 10});
-    AddText(text, spec.text, 34, Color{1, 0.92f, 0.95f, 1});
+    AddText(text, panel.text, 34, Color{1, 0.92f, 0.95f, 1});
     anchoredObject_ = card->sceneObject();
-    std::optional<Engine::HostMessage> onShow = spec.onShow;
-    anchored_ = std::move(spec);
+    std::optional<Engine::HostMessage> onShow = panel.onShow;
+    anchored_ = std::move(panel);
     if (onShow) Engine::Host().Post(*onShow);
 }
 

@@ -120,8 +120,8 @@ class DesktopPanels {
 
   private:
     Engine::SceneObject* EnsureRoot();
-    void ShowModal(PanelContent spec);
-    void ShowAnchored(PanelContent spec);
+    void ShowModal(PanelContent panel);
+    void ShowAnchored(PanelContent panel);
     void HideAnchored();
     void CloseModal();
     bool PresentAd(const Engine::HostCall& call);

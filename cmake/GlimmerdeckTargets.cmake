@@ -64,4 +64,25 @@ function(gd_test_suite name dir)
   gd_warnings(${name})
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "GD_TEST=1" TIMEOUT ${ARG_TIMEOUT})
+  set_property(GLOBAL APPEND PROPERTY GD_TEST_SUITES ${name})
+endfunction()
+
+# gd_label_slow_tests(PATTERN ...): the label "slow" on every test of the suites made so far
+# whose name ("Suite.Test") matches one of the regular expressions (write a dot as [.]), so
+# that a quick loop can leave them out (ctest -LE slow). The suites' tests are listed only when
+# ctest runs, so a script ctest reads after their lists sets the labels; call this after the
+# last gd_test_suite of the directory.
+function(gd_label_slow_tests)
+  get_property(suites GLOBAL PROPERTY GD_TEST_SUITES)
+  string(JOIN "|" any ${ARGN})
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/label_slow_tests.cmake)
+  file(WRITE ${script}
+       "foreach(suite IN ITEMS ${suites})\n"
+       "  foreach(test IN LISTS \${suite}_TESTS)\n"
+       "    if(test MATCHES \"^(${any})$\")\n"
+       "      set_tests_properties(\"\${test}\" PROPERTIES LABELS slow)\n"
+       "    endif()\n"
+       "  endforeach()\n"
+       "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()

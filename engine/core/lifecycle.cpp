@@ -96,7 +96,8 @@ void Lifecycle::WakeAndEnable(SceneObject* o) {
 }
 
 void Lifecycle::DeactivateTree(SceneObject* root) {
-    // Everything below reads inactive before any OnDisable runs, as the engine it mirrors does.
+    // Everything below reads inactive before any OnDisable runs, so a handler never sees a
+    // half-deactivated subtree.
     std::vector<SceneObject*> stack{root};
     while (!stack.empty()) {
         SceneObject* o = stack.back();

@@ -1,8 +1,8 @@
 #pragma once
 // Object: the base of everything a handle can point at (scene objects, components, assets).
-// Ref<T>: a weak handle. It tests false once its target is destroyed, the way a destroyed
-// object reads as absent in the engine this game was written for. Hold Refs across systems;
-// raw pointers only within one call.
+// Ref<T>: a weak handle. It tests false once its target is destroyed: a destroyed object reads
+// as absent, never as a dangling pointer. Hold Refs across systems; raw pointers only within one
+// call.
 #include <memory>
 #include <string>
 #include <type_traits>

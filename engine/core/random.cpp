@@ -22,7 +22,7 @@ int Range(int min, int max) {
 
 float Range(float min, float max) {
     if (min >= max) return min;
-    // Draw on a closed grid so max itself can come out, like the engine this mirrors.
+    // Draw on a closed grid: the range includes max, so max itself can come out.
     constexpr uint32_t kSteps = 1u << 24;
     std::uniform_int_distribution<uint32_t> d(0, kSteps);
     return min + (max - min) * (static_cast<float>(d(Generator())) / static_cast<float>(kSteps));

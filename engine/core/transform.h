@@ -3,7 +3,7 @@
 // A transform gets Awake, OnEnable, OnDisable and OnDestroy like any component, but no Start,
 // FixedUpdate, Update or LateUpdate: subclasses react to changes through OnTransformChanged.
 // Rotation is kept as given in Euler degrees (so a tween from 0 to -180 moves through the
-// values it was given) and read back normalised to [0, 360) like the engine it mirrors.
+// values it was given) and always read back normalised to [0, 360).
 #include <cstdint>
 #include <string_view>
 

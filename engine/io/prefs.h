@@ -34,7 +34,8 @@ void SetString(const std::string& key, const std::string& value);
 bool HasKey(const std::string& key);
 void DeleteKey(const std::string& key);
 void DeleteAll();
-// Writes are already durable; Save exists for callers written against engines that batch.
+// Writes are already durable; Save does nothing more, so callers may mark the points where
+// progress must be kept.
 void Save();
 
 }  // namespace Engine::Prefs

@@ -48,9 +48,8 @@ struct ContactPoint2D {
 
 // One side's view of a solid contact.
 struct Collision2D {
-    Collider2D* collider = nullptr;  // the other side's collider (nullptr when it no longer exists)
-    Collider2D* otherCollider =
-        nullptr;  // this side's collider (named as in the engine the game was written for)
+    Collider2D* collider = nullptr;         // the other side's collider (nullptr when it no longer exists)
+    Collider2D* otherCollider = nullptr;    // this side's collider ("other" as seen from the other side)
     Rigidbody2D* rigidbody = nullptr;       // the other side's body (nullptr for a static collider)
     Rigidbody2D* otherRigidbody = nullptr;  // this side's body
     Vector2 relativeVelocity;               // the other's velocity minus this one's, when they met

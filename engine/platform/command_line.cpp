@@ -6,16 +6,16 @@
 namespace Engine {
 
 void CommandLine::AddFlag(const std::string& name, const std::string& help) {
-    specs_.push_back({name, "", help, "", true});
+    options_.push_back({name, "", help, "", true});
 }
 
 void CommandLine::AddOption(const std::string& name, const std::string& valueName, const std::string& help,
                             const std::string& defaultValue) {
-    specs_.push_back({name, valueName, help, defaultValue, false});
+    options_.push_back({name, valueName, help, defaultValue, false});
 }
 
-const CommandLine::Spec* CommandLine::Find(const std::string& name) const {
-    for (auto& s : specs_)
+const CommandLine::Option* CommandLine::Find(const std::string& name) const {
+    for (auto& s : options_)
         if (s.name == name) return &s;
     return nullptr;
 }
@@ -39,12 +39,12 @@ bool CommandLine::Parse(const std::vector<std::string>& args, std::string& error
             inlineValue = name.substr(eq + 1);
             name = name.substr(0, eq);
         }
-        const Spec* spec = Find(name);
-        if (!spec) {
+        const Option* option = Find(name);
+        if (!option) {
             error = "unknown option '--" + name + "'";
             return false;
         }
-        if (spec->flag) {
+        if (option->flag) {
             if (inlineValue) {
                 error = "option '--" + name + "' takes no value";
                 return false;
@@ -57,7 +57,7 @@ bool CommandLine::Parse(const std::vector<std::string>& args, std::string& error
         } else if (i + 1 < args.size()) {
             values_[name] = args[++i];
         } else {
-            error = "option '--" + name + "' needs a value (" + spec->valueName + ")";
+            error = "option '--" + name + "' needs a value (" + option->valueName + ")";
             return false;
         }
     }
@@ -70,7 +70,7 @@ bool CommandLine::Has(const std::string& name) const {
 
 std::string CommandLine::Get(const std::string& name) const {
     if (auto it = values_.find(name); it != values_.end()) return it->second;
-    if (const Spec* s = Find(name)) return s->defaultValue;
+    if (const Option* s = Find(name)) return s->defaultValue;
     return "";
 }
 
@@ -98,15 +98,15 @@ std::optional<double> CommandLine::GetDouble(const std::string& name) const {
 std::string CommandLine::HelpText(const std::string& program) const {
     std::ostringstream s;
     s << "Usage: " << program << " [options]\n\nOptions:\n";
-    for (auto& spec : specs_) {
-        std::string left = "  --" + spec.name + (spec.flag ? "" : " " + spec.valueName);
+    for (auto& option : options_) {
+        std::string left = "  --" + option.name + (option.flag ? "" : " " + option.valueName);
         s << left;
         if (left.size() < 28)
             s << std::string(28 - left.size(), ' ');
         else
             s << "\n" << std::string(28, ' ');
-        s << spec.help;
-        if (!spec.defaultValue.empty()) s << " (default " << spec.defaultValue << ")";
+        s << option.help;
+        if (!option.defaultValue.empty()) s << " (default " << option.defaultValue << ")";
         s << "\n";
     }
     return s.str();

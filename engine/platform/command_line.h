@@ -26,12 +26,12 @@ class CommandLine {
     std::string HelpText(const std::string& program) const;
 
   private:
-    struct Spec {
+    struct Option {
         std::string name, valueName, help, defaultValue;
         bool flag = false;
     };
-    const Spec* Find(const std::string& name) const;
-    std::vector<Spec> specs_;
+    const Option* Find(const std::string& name) const;
+    std::vector<Option> options_;
     std::map<std::string, std::string> values_;
 };
 

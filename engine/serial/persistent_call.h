@@ -17,9 +17,9 @@
 //   dynamic    true: the call receives the value given to Invoke instead of `arg`
 //
 // Invoke runs the calls in order on a copy of the list (a call may change the event or destroy
-// its owner). Calls reach their targets whether or not they are active, as the engine this
-// game was written for does. A call whose target is gone, whose component is missing or whose
-// method is not registered there writes one "Serial: " log line and is skipped; an exception
+// its owner). Calls reach their targets whether or not they are active: an inactive target is
+// still a target, so a button can wake a hidden panel. A call whose target is gone, whose component is
+// missing or whose method is not registered there writes one "Serial: " log line and is skipped; an exception
 // thrown by a method is logged and the next call runs.
 #include <memory>
 #include <string>

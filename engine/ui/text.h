@@ -51,7 +51,7 @@ class Text : public Graphic, public ILayoutElement {
     void SetResizeTextMinSize(int s);
     int resizeTextMaxSize() const { return maxSize_; }
     void SetResizeTextMaxSize(int s);
-    // Kept for data written for other engines; rich text is never interpreted.
+    // Always false: markup in a text is shown as written, never interpreted.
     bool supportRichText() const { return false; }
 
     // The size best fit chose at the last layout (fontSize without best fit).

@@ -87,6 +87,10 @@ void UISystem::AddFading(Graphic* g) {
 struct UISystem::Walk {
     UIFrame& f;
     int sequence = 0;
+    // The enabled graphics of the object being visited, any number of them. One buffer for the
+    // whole walk: each visit appends its own, uses them before it visits its children and cuts
+    // them off again, so the walk allocates only when an object has more than any before it.
+    std::vector<Graphic*> graphics;
 
     int NewGroup(Canvas* c, Canvas* root) {
         UIDrawGroup g;
@@ -117,12 +121,11 @@ struct UISystem::Walk {
         Canvas* subCanvas = nullptr;
         Mask* mask = nullptr;
         RectMask2D* rectMask = nullptr;
-        Graphic* graphics[8];
-        int graphicCount = 0;
+        const size_t firstGraphic = graphics.size();
         for (auto& comp : o->components()) {
             Component* c = comp.get();
             if (auto* gr = ComponentCast<Graphic>(c)) {
-                if (gr->enabled() && graphicCount < 8) graphics[graphicCount++] = gr;
+                if (gr->enabled()) graphics.push_back(gr);
             } else if (auto* cg = ComponentCast<CanvasGroup>(c)) {
                 if (!cg->enabled()) continue;
                 if (cg->ignoreParentGroups()) {
@@ -145,7 +148,7 @@ struct UISystem::Walk {
         Graphic* maskGraphic = mask ? mask->graphic() : nullptr;
         int maskDepth = std::min(stencil + 1, 255);
 
-        for (int i = 0; i < graphicCount; ++i) {
+        for (size_t i = firstGraphic; i < graphics.size(); ++i) {
             Graphic* gr = graphics[i];
             UIDrawItem item;
             item.graphic = gr;
@@ -164,6 +167,7 @@ struct UISystem::Walk {
             gr->depth_ = static_cast<int>(items.size());
             items.push_back(item);
         }
+        graphics.resize(firstGraphic);
 
         int childStencil = stencil, childClip = clip;
         if (maskGraphic) {

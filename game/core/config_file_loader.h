@@ -3,8 +3,8 @@
 // gives text its parser accepts.
 //
 // Locations of a file named N (N is always a plain file name, engine/io/paths.h):
-//   server   AppConst::AssetServerUrl() + "/" + N, one GET with a 2 s time-out for the whole
-//            transfer; none when no asset server is set (the step fails at once)
+//   server   AppConst::AssetServerUrl() + "/" + N, one GET with the request's time-out (2 s by
+//            default) for the whole transfer; none when no asset server is set (the step fails at once)
 //   cache    <persistent data folder>/download/N (the folder is made when missing)
 //   package  "Local/" + N below the packaged folder, read through Resources::ReadPackaged
 //
@@ -37,6 +37,7 @@ struct ConfigFileRequest {
     enum class Route { Remote, LocalFirst, PackageOnly };
     std::string fileName;
     Route route = Route::Remote;
+    double timeoutSeconds = 2.0;  // the whole server transfer
     // Checks the text and, when it is right, takes it into the models and returns true.
     // Otherwise returns false with the reason in `error` and changes nothing.
     std::function<bool(const std::string& text, ConfigSource source, std::string& error)> parse;
@@ -50,8 +51,6 @@ struct ConfigFileOutcome {
 
 class ConfigFileLoader {
   public:
-    static constexpr double RequestTimeoutSeconds = 2.0;
-
     // The cache path of `fileName`; "" when there is no persistent folder or the name is not
     // a plain file name.
     static std::string CachePath(const std::string& fileName);

@@ -132,6 +132,7 @@ ConfigFileRequest ConfigMgr::MakeRequest(const std::string& fileName, bool packa
     using Route = ConfigFileRequest::Route;
     ConfigFileRequest request;
     request.fileName = fileName;
+    request.timeoutSeconds = requestTimeoutSeconds_;
     request.route = packageOnly ? Route::PackageOnly : loadLocal ? Route::LocalFirst : Route::Remote;
     request.parse = [this, parse](const std::string& text, ConfigSource source, std::string& error) {
         return (this->*parse)(text, source, error);

@@ -104,6 +104,8 @@ class ConfigMgr : public QN::Singleton<ConfigMgr> {
     using ChannelNameSource = std::function<std::string()>;
     void SetChannelNameSource(ChannelNameSource source) { channelNameSource_ = std::move(source); }
     void SetDraw(std::function<int(int min, int max)> draw) { draw_ = std::move(draw); }
+    // The time-out of each server request (default 2 s; tests shorten it).
+    void SetRequestTimeout(double seconds) { requestTimeoutSeconds_ = seconds; }
 
     // Registers OnInit as the start-up's configuration step (done when the program loads;
     // tests that clear the steps register it again).
@@ -145,6 +147,7 @@ class ConfigMgr : public QN::Singleton<ConfigMgr> {
     FailureHandler failureHandler_;
     ChannelNameSource channelNameSource_;
     std::function<int(int, int)> draw_;
+    double requestTimeoutSeconds_ = ConfigFileRequest{}.timeoutSeconds;
 };
 
 }  // namespace Core::Mgrs

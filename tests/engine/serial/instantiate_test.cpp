@@ -120,7 +120,7 @@ TEST_F(InstantiateTest, ACopyOfAComponentReturnsItsCounterpart) {
     child->Add<Receiver>();
     Receiver* wanted = child->Add<Receiver>();
     wanted->id = "wanted";
-    // Copying a component copies its whole object, as the engine this mirrors does.
+    // Copying a component copies its whole object and returns the copy's matching component.
     Receiver* copy = Instantiate(wanted);
     ASSERT_NE(copy, nullptr);
     EXPECT_NE(copy, wanted);

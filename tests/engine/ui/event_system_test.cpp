@@ -46,6 +46,22 @@ TEST_F(EventSystemTest, RaycastAllIsTopmostFirst) {
     EXPECT_EQ(hits[0].sortingOrder, 5);
 }
 
+TEST_F(EventSystemTest, EveryGraphicOfAnObjectIsWalkedHoweverMany) {
+    // Twelve graphics on one object, then a child: all of them draw and take hits, in order.
+    auto* crowded = Box("crowded", top(), {0, 0}, {200, 200});
+    std::vector<Graphic*> added;
+    for (int i = 0; i < 12; ++i) added.push_back(crowded->Add<EmptyRaycast>());
+    HitBox("child", crowded->transform(), {0, 0}, {50, 50});
+    UIFrame frame;
+    UISystem::Current().BuildFrame(frame);
+    ASSERT_EQ(frame.groups.size(), 1u);
+    const auto& items = frame.groups[0].items;
+    ASSERT_EQ(items.size(), 13u);
+    for (size_t i = 0; i < added.size(); ++i) EXPECT_EQ(items[i].graphic, added[i]) << "graphic " << i;
+    EXPECT_EQ(items[12].graphic->sceneObject()->name(), "child");
+    EXPECT_EQ(EventSystem::current().RaycastAll({10, 10}).size(), 13u);
+}
+
 TEST_F(EventSystemTest, CanvasSortingOrderOrdersRootCanvases) {
     HitBox("a", top(), {0, 0}, {100, 100});
     auto* second = SceneObject::CreateWith<RectTransform>("Canvas2");

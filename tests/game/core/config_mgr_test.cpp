@@ -134,7 +134,9 @@ TEST_F(ConfigMgrTest, ServerDownOrNotSetWithoutACacheServesThePackage) {
 
 TEST_F(ConfigMgrTest, AReplySlowerThanTheTimeOutFallsBack) {
     StartServer();
-    server->SetDelay(ServerPath("MainConfig.json"), 3000);
+    // A short time-out and a reply held far past it (the server's stop ends the wait).
+    mgr().SetRequestTimeout(0.5);
+    server->SetDelay(ServerPath("MainConfig.json"), 30000);
     WriteCache("MainConfig.json", kCachedMain);
     ASSERT_TRUE(RunLoad());
     EXPECT_EQ(mgr().SourceOf("MainConfig.json"), ConfigSource::Cache);
