@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_runtime.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
@@ -63,9 +64,7 @@ struct Fixture {
 
     Fixture() {
         Engine::Log::SetConsoleEnabled(std::getenv("BENCH_LOG") != nullptr);
-        runtime = std::make_unique<Engine::Runtime>();
-        runtime->scenes().Register("Bench", [](Engine::Scene&) { return true; });
-        runtime->scenes().LoadScene("Bench");
+        runtime = Bench::MakeRuntime();
         Engine::InstallDefaultAssetResolver();
         path = FindBundle(name);
         if (path.empty()) return;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/bench_runtime.h"
 #include "game/core/config_mgr.h"
 #include "game/core/game_root.h"
 #include "game/core/gp_localize_mgr.h"
@@ -42,9 +43,7 @@ BENCHMARK(BM_LanguageTableParse)->Arg(200)->Arg(2000)->Unit(benchmark::kMicrosec
 struct World {
     World() {
         Engine::Log::SetConsoleEnabled(false);
-        runtime = std::make_unique<Engine::Runtime>();
-        runtime->scenes().Register("Bench", [](Engine::Scene&) { return true; });
-        runtime->scenes().LoadScene("Bench");
+        runtime = Bench::MakeRuntime();
         Engine::Resources::SetSource(
             std::make_shared<Engine::FolderContentSource>(GD_SOURCE_DIR "/content/packaged"));
         Core::StartupSteps::ClearForTests();

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/bench_runtime.h"
 #include "engine/core/component.h"
 #include "engine/core/log.h"
 #include "engine/core/routine.h"
@@ -30,10 +31,7 @@ Routine WaitEveryFrame(int* steps) {
 
 std::unique_ptr<Runtime> MakeRuntime() {
     Log::SetConsoleEnabled(false);
-    auto rt = std::make_unique<Runtime>();
-    rt->scenes().Register("Bench", [](Scene&) { return true; });
-    rt->scenes().LoadScene("Bench");
-    return rt;
+    return Bench::MakeRuntime();
 }
 
 // One frame with 1,000 active objects, each with one behaviour that has an Update.

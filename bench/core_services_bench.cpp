@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/bench_runtime.h"
 #include "game/core/event_mgr.h"
 #include "game/core/game_root.h"
 #include "game/core/timer_mgr.h"
@@ -19,9 +20,7 @@ namespace {
 struct World {
     World() {
         Engine::Log::SetConsoleEnabled(false);
-        runtime = std::make_unique<Engine::Runtime>();
-        runtime->scenes().Register("Bench", [](Engine::Scene&) { return true; });
-        runtime->scenes().LoadScene("Bench");
+        runtime = Bench::MakeRuntime();
         Engine::SceneObject::Create("GameRoot")->Add<GameRoot>();
         runtime->RunFrames(2, 1.0 / 60.0);  // the start-up has run
     }

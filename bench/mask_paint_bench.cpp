@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/bench_runtime.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
@@ -46,9 +47,7 @@ struct PaintScene {
     DrawableExt* painter = nullptr;
 
     PaintScene() {
-        runtime = std::make_unique<Runtime>();
-        runtime->scenes().Register("Bench", [](Scene&) { return true; });
-        runtime->scenes().LoadScene("Bench");
+        runtime = Bench::MakeRuntime();
         auto layerTex = std::make_shared<Texture2D>(kTexture, kTexture);
         layerTex->SetPixels(
             std::vector<Color>(static_cast<size_t>(kTexture) * kTexture, Color(1, 0.6f, 0.6f, 1)));

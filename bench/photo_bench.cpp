@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/bench_runtime.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
@@ -56,9 +57,7 @@ struct Stage {
     CaptureStillImage* capture = nullptr;
 
     Stage() {
-        runtime = std::make_unique<Runtime>();
-        runtime->scenes().Register("Bench", [](Scene&) { return true; });
-        runtime->scenes().LoadScene("Bench");
+        runtime = Bench::MakeRuntime();
         auto* cameraObject = SceneObject::Create("Main Camera");
         cameraObject->transform()->SetPosition({0, 0, -10});
         auto* camera = cameraObject->Add<Camera>();

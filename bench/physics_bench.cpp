@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/bench_runtime.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
@@ -18,12 +19,8 @@ using namespace Engine;
 namespace {
 
 struct World {
-    std::unique_ptr<Runtime> runtime = std::make_unique<Runtime>();
-    World() {
-        runtime->scenes().Register("Bench", [](Scene&) { return true; });
-        runtime->scenes().LoadScene("Bench");
-        PhysicsWorld::Current().SetAutoSimulation(false);
-    }
+    std::unique_ptr<Runtime> runtime = Bench::MakeRuntime();
+    World() { PhysicsWorld::Current().SetAutoSimulation(false); }
 };
 
 // `count` boxes and circles (0.9 across) in a grid `spacing` apart, with a floor under them when asked.

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/bench_runtime.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
@@ -58,9 +59,7 @@ struct Scene300 {
     // grouped: each atlas's sprites share an order in layer (3 batches); else interleaved
     // atlases at equal order (a new batch for nearly every sprite).
     explicit Scene300(bool grouped) {
-        runtime = std::make_unique<Runtime>();
-        runtime->scenes().Register("Bench", [](Scene&) { return true; });
-        runtime->scenes().LoadScene("Bench");
+        runtime = Bench::MakeRuntime();
         auto* cam = SceneObject::Create("Camera");
         cam->transform()->SetPosition({0, 0, -10});
         camera = cam->Add<Camera>();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/bench_runtime.h"
 #include "game/core/game_root.h"
 #include "game/core/gp_localize_mgr.h"
 #include "game/core/object_pool.h"
@@ -27,9 +28,7 @@ namespace {
 struct World {
     World() {
         Engine::Log::SetConsoleEnabled(false);
-        runtime = std::make_unique<Engine::Runtime>();
-        runtime->scenes().Register("Bench", [](Engine::Scene&) { return true; });
-        runtime->scenes().LoadScene("Bench");
+        runtime = Bench::MakeRuntime();
         Engine::Resources::SetSource(
             std::make_shared<Engine::FolderContentSource>(std::string(GD_SOURCE_DIR) + "/content/packaged"));
         Engine::SceneObject::Create("GameRoot")->Add<GameRoot>();

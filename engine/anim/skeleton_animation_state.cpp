@@ -81,9 +81,7 @@ void AnimationState::Drop(std::shared_ptr<TrackEntry> e) {
     Retire(std::move(e));
 }
 
-TrackEntry* AnimationState::SetAnimation(int track, const std::string& name, bool loop) {
-    auto e = MakeEntry(track, name, loop);
-    Track& t = TrackAt(e->track_);
+void AnimationState::Empty(Track& t) {
     for (auto& q : t.queue) Drop(q);
     t.queue.clear();
     if (t.current) {
@@ -91,7 +89,14 @@ TrackEntry* AnimationState::SetAnimation(int track, const std::string& name, boo
             pendingEnds_.push_back(t.current);
         else
             Drop(t.current);
+        t.current.reset();
     }
+}
+
+TrackEntry* AnimationState::SetAnimation(int track, const std::string& name, bool loop) {
+    auto e = MakeEntry(track, name, loop);
+    Track& t = TrackAt(e->track_);
+    Empty(t);
     t.current = e;
     return e.get();
 }
@@ -129,16 +134,7 @@ TrackEntry* AnimationState::AddAnimation(int track, const std::string& name, boo
 
 void AnimationState::ClearTrack(int track) {
     if (track < 0 || static_cast<size_t>(track) >= tracks_.size()) return;
-    Track& t = tracks_[track];
-    for (auto& q : t.queue) Drop(q);
-    t.queue.clear();
-    if (t.current) {
-        if (t.current->started_)
-            pendingEnds_.push_back(t.current);
-        else
-            Drop(t.current);
-        t.current.reset();
-    }
+    Empty(tracks_[track]);
 }
 
 void AnimationState::ClearTracks() {

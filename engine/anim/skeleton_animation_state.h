@@ -138,6 +138,8 @@ class AnimationState {
     void FireEvent(TrackEntry& e, const SkeletonEvent& ev);
     void Drop(std::shared_ptr<TrackEntry> e);
     void Retire(std::shared_ptr<TrackEntry> e);
+    // Drops the queue; a current entry that started ends (its End comes later), one that did not is dropped.
+    void Empty(Track& t);
     bool Replaced(size_t track, const TrackEntry* e) const;
 
     std::shared_ptr<const SkeletonData> data_;

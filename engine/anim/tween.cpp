@@ -231,6 +231,23 @@ void Tween::TogglePause() {
     if (Controllable("TogglePause")) playing_ = !playing_;
 }
 
+// Complete and Goto jump past the delay: a tween that has not begun is locked and primed, one
+// that has not started runs its start, inside the caller's pass. False when the tween died.
+bool Tween::StartAtOnce(const Pass& pass) {
+    bool alive = true;
+    if (!begun_) {
+        begun_ = true;
+        Lock();
+        alive = Prime();
+    }
+    if (alive && !started_) {
+        delayElapsed_ = delay_;
+        alive = Start(pass);
+    }
+    delayElapsed_ = delay_;
+    return alive;
+}
+
 void Tween::Complete(bool withCallbacks) {
     Complete(withCallbacks, false);
 }
@@ -250,16 +267,7 @@ void Tween::Complete(bool withCallbacks, bool fromKill) {
     bool alive = true;
     ++busy_;
     try {
-        if (!begun_) {
-            begun_ = true;
-            Lock();
-            alive = Prime();
-        }
-        if (alive && !started_) {
-            delayElapsed_ = delay_;
-            alive = Start(pass);
-        }
-        delayElapsed_ = delay_;
+        alive = StartAtOnce(pass);
         if (alive && !Halted()) alive = Forward(kForever, pass);
     } catch (const std::exception& e) {
         Log::Error("Tween", Log::Cat("a tween failed while completing and was killed: ", e.what()));
@@ -288,16 +296,7 @@ void Tween::Goto(float seconds, bool andPlay) {
     bool alive = true;
     ++busy_;
     try {
-        if (!begun_) {
-            begun_ = true;
-            Lock();
-            alive = Prime();
-        }
-        if (alive && !started_) {
-            delayElapsed_ = delay_;
-            alive = Start(silent);
-        }
-        delayElapsed_ = delay_;
+        alive = StartAtOnce(silent);
         double target = std::max(0.0, static_cast<double>(seconds));
         if (loops_ >= 0) target = std::min(target, duration_ * loops_);
         if (alive && !Halted()) {

@@ -187,6 +187,7 @@ class Tween : public Object {
     bool Forward(double amount, const Pass& pass);
     bool Backward(double target, const Pass& pass);
     bool Start(const Pass& pass);
+    bool StartAtOnce(const Pass& pass);  // Complete/Goto: begin and start now, delay skipped
     double Position() const { return loopIndex_ * duration_ + local_; }
     bool Halted() const;  // this tween or its sequence was killed
     void FireCallback(const TweenCallback& cb, const char* what, bool internal, const Pass& pass);

@@ -6,40 +6,31 @@
 //
 // The worker belongs to the Runtime: it is made on first use and joined when the Runtime ends;
 // jobs not yet begun by then are dropped (nobody is left to receive their results).
-#include <condition_variable>
-#include <deque>
 #include <functional>
-#include <mutex>
-#include <thread>
+#include <utility>
 
 #include "engine/core/runtime.h"
+#include "engine/io/job_queue.h"
 
 namespace Engine {
 
 class IoWorker : public RuntimeService {
   public:
     IoWorker();
-    ~IoWorker() override;
 
     // Main thread: the current Runtime's worker; nullptr when no Runtime is running.
     static IoWorker* ForCurrentRuntime();
 
     // Any thread.
-    void Post(std::function<void()> job);
+    void Post(std::function<void()> job) { jobs_.Post(std::move(job)); }
     // Any thread: hands `fn` to the main thread of the worker's Runtime (next frame).
     void PostToMain(std::function<void()> fn) { runtime_->PostToMainThread(std::move(fn)); }
     // Blocks until every job posted so far has run.
-    void WaitIdle();
+    void WaitIdle() { jobs_.WaitIdle(); }
 
   private:
-    void Run();
     Runtime* runtime_;
-    std::mutex mutex_;
-    std::condition_variable wake_, idle_;
-    std::deque<std::function<void()>> queue_;
-    size_t unfinished_ = 0;
-    bool stopping_ = false;
-    std::thread thread_;
+    JobQueue jobs_{"Bundle", "a background job"};
 };
 
 }  // namespace Engine

@@ -2,15 +2,13 @@
 
 #include <cxxabi.h>
 
-#include <condition_variable>
 #include <cstdlib>
-#include <deque>
 #include <map>
 #include <mutex>
-#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/io/job_queue.h"
 #include "engine/io/paths.h"
 
 namespace Engine::Resources {
@@ -49,67 +47,12 @@ std::optional<TypeLoaders> LoadersFor(std::type_index type) {
 using CacheKey = std::pair<std::type_index, std::string>;
 using Cache = std::map<CacheKey, std::shared_ptr<Object>>;
 
-// One background thread that reads and decodes, in request order.
-class Worker {
-  public:
-    ~Worker() {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-            queue_.clear();  // the runtime is going away: nobody would receive these results
-        }
-        wake_.notify_all();
-        if (thread_.joinable()) thread_.join();
-    }
-    void Post(std::function<void()> job) {
-        {
-            std::lock_guard lock(mutex_);
-            queue_.push_back(std::move(job));
-            ++unfinished_;
-            if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
-        }
-        wake_.notify_all();
-    }
-    void WaitIdle() {
-        std::unique_lock lock(mutex_);
-        idle_.wait(lock, [this] { return unfinished_ == 0; });
-    }
-
-  private:
-    void Run() {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-            if (stopping_) break;
-            auto job = std::move(queue_.front());
-            queue_.pop_front();
-            lock.unlock();
-            try {
-                job();
-            } catch (const std::exception& e) {
-                Log::Error("Resources", Log::Cat("a background load threw: ", e.what()));
-            }
-            job = nullptr;
-            lock.lock();
-            --unfinished_;
-            idle_.notify_all();
-        }
-        unfinished_ = 0;
-        idle_.notify_all();
-    }
-    std::mutex mutex_;
-    std::condition_variable wake_, idle_;
-    std::deque<std::function<void()>> queue_;
-    size_t unfinished_ = 0;
-    bool stopping_ = false;
-    std::thread thread_;
-};
-
 struct State : RuntimeService {
     std::shared_ptr<const ContentSource> customSource;
     // Shared with posted completions, which find it gone if the runtime ended first.
     std::shared_ptr<Cache> cache = std::make_shared<Cache>();
-    Worker worker;  // last member: joined first, while the cache still exists
+    // Reads and decodes in request order. Last member: joined first, while the cache still exists.
+    JobQueue worker{"Resources", "a background load"};
 };
 
 State& state() {

@@ -67,23 +67,28 @@ struct Pending {
     }
 };
 
+// On the I/O worker: processes a received body and hands the result to the main thread. A
+// processor that throws turns the result into a data error.
+void ProcessAndComplete(IoWorker& io, Pending& pending, const std::shared_ptr<WebRequest>& request,
+                        const std::shared_ptr<WebPayload>& payload, const WebProcessor& process) {
+    if (payload->result == WebResult::Success && process) {
+        try {
+            process(*payload);
+        } catch (const std::exception& e) {
+            payload->result = WebResult::DataError;
+            payload->error = Log::Cat("processing the body threw: ", e.what());
+        }
+    }
+    io.PostToMain([request, payload] { detail::WebAccess::Complete(*request, std::move(*payload)); });
+    pending.Done();
+}
+
 // Hands a finished transfer to the I/O worker (processing), then to the main thread. Every
 // completion takes this one path, so the main thread sees them in completion order.
 void Deliver(IoWorker& io, const std::shared_ptr<Pending>& pending, std::shared_ptr<WebRequest> request,
              std::shared_ptr<WebPayload> payload, WebProcessor process) {
     io.Post([&io, pending, request = std::move(request), payload = std::move(payload),
-             process = std::move(process)] {
-        if (payload->result == WebResult::Success && process) {
-            try {
-                process(*payload);
-            } catch (const std::exception& e) {
-                payload->result = WebResult::DataError;
-                payload->error = Log::Cat("processing the body threw: ", e.what());
-            }
-        }
-        io.PostToMain([request, payload] { detail::WebAccess::Complete(*request, std::move(*payload)); });
-        pending->Done();
-    });
+             process = std::move(process)] { ProcessAndComplete(io, *pending, request, payload, process); });
 }
 
 // The URL without its query and fragment, for log lines (a query may carry a token).
@@ -561,16 +566,7 @@ void detail::WebAccess::Start(const std::shared_ptr<WebRequest>& request, WebPro
                 Log::Warning("Web", Log::Cat("GET ", ForLog(request->url()), " failed: ", payload->error));
             }
             // Already on the worker: process here, in this job's turn.
-            if (payload->result == WebResult::Success && process) {
-                try {
-                    process(*payload);
-                } catch (const std::exception& e) {
-                    payload->result = WebResult::DataError;
-                    payload->error = Log::Cat("processing the body threw: ", e.what());
-                }
-            }
-            io.PostToMain([request, payload] { detail::WebAccess::Complete(*request, std::move(*payload)); });
-            pending->Done();
+            ProcessAndComplete(io, *pending, request, payload, process);
         });
         return;
     }

@@ -47,8 +47,9 @@ const Vector4 kWhite{1, 1, 1, 1};
 }  // namespace
 
 void RegisterBuiltinShaders() {
-    // Texel x vertex colour x _Color.
-    Shader::Register("Sprites/Default", "", Fragment(R"(
+    // Texel x vertex colour x _Color, for sprites and canvases alike (on a canvas _ClipRect
+    // comes from rectangular masks).
+    const std::string tinted = Fragment(R"(
 uniform sampler2D _MainTex;
 uniform vec4 _Color;
 void main() {
@@ -56,16 +57,19 @@ void main() {
     vec4 c = texture(_MainTex, v_uv) * v_color * _Color;
     fragColor = vec4(c.rgb * c.a, c.a);
 }
-)"),
-                     {BlendMode::PremultipliedAlpha, {{"_Color", kWhite}}});
+)");
+    Shader::Register("Sprites/Default", "", tinted, {BlendMode::PremultipliedAlpha, {{"_Color", kWhite}}});
+    Shader::Register("UI/Default", "", tinted, {BlendMode::PremultipliedAlpha, {{"_Color", kWhite}}});
 
-    // The same for canvases; _ClipRect comes from rectangular masks.
-    Shader::Register("UI/Default", "", Fragment(R"(
+    // The default UI shader with transparent texels discarded, so a mask graphic writes the
+    // stencil only where it shows (a round icon masks a round area).
+    Shader::Register("UI/StencilMask", "", Fragment(R"(
 uniform sampler2D _MainTex;
 uniform vec4 _Color;
 void main() {
     Clip();
     vec4 c = texture(_MainTex, v_uv) * v_color * _Color;
+    if (c.a < 0.004) discard;
     fragColor = vec4(c.rgb * c.a, c.a);
 }
 )"),

@@ -19,29 +19,9 @@ namespace Engine::CanvasRenderer {
 
 namespace {
 
-// The default UI shader with transparent texels discarded, so a mask graphic writes the
-// stencil only where it shows (a round icon masks a round area).
+// The stencil writer of mask graphics (a built-in shader: transparent texels write nothing).
 const std::shared_ptr<Material>& MaskMaterial() {
-    static auto* m = [] {
-        Shader::Register("UI/StencilMask", "", R"(#version 300 es
-precision highp float;
-in vec2 v_uv;
-in vec4 v_color;
-in vec2 v_pos;
-uniform vec4 _ClipRect;
-uniform sampler2D _MainTex;
-uniform vec4 _Color;
-out vec4 fragColor;
-void main() {
-    if (v_pos.x < _ClipRect.x || v_pos.y < _ClipRect.y || v_pos.x >= _ClipRect.z || v_pos.y >= _ClipRect.w) discard;
-    vec4 c = texture(_MainTex, v_uv) * v_color * _Color;
-    if (c.a < 0.004) discard;
-    fragColor = vec4(c.rgb * c.a, c.a);
-}
-)",
-                         {BlendMode::PremultipliedAlpha, {{"_Color", {1, 1, 1, 1}}}});
-        return new std::shared_ptr<Material>(std::make_shared<Material>("UI/StencilMask"));
-    }();
+    static auto* m = new std::shared_ptr<Material>(std::make_shared<Material>("UI/StencilMask"));
     return *m;
 }
 

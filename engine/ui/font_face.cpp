@@ -38,6 +38,15 @@ struct FontFace::Impl {
     }
 };
 
+std::unique_ptr<FontFace> FontFace::FromOpenFace(std::unique_ptr<Impl> impl) {
+    FT_Select_Charmap(impl->face, FT_ENCODING_UNICODE);
+    impl->hb = hb_ft_font_create_referenced(impl->face);
+    std::unique_ptr<FontFace> f(new FontFace());
+    f->impl_ = std::move(impl);
+    f->id_ = nextFaceId++;
+    return f;
+}
+
 std::unique_ptr<FontFace> FontFace::FromFile(const std::string& path, std::string& error) {
     FT_Library lib = Library();
     if (!lib) {
@@ -50,12 +59,7 @@ std::unique_ptr<FontFace> FontFace::FromFile(const std::string& path, std::strin
         error = "not a readable font file";
         return nullptr;
     }
-    FT_Select_Charmap(impl->face, FT_ENCODING_UNICODE);
-    impl->hb = hb_ft_font_create_referenced(impl->face);
-    std::unique_ptr<FontFace> f(new FontFace());
-    f->impl_ = std::move(impl);
-    f->id_ = nextFaceId++;
-    return f;
+    return FromOpenFace(std::move(impl));
 }
 
 std::unique_ptr<FontFace> FontFace::FromBytes(std::vector<uint8_t> bytes, std::string& error) {
@@ -77,12 +81,7 @@ std::unique_ptr<FontFace> FontFace::FromBytes(std::vector<uint8_t> bytes, std::s
         error = "not a font";
         return nullptr;
     }
-    FT_Select_Charmap(impl->face, FT_ENCODING_UNICODE);
-    impl->hb = hb_ft_font_create_referenced(impl->face);
-    std::unique_ptr<FontFace> f(new FontFace());
-    f->impl_ = std::move(impl);
-    f->id_ = nextFaceId++;
-    return f;
+    return FromOpenFace(std::move(impl));
 }
 
 FontFace::~FontFace() = default;

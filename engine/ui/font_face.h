@@ -50,6 +50,8 @@ class FontFace {
     FontFace() = default;
     void SetSize(int size) const;
     struct Impl;
+    // A face FreeType opened: its Unicode map selected, its shaper made, its id given.
+    static std::unique_ptr<FontFace> FromOpenFace(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
     uint64_t id_ = 0;
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "game/core/ab_test_group.h"
 #include "game/core/app_const.h"
@@ -38,6 +40,41 @@ bool HoldsNothing(const std::string& text, Engine::Json::Value& doc, std::string
     }
     parsed = true;
     return doc.is_null();
+}
+
+// A file that must hold one JSON value of type T: true with `out` filled, or false with the
+// reason in `error` (`emptyError` when the file holds nothing) and `out` untouched.
+template <class T>
+bool ReadWhole(const std::string& text, const char* emptyError, T& out, std::string& error) {
+    Engine::Json::Value doc;
+    bool parsed = false;
+    if (HoldsNothing(text, doc, error, parsed)) {
+        error = emptyError;
+        return false;
+    }
+    if (!parsed) return false;
+    T value;
+    if (Engine::Json::ParseResult r = Engine::Json::Read(doc, value); !r) {
+        error = r.error;
+        return false;
+    }
+    out = std::move(value);
+    return true;
+}
+
+// A file that holds a JSON list of records: the records `keep(index, record, keptSoFar)`
+// accepts replace `out` (keep logs why it drops one and may finish a record it keeps). False
+// with the reason when the text is not such a list; `out` is then untouched.
+template <class Record, class Keep>
+bool ParseRecordList(const std::string& text, std::vector<Record>& out, std::string& error, Keep keep) {
+    std::vector<Record> list;
+    if (!ReadWhole(text, "the file holds no list", list, error)) return false;
+    std::vector<Record> kept;
+    kept.reserve(list.size());
+    for (size_t i = 0; i < list.size(); ++i)
+        if (keep(i, list[i], std::as_const(kept))) kept.push_back(std::move(list[i]));
+    out = std::move(kept);
+    return true;
 }
 
 bool IsAllowedStoreUrl(const std::string& url) {
@@ -313,39 +350,24 @@ void ConfigMgr::ChooseChannel() {
 
 bool ConfigMgr::ParseRoleList(const std::string& text, const std::string& fileName,
                               std::vector<RoleAdConfigModel>& out, std::string& error) {
-    Engine::Json::Value doc;
-    bool parsed = false;
-    if (HoldsNothing(text, doc, error, parsed)) {
-        error = "the file holds no list";
-        return false;
-    }
-    if (!parsed) return false;
-    std::vector<RoleAdConfigModel> list;
-    if (Engine::Json::ParseResult r = Engine::Json::Read(doc, list); !r) {
-        error = r.error;
-        return false;
-    }
-    std::vector<RoleAdConfigModel> kept;
-    kept.reserve(list.size());
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (!IsPlainToken(list[i].JueseName)) {
-            Engine::Log::Error(
-                kModule, Cat(fileName, ": record ", i, " has the character name '",
-                             Engine::Log::Excerpt(list[i].JueseName), "', not a plain name; record dropped"));
-            continue;
-        }
-        // A name names one character: the home carousel and every per-character key go by it.
-        if (std::any_of(kept.begin(), kept.end(),
-                        [&](const RoleAdConfigModel& k) { return k.JueseName == list[i].JueseName; })) {
-            Engine::Log::Error(kModule, Cat(fileName, ": record ", i, " repeats the character '",
-                                            list[i].JueseName, "'; record dropped"));
-            continue;
-        }
-        list[i].OnInit();
-        kept.push_back(std::move(list[i]));
-    }
-    out = std::move(kept);
-    return true;
+    return ParseRecordList(
+        text, out, error, [&](size_t i, RoleAdConfigModel& role, const std::vector<RoleAdConfigModel>& kept) {
+            if (!IsPlainToken(role.JueseName)) {
+                Engine::Log::Error(kModule, Cat(fileName, ": record ", i, " has the character name '",
+                                                Engine::Log::Excerpt(role.JueseName),
+                                                "', not a plain name; record dropped"));
+                return false;
+            }
+            // A name names one character: the home carousel and every per-character key go by it.
+            if (std::any_of(kept.begin(), kept.end(),
+                            [&](const RoleAdConfigModel& k) { return k.JueseName == role.JueseName; })) {
+                Engine::Log::Error(kModule, Cat(fileName, ": record ", i, " repeats the character '",
+                                                role.JueseName, "'; record dropped"));
+                return false;
+            }
+            role.OnInit();
+            return true;
+        });
 }
 
 bool ConfigMgr::ParseLevels(const std::string& text, ConfigSource, std::string& error) {
@@ -357,33 +379,17 @@ bool ConfigMgr::DIYParseLevels(const std::string& text, ConfigSource, std::strin
 }
 
 bool ConfigMgr::ParseAssetVersionConfig(const std::string& text, ConfigSource, std::string& error) {
-    Engine::Json::Value doc;
-    bool parsed = false;
-    if (HoldsNothing(text, doc, error, parsed)) {
-        error = "the file holds no list";
-        return false;
-    }
-    if (!parsed) return false;
-    std::vector<AssetVersionConfigModel> rows;
-    if (Engine::Json::ParseResult r = Engine::Json::Read(doc, rows); !r) {
-        error = r.error;
-        return false;
-    }
-    std::vector<AssetVersionConfigModel> kept;
-    kept.reserve(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        // Both parts make the bundle's file name.
-        if (!IsPlainToken(rows[i].ABName) || !IsPlainToken(rows[i].ABHash)) {
+    return ParseRecordList(
+        text, assetVersionData, error,
+        [](size_t i, const AssetVersionConfigModel& row, const std::vector<AssetVersionConfigModel>&) {
+            // Both parts make the bundle's file name.
+            if (IsPlainToken(row.ABName) && IsPlainToken(row.ABHash)) return true;
             Engine::Log::Error(
-                kModule, Cat(AssetVersionConfigName, ": row ", i, " ('", Engine::Log::Excerpt(rows[i].ABName),
-                             "', '", Engine::Log::Excerpt(rows[i].ABHash),
-                             "') is not a plain bundle name and hash; row dropped"));
-            continue;
-        }
-        kept.push_back(std::move(rows[i]));
-    }
-    assetVersionData = std::move(kept);
-    return true;
+                kModule,
+                Cat(AssetVersionConfigName, ": row ", i, " ('", Engine::Log::Excerpt(row.ABName), "', '",
+                    Engine::Log::Excerpt(row.ABHash), "') is not a plain bundle name and hash; row dropped"));
+            return false;
+        });
 }
 
 bool ConfigMgr::ParseMultiFile(const std::string& text, ConfigSource source, std::string& error) {
@@ -406,20 +412,7 @@ bool ConfigMgr::ParseMultiFile(const std::string& text, ConfigSource source, std
 }
 
 bool ConfigMgr::ParseTaskConfig(const std::string& text, ConfigSource, std::string& error) {
-    Engine::Json::Value doc;
-    bool parsed = false;
-    if (HoldsNothing(text, doc, error, parsed)) {
-        error = "the file holds nothing";
-        return false;
-    }
-    if (!parsed) return false;
-    TaskData data;
-    if (Engine::Json::ParseResult r = Engine::Json::Read(doc, data); !r) {
-        error = r.error;
-        return false;
-    }
-    allTaskData = std::move(data);
-    return true;
+    return ReadWhole(text, "the file holds nothing", allTaskData, error);
 }
 
 }  // namespace Core::Mgrs

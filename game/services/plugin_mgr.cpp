@@ -1,6 +1,5 @@
 #include "game/services/plugin_mgr.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "game/core/fun.h"
@@ -10,6 +9,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/host/host_bridge.h"
 #include "engine/io/file_system.h"
+#include "engine/io/json.h"
 #include "engine/io/paths.h"
 #include "engine/serial/component_registry.h"
 #include "game/core/links/makeover_links.h"
@@ -23,47 +23,6 @@ ENGINE_ON_LOAD {
 }
 
 namespace Core::Mgrs {
-namespace {
-
-void AppendJsonString(std::string& out, const std::string& s) {
-    out += '"';
-    for (unsigned char c : s) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\b':
-                out += "\\b";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (c < 0x20) {
-                    char u[8];
-                    std::snprintf(u, sizeof u, "\\u%04x", c);
-                    out += u;
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    out += '"';
-}
-
-}  // namespace
 
 void PluginMgr::Describe(Engine::TypeBuilder<PluginMgr>& t) {
     t.Base<Engine::Behaviour>().Field("allowedFolder", &PluginMgr::allowedFolder);
@@ -99,8 +58,9 @@ bool PluginMgr::Allowed(const std::string& path) const {
 }
 
 std::string PluginMgr::ShareJson(const std::string& imagePath) {
+    // The fields stay in this order; only the path needs quoting.
     std::string out = "{\"app\":\"wechat\",\"type\":\"image\",\"path\":";
-    AppendJsonString(out, imagePath);
+    out += Engine::Json::Dump(Engine::Json::Value(imagePath));
     out += ",\"title\":\"title\",\"desc\":\"desc\",\"content\":\"content\"}";
     return out;
 }

@@ -29,8 +29,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/screens/grade_data_model.h"
 #include "game/screens/grade_view.h"
-#include "tests/engine/render/render_fixture.h"
-#include "tests/game/core/core_fixture.h"
+#include "tests/game/core/ui_render_fixture.h"
 
 using Engine::Color32;
 using Engine::SceneObject;
@@ -38,33 +37,13 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
-constexpr int W = 540, H = 960;  // half the reference size keeps the frames cheap
-
-class FinishRenderTest : public CoreTesting::CoreTest {
+class FinishRenderTest : public CoreTesting::UIRenderTest {
   protected:
+    FinishRenderTest() : UIRenderTest("Grade") {}
     void SetUp() override {
-        ASSERT_TRUE(RenderTestSupport::StartHeadless(W, H));
-        const std::string content = std::string(GD_BINARY_DIR) + "/content";
-        ASSERT_TRUE(std::filesystem::exists(content + "/SpriteAtlas/Grade.atlas.json"))
-            << "build the content first (the 'content' target)";
-        Engine::Resources::SetSource(std::make_shared<Engine::FolderContentSource>(content));
-        Engine::InstallDefaultAssetResolver();
-        Engine::UISystem::Current().SetScreenSizeOverride({0, 0});
+        UIRenderTest::SetUp();
+        if (HasFatalFailure()) return;
         VivoZa::Scripts::UI::GradeView::GradeDataModel::ResetForTests();
-
-        auto* lang = SceneObject::Create("GPLocalizeMgr")->Add<GPLocalizeMgr>();
-        lang->_systemLanguage = "English";
-        auto table = Engine::Resources::Load<Engine::TextAsset>("Local/MultiLanguage");
-        ASSERT_TRUE(table);
-        lang->OnInit(table->text());
-
-        auto* cam = SceneObject::Create("Main Camera");
-        cam->SetTag("MainCamera");
-        cam->Add<Engine::Camera>()->SetBackgroundColor({1.0f, 0.957f, 0.918f, 1});
-        canvasObject = SceneObject::CreateWith<Engine::RectTransform>("Canvas");
-        canvasObject->Add<Engine::Canvas>();
-        canvasObject->Add<Engine::CanvasScaler>()->matchWidthOrHeight = 0.5f;
-
         App::DesktopPanels::Instance().Reset();
         Engine::InstallHost(std::make_unique<Engine::DesktopHost>(Engine::DesktopHostSettings{}));
         App::DesktopPanels::Install(Engine::Host());
@@ -74,22 +53,9 @@ class FinishRenderTest : public CoreTesting::CoreTest {
         App::DesktopPanels::Instance().Reset();
         Engine::InstallHost(std::make_unique<Engine::NullHost>());
         VivoZa::Scripts::UI::GradeView::GradeDataModel::ResetForTests();
-        Engine::AssetResolver::Set(nullptr);
-        Engine::Resources::SetSource(nullptr);
-        Engine::RenderTexture::SetActive(nullptr);
+        UIRenderTest::TearDown();
     }
-    void Shot(const std::string& name) {
-        Frames(1);
-        px = RenderTestSupport::ReadScreen(name);
-        ASSERT_FALSE(px.empty());
-    }
-    // Canvas units from the bottom-left (the canvas is 1080 x 1920; the screen half that).
-    Color32 At(int x, int y) const { return px[static_cast<size_t>(y / 2) * W + x / 2]; }
-    static bool Light(Color32 c) { return c.r > 235 && c.g > 225 && c.b > 215; }
     static bool Coral(Color32 c) { return c.r > 200 && c.g < 170 && c.b < 170; }
-
-    SceneObject* canvasObject = nullptr;
-    std::vector<Color32> px;
 };
 
 TEST_F(FinishRenderTest, TheScorePopupIsACardWithItsRowsAndANextButton) {

@@ -2,41 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "engine/audio/audio_backend.h"
 #include "engine/core/transform.h"
 #include "tests/support/engine_test.h"
+#include "tests/support/silent_wav.h"
 
 using namespace Engine;
 
 namespace {
 
-// A silent mono 16-bit PCM WAV of `seconds` at 8 kHz.
-Bytes Wav(double seconds) {
-    uint32_t rate = 8000, samples = static_cast<uint32_t>(seconds * rate), data = samples * 2;
-    Bytes b(44 + data, 0);
-    auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&b[at], &v, 4); };
-    auto put16 = [&](size_t at, uint16_t v) { std::memcpy(&b[at], &v, 2); };
-    std::memcpy(&b[0], "RIFF", 4);
-    put32(4, 36 + data);
-    std::memcpy(&b[8], "WAVEfmt ", 8);
-    put32(16, 16);
-    put16(20, 1);
-    put16(22, 1);
-    put32(24, rate);
-    put32(28, rate * 2);
-    put16(32, 2);
-    put16(34, 16);
-    std::memcpy(&b[36], "data", 4);
-    put32(40, data);
-    return b;
-}
-
 class AudioSourceTest : public TestSupport::EngineTest {
   protected:
-    std::shared_ptr<AudioClip> click = AudioClip::FromBytes(Wav(0.5), "click");
-    std::shared_ptr<AudioClip> music = AudioClip::FromBytes(Wav(2.0), "music");
+    std::shared_ptr<AudioClip> click = AudioClip::FromBytes(TestSupport::SilentWav(0.5), "click");
+    std::shared_ptr<AudioClip> music = AudioClip::FromBytes(TestSupport::SilentWav(2.0), "music");
     AudioSource* source = SceneObject::Create("Sound")->Add<AudioSource>();
 };
 

@@ -8,7 +8,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "tests/engine/render/render_fixture.h"
-#include "tests/engine/ui/ui_fixture.h"
+#include "tests/engine/ui/ui_render_fixture.h"
 
 using namespace Engine;
 using namespace UITest;
@@ -16,28 +16,14 @@ using RenderTestSupport::Near;
 
 namespace {
 
-class CanvasRenderTest : public UIFixture {
+class CanvasRenderTest : public UIRenderFixture {
   protected:
-    static constexpr int W = 200, H = 200;
-    std::vector<Color32> px;
-    void SetUp() override {
-        ASSERT_TRUE(RenderTestSupport::StartHeadless(W, H));
-        UIFixture::SetUp();
-        UISystem::Current().SetScreenSizeOverride({0, 0});
-        canvas->UpdateRoot();
-    }
-    void Render() {
-        Frames(1);
-        auto shot = Renderer::Get().ReadScreen();
-        ASSERT_TRUE(shot);
-        px = shot->GetPixels32();
-    }
     // Pixels in [x0, x1) x [y0, y1) brighter than half in red.
     int Lit(int x0, int y0, int x1, int y1, bool needGreen = true) const {
         int n = 0;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
-                Color32 c = px[static_cast<size_t>(y) * W + x];
+                Color32 c = At(x, y);
                 if (c.r > 128 && (!needGreen || c.g > 128)) ++n;
             }
         return n;

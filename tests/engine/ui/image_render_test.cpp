@@ -9,7 +9,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/mask.h"
 #include "tests/engine/render/render_fixture.h"
-#include "tests/engine/ui/ui_fixture.h"
+#include "tests/engine/ui/ui_render_fixture.h"
 
 using namespace Engine;
 using namespace UITest;
@@ -17,24 +17,8 @@ using RenderTestSupport::Near;
 
 namespace {
 
-class ImageRenderTest : public UIFixture {
+class ImageRenderTest : public UIRenderFixture {
   protected:
-    static constexpr int W = 200, H = 200;
-    std::vector<Color32> px;
-
-    void SetUp() override {
-        ASSERT_TRUE(RenderTestSupport::StartHeadless(W, H));
-        UIFixture::SetUp();
-        UISystem::Current().SetScreenSizeOverride({0, 0});
-        canvas->UpdateRoot();
-    }
-    void Render() {
-        Frames(1);
-        auto shot = Renderer::Get().ReadScreen();
-        ASSERT_TRUE(shot);
-        px = shot->GetPixels32();
-    }
-    Color32 At(int x, int y) const { return px[static_cast<size_t>(y) * W + x]; }
     Image* ImageBox(const std::string& name, Transform* parent, Vector2 pos, Vector2 size, Color c) {
         auto* o = Box(name, parent, pos, size);
         auto* img = o->Add<Image>();

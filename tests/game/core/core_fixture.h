@@ -12,9 +12,11 @@
 #include "game/core/startup_steps.h"
 #include "game/core/timer_mgr.h"
 #include "game/core/tween_settings.h"
+#include "game/core/ui_mgr.h"
 #include "game/core/user_data_model.h"
 #include "engine/core/application.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
 #include "engine/io/paths.h"
 #include "engine/io/prefs.h"
 #include "tests/support/engine_test.h"
@@ -31,6 +33,18 @@ inline void ResetProcessState() {
     Engine::Application::ResetForTests();
     Core::TweenSettings::SetSafeMode(true);
     Core::GameClock::SetSource({});
+}
+
+// A screen manager with every screen's packaged template, opening its screens under `canvas`.
+inline Core::Mgrs::UIMgr* AddScreenMgr(Engine::Transform* canvas) {
+    auto* mgr = Engine::SceneObject::Create("UIMgr")->Add<Core::Mgrs::UIMgr>();
+    for (int i = 0; i < Core::kScreenTypeCount; ++i) {
+        auto type = static_cast<Core::ScreenType>(i);
+        mgr->TemplateField(type) = Core::DefaultScreenTemplatePath(type);
+    }
+    mgr->uiCanvas = canvas;
+    mgr->OnInit();
+    return mgr;
 }
 
 class CoreTest : public TestSupport::EngineTest {

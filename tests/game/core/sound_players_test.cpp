@@ -13,42 +13,13 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "tests/game/core/core_fixture.h"
+#include "tests/support/silent_wav.h"
 
 using Engine::SceneObject;
 
 namespace {
 
-// A silent mono 16-bit PCM WAV of the given length.
-std::shared_ptr<Engine::AudioClip> Clip(const std::string& name, double seconds) {
-    const uint32_t rate = 8000, byteRate = rate * 2;
-    const auto dataSize = static_cast<uint32_t>(seconds * byteRate);
-    Engine::Bytes b;
-    auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    };
-    auto u16 = [&](uint16_t v) {
-        b.push_back(static_cast<uint8_t>(v));
-        b.push_back(static_cast<uint8_t>(v >> 8));
-    };
-    auto tag = [&](const char* t) {
-        for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(t[i]));
-    };
-    tag("RIFF");
-    u32(36 + dataSize);
-    tag("WAVE");
-    tag("fmt ");
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(byteRate);
-    u16(2);
-    u16(16);
-    tag("data");
-    u32(dataSize);
-    b.resize(b.size() + dataSize, 0);
-    return Engine::AudioClip::FromBytes(std::move(b), name);
-}
+using TestSupport::SilentClip;
 
 class SoundPlayersTest : public CoreTesting::CoreTest {
   protected:
@@ -72,7 +43,7 @@ class SoundPlayersTest : public CoreTesting::CoreTest {
     AudioManager* makeover = nullptr;
     SoundController* story = nullptr;
     Engine::AudioSource* music = nullptr;
-    std::shared_ptr<Engine::AudioClip> second = Clip("brush", 1.0);
+    std::shared_ptr<Engine::AudioClip> second = SilentClip("brush", 1.0);
 };
 
 TEST_F(SoundPlayersTest, TheEffectSourceExistsOnceThePlayerHasStarted) {
@@ -92,7 +63,7 @@ TEST_F(SoundPlayersTest, PlaySoundEveryFrameNeverOverlapsAndRestartsWhenTheClipE
 }
 
 TEST_F(SoundPlayersTest, PlaySoundOnceOverlapsWhateverIsPlaying) {
-    auto tap = Clip("tap", 0.5);
+    auto tap = SilentClip("tap", 0.5);
     makeover->PlaySound(second);
     makeover->PlaySoundOnce(tap);
     makeover->PlaySoundOnce(tap);
@@ -103,9 +74,9 @@ TEST_F(SoundPlayersTest, PlaySoundOnceOverlapsWhateverIsPlaying) {
 TEST_F(SoundPlayersTest, EffectsSwitchedOffPlayNothingButStopStillStops) {
     makeover->PlaySound(second);
     makeover->SetSoundsOnOff(false, true);
-    makeover->PlaySound(Clip("other", 1.0));
-    makeover->PlaySoundOnce(Clip("other", 1.0));
-    makeover->PlaySoundWithInterval(Clip("other", 1.0));
+    makeover->PlaySound(SilentClip("other", 1.0));
+    makeover->PlaySoundOnce(SilentClip("other", 1.0));
+    makeover->PlaySoundWithInterval(SilentClip("other", 1.0));
     Frames(2);
     EXPECT_EQ(silent()->PlayCount("other"), 0);
     EXPECT_TRUE(makeover->soundSource->isPlaying());
@@ -114,7 +85,7 @@ TEST_F(SoundPlayersTest, EffectsSwitchedOffPlayNothingButStopStillStops) {
 }
 
 TEST_F(SoundPlayersTest, MusicSwitchMutesTheMusicWithoutStoppingIt) {
-    music->SetClip(Clip("loop", 20));
+    music->SetClip(SilentClip("loop", 20));
     music->Play();
     makeover->SetSoundsOnOff(true, false);
     EXPECT_TRUE(music->mute());
@@ -132,12 +103,12 @@ TEST_F(SoundPlayersTest, PlaySoundWithIntervalPlaysOnTheNextTweenUpdate) {
 }
 
 TEST_F(SoundPlayersTest, StoryEffectsMapTheirTypesAndIgnoreUnknownValues) {
-    story->btnSound = Clip("btn", 0.2);
-    story->rightSound = Clip("right", 0.2);
-    story->right1Sound = Clip("right1", 0.2);
-    story->wrongSound = Clip("wrong", 0.2);
-    story->winSound = Clip("win", 0.2);
-    story->storyWinSound = Clip("storyWin", 0.2);
+    story->btnSound = SilentClip("btn", 0.2);
+    story->rightSound = SilentClip("right", 0.2);
+    story->right1Sound = SilentClip("right1", 0.2);
+    story->wrongSound = SilentClip("wrong", 0.2);
+    story->winSound = SilentClip("win", 0.2);
+    story->storyWinSound = SilentClip("storyWin", 0.2);
     struct Case {
         SoundType type;
         const char* clip;
@@ -160,14 +131,14 @@ TEST_F(SoundPlayersTest, StoryEffectsMapTheirTypesAndIgnoreUnknownValues) {
 }
 
 TEST_F(SoundPlayersTest, StoryEffectsPlayWhateverTheSettingsSoundSwitchSays) {
-    story->btnSound = Clip("btn", 0.2);
+    story->btnSound = SilentClip("btn", 0.2);
     makeover->SetSoundsOnOff(false, false);
     story->PlaySound(SoundType::Buton);
     EXPECT_EQ(silent()->PlayCount("btn"), 1);
 }
 
 TEST_F(SoundPlayersTest, PlayBgmKeepsTheSameClipPlayingAndSwitchesToAnotherAtOnce) {
-    auto a = Clip("storyA", 10), b = Clip("storyB", 10);
+    auto a = SilentClip("storyA", 10), b = SilentClip("storyB", 10);
     story->PlayBgm(a);
     Frames(30);
     story->PlayBgm(a);

@@ -37,6 +37,7 @@
 #include "game/screens/title_ui.h"
 #include "game/services/ads_manager.h"
 #include "tests/engine/render/render_fixture.h"
+#include "tests/game/core/ui_render_fixture.h"
 #include "tests/game/makeover/controller_fixture.h"
 
 ENGINE_COMPONENT(ScriptedTestTool, "ScriptedTestTool")
@@ -89,14 +90,7 @@ class HudTest : public ControllerTest {
         canvas = canvasObject->Add<Engine::Canvas>();
         canvas->UpdateRoot();
         controller->uiCanvas = canvasObject->transform();
-        auto* mgrObject = Engine::SceneObject::Create("UIMgr");
-        mgr = mgrObject->Add<Core::Mgrs::UIMgr>();
-        for (int i = 0; i < Core::kScreenTypeCount; ++i) {
-            auto type = static_cast<Core::ScreenType>(i);
-            mgr->TemplateField(type) = Core::DefaultScreenTemplatePath(type);
-        }
-        mgr->uiCanvas = canvasObject->transform();
-        mgr->OnInit();
+        mgr = CoreTesting::AddScreenMgr(canvasObject->transform());
 
         MainUI::InstallLinks();  // the real HUD in place of the fixture's recorders
         hud = mgr->OnOpen<MainUI>();
@@ -815,43 +809,17 @@ TEST_F(HudUnlockTest, NoVideoOrAnotherPlacementsVideoLeavesTheButtonAlone) {
 
 namespace {
 
-// Half the reference size: the canvas scales to it. With GD_SCREENS_PREVIEW_DIR set, the
-// frames are written there for a person to look at.
-constexpr int kW = 540, kH = 960;
-
-class HudRenderTest : public CoreTesting::CoreTest {
+class HudRenderTest : public CoreTesting::UIRenderTest {
   protected:
+    HudRenderTest() : UIRenderTest("MainUI") {}
     void SetUp() override {
-        ASSERT_TRUE(RenderTestSupport::StartHeadless(kW, kH));
-        const std::string content = std::string(GD_BINARY_DIR) + "/content";
-        ASSERT_TRUE(std::filesystem::exists(content + "/SpriteAtlas/MainUI.atlas.json"))
-            << "build the content first (the 'content' target)";
-        Engine::Resources::SetSource(std::make_shared<Engine::FolderContentSource>(content));
-        Engine::InstallDefaultAssetResolver();
-        Engine::UISystem::Current().SetScreenSizeOverride({0, 0});
-        auto* lang = Engine::SceneObject::Create("GPLocalizeMgr")->Add<GPLocalizeMgr>();
-        lang->_systemLanguage = "English";
-        auto table = Engine::Resources::Load<Engine::TextAsset>("Local/MultiLanguage");
-        ASSERT_TRUE(table);
-        lang->OnInit(table->text());
-        auto* cam = Engine::SceneObject::Create("Main Camera");
-        cam->SetTag("MainCamera");
-        cam->Add<Engine::Camera>()->SetBackgroundColor({1.0f, 0.957f, 0.918f, 1});
-
+        UIRenderTest::SetUp();
+        if (HasFatalFailure()) return;
         controller = Engine::SceneObject::Create("CanvasController")->Add<CanvasController>();
         controller->charDescModel->levels = {"KouHong,1", "SaiHong,1", "MeiTong,1", "HuaMei,1", "YiFu,2"};
         controller->charDescModel->Init();
 
-        canvasObject = Engine::SceneObject::CreateWith<Engine::RectTransform>("Canvas");
-        canvasObject->Add<Engine::Canvas>();
-        canvasObject->Add<Engine::CanvasScaler>()->matchWidthOrHeight = 0.5f;
-        mgr = Engine::SceneObject::Create("UIMgr")->Add<Core::Mgrs::UIMgr>();
-        for (int i = 0; i < Core::kScreenTypeCount; ++i) {
-            auto type = static_cast<Core::ScreenType>(i);
-            mgr->TemplateField(type) = Core::DefaultScreenTemplatePath(type);
-        }
-        mgr->uiCanvas = canvasObject->transform();
-        mgr->OnInit();
+        mgr = CoreTesting::AddScreenMgr(canvasObject->transform());
         MakeoverLinks::ResetForTests();
         MainUI::InstallLinks();
         hud = mgr->OnOpen<MainUI>();
@@ -860,23 +828,12 @@ class HudRenderTest : public CoreTesting::CoreTest {
     void TearDown() override {
         MakeoverLinks::ResetForTests();
         SettingUI::GetMouseButtonOnUse = true;
-        Engine::AssetResolver::Set(nullptr);
-        Engine::Resources::SetSource(nullptr);
-        Engine::RenderTexture::SetActive(nullptr);
+        UIRenderTest::TearDown();
     }
-    void Shot(const std::string& name) {
-        Frames(1);
-        px = RenderTestSupport::ReadScreen(name);
-        ASSERT_FALSE(px.empty());
-    }
-    // Canvas units from the bottom-left.
-    Engine::Color32 At(int x, int y) const { return px[static_cast<size_t>(y / 2) * kW + x / 2]; }
 
     CanvasController* controller = nullptr;
-    Engine::SceneObject* canvasObject = nullptr;
     Core::Mgrs::UIMgr* mgr = nullptr;
     MainUI* hud = nullptr;
-    std::vector<Engine::Color32> px;
 };
 
 TEST_F(HudRenderTest, TheStepBarAndTheButtonsDrawAsAFinishedHud) {

@@ -26,6 +26,7 @@
 #include "game/core/links/screen_links.h"
 #include "game/screens/setting_ui.h"
 #include "tests/game/core/core_fixture.h"
+#include "tests/support/silent_wav.h"
 
 namespace ScreensTesting {
 
@@ -35,38 +36,6 @@ inline constexpr const char* kLanguageTable =
     "ID_21\tTip two\t提示二\n"
     "ID_22\tTip three\t提示三\n"
     "ID_3120\tWrite to us\t写信给我们\n";
-
-// A silent mono 16-bit WAV clip of the given length.
-inline std::shared_ptr<Engine::AudioClip> SilentClip(const std::string& name, double seconds) {
-    const uint32_t rate = 8000, byteRate = rate * 2;
-    const auto dataSize = static_cast<uint32_t>(seconds * byteRate);
-    Engine::Bytes b;
-    auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    };
-    auto u16 = [&](uint16_t v) {
-        b.push_back(static_cast<uint8_t>(v));
-        b.push_back(static_cast<uint8_t>(v >> 8));
-    };
-    auto tag = [&](const char* t) {
-        for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(t[i]));
-    };
-    tag("RIFF");
-    u32(36 + dataSize);
-    tag("WAVE");
-    tag("fmt ");
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(byteRate);
-    u16(2);
-    u16(16);
-    tag("data");
-    u32(dataSize);
-    b.resize(b.size() + dataSize, 0);
-    return Engine::AudioClip::FromBytes(std::move(b), name);
-}
 
 class ScreensTest : public CoreTesting::CoreTest {
   protected:
@@ -93,14 +62,7 @@ class ScreensTest : public CoreTesting::CoreTest {
         auto* audioObject = Engine::SceneObject::Create("AudioManager");
         audio = audioObject->Add<AudioManager>();
 
-        auto* mgrObject = Engine::SceneObject::Create("UIMgr");
-        mgr = mgrObject->Add<Core::Mgrs::UIMgr>();
-        for (int i = 0; i < Core::kScreenTypeCount; ++i) {
-            auto type = static_cast<Core::ScreenType>(i);
-            mgr->TemplateField(type) = Core::DefaultScreenTemplatePath(type);
-        }
-        mgr->uiCanvas = canvasObject->transform();
-        mgr->OnInit();
+        mgr = CoreTesting::AddScreenMgr(canvasObject->transform());
         Frames(1);  // the sound player starts (its effect source exists from here on)
     }
     ~ScreensTest() override {

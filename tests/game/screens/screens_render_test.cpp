@@ -33,8 +33,7 @@
 #include "game/screens/setting_ui.h"
 #include "game/screens/single_btn_popup_ui.h"
 #include "game/screens/tips_mgr_ui.h"
-#include "tests/game/core/core_fixture.h"
-#include "tests/engine/render/render_fixture.h"
+#include "tests/game/core/ui_render_fixture.h"
 
 using Core::Base::UI::UIArgs;
 using Engine::Color32;
@@ -42,70 +41,24 @@ using Engine::SceneObject;
 
 namespace {
 
-// The screen is half the reference size (the canvas scales to it), which keeps the frames cheap.
-constexpr int W = 540, H = 960;
-
-class ScreensRenderTest : public CoreTesting::CoreTest {
+class ScreensRenderTest : public CoreTesting::UIRenderTest {
   protected:
+    ScreensRenderTest() : UIRenderTest("Common") {}
     void SetUp() override {
-        ASSERT_TRUE(RenderTestSupport::StartHeadless(W, H));
-        const std::string content = std::string(GD_BINARY_DIR) + "/content";
-        ASSERT_TRUE(std::filesystem::exists(content + "/SpriteAtlas/Common.atlas.json"))
-            << "build the content first (the 'content' target)";
-        Engine::Resources::SetSource(std::make_shared<Engine::FolderContentSource>(content));
-        Engine::InstallDefaultAssetResolver();
-        Engine::UISystem::Current().SetScreenSizeOverride({0, 0});
-
-        auto* langObject = SceneObject::Create("GPLocalizeMgr");
-        auto* lang = langObject->Add<GPLocalizeMgr>();
-        lang->_systemLanguage = "English";
-        auto table = Engine::Resources::Load<Engine::TextAsset>("Local/MultiLanguage");
-        ASSERT_TRUE(table);
-        lang->OnInit(table->text());
-
-        auto* cam = SceneObject::Create("Main Camera");
-        cam->SetTag("MainCamera");
-        cam->Add<Engine::Camera>()->SetBackgroundColor({1.0f, 0.957f, 0.918f, 1});
-
-        canvasObject = SceneObject::CreateWith<Engine::RectTransform>("Canvas");
-        canvasObject->Add<Engine::Canvas>();
-        auto* scaler = canvasObject->Add<Engine::CanvasScaler>();
-        scaler->matchWidthOrHeight = 0.5f;
+        UIRenderTest::SetUp();
+        if (HasFatalFailure()) return;
         auto start = Engine::Resources::Load<Engine::Prefab>("Prefabs/UI/StartPage");
         ASSERT_TRUE(start);
         startPage = Engine::Instantiate(*start, canvasObject->transform());
 
-        mgr = SceneObject::Create("UIMgr")->Add<Core::Mgrs::UIMgr>();
-        for (int i = 0; i < Core::kScreenTypeCount; ++i) {
-            auto type = static_cast<Core::ScreenType>(i);
-            mgr->TemplateField(type) = Core::DefaultScreenTemplatePath(type);
-        }
-        mgr->uiCanvas = canvasObject->transform();
-        mgr->OnInit();
+        mgr = CoreTesting::AddScreenMgr(canvasObject->transform());
         mgr->OnOpen<TipsMgrUI>();
         Frames(2);
     }
-    void TearDown() override {
-        Engine::AssetResolver::Set(nullptr);
-        Engine::Resources::SetSource(nullptr);
-        Engine::RenderTexture::SetActive(nullptr);
-    }
-
-    // Renders a frame and keeps its pixels; writes the picture when a preview folder is set.
-    void Shot(const std::string& name) {
-        Frames(1);
-        px = RenderTestSupport::ReadScreen(name);
-        ASSERT_FALSE(px.empty());
-    }
-    // Canvas units from the bottom-left (the canvas is 1080 x 1920; the screen half that).
-    Color32 At(int x, int y) const { return px[static_cast<size_t>(y / 2) * W + x / 2]; }
     static bool Coral(Color32 c) { return c.r > 220 && c.g < 170 && c.b < 160; }
-    static bool Light(Color32 c) { return c.r > 235 && c.g > 225 && c.b > 215; }
 
-    SceneObject* canvasObject = nullptr;
     SceneObject* startPage = nullptr;
     Core::Mgrs::UIMgr* mgr = nullptr;
-    std::vector<Color32> px;
 };
 
 TEST_F(ScreensRenderTest, StartPageShowsItsArtLogoAndLoadingLine) {

@@ -78,7 +78,7 @@ TEST_F(TipsTest, TwoToastsASecondApartUseTwoObjectsAndAThirdReusesTheFirstFreedO
 }
 
 TEST_F(TipsTest, EachToastPlaysItsSoundUnlessSoundsAreSwitchedOff) {
-    layer->tipSound = ScreensTesting::SilentClip("pop", 0.2);
+    layer->tipSound = TestSupport::SilentClip("pop", 0.2);
     layer->ShowTip("one");
     layer->ShowTip("two");
     EXPECT_EQ(Engine::SilentAudio()->PlayCount("pop"), 2);

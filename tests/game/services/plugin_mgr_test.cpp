@@ -1,5 +1,6 @@
 // The share and save bridge: one host answer per save request, and none for a screen that
-// went away.
+// went away; the share request's fixed fields and a path quoted so that any file name reaches
+// the host as the same string.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -8,6 +9,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/host/scripted_host.h"
+#include "engine/io/json.h"
 #include "game/services/plugin_mgr.h"
 #include "tests/support/engine_test.h"
 
@@ -75,6 +77,28 @@ TEST_F(PluginMgrTest, AnAnswerForAClosedOrDestroyedScreenRunsNothing) {
     Answer("0");
     EXPECT_EQ(saved, 0);
     EXPECT_TRUE(log.Contains("the photo was saved after its screen closed"));
+}
+
+TEST_F(PluginMgrTest, ShareJsonQuotesThePathAndReadsBackAsTheSameString) {
+    const std::string prefix = "{\"app\":\"wechat\",\"type\":\"image\",\"path\":";
+    const std::string suffix = ",\"title\":\"title\",\"desc\":\"desc\",\"content\":\"content\"}";
+    struct Case {
+        std::string path, quoted;
+    };
+    const Case cases[] = {
+        {"/data/gallery/p1.jpg", "\"/data/gallery/p1.jpg\""},
+        {"/a \"b\"\\c.jpg", "\"/a \\\"b\\\"\\\\c.jpg\""},
+        {"/x\n\t\r\b\f\x01.jpg", "\"/x\\n\\t\\r\\b\\f\\u0001.jpg\""},
+        {"/Bilder/Über 写真.jpg", "\"/Bilder/Über 写真.jpg\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string json = PluginMgr::ShareJson(c.path);
+        EXPECT_EQ(json, prefix + c.quoted + suffix);
+        Engine::Json::Value doc;
+        ASSERT_TRUE(Engine::Json::ParseText(json, doc));
+        EXPECT_EQ(doc["path"].get<std::string>(), c.path);
+    }
 }
 
 }  // namespace
