@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/guarded_call.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
@@ -11,6 +12,7 @@
 #include "engine/render/gl_state.h"
 #include "engine/render/quad_batch.h"
 #include "engine/render/render_target.h"
+#include "engine/render/render_target_scope.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/renderer.h"
 #include "engine/render/renderer_component.h"
@@ -30,6 +32,98 @@ void Gather(SceneObject* object, int mask, const Matrix4x4& view, RenderQueue& q
         }
     }
     for (auto& child : object->children()) Gather(child.get(), mask, view, queue);
+}
+
+// ---- the steps of Camera::Render ------------------------------------------------------------
+
+// The image effects on the camera's object that take part, in component order.
+std::vector<CameraImageEffect*> ActiveImageEffects(const Camera& camera) {
+    std::vector<CameraImageEffect*> effects;
+    if (SceneObject* owner = camera.sceneObject())
+        for (auto& c : owner->components())
+            if (auto* e = dynamic_cast<CameraImageEffect*>(c.get()); e && c->isActiveAndEnabled())
+                effects.push_back(e);
+    return effects;
+}
+
+// Clears the viewport of the bound target as the camera's clear flags say; the scissor keeps
+// the rest of the target as it was.
+void ClearViewport(const Camera& camera, const RectInt& viewport) {
+    const CameraClearFlags flags = camera.clearFlags();
+    if (flags == CameraClearFlags::Nothing) return;
+    auto& state = RenderInternal::State();
+    state.PrepareClear();
+    state.SetScissor(true, viewport.x, viewport.y, viewport.width, viewport.height);
+    GLbitfield bits = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+    if (flags == CameraClearFlags::SolidColor || flags == CameraClearFlags::Skybox) {
+        const Color c = camera.backgroundColor();
+        glClearColor(c.r, c.g, c.b, c.a);
+        bits |= GL_COLOR_BUFFER_BIT;
+    }
+    glClearDepthf(1.0f);
+    glClearStencil(0);
+    glClear(bits);
+    state.SetScissor(false);
+}
+
+// What the camera sees: the renderers of loaded scenes on its layers, and the draws the
+// renderer's camera sources add, sorted back to front.
+void GatherVisible(Camera& camera, RenderQueue& queue) {
+    const Matrix4x4 view = camera.worldToCameraMatrix();
+    if (Runtime* rt = Runtime::TryCurrent()) {
+        for (auto& scene : rt->scenes().scenes()) {
+            if (!scene->isLoaded()) continue;
+            for (SceneObject* root : scene->GetRootObjects()) Gather(root, camera.cullingMask(), view, queue);
+        }
+        if (Renderer* renderer = rt->TryService<Renderer>()) renderer->GatherCameraSources(camera, queue);
+    }
+    auto& items = queue.items();
+    std::stable_sort(items.begin(), items.end(), [](const RenderQueue::Item& a, const RenderQueue::Item& b) {
+        if (a.layer != b.layer) return a.layer < b.layer;
+        if (a.order != b.order) return a.order < b.order;
+        if (std::fabs(a.depth - b.depth) > 1e-5f) return a.depth > b.depth;  // farther first
+        return a.sequence < b.sequence;
+    });
+}
+
+// Draws the sorted queue in batches into the bound target. A draw that throws is logged and
+// the rest still draw.
+void Submit(const Camera& camera, RenderQueue& queue, const RectInt& viewport) {
+    QuadBatch batch;
+    batch.Begin(camera.viewProjectionMatrix(), viewport);
+    for (auto& item : queue.items()) {
+        GuardedCall(
+            "Render",
+            [&] {
+                return Log::Cat("drawing '",
+                                item.renderer ? item.renderer->objectName() : std::string("a camera source"),
+                                "'");
+            },
+            [&] {
+                if (item.renderer)
+                    item.renderer->Submit(batch, camera);
+                else if (item.draw)
+                    item.draw(batch);
+            });
+    }
+    batch.End();
+}
+
+// Takes the rendered `image` through the effects, chained, to the camera's target; every image
+// but the target is a temporary and goes back to the pool once the next effect has read it.
+void RunImageEffects(const Camera& camera, const std::vector<CameraImageEffect*>& effects,
+                     std::shared_ptr<RenderTexture> image, int width, int height) {
+    std::shared_ptr<RenderTexture> source = std::move(image);
+    for (size_t i = 0; i < effects.size(); ++i) {
+        const bool last = i + 1 == effects.size();
+        std::shared_ptr<RenderTexture> destination =
+            last ? camera.targetTexture() : RenderTexture::GetTemporary(width, height, 24);
+        GuardedCall(
+            "Render", [&] { return Log::Cat("an image effect on '", camera.objectName(), "'"); },
+            [&] { effects[i]->OnRenderImage(source, destination); });
+        RenderTexture::ReleaseTemporary(source);
+        source = destination;
+    }
 }
 
 }  // namespace
@@ -136,92 +230,23 @@ Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
 
 void Camera::Render() {
     if (!RenderInternal::DeviceReady("Camera.Render")) return;
-    std::shared_ptr<RenderTexture> saved = RenderTexture::active();
-
-    std::vector<CameraImageEffect*> effects;
-    if (SceneObject* owner = sceneObject())
-        for (auto& c : owner->components())
-            if (auto* e = dynamic_cast<CameraImageEffect*>(c.get()); e && c->isActiveAndEnabled())
-                effects.push_back(e);
-
-    std::shared_ptr<RenderTexture> image = targetTexture_;
-    if (!effects.empty()) image = RenderTexture::GetTemporary(TargetWidth(), TargetHeight(), 24);
-    RenderTexture::SetActive(image);
-    RenderInternal::TargetInfo target = RenderInternal::BindActiveTarget();
-    if (!target.ok) {
+    const std::vector<CameraImageEffect*> effects = ActiveImageEffects(*this);
+    // With effects the scene is drawn into a temporary image that the effects take to the target.
+    std::shared_ptr<RenderTexture> image =
+        effects.empty() ? targetTexture_ : RenderTexture::GetTemporary(TargetWidth(), TargetHeight(), 24);
+    RenderTargetScope scope(image);
+    if (!RenderInternal::BindActiveTarget().ok) {
         if (!effects.empty()) RenderTexture::ReleaseTemporary(image);
-        RenderTexture::SetActive(saved);
         return;
     }
-    Rect pr = pixelRect();
-    RectInt viewport{static_cast<int>(std::lround(pr.x)), static_cast<int>(std::lround(pr.y)), pixelWidth(),
-                     pixelHeight()};
-
-    if (clearFlags_ != CameraClearFlags::Nothing) {
-        auto& state = RenderInternal::State();
-        state.PrepareClear();
-        state.SetScissor(true, viewport.x, viewport.y, viewport.width, viewport.height);
-        GLbitfield bits = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
-        if (clearFlags_ == CameraClearFlags::SolidColor || clearFlags_ == CameraClearFlags::Skybox) {
-            glClearColor(backgroundColor_.r, backgroundColor_.g, backgroundColor_.b, backgroundColor_.a);
-            bits |= GL_COLOR_BUFFER_BIT;
-        }
-        glClearDepthf(1.0f);
-        glClearStencil(0);
-        glClear(bits);
-        state.SetScissor(false);
-    }
-
-    Matrix4x4 view = worldToCameraMatrix();
+    const Rect pr = pixelRect();
+    const RectInt viewport{static_cast<int>(std::lround(pr.x)), static_cast<int>(std::lround(pr.y)),
+                           pixelWidth(), pixelHeight()};
+    ClearViewport(*this, viewport);
     RenderQueue queue;
-    if (Runtime* rt = Runtime::TryCurrent()) {
-        for (auto& scene : rt->scenes().scenes()) {
-            if (!scene->isLoaded()) continue;
-            for (SceneObject* root : scene->GetRootObjects()) Gather(root, cullingMask_, view, queue);
-        }
-        if (Renderer* renderer = rt->TryService<Renderer>()) renderer->GatherCameraSources(*this, queue);
-    }
-    auto& items = queue.items();
-    std::stable_sort(items.begin(), items.end(), [](const RenderQueue::Item& a, const RenderQueue::Item& b) {
-        if (a.layer != b.layer) return a.layer < b.layer;
-        if (a.order != b.order) return a.order < b.order;
-        if (std::fabs(a.depth - b.depth) > 1e-5f) return a.depth > b.depth;  // farther first
-        return a.sequence < b.sequence;
-    });
-
-    QuadBatch batch;
-    batch.Begin(viewProjectionMatrix(), viewport);
-    for (auto& item : items) {
-        try {
-            if (item.renderer)
-                item.renderer->Submit(batch, *this);
-            else if (item.draw)
-                item.draw(batch);
-        } catch (const std::exception& e) {
-            Log::Error("Render",
-                       Log::Cat("drawing '",
-                                item.renderer ? item.renderer->objectName() : std::string("a camera source"),
-                                "' threw: ", e.what()));
-        }
-    }
-    batch.End();
-
-    if (!effects.empty()) {
-        std::shared_ptr<RenderTexture> source = image;
-        for (size_t i = 0; i < effects.size(); ++i) {
-            bool last = i + 1 == effects.size();
-            std::shared_ptr<RenderTexture> destination =
-                last ? targetTexture_ : RenderTexture::GetTemporary(TargetWidth(), TargetHeight(), 24);
-            try {
-                effects[i]->OnRenderImage(source, destination);
-            } catch (const std::exception& e) {
-                Log::Error("Render", Log::Cat("an image effect on '", objectName(), "' threw: ", e.what()));
-            }
-            RenderTexture::ReleaseTemporary(source);
-            source = destination;
-        }
-    }
-    RenderTexture::SetActive(saved);
+    GatherVisible(*this, queue);
+    Submit(*this, queue, viewport);
+    if (!effects.empty()) RunImageEffects(*this, effects, std::move(image), TargetWidth(), TargetHeight());
 }
 
 }  // namespace Engine

@@ -9,6 +9,7 @@
 #include "engine/render/graphics.h"
 #include "engine/render/render_stats.h"
 #include "engine/render/render_target.h"
+#include "engine/render/render_target_scope.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/texture2d.h"
 
@@ -128,14 +129,12 @@ void Renderer::RenderFrame() {
 
 std::shared_ptr<Texture2D> Renderer::ReadScreen() {
     if (!RenderInternal::DeviceReady("ReadScreen")) return nullptr;
-    auto saved = RenderTexture::active();
-    RenderTexture::SetActive(nullptr);
+    RenderTargetScope screen(nullptr);
     auto& device = GraphicsDevice::Instance();
     auto shot = std::make_shared<Texture2D>(device.width(), device.height(), TextureFormat::RGB24);
     shot->SetName("Screenshot");
     shot->ReadPixels(Rect(0, 0, static_cast<float>(device.width()), static_cast<float>(device.height())), 0,
                      0);
-    RenderTexture::SetActive(saved);
     return shot;
 }
 

@@ -136,43 +136,125 @@ class AnyAssetRequest : public Engine::AssetBundleRequestBase {
     std::shared_ptr<Engine::Object> asset() const { return result_; }
 };
 
-}  // namespace
+// One bundle file to fetch, and what came of it. Dropping it ends its guard timer; Abandon also
+// aborts a download still running.
+struct BundleFetch {
+    // What to fetch: the file name and its version row's version and hash.
+    std::string file;
+    int version = 0;
+    std::string hash;
 
-// The state of one character load; ends its guard timer and abandons its download when dropped.
-struct ResMgr::CharLoad {
-    std::string name;
-    FinishCb finishCb;
-    ErrorCb errorCb;
-    bool packaged = true;
-    std::shared_ptr<bool> animaIsEnd = std::make_shared<bool>(false);
-    std::shared_ptr<Engine::AssetBundle> bundle;
-    std::shared_ptr<Engine::WebRequest> download;
-    // The server copy the bundle came from ("" for the packaged one).
+    std::shared_ptr<Engine::AssetBundle> bundle;  // null: not had (see error / timedOut)
+    std::string error;
+    bool timedOut = false;  // the server's guard fired before the download ended
+    // Set when the bundle came from the server: its address (for dropping the cached copy) and
+    // whether the version cache served it.
     std::string serverUrl;
-    int serverVersion = 0;
     bool fromCache = false;
-    int guardTimer = 0;
-    bool cancelled = false;
+    bool openedCached = false;  // the cache held the version when the server fetch began
 
-    // A downloaded bundle whose assets do not load is not kept: the next load fetches it again.
-    void DropServerCopy() {
-        if (!serverUrl.empty()) Engine::BundleCache::Drop(serverUrl, serverVersion);
-        serverUrl.clear();
-    }
+    std::shared_ptr<Engine::WebRequest> download;  // while a server fetch runs
+    int guardTimer = 0;
 
     void EndGuard() {
-        if (guardTimer != 0) Core::Mgrs::TimerMgr::Ins().EndTimer(guardTimer);
+        if (guardTimer != 0 && Core::Mgrs::TimerMgr::Exists())
+            Core::Mgrs::TimerMgr::Ins().EndTimer(guardTimer);
         guardTimer = 0;
     }
-    void Cancel() {
-        cancelled = true;
+    void Abandon() {
         EndGuard();
         if (download && !download->isDone()) download->Abort();
         download.reset();
     }
-    ~CharLoad() {
-        if (guardTimer != 0 && Core::Mgrs::TimerMgr::Exists())
-            Core::Mgrs::TimerMgr::Ins().EndTimer(guardTimer);
+    // A downloaded bundle whose assets do not load is not kept: the next load fetches it again.
+    void DropServerCopy() {
+        if (!serverUrl.empty()) Engine::BundleCache::Drop(serverUrl, version);
+        serverUrl.clear();
+    }
+    ~BundleFetch() { EndGuard(); }
+};
+
+// The fetch from the copy packaged with the game.
+Engine::Routine FetchPackaged(std::shared_ptr<BundleFetch> fetch, double timeoutSeconds) {
+    auto request = Engine::Web::GetAssetBundle(PackagedUrl(fetch->file), timeoutSeconds);
+    co_await request;
+    if (request->succeeded() && request->assetBundle())
+        fetch->bundle = request->assetBundle();
+    else
+        fetch->error = request->error();
+}
+
+// The fetch from the asset server through the version cache. A download runs under a guard of
+// ResMgr::TimeOut seconds of game time that abandons it when it fires. With `showProgress` the
+// loading overlay follows: a cached copy is opened while the bar steps 0.2, 0.4, 0.6, 0.8 every
+// 0.2 s (no guard: nothing is downloaded), a download moves the bar to its progress x 0.9.
+Engine::Routine FetchFromServer(std::shared_ptr<BundleFetch> fetch, bool showProgress,
+                                Engine::Component* owner) {
+    std::optional<std::string> url = ServerUrl(fetch->file);
+    if (!url) {
+        fetch->error = "no asset server is set";
+        co_return;
+    }
+    fetch->openedCached = Engine::BundleCache::IsVersionCached(*url, fetch->version);
+    const bool stepped = showProgress && fetch->openedCached;
+    auto request =
+        Engine::BundleCache::LoadFromCacheOrDownload(*url, fetch->version, ResMgr::TimeOut, fetch->hash);
+    fetch->download = request;
+    if (stepped) {
+        for (int step = 1; step <= 4; ++step) {
+            OverlayProgress(0.2f * static_cast<float>(step));
+            co_await Engine::Wait::Seconds(0.2);
+        }
+        co_await request;
+    } else {
+        std::weak_ptr<Engine::WebRequest> weak = request;
+        auto expired = std::make_shared<bool>(false);
+        fetch->guardTimer = Core::Mgrs::TimerMgr::Ins().StartTimer(
+            [weak, expired] {
+                *expired = true;
+                if (auto r = weak.lock()) r->Abort();
+            },
+            static_cast<float>(ResMgr::TimeOut), 1, 0, owner);
+        if (showProgress) {
+            while (!request->isDone()) {
+                Fun::Log(Cat("download progress: ", request->progress()));
+                OverlayProgress(request->progress() * 0.9f);
+                co_await Engine::Wait::Frame();
+            }
+        } else {
+            co_await request;
+        }
+        fetch->EndGuard();
+        fetch->timedOut = *expired;
+    }
+    if (!fetch->timedOut) {
+        if (request->succeeded() && request->assetBundle()) {
+            fetch->bundle = request->assetBundle();
+            fetch->serverUrl = *url;
+        } else {
+            fetch->error = request->error().empty() ? Engine::ToString(request->result()) : request->error();
+        }
+    }
+    fetch->fromCache = request->fromCache();
+    fetch->download.reset();
+}
+
+}  // namespace
+
+// The state of one character load; its bundle fetch ends its guard timer when dropped.
+struct ResMgr::CharLoad {
+    std::string name;
+    FinishCb finishCb;
+    ErrorCb errorCb;
+    bool packaged = true;  // the packaged copy is still to be tried
+    bool failed = false;   // FailCharLoad ran: the later steps do nothing
+    bool cancelled = false;
+    std::shared_ptr<bool> animaIsEnd = std::make_shared<bool>(false);
+    std::shared_ptr<BundleFetch> fetch = std::make_shared<BundleFetch>();
+
+    void Cancel() {
+        cancelled = true;
+        fetch->Abandon();
     }
 };
 
@@ -252,9 +334,10 @@ void ResMgr::LoadChar(const std::string& charName, FinishCb finishCb, ErrorCb er
 
 void ResMgr::FailCharLoad(CharLoad& load, const std::string& why) {
     Engine::Log::Error(kModule, why);
-    load.EndGuard();
-    if (load.bundle) load.bundle->Unload(true);
-    load.bundle.reset();
+    load.failed = true;
+    load.fetch->EndGuard();
+    if (load.fetch->bundle) load.fetch->bundle->Unload(true);
+    load.fetch->bundle.reset();
     _charResData = CharResData{};
     ShowNetworkFailureTip();
     if (currentLoad_.get() == &load) currentLoad_.reset();
@@ -262,7 +345,17 @@ void ResMgr::FailCharLoad(CharLoad& load, const std::string& why) {
 }
 
 Engine::Routine ResMgr::LoadCharRoutine(std::shared_ptr<CharLoad> load) {
+    co_await FetchCharBundle(load);  // steps 1 to 5
+    if (load->failed) co_return;
+    co_await ReadCharAssets(load);  // 6 and 7
+    if (load->failed) co_return;
+    co_await WaitForOverlayEnd(load);  // 8
+    FinishWithCommonAtlas(load);       // 9
+}
+
+Engine::Routine ResMgr::FetchCharBundle(std::shared_ptr<CharLoad> load) {
     const std::string name = load->name;
+    BundleFetch& fetch = *load->fetch;
     for (;;) {
         // 1. Nothing of the previous character may be handed out once its assets are gone.
         _charResData = CharResData{};
@@ -277,7 +370,9 @@ Engine::Routine ResMgr::LoadCharRoutine(std::shared_ptr<CharLoad> load) {
             FailCharLoad(*load, Cat("cannot load the character '", name, "': ", why));
             co_return;
         }
-        const int version = row->ABVersion;
+        fetch.file = *file;
+        fetch.version = row->ABVersion;
+        fetch.hash = row->ABHash;
 
         // 3.
         std::shared_ptr<bool> animaIsEnd = load->animaIsEnd;
@@ -286,93 +381,48 @@ Engine::Routine ResMgr::LoadCharRoutine(std::shared_ptr<CharLoad> load) {
 
         if (load->packaged) {
             // 4.
-            auto request = Engine::Web::GetAssetBundle(PackagedUrl(*file), kPackagedCharTimeout);
-            co_await request;
-            if (request->succeeded() && request->assetBundle()) {
-                load->bundle = request->assetBundle();
+            co_await FetchPackaged(load->fetch, kPackagedCharTimeout);
+            if (fetch.bundle) {
                 Fun::Log("本地加载角色AB成功");
-            } else {
-                Fun::Log(Cat("本地加载角色AB失败，开始服务器加载 ", request->error()));
-                co_await Engine::Wait::Seconds(kFallbackDelay);
-                load->packaged = false;
-                continue;
-            }
-        } else {
-            // 5.
-            std::optional<std::string> url = ServerUrl(*file);
-            bool timedOut = false;
-            std::string error;
-            if (!url) {
-                error = "no asset server is set";
-            } else if (Engine::BundleCache::IsVersionCached(*url, version)) {
-                auto request =
-                    Engine::BundleCache::LoadFromCacheOrDownload(*url, version, TimeOut, row->ABHash);
-                load->download = request;
-                for (int step = 1; step <= 4; ++step) {
-                    OverlayProgress(0.2f * static_cast<float>(step));
-                    co_await Engine::Wait::Seconds(0.2);
-                }
-                co_await request;
-                if (request->succeeded() && request->assetBundle()) {
-                    load->bundle = request->assetBundle();
-                    Fun::Log("从缓存中加载角色AB成功");
-                } else {
-                    error = request->error().empty() ? Engine::ToString(request->result()) : request->error();
-                }
-            } else {
-                auto request =
-                    Engine::BundleCache::LoadFromCacheOrDownload(*url, version, TimeOut, row->ABHash);
-                load->download = request;
-                std::weak_ptr<Engine::WebRequest> weak = request;
-                std::shared_ptr<bool> expired = std::make_shared<bool>(false);
-                load->guardTimer = Core::Mgrs::TimerMgr::Ins().StartTimer(
-                    [weak, expired] {
-                        *expired = true;
-                        if (auto r = weak.lock()) r->Abort();
-                    },
-                    static_cast<float>(TimeOut), 1, 0, this);
-                while (!request->isDone()) {
-                    Fun::Log(Cat("download progress: ", request->progress()));
-                    OverlayProgress(request->progress() * 0.9f);
-                    co_await Engine::Wait::Frame();
-                }
-                load->EndGuard();
-                timedOut = *expired;
-                if (!timedOut) {
-                    if (request->succeeded() && request->assetBundle()) {
-                        load->bundle = request->assetBundle();
-                        Fun::Log("download progress: 1");
-                        OverlayProgress(0.9f);
-                        Fun::Log("角色AB下载成功，开始从AB包中解压出资源");
-                    } else {
-                        error =
-                            request->error().empty() ? Engine::ToString(request->result()) : request->error();
-                    }
-                }
-            }
-            if (auto* cached = dynamic_cast<Engine::BundleCacheRequest*>(load->download.get()))
-                load->fromCache = cached->fromCache();
-            load->download.reset();
-            if (!load->bundle) {
-                FailCharLoad(*load, Cat("从服务器下载失败：", timedOut ? std::string("超时") : error));
                 co_return;
             }
-            load->serverUrl = *url;
-            load->serverVersion = version;
+            Fun::Log(Cat("本地加载角色AB失败，开始服务器加载 ", fetch.error));
+            co_await Engine::Wait::Seconds(kFallbackDelay);
+            load->packaged = false;
+            continue;
         }
-        break;
-    }
 
+        // 5.
+        co_await FetchFromServer(load->fetch, true, this);
+        if (!fetch.bundle) {
+            FailCharLoad(*load,
+                         Cat("从服务器下载失败：", fetch.timedOut ? std::string("超时") : fetch.error));
+            co_return;
+        }
+        if (fetch.openedCached) {
+            Fun::Log("从缓存中加载角色AB成功");
+        } else {
+            Fun::Log("download progress: 1");
+            OverlayProgress(0.9f);
+            Fun::Log("角色AB下载成功，开始从AB包中解压出资源");
+        }
+        co_return;
+    }
+}
+
+Engine::Routine ResMgr::ReadCharAssets(std::shared_ptr<CharLoad> load) {
     // 6. One asset at a time, so the overlay keeps animating.
+    const std::string name = load->name;
+    BundleFetch& fetch = *load->fetch;
     OverlayProgress(1.0f);
-    std::shared_ptr<Engine::AssetBundle> bundle = load->bundle;
+    std::shared_ptr<Engine::AssetBundle> bundle = fetch.bundle;
     CharResData record;
 
     auto templateRequest = bundle->LoadAssetAsync<Engine::Prefab>(name);
     co_await templateRequest;
     record.charTemplate = templateRequest->asset();
     if (!record.charTemplate || !record.charTemplate->isValid()) {
-        load->DropServerCopy();
+        fetch.DropServerCopy();
         FailCharLoad(*load, Cat("the bundle of '", name, "' has no character template that builds"));
         co_return;
     }
@@ -386,19 +436,19 @@ Engine::Routine ResMgr::LoadCharRoutine(std::shared_ptr<CharLoad> load) {
     record.jueseSpriteAtlas = atlasRequest->asset();
     for (const auto& [atlasName, atlas] :
          {std::pair{"icon_" + name, record.iconSpriteAtlas}, std::pair{name, record.jueseSpriteAtlas}})
-        if (!atlas && bundle->Find(atlasName, "SpriteAtlas")) load->DropServerCopy();  // listed but broken
+        if (!atlas && bundle->Find(atlasName, "SpriteAtlas")) fetch.DropServerCopy();  // listed but broken
 
     auto descRequest = bundle->LoadAssetAsync<Engine::TextAsset>(name);
     co_await descRequest;
     if (!descRequest->asset()) {
-        load->DropServerCopy();
+        fetch.DropServerCopy();
         FailCharLoad(*load, Cat("the bundle of '", name, "' has no character description"));
         co_return;
     }
     auto desc = std::make_shared<CharacterDescModel>();
     std::string descError;
     if (!CharacterDescModel::Parse(descRequest->asset()->text(), *desc, descError)) {
-        load->DropServerCopy();
+        fetch.DropServerCopy();
         FailCharLoad(*load, Cat("the description of '", name, "' cannot be used: ", descError));
         co_return;
     }
@@ -421,12 +471,13 @@ Engine::Routine ResMgr::LoadCharRoutine(std::shared_ptr<CharLoad> load) {
     // 7.
     record.name = name;
     Engine::Log::Info(kModule, Cat("'", name, "' loaded from the ",
-                                   load->serverUrl.empty() ? "package"
-                                   : load->fromCache       ? "cache"
+                                   fetch.serverUrl.empty() ? "package"
+                                   : fetch.fromCache       ? "cache"
                                                            : "server"));
     _charResData = std::move(record);
+}
 
-    // 8.
+Engine::Routine ResMgr::WaitForOverlayEnd(std::shared_ptr<CharLoad> load) {
     double waited = 0;
     std::shared_ptr<bool> animaIsEnd = load->animaIsEnd;
     while (!*animaIsEnd && waited < kOverlayWaitLimit) {
@@ -434,8 +485,9 @@ Engine::Routine ResMgr::LoadCharRoutine(std::shared_ptr<CharLoad> load) {
         waited += Engine::Time::unscaledDeltaTime();
     }
     if (!*animaIsEnd) Engine::Log::Warning(kModule, "the loading overlay never reported its end: going on");
+}
 
-    // 9.
+void ResMgr::FinishWithCommonAtlas(const std::shared_ptr<CharLoad>& load) {
     std::weak_ptr<CharLoad> weakLoad = load;
     LoadCommonAsset<Engine::SpriteAtlas>(
         "DIYFinishIcon",
@@ -472,75 +524,8 @@ Engine::Routine ResMgr::CommonRoutine(std::type_index type, std::string filePath
     while (commonLoading_) co_await Engine::Wait::Frame();
 
     if (!commonAssetBundle || !commonAssetBundle->isLoaded()) {
-        commonLoading_ = true;
-        struct Busy {
-            bool& flag;
-            ~Busy() { flag = false; }
-        } busy{commonLoading_};
-
-        // Keeps the character's template and atlases usable after its bundle is gone.
-        Engine::AssetBundle::UnloadAllAssetBundles(false);
-        commonAssetBundle.reset();
-
-        const AssetVersionConfigModel* row = nullptr;
-        std::string why;
-        std::optional<std::string> file = BundleFileName(kCommonBundleName, &row, why);
-        if (!file) {
-            Engine::Log::Error(kModule, Cat("从服务器加载通用资源失败，原因：", why));
-            ShowNetworkFailureTip();
-            SafeCall("the common asset error callback", errorCb);
-            co_return;
-        }
-        const int version = row->ABVersion;
-
-        if (isLocal) {
-            auto request = Engine::Web::GetAssetBundle(PackagedUrl(*file), kPackagedCommonTimeout);
-            co_await request;
-            if (request->succeeded() && request->assetBundle()) {
-                commonAssetBundle = request->assetBundle();
-                Fun::Log("从本地加载通用资源成功");
-            } else {
-                Fun::Log(Cat("从本地加载通用资源失败，Error:", request->error()));
-            }
-        }
-        if (!commonAssetBundle) {
-            std::optional<std::string> url = ServerUrl(*file);
-            std::string error = "no asset server is set";
-            bool timedOut = false;
-            if (url) {
-                auto request =
-                    Engine::BundleCache::LoadFromCacheOrDownload(*url, version, TimeOut, row->ABHash);
-                std::weak_ptr<Engine::WebRequest> weak = request;
-                auto expired = std::make_shared<bool>(false);
-                int guard = Core::Mgrs::TimerMgr::Ins().StartTimer(
-                    [weak, expired] {
-                        *expired = true;
-                        if (auto r = weak.lock()) r->Abort();
-                    },
-                    static_cast<float>(TimeOut), 1, 0, this);
-                struct Guard {
-                    int id;
-                    ~Guard() {
-                        if (Core::Mgrs::TimerMgr::Exists()) Core::Mgrs::TimerMgr::Ins().EndTimer(id);
-                    }
-                } guardEnd{guard};
-                co_await request;
-                timedOut = *expired;
-                if (!timedOut && request->succeeded() && request->assetBundle()) {
-                    commonAssetBundle = request->assetBundle();
-                    Fun::Log("从服务器加载通用资源成功");
-                } else {
-                    error = request->error().empty() ? Engine::ToString(request->result()) : request->error();
-                }
-            }
-            if (!commonAssetBundle) {
-                Engine::Log::Error(
-                    kModule, Cat("从服务器加载通用资源失败，原因：", timedOut ? std::string("超时") : error));
-                ShowNetworkFailureTip();
-                SafeCall("the common asset error callback", errorCb);
-                co_return;
-            }
-        }
+        co_await LoadCommonBundle(isLocal, std::move(errorCb));
+        if (!commonAssetBundle) co_return;
     }
 
     std::shared_ptr<Engine::AssetBundle> bundle = commonAssetBundle;
@@ -552,6 +537,52 @@ Engine::Routine ResMgr::CommonRoutine(std::type_index type, std::string filePath
         asset = request->asset();
     }
     SafeCall("the common asset callback", finishCb, asset);
+}
+
+Engine::Routine ResMgr::LoadCommonBundle(bool isLocal, ErrorCb errorCb) {
+    commonLoading_ = true;
+    struct Busy {
+        bool& flag;
+        ~Busy() { flag = false; }
+    } busy{commonLoading_};
+
+    // Keeps the character's template and atlases usable after its bundle is gone.
+    Engine::AssetBundle::UnloadAllAssetBundles(false);
+    commonAssetBundle.reset();
+
+    const AssetVersionConfigModel* row = nullptr;
+    std::string why;
+    std::optional<std::string> file = BundleFileName(kCommonBundleName, &row, why);
+    if (!file) {
+        Engine::Log::Error(kModule, Cat("从服务器加载通用资源失败，原因：", why));
+        ShowNetworkFailureTip();
+        SafeCall("the common asset error callback", errorCb);
+        co_return;
+    }
+    auto fetch = std::make_shared<BundleFetch>();
+    fetch->file = *file;
+    fetch->version = row->ABVersion;
+    fetch->hash = row->ABHash;
+
+    if (isLocal) {
+        co_await FetchPackaged(fetch, kPackagedCommonTimeout);
+        if (fetch->bundle)
+            Fun::Log("从本地加载通用资源成功");
+        else
+            Fun::Log(Cat("从本地加载通用资源失败，Error:", fetch->error));
+    }
+    if (!fetch->bundle) {
+        co_await FetchFromServer(fetch, false, this);
+        if (!fetch->bundle) {
+            Engine::Log::Error(kModule, Cat("从服务器加载通用资源失败，原因：",
+                                            fetch->timedOut ? std::string("超时") : fetch->error));
+            ShowNetworkFailureTip();
+            SafeCall("the common asset error callback", errorCb);
+            co_return;
+        }
+        Fun::Log("从服务器加载通用资源成功");
+    }
+    commonAssetBundle = fetch->bundle;
 }
 
 std::shared_ptr<Engine::Sprite> ResMgr::LoadSprite(const std::string& spriteAtlasName,

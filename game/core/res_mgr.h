@@ -135,10 +135,19 @@ class ResMgr : public ZuSingleMono<ResMgr> {
 
   private:
     struct CharLoad;
+    // The character load's named steps (the numbers above).
     Engine::Routine LoadCharRoutine(std::shared_ptr<CharLoad> load);
+    Engine::Routine FetchCharBundle(std::shared_ptr<CharLoad> load);    // 1 to 5
+    Engine::Routine ReadCharAssets(std::shared_ptr<CharLoad> load);     // 6, 7
+    Engine::Routine WaitForOverlayEnd(std::shared_ptr<CharLoad> load);  // 8
+    void FinishWithCommonAtlas(const std::shared_ptr<CharLoad>& load);  // 9
+    // A common asset: the common bundle (loaded first when it is not), then the asset from it.
     Engine::Routine CommonRoutine(std::type_index type, std::string filePath,
                                   std::function<void(std::shared_ptr<Engine::Object>)> finishCb,
                                   ErrorCb errorCb, bool isLocal);
+    // Loads the common bundle into commonAssetBundle; on failure reports it (log line, toast,
+    // errorCb) and leaves it null.
+    Engine::Routine LoadCommonBundle(bool isLocal, ErrorCb errorCb);
     void FailCharLoad(CharLoad& load, const std::string& why);
 
     CharResData _charResData;

@@ -7,6 +7,7 @@
 #include "engine/render/graphics.h"
 #include "engine/render/graphics_device.h"
 #include "engine/render/image_codec.h"
+#include "engine/render/render_target_scope.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/texture2d.h"
 #include "engine/serial/component_registry.h"
@@ -97,8 +98,7 @@ std::shared_ptr<Engine::Texture2D> CaptureStillImage::GetRTPixels(
     const std::shared_ptr<Engine::RenderTexture>& rt) {
     if (!rt) return nullptr;
     const int w = rt->width(), h = rt->height();
-    std::shared_ptr<Engine::RenderTexture> saved = Engine::RenderTexture::active();
-    Engine::RenderTexture::SetActive(rt);
+    Engine::RenderTargetScope scope(rt);
     Engine::Graphics::PushMatrix();
     // Counting from the top-left corner downwards: DrawTexture then puts the logo upright.
     Engine::Graphics::LoadPixelMatrix(0, static_cast<float>(w), static_cast<float>(h), 0);
@@ -110,8 +110,6 @@ std::shared_ptr<Engine::Texture2D> CaptureStillImage::GetRTPixels(
     texture->SetName("CapturePhoto");
     texture->ReadPixels(Engine::Rect(0, 0, static_cast<float>(w), static_cast<float>(h)), 0, 0);
     texture->Apply(false);
-
-    Engine::RenderTexture::SetActive(saved);
     Engine::Graphics::PopMatrix();
     return texture;
 }

@@ -14,6 +14,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/graphics.h"
 #include "engine/render/material.h"
+#include "engine/render/render_target_scope.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
@@ -46,21 +47,6 @@ constexpr int kShrunkSize = 10;
 // Read-back rows of RGBA bytes are copied straight into Color32 samples.
 static_assert(sizeof(Engine::Color32) == 4 && std::is_trivially_copyable_v<Engine::Color32>);
 
-// Makes `target` the active render target for one scope and puts the previous one back.
-class ActiveTarget {
-  public:
-    explicit ActiveTarget(std::shared_ptr<Engine::RenderTexture> target)
-        : previous_(Engine::RenderTexture::active()) {
-        Engine::RenderTexture::SetActive(std::move(target));
-    }
-    ~ActiveTarget() { Engine::RenderTexture::SetActive(previous_); }
-    ActiveTarget(const ActiveTarget&) = delete;
-    ActiveTarget& operator=(const ActiveTarget&) = delete;
-
-  private:
-    std::shared_ptr<Engine::RenderTexture> previous_;
-};
-
 Engine::Rect ToRect(const Engine::RectInt& r) {
     return {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.width),
             static_cast<float>(r.height)};
@@ -70,7 +56,7 @@ Engine::Rect ToRect(const Engine::RectInt& r) {
 // `out`, rows bottom-up. `out` keeps its capacity, so a test after every stroke allocates nothing.
 void ReadBlock(const std::shared_ptr<Engine::RenderTexture>& mask, const Engine::RectInt& r,
                Engine::Texture2D& buffer, std::vector<Engine::Color32>& out) {
-    ActiveTarget scope(mask);
+    Engine::RenderTargetScope scope(mask);
     if (buffer.width() != r.width || buffer.height() != r.height ||
         buffer.format() != Engine::TextureFormat::RGBA32)
         buffer.Resize(r.width, r.height, Engine::TextureFormat::RGBA32, false);
@@ -158,7 +144,7 @@ void DrawableExt::NewRenderTexture(int w, int h) {
             Engine::RenderTexture::GetTemporary(mw, mh, 0, Engine::RenderTextureFormat::ARGB32);
         targetRenderTexture->SetName(objectName() + " mask");
     }
-    ActiveTarget scope(targetRenderTexture);
+    Engine::RenderTargetScope scope(targetRenderTexture);
     Engine::Graphics::Clear(false, true, Engine::Color(0, 0, 0, 0));
 }
 
@@ -225,7 +211,7 @@ void DrawableExt::CopyTexture(Engine::Vector2 penpos) {
     Engine::Graphics::PushMatrix();
     Engine::Graphics::LoadPixelMatrix(0, W, H, 0);
     {
-        ActiveTarget scope(targetRenderTexture);
+        Engine::RenderTargetScope scope(targetRenderTexture);
         mPenMat->SetFloat("_Alpha", alphaValue);
         Engine::Graphics::DrawTexture(stamp, brushTex, mPenMat);
     }
@@ -270,7 +256,7 @@ bool DrawableExt::JudgeWin() {
 
 void DrawableExt::ClearRenderTexture() {
     if (targetRenderTexture) {
-        ActiveTarget scope(targetRenderTexture);
+        Engine::RenderTargetScope scope(targetRenderTexture);
         const float alpha = drawMode == DrawMode::Erase ? 0.0f : 1.0f;
         Engine::Graphics::Clear(true, true, Engine::Color(0.5f, 0.5f, 0.5f, alpha));
     }
