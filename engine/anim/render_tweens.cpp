@@ -4,15 +4,7 @@
 #include "engine/render/sprite_renderer.h"
 
 namespace Engine::Tweens {
-namespace {
-
-template <class T, class Tw>
-Tw* Bind(T* target, Tw* tween) {
-    detail::BindTarget(*tween, target);
-    return tween;
-}
-
-}  // namespace
+using detail::Bind;
 
 ColorTween* ColorTo(SpriteRenderer* r, Color to, float d) {
     return Bind(r, Tween::To([r] { return r->color(); }, [r](Color c) { r->SetColor(c); }, to, d));

@@ -10,12 +10,6 @@
 namespace Engine::Tweens {
 namespace {
 
-template <class T>
-T* Bind(T* tween, Transform* t) {
-    detail::BindTarget(*tween, t);
-    return tween;
-}
-
 // The property accessors are template arguments so the lambdas hold only the transform and
 // stay inside std::function's small buffer (no allocation, one less cache miss per update).
 template <Vector3 (Transform::*Get)() const, void (Transform::*Set)(Vector3), int Axis>
@@ -31,13 +25,13 @@ FloatTween* AxisTween(Transform* t, float to, float duration) {
             (t->*Set)(v);
         },
         to, duration);
-    return Bind(tween, t);
+    return detail::Bind(t, tween);
 }
 
 template <Vector3 (Transform::*Get)() const, void (Transform::*Set)(Vector3)>
 Vector3Tween* WholeTween(Transform* t, Vector3 to, float duration) {
     auto* tween = Tween::To([t] { return (t->*Get)(); }, [t](Vector3 v) { (t->*Set)(v); }, to, duration);
-    return Bind(tween, t);
+    return detail::Bind(t, tween);
 }
 
 // A 0..1 driver whose setter places the property at origin + offset(progress). The origin is
@@ -53,7 +47,7 @@ FloatTween* Driven(Transform* t, float duration, Get get, Set set, Offset offset
                             },
                             1.0f, duration);
     tween->SetEase(Ease::Linear);
-    return Bind(tween, t);
+    return detail::Bind(t, tween);
 }
 
 Vector3 PunchOffset(Vector3 punch, int vibrato, float elasticity, float p) {

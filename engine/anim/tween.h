@@ -419,6 +419,12 @@ using ColorTween = TweenerOf<Color>;
 namespace detail {
 // Shortcuts bind their target here; a null target gives a tween that dies at its first update.
 void BindTarget(Tween& tween, const Object* target);
+// The same for a shortcut's result: `tween`, bound to `target`.
+template <class Tw>
+Tw* Bind(const Object* target, Tw* tween) {
+    BindTarget(*tween, target);
+    return tween;
+}
 // Hands a new top-level tween to the current runtime's manager (last in update order).
 Tween* AdoptTween(std::unique_ptr<Tween> tween);
 const EaseSettings& DefaultEaseSettings();

@@ -6,15 +6,7 @@
 #include "engine/ui/rect_transform.h"
 
 namespace Engine::Tweens {
-namespace {
-
-template <class T, class Tw>
-Tw* Bind(T* target, Tw* tween) {
-    detail::BindTarget(*tween, target);
-    return tween;
-}
-
-}  // namespace
+using detail::Bind;
 
 Vector2Tween* AnchorPos(RectTransform* rt, Vector2 to, float d) {
     return Bind(rt, Tween::To([rt] { return rt->anchoredPosition(); },
