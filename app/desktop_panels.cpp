@@ -1,6 +1,7 @@
 #include "app/desktop_panels.h"
 
 #include <cstdint>
+#include <tuple>
 #include <variant>
 
 #include "app/panel_widgets.h"
@@ -26,6 +27,9 @@ namespace {
 using Engine::Color;
 using Engine::HostCall;
 using Engine::Vector2;
+
+// A level's card dims the game lightly: she stays in sight above it.
+constexpr Engine::Color kLevelDim{0.16f, 0.08f, 0.12f, 0.30f};
 
 const std::vector<std::string>* StringArray(const HostCall& c) {
     if (c.args.size() != 1) return nullptr;
@@ -177,13 +181,21 @@ void DesktopPanels::ShowModal(PanelContent panel) {
     const int generation = ++modalGeneration_;
 
     auto* layer = MakeRect("Modal_" + panel.id, root->transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
-    AddImage(layer, nullptr, false, true)->SetColor(kDim);  // swallows every tap meant for the game
+    // A level's card sits low, under a light dim: she stays in sight above it, made up.
+    const bool level = panel.id == "score" || panel.id == "noScore";
+    AddImage(layer, nullptr, false, true)->SetColor(level ? kLevelDim : kDim);  // swallows every tap
 
     const float rowsHeight = static_cast<float>(panel.rows.size()) * 96.0f;
     const float textHeight = panel.text.empty() ? 0.0f : 150.0f;
     const float cardHeight = 200.0f + textHeight + rowsHeight + 190.0f;
-    auto* card = MakeRect("Card", layer, {0.5f, 0.5f}, {0.5f, 0.5f}, {820, cardHeight}, {0, 20});
+    const float cardY = level ? -940.0f + 90.0f + cardHeight / 2 : 20.0f;
+    auto* card = MakeRect("Card", layer, {0.5f, 0.5f}, {0.5f, 0.5f}, {820, cardHeight}, {0, cardY});
     AddImage(card, "panel_bg", true, true);
+    if (level)
+        for (auto [x, y, size] : {std::tuple{-360.0f, -40.0f, 64.0f}, {372.0f, -120.0f, 48.0f}}) {
+            auto* sparkle = MakeRect("Sparkle", card, {0.5f, 1}, {0.5f, 1}, {size, size}, {x, y});
+            AddImage(sparkle, "sparkle", false, false);
+        }
 
     auto* plate = MakeRect("TitlePlate", card, {0.5f, 1}, {0.5f, 1}, {560, 124}, {0, 0});
     AddImage(plate, "title_plate", true, false);
@@ -200,11 +212,15 @@ void DesktopPanels::ShowModal(PanelContent panel) {
         auto* row =
             MakeRect("Row" + std::to_string(i), card, {0.5f, 1}, {0.5f, 1}, {700, 84}, {0, y}, {0.5f, 1});
         AddImage(row, "row_bg", true, false);
-        auto* label = MakeRect("Label", row, {0, 0}, {0.7f, 1}, {-40, 0}, {20, 0});
+        // A heart for the style, its name, and the score on a coral pill.
+        auto* heart = MakeRect("Heart", row, {0, 0.5f}, {0, 0.5f}, {56, 52}, {48, 0});
+        AddImage(heart, "icon_heart", false, false);
+        auto* label = MakeRect("Label", row, {0, 0}, {0.68f, 1}, {-100, 0}, {90, 0}, {0, 0.5f});
         AddText(label, panel.rows[i].first, 38, kInk, Engine::TextAnchor::MiddleLeft);
-        auto* value = MakeRect("Score", row, {0.7f, 0}, {1, 1}, {-40, 0}, {-20, 0});
-        AddText(value, panel.rows[i].second, 44, Color{0.93f, 0.38f, 0.50f, 1},
-                Engine::TextAnchor::MiddleRight);
+        auto* pill = MakeRect("ScorePill", row, {1, 0.5f}, {1, 0.5f}, {160, 74}, {-96, 0});
+        AddImage(pill, "btn_coral", true, false);
+        auto* value = MakeRect("Score", pill, {0, 0}, {1, 1}, {-24, -14}, {0, -2});
+        AddText(value, panel.rows[i].second, 38, Color::white());
         y -= 96.0f;
     }
 

@@ -1,5 +1,6 @@
 #include "engine/anim/skeleton_animation.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/transform.h"
@@ -30,6 +31,24 @@ void SkeletonAnimation::OnDisable() {
 
 Vector3 SkeletonAnimation::BoneWorldPosition(const std::string& bone) const {
     return transform()->TransformPoint(Vector3(player_.BonePosition(bone)));
+}
+
+Rect SkeletonAnimation::bounds() const {
+    if (!player_.valid()) return {};
+    std::vector<Vertex> quads;
+    std::vector<std::shared_ptr<Texture>> textures;
+    player_.BuildQuads(1.0f, Color::white(), quads, textures);
+    if (quads.empty()) return {};
+    const Matrix4x4 m = transform()->localToWorldMatrix();
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const Vertex& v : quads) {
+        const Vector3 p = m.MultiplyPoint(v.position);
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    return Rect::MinMax(x0, y0, x1, y1);
 }
 
 void SkeletonAnimation::Submit(QuadBatch& batch, const Camera&) {

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "engine/anim/skeleton_player.h"
+#include "engine/core/rect.h"
 #include "engine/render/renderer_component.h"
 
 namespace Engine {
@@ -58,6 +59,9 @@ class SkeletonAnimation : public RendererComponent {
 
     // A bone's position in world space (the object's position for an unknown bone).
     Vector3 BoneWorldPosition(const std::string& bone) const;
+
+    // World-space axis-aligned box of what the current pose draws (empty without data).
+    Rect bounds() const;
 
     void Submit(QuadBatch& batch, const Camera& camera) override;
     void OnEnable() override;

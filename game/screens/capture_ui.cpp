@@ -188,7 +188,9 @@ void CaptureUI::OnOpen(const UIArgs& args) {
         Engine::Log::Error(kModule, "no stage background: the photo has the plain stage colour");
     }
 
-    if (hud && hud->titleTxt) ObjectExtension::SetHide(hud->titleTxt->sceneObject());
+    // The title goes with its plate: the bar of the last step has nothing to say here, and the
+    // booth's hint takes its place.
+    if (Engine::SceneObject* plate = hud ? hud->TitlePlate() : nullptr) ObjectExtension::SetHide(plate);
     if (Screens()) Screens()->OnClose<ToolSelectPanel>();
     ToolBase::ClearDotLineRect();
 
@@ -398,7 +400,7 @@ void CaptureUI::OnClickBtnReturn() {
 
 void CaptureUI::OnClose() {
     MainUI* hud = MainUI::Ins();
-    if (hud && hud->titleTxt) ObjectExtension::SetShow(hud->titleTxt->sceneObject());
+    if (Engine::SceneObject* plate = hud ? hud->TitlePlate() : nullptr) ObjectExtension::SetShow(plate);
 
     RoleBGControl* stage = RoleBGControl::Ins();
     if (stage) stage->SetPhotoBoothOpen(false);

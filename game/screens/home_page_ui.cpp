@@ -366,8 +366,10 @@ Engine::SceneObject* HomePageUI::IconOf(const std::string& charName) const {
 // ---- arrows -------------------------------------------------------------------------------------
 
 void HomePageUI::OnPointerDown(Engine::PointerEventData& eventData) {
-    Engine::SceneObject* pressed = eventData.pointerPress.Get();
-    if (!pressed) pressed = eventData.rawPointerPress.Get();
+    // The object under the finger as the press begins (the event's press fields still name the
+    // previous press while the press handlers run).
+    Engine::SceneObject* pressed = eventData.pointerPressRaycast.gameObject.Get();
+    if (!pressed) pressed = eventData.pointerPress.Get();
     if (!pressed) return;
     if (pressed->name() == "sLeft")
         scroolRectScrollDir = -1;

@@ -69,7 +69,9 @@ class LevelFinishUI : public Core::Base::UI::BaseUI {
   public:
     static constexpr Core::ScreenType kScreenType = Core::ScreenType::LevelFinishUI;
     static constexpr float AnimDuration = 0.5f;
-    static constexpr float kRoleUpY = 500.0f;
+    // How far the character rises while the host's score card is up (stage units of 100
+    // reference pixels): her face stays in view above the card, under the HUD's title.
+    static constexpr float kRoleUpY = 3.0f;
 
     Engine::Ref<ScoreCard> scoreCardTemplate;
     Engine::Ref<Engine::Transform> scoreCardParent;

@@ -64,7 +64,9 @@ TEST_F(FinishRenderTest, TheScorePopupIsACardWithItsRowsAndANextButton) {
     FramesFor(0.4);
     Shot("host_score_popup");
     EXPECT_LT(At(40, 40).r, 200) << "the dim over the game";
-    EXPECT_TRUE(Light(At(540 - 330, 960))) << "the white card";
+    // The card stands low (its centre 484 below the middle): she stays in sight above it.
+    EXPECT_TRUE(Light(At(540 - 330, 960 - 484 + 220))) << "the white card";
+    EXPECT_TRUE(Coral(At(760, 490))) << "the first score's coral pill";
 }
 
 TEST_F(FinishRenderTest, TheQuitDialogHasItsTwoButtons) {

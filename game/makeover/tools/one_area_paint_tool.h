@@ -92,6 +92,9 @@ class OneAreaPaintTool : public ToolBase {
     bool StartPainting(Engine::SpriteRenderer* target);
     // World move of the tool, bound to the tool's transform (dies with it).
     Engine::Vector3Tween* MoveTool(Engine::Vector3 to, float duration);
+    // A place where the tool waits for the player, moved in just so far that the whole tool
+    // (its skeleton and sprites as they are drawn now) shows inside the stage camera's view.
+    Engine::Vector3 RestPointInView(Engine::Vector3 point) const;
     // Seconds of the tool skeleton's animation `name` (0 without a skeleton or that animation).
     float AnimationDuration(const std::string& name) const;
     // The box that comes with a tool (powder, blush): moved under the controller's toolParent

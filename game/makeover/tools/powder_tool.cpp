@@ -39,7 +39,7 @@ void PowderTool::MoveIn() {
         ->AppendCallback([this] { PlayAnimation("action1", false); })
         ->AppendInterval(dip)
         ->AppendCallback([this, moves] {
-            MoveTool(moves.restPosition, 1);
+            MoveTool(RestPointInView(moves.restPosition), 1);
             isReady = true;
         });
     if (moves.boxLeavesAfter > 0) arrival->AppendInterval(moves.boxLeavesAfter);

@@ -70,7 +70,7 @@ void SaiHongTool::MoveIn() {
         ->AppendCallback([this] { PlayAnimation("action1", false); })
         ->AppendInterval(dip)
         ->AppendCallback([this] { isReady = true; })
-        ->Append(MoveTool(kRestPosition, 1));
+        ->Append(MoveTool(RestPointInView(kRestPosition), 1));
     if (Engine::SkeletonAnimation* box = saihongHe.Get()) {
         arrival->Append(Engine::Tweens::Move(box->transform(), kBoxGone, 0.5f));
         arrival->Insert(dip + 2, FadeBox(box, 0, 0.5f));

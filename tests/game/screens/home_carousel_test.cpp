@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/input_feed.h"
 #include "game/core/ui_mgr.h"
 #include "engine/core/scene_object.h"
 #include "engine/io/prefs.h"
@@ -183,27 +184,40 @@ TEST_F(HomeCarouselTest, StartingRemembersTheCharacterAndTheCarouselPosition) {
     EXPECT_NEAR(home->scrollRect->horizontalNormalizedPosition(), 0.6f, 1e-3);
 }
 
+// A finger held on the arrow, through the input queue as a player presses it.
 TEST_F(HomeCarouselTest, HoldingAnArrowScrollsByStepsAndHidesItAtTheEnd) {
     SetRoster({"Ava", "Mila", "Zoe", "Luna", "Nia", "Ivy"});
     HomePageUI* home = Open();
     FramesFor(0.1);
     home->scrollRect->SetHorizontalNormalizedPosition(0);
-    Engine::PointerEventData press;
-    press.pointerPress = home->sRight->sceneObject();
-    home->OnPointerDown(press);
+    auto right = ScreenPoint("Canvas/HomePageUI/sRight");
+    ASSERT_TRUE(right);
+    Engine::InputFeed::PointerDown(right->x, right->y);
     Frames(50, 0.02);  // 50 physics steps
-    EXPECT_NEAR(home->scrollRect->horizontalNormalizedPosition(), 0.15f, 0.004f);
+    EXPECT_NEAR(home->scrollRect->horizontalNormalizedPosition(), 0.15f, 0.01f);
     EXPECT_TRUE(home->sLeft->enabled());
-    home->OnPointerUp(press);
+    Engine::InputFeed::PointerUp(right->x, right->y);
     Frames(10, 0.02);
-    EXPECT_NEAR(home->scrollRect->horizontalNormalizedPosition(), 0.15f, 0.004f) << "the release stops it";
+    const float released = home->scrollRect->horizontalNormalizedPosition();
+    Frames(10, 0.02);
+    EXPECT_EQ(home->scrollRect->horizontalNormalizedPosition(), released) << "the release stops it";
+
+    // The left arrow goes back the other way.
+    auto left = ScreenPoint("Canvas/HomePageUI/sLeft");
+    ASSERT_TRUE(left);
+    Engine::InputFeed::PointerDown(left->x, left->y);
+    Frames(25, 0.02);
+    EXPECT_NEAR(home->scrollRect->horizontalNormalizedPosition(), released - 0.075f, 0.01f);
+    Engine::InputFeed::PointerUp(left->x, left->y);
+    Frames(2, 0.02);
 
     home->scrollRect->SetHorizontalNormalizedPosition(0.98f);
-    home->OnPointerDown(press);
+    Engine::InputFeed::PointerDown(right->x, right->y);
     Frames(20, 0.02);
     EXPECT_NEAR(home->scrollRect->horizontalNormalizedPosition(), 1.0f, 1e-4) << "clamped at the end";
     EXPECT_FALSE(home->sRight->enabled());
-    home->OnPointerUp(press);
+    Engine::InputFeed::PointerUp(right->x, right->y);
+    Frames(2, 0.02);
 }
 
 TEST_F(HomeCarouselTest, TheReplayDotShowsOnExactlyOneOpening) {

@@ -86,8 +86,10 @@ TEST_F(SettingUITest, OpenAsksTheHostForItsPanelAndCloseHidesIt) {
     const auto* point = std::get_if<std::vector<double>>(&shows[0].args[0]);
     ASSERT_NE(point, nullptr);
     ASSERT_EQ(point->size(), 2u);
-    EXPECT_NEAR((*point)[0], 540, 0.5) << "the window's centre";
-    EXPECT_NEAR((*point)[1], 1920 - 960 + 50, 0.5) << "measured from the top, plus 50";
+    // The screen's own object stands 16% up the screen, under the window: the host's panel
+    // hangs from there and leaves every row of the window in view.
+    EXPECT_NEAR((*point)[0], 540, 0.5) << "the screen's centre line";
+    EXPECT_NEAR((*point)[1], 1920 - 0.16 * 1920 + 50, 0.5) << "measured from the top, plus 50";
     EXPECT_EQ(ui->panel->localScale().x, 0);
     FramesFor(0.3);
     EXPECT_EQ(ui->panel->localScale().x, 1) << "the window pops in";
