@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/autoplay_ads.h"
+#include "app/autoplay_layout.h"
 #include "app/autoplay_tools.h"
 #include "app/desktop_panels.h"
 #include "game/core/base_ui.h"
@@ -292,6 +293,7 @@ void AppendGallery(Engine::InputScript& script, Engine::App& app) {
 }  // namespace
 
 void Start(Engine::App& app) {
+    AutoplayLayout::Install(app);
     Engine::InputScript script;
     script.WaitUntil(
         "the start-up finished",
@@ -323,6 +325,7 @@ void Start(Engine::App& app) {
             app.Screenshot("autoplay_level" + std::to_string(level) + "_" + toolName);
         };
         tools.beforePick = rewardedUnlock;
+        tools.onToolAtRest = AutoplayLayout::ToolAtRest;
         AutoplayTools::AppendPlayLevel(script, tools);
         ScreenshotWhen(script, app, "autoplay_level" + std::to_string(level) + "_done", when);
         AppendLevelEnd(script, app, level, when);

@@ -123,6 +123,12 @@ class ToolPlayer {
         OneAreaPaintTool* tool = tool_.Get();
         if (!tool) throw std::runtime_error(name_ + " went away without finishing");
         if (tool->isReady) {
+            // Where it waits for the player: once it has come to rest there.
+            const Engine::Vector3 at = tool->transform()->position();
+            stillFrames_ = (at - lastAt_).SqrMagnitude() < 1e-8f ? stillFrames_ + 1 : 0;
+            lastAt_ = at;
+            if (stillFrames_ < kStillFrames) return false;
+            if (options_.onToolAtRest) options_.onToolAtRest(name_);
             phase_ = Phase::Press;
             return false;
         }
@@ -271,6 +277,9 @@ class ToolPlayer {
     int pass_ = 0;
     int refusedPresses_ = 0;
     int settleFrames_ = 0;
+    static constexpr int kStillFrames = 10;
+    int stillFrames_ = 0;
+    Engine::Vector3 lastAt_{1e9f, 1e9f, 0};
 };
 
 // The step under way finished: the controller moved on (a tool that destroyed itself, or a

@@ -49,6 +49,8 @@ struct Options {
     // usual pick; true while it works the strip itself (the usual pick waits). Once it has
     // returned true for a tool, whatever it picked stands for that tool.
     std::function<bool()> beforePick;
+    // Called once a tool waits for the player (ready, and still for a few frames), with its name.
+    std::function<void(const std::string& toolName)> onToolAtRest;
 };
 
 // The centre of a UI element in screen pixels, where a finger taps it; nullopt while it is

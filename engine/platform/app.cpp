@@ -94,6 +94,7 @@ bool App::Init() {
 }
 
 std::string App::Screenshot(const std::string& name) {
+    if (onScreenshot_) onScreenshot_(name);
     if (config_.screenshotDir.empty() || !backend_ || !backend_->hasGraphics()) return "";
     Paths::EnsureDirectory(config_.screenshotDir);
     std::string path = Paths::Join(config_.screenshotDir, name + ".png");

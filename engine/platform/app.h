@@ -51,6 +51,8 @@ class App {
     int Run();
     // Writes a PNG of the current screen into the screenshot folder; returns the path or "".
     std::string Screenshot(const std::string& name);
+    // Runs before every screenshot is written, with its name (checks of what the picture shows).
+    void SetOnScreenshot(std::function<void(const std::string&)> fn) { onScreenshot_ = std::move(fn); }
     int framesRun() const { return framesRun_; }
 
   private:
@@ -58,6 +60,7 @@ class App {
     std::unique_ptr<Runtime> runtime_;
     std::unique_ptr<PlatformBackend> backend_;
     std::function<void()> beforeFrame_;
+    std::function<void(const std::string&)> onScreenshot_;
     int framesRun_ = 0;
 };
 

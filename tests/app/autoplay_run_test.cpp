@@ -1,14 +1,20 @@
-// A headless run replays exactly: the autoplay played twice with one seed (at the same time,
-// in two data folders) writes the same screenshots, pixel for pixel, from the home screen to
-// the gallery. Every clock the game reads moves by the fixed step, and the background reads
-// land on the same frame in both runs.
+// The autoplay, played twice with one seed (at the same time, in two data folders):
+//  - a headless run replays exactly: both write the same screenshots, pixel for pixel, from the
+//    home screen to the gallery (every clock the game reads moves by the fixed step, and the
+//    background reads land on the same frame in both runs);
+//  - every screen it visits lays out: before each screenshot, and for each tool where it waits
+//    for the player, the run checks for clipped texts, texts over other texts or controls, and
+//    controls or tools outside the screen, and logs each problem naming the screen and the
+//    two widgets ("Layout: ...").
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,7 +41,7 @@ std::set<std::string> Pictures(const fs::path& dir) {
     return names;
 }
 
-TEST(AutoplayReplayTest, TwoRunsWithOneSeedDrawTheSameScreens) {
+TEST(AutoplayRunTest, TwoRunsWithOneSeedDrawTheSameScreensAndEveryScreenLaysOut) {
     const fs::path root = fs::temp_directory_path() / ("gd_replay_" + std::to_string(getpid()));
     fs::remove_all(root);
     auto args = [&](const std::string& run) {
@@ -47,10 +53,25 @@ TEST(AutoplayReplayTest, TwoRunsWithOneSeedDrawTheSameScreens) {
     GameProcess first(args("a")), second(args("b"));
     ASSERT_TRUE(first.started());
     ASSERT_TRUE(second.started());
-    ASSERT_TRUE(first.WaitForLine("the script played to its end", kSecondsToPlay)) << first.log();
-    ASSERT_TRUE(second.WaitForLine("the script played to its end", kSecondsToPlay)) << second.log();
+    // Both outputs are read as they come, so neither child waits on a full pipe.
+    const char* kEnd = "the script played to its end";
+    bool firstDone = false, secondDone = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kSecondsToPlay);
+    while (!(firstDone && secondDone) && std::chrono::steady_clock::now() < deadline) {
+        if (!firstDone) firstDone = first.WaitForLine(kEnd, 1);
+        if (!secondDone) secondDone = second.WaitForLine(kEnd, 1);
+        if ((!firstDone && first.ended()) || (!secondDone && second.ended())) break;
+    }
+    ASSERT_TRUE(firstDone) << first.log();
+    ASSERT_TRUE(secondDone) << second.log();
     EXPECT_EQ(first.WaitExit(120), 0) << first.log();
     EXPECT_EQ(second.WaitExit(120), 0) << second.log();
+
+    std::string layout;
+    std::istringstream lines(first.log());
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("Layout: ") != std::string::npos) layout += line + "\n";
+    EXPECT_TRUE(layout.empty()) << "layout problems on the screens the autoplay visits:\n" << layout;
 
     const std::set<std::string> a = Pictures(root / "a" / "shots"), b = Pictures(root / "b" / "shots");
     EXPECT_GE(a.size(), 15u) << "the autoplay took fewer screenshots than a whole makeover gives";

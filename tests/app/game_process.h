@@ -61,7 +61,10 @@ class GameProcess {
             if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
             char buf[4096];
             ssize_t n = read(out_, buf, sizeof buf);
-            if (n <= 0) return false;
+            if (n <= 0) {
+                ended_ = true;
+                return false;
+            }
             pending_.append(buf, static_cast<size_t>(n));
         }
     }
@@ -95,11 +98,14 @@ class GameProcess {
     }
 
     const std::string& log() const { return log_; }
+    // The child closed its output (it ended, or is ending).
+    bool ended() const { return ended_; }
 
   private:
     pid_t pid_ = -1;
     int out_ = -1;
     std::string pending_, log_;
+    bool ended_ = false;
 };
 
 }  // namespace AppTesting

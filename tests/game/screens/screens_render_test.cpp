@@ -32,34 +32,14 @@
 #include "game/screens/loading_ui.h"
 #include "game/screens/setting_ui.h"
 #include "game/screens/single_btn_popup_ui.h"
-#include "game/screens/tips_mgr_ui.h"
-#include "tests/game/core/ui_render_fixture.h"
+#include "tests/game/screens/screens_render_fixture.h"
 
 using Core::Base::UI::UIArgs;
 using Engine::Color32;
 using Engine::SceneObject;
+using ScreensRenderTesting::ScreensRenderTest;
 
 namespace {
-
-class ScreensRenderTest : public CoreTesting::UIRenderTest {
-  protected:
-    ScreensRenderTest() : UIRenderTest("Common") {}
-    void SetUp() override {
-        UIRenderTest::SetUp();
-        if (HasFatalFailure()) return;
-        auto start = Engine::Resources::Load<Engine::Prefab>("Prefabs/UI/StartPage");
-        ASSERT_TRUE(start);
-        startPage = Engine::Instantiate(*start, canvasObject->transform());
-
-        mgr = CoreTesting::AddScreenMgr(canvasObject->transform());
-        mgr->OnOpen<TipsMgrUI>();
-        Frames(2);
-    }
-    static bool Coral(Color32 c) { return c.r > 220 && c.g < 170 && c.b < 160; }
-
-    SceneObject* startPage = nullptr;
-    Core::Mgrs::UIMgr* mgr = nullptr;
-};
 
 TEST_F(ScreensRenderTest, StartPageShowsItsArtLogoAndLoadingLine) {
     FramesFor(0.2);

@@ -1,0 +1,293 @@
+#include "app/layout_check.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+
+#include "engine/core/log.h"
+#include "engine/core/rect.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "engine/anim/skeleton_animation.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
+
+namespace App::LayoutCheck {
+
+namespace {
+
+using Engine::Rect;
+using Engine::SceneObject;
+using Engine::Vector2;
+using Engine::Vector3;
+
+Rect Bounds(const std::vector<Vector2>& points) {
+    float x0 = points[0].x, x1 = x0, y0 = points[0].y, y1 = y0;
+    for (const Vector2& p : points) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+std::optional<Rect> Intersect(const Rect& a, const Rect& b) {
+    const float x0 = std::max(a.xMin(), b.xMin()), x1 = std::min(a.xMax(), b.xMax());
+    const float y0 = std::max(a.yMin(), b.yMin()), y1 = std::min(a.yMax(), b.yMax());
+    if (x1 <= x0 || y1 <= y0) return std::nullopt;
+    return Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+// A local rectangle placed by `world`, as screen pixels seen through `canvas`.
+Rect ScreenRect(const Rect& local, const Engine::Matrix4x4& world, const Engine::Canvas* canvas) {
+    std::vector<Vector2> pts;
+    for (Vector2 c :
+         {local.min(), Vector2{local.xMax(), local.yMin()}, local.max(), Vector2{local.xMin(), local.yMax()}})
+        pts.push_back(canvas->WorldToScreenPoint(world.MultiplyPoint(Vector3(c))));
+    return Bounds(pts);
+}
+
+bool IsAncestor(const SceneObject* a, const SceneObject* b) {  // a above (or equal to) b
+    for (const Engine::Transform* t = b ? b->transform() : nullptr; t; t = t->parent())
+        if (t->sceneObject() == a) return true;
+    return false;
+}
+
+std::string PathBelow(const SceneObject* top, const SceneObject* o) {
+    std::string path = o->name();
+    for (const Engine::Transform* t = o->transform()->parent(); t && t->sceneObject() != top; t = t->parent())
+        path = t->sceneObject()->name() + "/" + path;
+    return top && top != o ? top->name() + "/" + path : path;
+}
+
+std::string Excerpt(const std::string& text) {
+    std::string s = text.substr(0, 40);
+    std::replace(s.begin(), s.end(), '\n', ' ');
+    return s.size() < text.size() ? s + "..." : s;
+}
+
+// The child of the root canvas that holds `o`: the screen it belongs to.
+SceneObject* ScreenOf(SceneObject* o, const Engine::Canvas* root) {
+    SceneObject* rootObject = root ? root->sceneObject() : nullptr;
+    Engine::Transform* t = o->transform();
+    while (t->parent() && t->parent()->sceneObject() != rootObject) t = t->parent();
+    return t->parent() ? t->sceneObject() : rootObject;
+}
+
+// The nearest control at or above `o` within its screen (a button, a toggle).
+Engine::Selectable* ControlOf(SceneObject* o, SceneObject* screen) {
+    for (Engine::Transform* t = o->transform(); t; t = t->parent()) {
+        if (auto* s = t->sceneObject()->Get<Engine::Selectable>()) return s;
+        if (t->sceneObject() == screen) break;
+    }
+    return nullptr;
+}
+
+struct Widget {
+    SceneObject* object = nullptr;
+    SceneObject* screen = nullptr;
+    Engine::Selectable* control = nullptr;  // the control it belongs to, if any
+    Rect rect;                              // what shows, in screen pixels (clipped by masks)
+    int order = 0;                          // draw order, back to front
+    std::string Name() const {
+        std::string n = PathBelow(screen, object);
+        if (auto* t = object->Get<Engine::Text>()) n += " (\"" + Excerpt(t->text()) + "\")";
+        return n;
+    }
+};
+
+struct Scan {
+    std::vector<Widget> texts, controls;
+    std::map<SceneObject*, int> coveringFrom;  // screen -> first draw order of a full-screen cover
+    std::vector<Problem> problems;
+};
+
+std::optional<Rect> ClipRect(const Engine::UIFrame& frame, int clip, const Engine::Canvas* canvas) {
+    std::optional<Rect> r;
+    for (int i = clip; i >= 0; i = frame.clips[static_cast<size_t>(i)].parent) {
+        const Engine::UIClip& c = frame.clips[static_cast<size_t>(i)];
+        if (!c.rect) continue;
+        Rect here = ScreenRect(c.rect->rect(), c.world, canvas);
+        r = r ? Intersect(*r, here).value_or(Rect{}) : here;
+    }
+    return r;
+}
+
+bool Passing(const SceneObject* screen, const Options& options) {
+    return std::find(options.passingLayers.begin(), options.passingLayers.end(), screen->name()) !=
+           options.passingLayers.end();
+}
+
+// A text or control drawn above another one of a different screen hides what it covers only
+// when its screen lays a dim or a background over the whole screen first.
+bool Covered(const Scan& scan, const Widget& lower, const Widget& upper) {
+    auto it = scan.coveringFrom.find(upper.screen);
+    return it != scan.coveringFrom.end() && it->second > lower.order;
+}
+
+bool Overlapping(const Rect& a, const Rect& b, float tolerance) {
+    std::optional<Rect> i = Intersect(a, b);
+    return i && i->width > tolerance && i->height > tolerance;
+}
+
+void CheckText(Engine::Text& text, const Engine::Matrix4x4& world, const Engine::Canvas* canvas, Widget& w,
+               float tolerance, std::vector<Problem>& problems) {
+    const Engine::TextLayout& layout = text.layout();
+    if (layout.quads.empty()) return;
+    std::vector<Vector2> corners;
+    for (const Engine::TextGlyphQuad& q : layout.quads) {
+        corners.push_back(q.rect.min());
+        corners.push_back(q.rect.max());
+    }
+    const Rect local = Bounds(corners);
+    const Rect letters = ScreenRect(local, world, canvas);
+    const Rect box = ScreenRect(text.rectTransform()->rect(), world, canvas);
+    const std::string screen = w.screen ? w.screen->name() : "";
+    if (layout.totalLines > static_cast<int>(layout.lines.size()))
+        problems.push_back({"clipped", screen, w.Name() + " loses lines to its box", ""});
+    else if (letters.xMin() < box.xMin() - tolerance || letters.xMax() > box.xMax() + tolerance ||
+             letters.yMin() < box.yMin() - tolerance || letters.yMax() > box.yMax() + tolerance)
+        problems.push_back({"clipped", screen, w.Name() + " runs out of its box", ""});
+    w.rect = letters;
+}
+
+}  // namespace
+
+std::string Problem::Line() const {
+    std::string s = "Layout: " + screen + ": " + kind + ": " + first;
+    if (!second.empty()) s += " <-> " + second;
+    return s;
+}
+
+std::vector<Problem> CheckCanvases(const Options& options) {
+    Engine::UISystem* ui = Engine::UISystem::TryCurrent();
+    if (!ui) return {};
+    ui->UpdateCanvases();
+    ui->RunLayout();
+    Engine::UIFrame frame;
+    ui->BuildFrame(frame);
+    const Vector2 screenSize = ui->screenSize();
+    const Rect screen{0, 0, screenSize.x, screenSize.y};
+
+    Scan scan;
+    std::map<Engine::Selectable*, size_t> seenControls;
+    int order = 0;
+    for (const Engine::UIDrawGroup& group : frame.groups) {
+        const Engine::Canvas* canvas = group.rootCanvas ? group.rootCanvas : group.canvas;
+        if (!canvas) continue;
+        for (const Engine::UIDrawItem& item : group.items) {
+            ++order;
+            if (item.kind != Engine::UIDrawItem::Kind::Graphic || !item.graphic) continue;
+            Engine::Graphic* g = item.graphic;
+            if (item.alpha * g->color().a < 0.05f) continue;
+            SceneObject* o = g->sceneObject();
+            Widget w;
+            w.object = o;
+            w.screen = ScreenOf(o, canvas);
+            w.control = ControlOf(o, w.screen);
+            w.order = order;
+            const std::optional<Rect> clip = ClipRect(frame, item.clip, canvas);
+            const Rect drawn = ScreenRect(g->rectTransform()->rect(), item.world, canvas);
+            // A dim or a background over the whole screen hides what lies below it.
+            if (item.alpha * g->color().a >= 0.25f && drawn.width >= screen.width * 0.95f &&
+                drawn.height >= screen.height * 0.95f && !scan.coveringFrom.count(w.screen))
+                scan.coveringFrom[w.screen] = order;
+
+            if (auto* text = dynamic_cast<Engine::Text*>(g)) {
+                CheckText(*text, item.world, canvas, w, options.tolerance, scan.problems);
+                if (w.rect.width <= 0) continue;
+                if (clip) {
+                    std::optional<Rect> shown = Intersect(w.rect, *clip);
+                    if (!shown) continue;  // scrolled out of its list
+                    w.rect = *shown;
+                }
+                scan.texts.push_back(w);
+            }
+            if (Engine::Selectable* control = w.control; control && !seenControls.count(control)) {
+                auto* rt = dynamic_cast<Engine::RectTransform*>(control->transform());
+                if (!rt) continue;
+                Widget c = w;
+                c.object = control->sceneObject();
+                Rect r = ScreenRect(rt->rect(), rt->localToWorldMatrix(), canvas);
+                if (clip) {
+                    std::optional<Rect> shown = Intersect(r, *clip);
+                    if (!shown) continue;
+                    r = *shown;
+                }
+                c.rect = r;
+                seenControls[control] = scan.controls.size();
+                scan.controls.push_back(c);
+            }
+        }
+    }
+
+    const float tol = options.tolerance;
+    for (const Widget& c : scan.controls) {
+        if (c.rect.xMin() < -tol || c.rect.yMin() < -tol || c.rect.xMax() > screen.width + tol ||
+            c.rect.yMax() > screen.height + tol)
+            scan.problems.push_back(
+                {"offscreen", c.screen->name(), c.Name() + " reaches outside the screen", ""});
+    }
+    auto compare = [&](const Widget& a, const Widget& b) {
+        // `a` drawn first.
+        if (a.object == b.object || IsAncestor(a.object, b.object) || IsAncestor(b.object, a.object)) return;
+        if (a.control && a.control == b.control) return;
+        if (a.screen != b.screen) {
+            if (Passing(a.screen, options) || Passing(b.screen, options)) return;
+            if (Covered(scan, a, b)) return;
+        }
+        if (!Overlapping(a.rect, b.rect, tol)) return;
+        scan.problems.push_back({"overlaps", b.screen->name(), b.Name(),
+                                 PathBelow(nullptr, a.screen) == b.screen->name()
+                                     ? a.Name()
+                                     : a.screen->name() + ": " + a.Name()});
+    };
+    for (size_t i = 0; i < scan.texts.size(); ++i)
+        for (size_t j = i + 1; j < scan.texts.size(); ++j) compare(scan.texts[i], scan.texts[j]);
+    for (const Widget& t : scan.texts)
+        for (const Widget& c : scan.controls) {
+            if (t.control == c.control) continue;  // its own button
+            if (t.order < c.order)
+                compare(t, c);
+            else
+                compare(c, t);
+        }
+    return scan.problems;
+}
+
+std::vector<Problem> CheckInView(SceneObject* root, const Engine::Camera* camera, const Options& options) {
+    std::vector<Problem> problems;
+    if (!root || !camera || !root->activeInHierarchy()) return problems;
+    const float h = camera->orthographicSize();
+    const float w = h * camera->aspect();
+    const Vector3 c = camera->transform()->position();
+    const Rect view{c.x - w, c.y - h, 2 * w, 2 * h};
+    const float tol = options.tolerance * (2 * h) / static_cast<float>(std::max(1, camera->pixelHeight()));
+    auto check = [&](const Engine::Component* what, const Rect& b) {
+        if (b.width <= 0 || b.height <= 0) return;
+        if (b.xMin() < view.xMin() - tol || b.xMax() > view.xMax() + tol || b.yMin() < view.yMin() - tol ||
+            b.yMax() > view.yMax() + tol)
+            problems.push_back({"offscreen", "stage",
+                                PathBelow(root, what->sceneObject()) + " reaches outside the screen", ""});
+    };
+    const std::vector<Engine::SkeletonAnimation*> skeletons =
+        root->GetAllInChildren<Engine::SkeletonAnimation>();
+    for (Engine::SkeletonAnimation* s : skeletons)
+        if (s->enabled() && s->sceneObject()->activeInHierarchy() && s->color().a >= 0.05f)
+            check(s, s->bounds());
+    const std::vector<Engine::SpriteRenderer*> sprites = root->GetAllInChildren<Engine::SpriteRenderer>();
+    for (Engine::SpriteRenderer* s : sprites)
+        if (s->enabled() && s->sceneObject()->activeInHierarchy() && s->sprite() && s->color().a >= 0.05f)
+            check(s, s->bounds());
+    return problems;
+}
+
+}  // namespace App::LayoutCheck
