@@ -6,7 +6,7 @@ PACKAGES := $(shell grep -v '^\#' .ci/packages.txt)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 GAME := build/release/app/glimmerdeck
 
-.PHONY: run test test-quick deps build asan bench clean format format-check tidy
+.PHONY: run test test-quick deps build asan bench clean format format-check tidy fuzz
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'ok installed' || echo $$p; done); \
@@ -41,6 +41,9 @@ test: deps format-check
 	cmake --preset ci >/dev/null
 	cmake --build --preset ci
 	ctest --preset ci
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz
+	fuzz/run.sh check build/fuzz
 
 # The quick local loop: every test but those labelled "slow" (the game run as a child process,
 # real waits); `make test` still runs them all.
@@ -60,6 +63,14 @@ asan: deps
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan
 	ctest --preset asan
+
+# The libFuzzer targets (fuzz/), each for FUZZ_SECONDS; inputs that break one land in
+# build/fuzz/fuzz-crashes.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz
+	fuzz/run.sh fuzz build/fuzz $(FUZZ_SECONDS)
 
 bench: build
 	@for b in build/release/bench/*_bench; do echo "== $$b"; $$b --benchmark_min_time=0.2; done

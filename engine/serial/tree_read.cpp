@@ -6,6 +6,7 @@
 #include <deque>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <sstream>
 
@@ -257,14 +258,23 @@ class Reader {
         return j.get<double>();
     }
 
-    // [a, b, ...] of exactly one of the allowed lengths.
-    std::vector<double> Numbers(const json& j, std::initializer_list<size_t> lengths, const char* shape,
-                                const Place& place) const {
+    // A number past float's range would become an infinity, which no file can hold (the writer
+    // would write it as null and the file would not read again): refused like an int out of range.
+    float ToFloat(double d, const Place& place) const {
+        if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+            Fail(place, "number out of range");
+        return static_cast<float>(d);
+    }
+    float ReadFloat(const json& j, const Place& place) const { return ToFloat(ReadNumber(j, place), place); }
+
+    // [a, b, ...] of exactly one of the allowed lengths, each a float.
+    std::vector<float> Numbers(const json& j, std::initializer_list<size_t> lengths, const char* shape,
+                               const Place& place) const {
         bool fits = j.is_array() && std::find(lengths.begin(), lengths.end(), j.size()) != lengths.end();
         if (fits) fits = std::all_of(j.begin(), j.end(), [](const json& e) { return e.is_number(); });
         if (!fits) Fail(place, Log::Cat("expected ", shape, ", got ", JsonTypeName(j)));
-        std::vector<double> out;
-        for (const json& e : j) out.push_back(e.get<double>());
+        std::vector<float> out;
+        for (const json& e : j) out.push_back(ToFloat(e.get<double>(), place));
         return out;
     }
 
@@ -291,8 +301,7 @@ class Reader {
             return {parts[0], parts[1], parts[2], parts[3]};
         }
         auto n = Numbers(j, {3, 4}, "[r, g, b] or [r, g, b, a]", place);
-        return {static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2]),
-                n.size() == 4 ? static_cast<float>(n[3]) : 1.0f};
+        return {n[0], n[1], n[2], n.size() == 4 ? n[3] : 1.0f};
     }
 
     int ReadEnum(const json& j, const FieldType& t, const Place& place) const {
@@ -332,7 +341,7 @@ class Reader {
                 out = ReadInt(j, place);
                 return;
             case FieldKind::Float:
-                out = static_cast<float>(ReadNumber(j, place));
+                out = ReadFloat(j, place);
                 return;
             case FieldKind::Double:
                 out = ReadNumber(j, place);
@@ -343,18 +352,17 @@ class Reader {
                 return;
             case FieldKind::Vector2: {
                 auto n = Numbers(j, {2}, "[x, y]", place);
-                out = Vector2(static_cast<float>(n[0]), static_cast<float>(n[1]));
+                out = Vector2(n[0], n[1]);
                 return;
             }
             case FieldKind::Vector3: {
                 auto n = Numbers(j, {3}, "[x, y, z]", place);
-                out = Vector3(static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2]));
+                out = Vector3(n[0], n[1], n[2]);
                 return;
             }
             case FieldKind::Vector4: {
                 auto n = Numbers(j, {4}, "[x, y, z, w]", place);
-                out = Vector4(static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2]),
-                              static_cast<float>(n[3]));
+                out = Vector4(n[0], n[1], n[2], n[3]);
                 return;
             }
             case FieldKind::Vector2Int: {
@@ -368,8 +376,7 @@ class Reader {
                 return;
             case FieldKind::Rect: {
                 auto n = Numbers(j, {4}, "[x, y, width, height]", place);
-                out = Rect(static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2]),
-                           static_cast<float>(n[3]));
+                out = Rect(n[0], n[1], n[2], n[3]);
                 return;
             }
             case FieldKind::Enum:
@@ -510,7 +517,7 @@ class Reader {
         else if (j.is_number_integer())
             call.arg = ReadInt(j, place);
         else if (j.is_number_float())
-            call.arg = static_cast<float>(j.get<double>());
+            call.arg = ReadFloat(j, place);
         else if (j.is_string())
             call.arg = j.get<std::string>();
         else if (j.is_object() && j.size() == 1 && j.begin().key() != "ref") {
@@ -519,7 +526,7 @@ class Reader {
             if (key == "int")
                 call.arg = ReadInt(v, place);
             else if (key == "float")
-                call.arg = static_cast<float>(ReadNumber(v, place));
+                call.arg = ReadFloat(v, place);
             else if (key == "bool") {
                 if (!v.is_boolean()) Fail(place, Log::Cat("expected true or false, got ", JsonTypeName(v)));
                 call.arg = v.get<bool>();

@@ -94,6 +94,9 @@ class TaskDataModel : public QN::Singleton<TaskDataModel> {
     static int MatchRate(const std::vector<StepScore>& scores);
     // "TaskProgress" text for a record, members in their stored order.
     static std::string ProgressToText(const TaskProgressData& data);
+    // The record of a "TaskProgress" text; nullopt (logged, naming `reader`) when it is empty or
+    // does not parse.
+    static std::optional<TaskProgressData> ReadProgress(const std::string& text, const char* reader);
 
     // The random draw: a uniform int in [min, max) (default Util::Random). Tests replace it.
     void SetDraw(std::function<int(int min, int max)> draw) { draw_ = std::move(draw); }
@@ -105,7 +108,6 @@ class TaskDataModel : public QN::Singleton<TaskDataModel> {
     std::vector<std::string> DrawTask(const std::vector<TaskMatchItemConfigData>& list, std::string& timeStr);
     int Draw(int min, int max);
     std::string ScoredToolOfPick() const;
-    static std::optional<TaskProgressData> ReadProgress(const std::string& text, const char* reader);
 
     TaskMatchItemConfigData curTaskMatchItemData_;
     int bgIndex_ = 0;

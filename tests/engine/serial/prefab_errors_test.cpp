@@ -44,6 +44,12 @@ const BadFile kBadFiles[] = {
      "field 'count': expected an integer, got a number"},
     {"short vector", R"({"name": "Root", "components": [{"type": "Probe", "v3": [1, 2]}]})",
      "field 'v3': expected [x, y, z], got an array"},
+    // Past float's range a value would become an infinity, which the file cannot hold again.
+    {"float past its range", R"({"name": "Root", "components": [{"type": "Probe", "ratio": 1e39}]})",
+     "field 'ratio': number out of range"},
+    {"vector part past float's range",
+     R"({"name": "Root", "components": [{"type": "Probe", "v3": [1, -1e39, 0]}]})",
+     "field 'v3': number out of range"},
     {"bad colour text", R"({"name": "Root", "components": [{"type": "Probe", "tint": "#12345"}]})",
      "field 'tint': expected a colour"},
     {"unknown enum name", R"({"name": "Root", "components": [{"type": "Probe", "mode": "Stretched"}]})",
