@@ -1,9 +1,12 @@
 #pragma once
 // Shared by the render tests: a fresh runtime (EngineTest) plus the headless GL device. A
 // machine where EGL cannot start fails these tests loudly; they never skip.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <link.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,9 +20,27 @@
 
 namespace RenderTestSupport {
 
+// Keeps Mesa's GL driver loaded for the rest of the process. A device shut down unloads it, and
+// the leak checker then meets the driver's own allocations with no module to name them by, so
+// the suppression of that driver's leaks (.ci/lsan.supp) could no longer apply.
+inline void PinGlDriver() {
+    std::vector<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
+                static_cast<std::vector<std::string>*>(out)->push_back(info->dlpi_name);
+            return 0;
+        },
+        &drivers);
+    for (const std::string& driver : drivers) dlopen(driver.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
 inline ::testing::AssertionResult StartHeadless(int width = 64, int height = 64) {
     auto& device = Engine::GraphicsDevice::Instance();
-    if (device.InitHeadless(width, height)) return ::testing::AssertionSuccess();
+    if (device.InitHeadless(width, height)) {
+        PinGlDriver();
+        return ::testing::AssertionSuccess();
+    }
     return ::testing::AssertionFailure()
            << "the headless OpenGL ES device could not start (EGL surfaceless on Mesa): "
            << device.lastError() << " -- install libegl-mesa0 and libgl1-mesa-dri";

@@ -151,9 +151,12 @@ TEST_F(NoseBrowToolTest, TheContourPickStoresTheVariantAsTheOtherStyleToolsDoHol
     brush->OnSelectCallback(1);  // the first plain one
     EXPECT_EQ(Engine::Prefs::GetInt(key), 0);
 
-    // The pick re-parks the brush; it arrives again and the step completes on the chosen shadow.
+    // The pick re-parks the brush; it arrives again and the step completes on the chosen shadow
+    // (the highlighter shows, or the finished step has taken the brush away already).
     ASSERT_TRUE(DragOntoTarget(brush));
-    ASSERT_TRUE(StepUntil([&] { return brush->gaoguangbiObj && brush->gaoguangbiObj->activeSelf(); }, 900));
+    Engine::Ref<MeiZhuangDanTool> still(brush);
+    ASSERT_TRUE(StepUntil(
+        [&] { return !still || (still->gaoguangbiObj && still->gaoguangbiObj->activeSelf()); }, 900));
     EXPECT_EQ(Layers().biziyinying->sceneObject()->name(), "biziyinying01");
     EXPECT_FALSE(last->sceneObject()->activeSelf());
 }

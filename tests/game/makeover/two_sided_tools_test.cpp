@@ -40,6 +40,7 @@ TEST_P(TwoSidedTools, PaintRightThenLeftFinishOnceAndLeaveBothSidesDone) {
     Engine::SceneObject* object = StartTool(c.tool);
     ASSERT_TRUE(object);
     auto* tool = object->Get<OneAreaPaintTool>();
+    Engine::Ref<OneAreaPaintTool> still(tool);  // reads absent once the step is over and the tool gone
     if (c.flag == &ToolBase::YanYingFinished) {
         // A fresh eye-shadow step clears its own flag and the eyeliner's.
         EXPECT_FALSE(ToolBase::YanYingFinished());
@@ -70,9 +71,12 @@ TEST_P(TwoSidedTools, PaintRightThenLeftFinishOnceAndLeaveBothSidesDone) {
     EXPECT_EQ((Layers().*c.right)->sharedMaterial(), PaintMaterials::Current().defaultMat);
     EXPECT_EQ(Engine::Prefs::GetInt(c.tool), 1);
 
-    // Nothing more is reported, whatever the finger does next.
-    tool->isReady = true;
-    PaintSide(tool, 1);
+    // Nothing more is reported, whatever the finger does next (to the tool while it is still
+    // there: a finished step may take it away).
+    if (still) {
+        still->isReady = true;
+        PaintSide(still.Get(), 1);
+    }
     Step(120);
     EXPECT_EQ(Finishes(), 1);
 }
