@@ -151,8 +151,11 @@ void LoopbackServer::Release(const std::string& path) {
 }
 
 void LoopbackServer::ClearBehaviours(const std::string& path) {
-    std::lock_guard lock(mutex_);
-    behaviours_.erase(path);
+    {
+        std::lock_guard lock(mutex_);
+        behaviours_.erase(path);
+    }
+    stopped_.notify_all();
 }
 
 int LoopbackServer::RequestCount(const std::string& path) const {
@@ -198,8 +201,13 @@ void LoopbackServer::Handle(const httplib::Request& req, httplib::Response& res)
         ++total_;
         counted_.notify_all();
         if (auto it = behaviours_.find(req.path); it != behaviours_.end()) b = it->second;
-        if (b.delayMs > 0)  // a stop cuts the wait short, so no test waits on a slow path at exit
-            stopped_.wait_for(lock, std::chrono::milliseconds(b.delayMs), [this] { return stopping_; });
+        // A stop, or the path's behaviours cleared, cuts the wait short: no test waits on a slow
+        // path at exit, and a mended path answers at once.
+        if (b.delayMs > 0)
+            stopped_.wait_for(lock, std::chrono::milliseconds(b.delayMs), [&] {
+                auto it = behaviours_.find(req.path);
+                return stopping_ || it == behaviours_.end() || it->second.delayMs == 0;
+            });
         stopped_.wait(lock, [&] {
             auto it = behaviours_.find(req.path);
             return stopping_ || it == behaviours_.end() || !it->second.held;

@@ -4,7 +4,8 @@
 //
 //   TestSupport::LoopbackServer server;
 //   server.SetFile("/Config/Main.json", "{\"a\": 1}");
-//   server.SetDelay("/slow.txt", 2000);          // answer after 2 s (cut short when stopped)
+//   server.SetDelay("/slow.txt", 2000);          // answer after 2 s (cut short when stopped,
+//                                                // or when the path's behaviours are cleared)
 //   auto request = Engine::Web::Get(server.Url("/Config/Main.json"), 2);
 //
 // Files come from memory (SetFile) or from a folder (ServeFolder; paths with ".." are refused).
