@@ -1,5 +1,7 @@
 #include "app/autoplay_tools.h"
 
+#include "app/autoplay_steps.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -30,6 +32,7 @@
 #include "game/makeover/tool_select_panel.h"
 #include "game/makeover/tools/contact_tool.h"
 #include "game/makeover/tools/one_area_paint_tool.h"
+#include "game/makeover/tools/ru_shuang_mian_mo_tool.h"
 #include "game/screens/main_ui.h"
 
 namespace AutoplayTools {
@@ -433,15 +436,39 @@ class ContactToolPlayer {
     int heldFrames_ = 0, refused_ = 0, contacts_ = 0;
 };
 
-// Plays whatever tool runs: a paint tool or a step of contact tools.
+// Plays whatever tool runs: a paint tool (the mask's cream too, then its page), a step of
+// contact tools, the blender or a decoration step.
 class AnyToolPlayer {
   public:
     explicit AnyToolPlayer(Options options) : options_(std::move(options)) {}
     bool Step() {
+        if (other_) return other_->Step();
+        if (mask_) {
+            if (StepMovedOn(maskTool_, maskLevel_)) {
+                mask_->Step();  // lets go of anything held
+                Engine::Log::Info(kModule, "RuShuangMianMoTool finished with its page turned");
+                if (options_.onToolFinished) options_.onToolFinished("RuShuangMianMoTool");
+                return true;
+            }
+            if (mask_->Step()) return false;
+        }
         if (paint_) return paint_->Step();
         if (contact_) return contact_->Step();
         Engine::SceneObject* object = RunningToolObject();
         if (!object) return false;
+        if ((other_ = AutoplaySteps::MakeDecorationPlayer(object, options_.onToolFinished)) ||
+            (other_ = AutoplaySteps::MakeBlendPlayer(object, options_.onToolFinished)))
+            return other_->Step();
+        if (object->Get<RuShuangMianMoTool>()) {
+            mask_ = std::make_unique<AutoplaySteps::PagePeeler>();
+            CanvasController* controller = CanvasController::Ins();
+            maskTool_ = controller ? controller->curToolIndex : 0;
+            maskLevel_ = controller ? controller->curLevelIndex : 0;
+            Options painting = options_;
+            painting.onToolFinished = nullptr;  // the step ends with the page, not the brush
+            paint_ = std::make_unique<ToolPlayer>(painting);
+            return paint_->Step();
+        }
         if (object->Get<ContactTool>()) {
             Engine::Log::Info(kModule, "playing " + object->name());
             contact_ = std::make_unique<ContactToolPlayer>(options_, object->name());
@@ -455,6 +482,9 @@ class AnyToolPlayer {
     Options options_;
     std::unique_ptr<ToolPlayer> paint_;
     std::unique_ptr<ContactToolPlayer> contact_;
+    std::unique_ptr<AutoplaySteps::StepPlayer> other_;
+    std::unique_ptr<AutoplaySteps::PagePeeler> mask_;
+    int maskTool_ = 0, maskLevel_ = 0;
 };
 
 bool LevelToolsLeft() {
@@ -499,9 +529,10 @@ void AppendPlayLevel(Engine::InputScript& script, const Options& options) {
     auto played = std::make_shared<std::unique_ptr<AnyToolPlayer>>();
     auto between = std::make_shared<int>(0);                            // frames since the last tool finished
     auto release = std::make_shared<std::optional<Engine::Vector2>>();  // a tap's second half
+    auto lastDecoration = std::make_shared<int>(0);                     // the decoration step played last
     script.WaitUntil(
         "every tool of the level has finished",
-        [options, played, between, release, skip]() -> bool {
+        [options, played, between, release, skip, lastDecoration]() -> bool {
             if (skip()) return true;
             if (*release) {
                 Engine::InputFeed::PointerUp((*release)->x, (*release)->y);
@@ -514,7 +545,17 @@ void AppendPlayLevel(Engine::InputScript& script, const Options& options) {
                 *between = 0;
             }
             ++*between;
-            if (!LevelToolsLeft()) {
+            // A decoration step counts itself done as it starts: the last one is still to play
+            // when the plan has no tools left.
+            Engine::SceneObject* running = RunningToolObject();
+            const bool decoration = AutoplaySteps::IsDecoration(running);
+            if (decoration && running->GetInstanceID() != *lastDecoration) {
+                *lastDecoration = running->GetInstanceID();
+                *played = std::make_unique<AnyToolPlayer>(options);
+                return false;
+            }
+            // The clothes step stays on stage after its finish has ended the level.
+            if (!LevelToolsLeft() || decoration) {
                 // The level's end: wait for the zoom-out to finish.
                 CanvasController* controller = CanvasController::Ins();
                 Engine::Transform* stage = controller ? controller->curLevelBase.Get() : nullptr;
@@ -543,6 +584,8 @@ void AppendPlayLevel(Engine::InputScript& script, const Options& options) {
                 }
                 return false;
             }
+            if (AutoplaySteps::IsDecoration(RunningToolObject()))
+                *lastDecoration = RunningToolObject()->GetInstanceID();
             *played = std::make_unique<AnyToolPlayer>(options);
             return false;
         },

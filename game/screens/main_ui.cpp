@@ -192,6 +192,12 @@ void MainUI::InstallLinks() {
         MainUI* hud = Ins();
         return hud && IsShown(ControlObject(*hud, control));
     };
+    h.setMbFinishCallback = [](std::function<void()> callback) {
+        if (MainUI* hud = Ins()) hud->mbFinishCallbcak = std::move(callback);
+    };
+    h.setZsFinishCallback = [](std::function<void()> callback) {
+        if (MainUI* hud = Ins()) hud->zsFinishCallbcak = std::move(callback);
+    };
     h.diySetItemFinished = [](int step) {
         if (MainUI* hud = Ins(); hud && hud->diytitleUi) hud->diytitleUi->SetItemFinished(step);
     };

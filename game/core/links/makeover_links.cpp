@@ -226,3 +226,13 @@ void MakeoverLinks::SetStepIcon(const std::string& toolName, const std::string& 
 void MakeoverLinks::SetGuidePicture(const std::string& name) {
     CallVoid<const std::string&>("GuidePanelUI.guideImage", hooks().setGuidePicture, name);
 }
+
+void MakeoverLinks::SetMbFinishCallback(std::function<void()> callback) {
+    CallVoid<std::function<void()>>("MainUI.mbFinishCallbcak", hooks().setMbFinishCallback,
+                                    std::move(callback));
+}
+
+void MakeoverLinks::SetZsFinishCallback(std::function<void()> callback) {
+    CallVoid<std::function<void()>>("MainUI.zsFinishCallbcak", hooks().setZsFinishCallback,
+                                    std::move(callback));
+}

@@ -84,6 +84,11 @@ class MakeoverLinks {
         std::function<void(const std::string& toolName, const std::string& iconName)> setStepIcon;
         // The finger guide shows picture `name` of the sprite group "GuideImage" (while open).
         std::function<void(const std::string& name)> setGuidePicture;
+        // The HUD's next-tool button runs these as it leaves the face-sticker step
+        // ("MianBuZhuangShi") and the clothes step ("YiFu"): MainUI.mbFinishCallbcak and
+        // zsFinishCallbcak, set by the decoration tool.
+        std::function<void(std::function<void()>)> setMbFinishCallback;
+        std::function<void(std::function<void()>)> setZsFinishCallback;
     };
     static Hooks& hooks();
     static void ResetForTests();
@@ -135,6 +140,8 @@ class MakeoverLinks {
     static void SetCanNextTool(bool on);
     static void SetStepIcon(const std::string& toolName, const std::string& iconName);
     static void SetGuidePicture(const std::string& name);
+    static void SetMbFinishCallback(std::function<void()> callback);
+    static void SetZsFinishCallback(std::function<void()> callback);
 
     static const char* ToString(HudControl control);
 };

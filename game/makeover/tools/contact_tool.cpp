@@ -52,7 +52,7 @@ void ContactTool::TakeContact(Engine::Collider2D* other) {
     // Only the layer the tool works on now, and never while an application runs: a tool laid
     // over the face must not snap onto whatever it passes.
     if (!other || !isReady || Applying()) return;
-    if (other != ContactTarget()) return;
+    if (!TakesContactFrom(*other)) return;
     OnContact(*other);
 }
 

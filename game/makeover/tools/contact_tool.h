@@ -16,8 +16,9 @@
 //   otherwise                                            WhileHeld() (a running application)
 //
 // Contacts (trigger enter or stay) are taken only while the tool is ready, no application
-// runs (Applying()), and the other collider is the one the tool works on now
-// (ContactTarget()); any other contact is ignored. OnContact() then starts the application.
+// runs (Applying()), and the other collider is one the tool works on now (TakesContactFrom:
+// by default only ContactTarget(); a tool with several live targets widens it to them); any
+// other contact is ignored. OnContact() then starts the application.
 //
 // ReportFinish() calls CanvasController::OnFinishTool() at most once per tool object. A tool's
 // own tweens carry its own id (ToolKit); its callbacks are bound to the tool object, so none
@@ -52,6 +53,8 @@ class ContactTool : public ToolBase, public Engine::ICollisionHandler2D {
     virtual Engine::Collider2D* ContactTarget() const = 0;
     // An application runs: contacts are ignored.
     virtual bool Applying() const = 0;
+    // Whether a contact with `other` counts now (ContactTarget() in the base; never null).
+    virtual bool TakesContactFrom(const Engine::Collider2D& other) const { return &other == ContactTarget(); }
     // Tool position minus pointer position while dragged.
     virtual Engine::Vector3 PointerToTool() const = 0;
     // Where the pointer must be (world, z = 0) for the tool's own collider to be centred on

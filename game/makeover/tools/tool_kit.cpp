@@ -168,4 +168,40 @@ void OnFinishTool(const std::string& who) {
         Engine::Log::Warning("Tools", who + " finished without a makeover controller");
 }
 
+void SetStepCount(int done) {
+    CanvasController* controller = CanvasController::Ins();
+    const int total = controller ? controller->curToolStepCount : done;
+    MakeoverLinks::SetTitleStepText(Engine::Log::Format("{0}/{1}", done, total));
+}
+
+Engine::Transform* ToolParent() {
+    CanvasController* controller = CanvasController::Ins();
+    return controller ? controller->toolParent.Get() : nullptr;
+}
+
+Engine::Transform* Stage() {
+    CanvasController* controller = CanvasController::Ins();
+    return controller ? controller->curLevelBase.Get() : nullptr;
+}
+
+void SetBarFill(Engine::SceneObject* bar, float fill) {
+    if (!bar) return;
+    Engine::Transform* part = bar->transform()->Find("Fill");
+    if (!part) return;
+    Engine::Vector3 scale = part->localScale();
+    scale.x = std::clamp(fill, 0.0f, 1.0f);
+    part->SetLocalScale(scale);
+}
+
+void SetBarBackground(Engine::SceneObject* bar, bool shown) {
+    if (!bar) return;
+    if (Engine::Transform* part = bar->transform()->Find("Background")) part->sceneObject()->SetActive(shown);
+    if (Engine::Transform* part = bar->transform()->Find("Fill")) part->sceneObject()->SetActive(shown);
+}
+
+float Fraction(float count, float total) {
+    if (!(total > 0)) return 1;
+    return std::clamp(count / total, 0.0f, 1.0f);
+}
+
 }  // namespace ToolKit

@@ -21,6 +21,7 @@
 namespace Engine {
 class AudioClip;
 class BoxCollider2D;
+class SceneObject;
 class CircleCollider2D;
 class Sequence;
 class SkeletonAnimation;
@@ -99,5 +100,18 @@ void ResetCamera(float scale, std::function<void()> callback, float duration = 1
 bool MainMode();
 // CanvasController::OnFinishTool, or a warning naming `who` without a controller.
 void OnFinishTool(const std::string& who);
+// The HUD's step counter: `done` over the running tool's step count.
+void SetStepCount(int done);
+// The controller's toolParent and stage (curLevelBase); null without them.
+Engine::Transform* ToolParent();
+Engine::Transform* Stage();
+
+// ---- the progress bar of the timed tools ----
+// A bar object holds a child "Background" (the track, shown while a blemish is worked) and a
+// child "Fill" whose sprite's pivot is its left end: the fill is its x scale, 0..1.
+void SetBarFill(Engine::SceneObject* bar, float fill);
+void SetBarBackground(Engine::SceneObject* bar, bool shown);
+// count / total clamped to 0..1; a total of zero (or less) reads as full.
+float Fraction(float count, float total);
 
 }  // namespace ToolKit

@@ -213,6 +213,45 @@ TEST_F(CharacterContentTest, CharacterBundlesHoldAValidDescriptionOfTheirTemplat
     }
 }
 
+// Every demo character plays to her result: her plan names only tools with a packaged template
+// and ends with the decoration level (the clothes last: their next button ends the makeover);
+// together the plans play every tool of the vocabulary.
+TEST_F(CharacterContentTest, ThePlansEndWithTheDecorationLevelAndTogetherPlayEveryTool) {
+    const std::set<std::string> decoration = {"MianBuZhuangShi", "TouFa",     "TouShi", "ErHuan",
+                                              "YanJing",         "XiangLian", "YiFu",   "MianWen"};
+    std::set<std::string> played;
+    for (const std::string& name : Characters()) {
+        SCOPED_TRACE(name);
+        auto bundle = AssetBundle::LoadFromFile(bundles[name]);
+        ASSERT_TRUE(bundle);
+        auto text = bundle->LoadAsset<TextAsset>(name);
+        ASSERT_TRUE(text);
+        Json::Value desc = Json::Value::parse(text->text(), nullptr, false);
+        std::vector<std::pair<std::string, int>> plan;
+        for (const auto& e : desc["levels"]) {
+            const std::string entry = e.get<std::string>();
+            const size_t comma = entry.find(',');
+            plan.emplace_back(entry.substr(0, comma), std::stoi(entry.substr(comma + 1)));
+        }
+        bundle->Unload(true);
+        ASSERT_FALSE(plan.empty());
+        EXPECT_EQ(plan.back().first, "YiFu");
+        const int last = plan.back().second;
+        for (const auto& [tool, level] : plan) {
+            played.insert(tool);
+            EXPECT_TRUE(fs::exists(std::string(GD_BINARY_DIR) + "/content/Tool/" + tool + ".json"))
+                << tool << " has no template";
+            if (decoration.count(tool)) {
+                EXPECT_EQ(level, last) << tool << " outside the last level";
+            }
+        }
+        EXPECT_FALSE(std::any_of(plan.begin(), plan.end(), [&](const auto& p) {
+            return p.second == last && !decoration.count(p.first);
+        })) << "the last level holds more than decoration";
+    }
+    for (const std::string& tool : kToolNames) EXPECT_TRUE(played.count(tool)) << tool << " is in no plan";
+}
+
 TEST_F(CharacterContentTest, CommonBundleHoldsTheSharedAtlases) {
     auto bundle = AssetBundle::LoadFromFile(bundles["commonasset"]);
     ASSERT_TRUE(bundle);
