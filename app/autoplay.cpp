@@ -158,16 +158,11 @@ void AppendToTheStage(Engine::InputScript& script, Engine::App& app, std::shared
 void AppendLevelEnd(Engine::InputScript& script, Engine::App& app, int level, std::function<bool()> when) {
     auto tapper = std::make_shared<Tapper>();
     auto shot = std::make_shared<bool>(false);
-    auto startedIndex = std::make_shared<int>(-1);
-    script.Do("level index", [startedIndex] {
-        if (CanvasController* c = CanvasController::Ins()) *startedIndex = c->curLevelIndex;
-    });
     script.WaitUntil(
         "the end of level " + std::to_string(level),
         [=, &app] {
             if (!when()) return true;
             if (Shown<CaptureUI>()) return true;
-            CanvasController* c = CanvasController::Ins();
             const App::PanelContent* panel = App::DesktopPanels::Instance().modal();
             if (panel) {
                 if (!*shot) {
@@ -178,7 +173,8 @@ void AppendLevelEnd(Engine::InputScript& script, Engine::App& app, int level, st
                 tapper->Poll("DesktopPanels/Modal_" + panel->id + "/Card/Button0");
                 return false;
             }
-            if (*shot && c && c->curLevelIndex != *startedIndex) return true;  // the next level is on
+            // The popup was answered: the next level is on (or went on while the popup was up).
+            if (*shot) return true;
             auto* hud = VivoZa::Scripts::UI::MainUI::Ins();
             if (hud && hud->IsNextLevelBtnShown()) tapper->Poll("MainUI/BottomView/BottomBar/NextLevelBtn");
             return false;

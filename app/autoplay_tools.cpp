@@ -144,6 +144,13 @@ class ToolPlayer {
             }
             if (stripTaken_) picked_ = true;  // the strip was used already: its pick stands
         }
+        // A tap that did not reach the strip (a screen still closing over it): tap again.
+        if (picked_ && !stripTaken_ && pass_ == 0 && ++sincePick_ > kRepickFrames && strip &&
+            strip->activeSelf() && strip->isCanChangeIcon) {
+            Engine::Log::Info(kModule, name_ + ": the pick did not take, picking again");
+            picked_ = false;
+            sincePick_ = 0;
+        }
         if (!picked_ && strip && strip->activeSelf() && strip->isCanChangeIcon &&
             !strip->allIconObj.empty()) {
             for (const auto& icon : strip->allIconObj) {
@@ -266,8 +273,10 @@ class ToolPlayer {
         held_.reset();
     }
 
+    static constexpr int kRepickFrames = 300;
     Options options_;
     bool stripTaken_ = false;  // beforePick worked the strip for this tool
+    int sincePick_ = 0;
     Phase phase_ = Phase::FindTool;
     Engine::Ref<OneAreaPaintTool> tool_;
     std::string name_;
@@ -351,9 +360,16 @@ class ContactToolPlayer {
         if (held_) return DragOn();
         if (!picked_ && TapFreeIcon(name_, tapAt_)) {
             picked_ = tapping_ = true;
+            sincePick_ = 0;
             return false;
         }
         ContactTool* tool = ReadyTool();
+        if (tool) everReady_ = true;
+        // A pick that did not reach the strip (a screen still closing over it): pick again.
+        if (!tool && picked_ && !everReady_ && ++sincePick_ > 300) {
+            Engine::Log::Info(kModule, name_ + ": the pick did not take, picking again");
+            picked_ = false;
+        }
         if (!tool) return false;
         return Press(*tool);
     }
@@ -434,6 +450,8 @@ class ContactToolPlayer {
     std::optional<Engine::Vector2> held_;
     Engine::Ref<ContactTool> tool_;
     int heldFrames_ = 0, refused_ = 0, contacts_ = 0;
+    int sincePick_ = 0;
+    bool everReady_ = false;
 };
 
 // Plays whatever tool runs: a paint tool (the mask's cream too, then its page), a step of
@@ -532,8 +550,15 @@ void AppendPlayLevel(Engine::InputScript& script, const Options& options) {
     auto lastDecoration = std::make_shared<int>(0);                     // the decoration step played last
     script.WaitUntil(
         "every tool of the level has finished",
-        [options, played, between, release, skip, lastDecoration]() -> bool {
+        [options, played, between, release, skip, lastDecoration,
+         level = std::make_shared<int>(-1)]() -> bool {
             if (skip()) return true;
+            // The level this loop plays; once the controller is on another one (the level end
+            // went on without waiting for the score popup), this level is over.
+            if (CanvasController* c = CanvasController::Ins()) {
+                if (*level < 0) *level = c->curLevelIndex;
+                if (c->curLevelIndex != *level && !*played) return true;
+            }
             if (*release) {
                 Engine::InputFeed::PointerUp((*release)->x, (*release)->y);
                 release->reset();

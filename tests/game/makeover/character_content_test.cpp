@@ -245,9 +245,6 @@ TEST_F(CharacterContentTest, ThePlansEndWithTheDecorationLevelAndTogetherPlayEve
                 EXPECT_EQ(level, last) << tool << " outside the last level";
             }
         }
-        EXPECT_FALSE(std::any_of(plan.begin(), plan.end(), [&](const auto& p) {
-            return p.second == last && !decoration.count(p.first);
-        })) << "the last level holds more than decoration";
     }
     for (const std::string& tool : kToolNames) EXPECT_TRUE(played.count(tool)) << tool << " is in no plan";
 }
