@@ -1,9 +1,14 @@
 #include "game/services/ad_mgr.h"
 
+#include <cmath>
+
 #include "game/core/app_const.h"
 #include "game/core/config_mgr.h"
 #include "game/core/fun.h"
 #include "game/core/game_clock.h"
+#include "game/core/timer_mgr.h"
+#include "game/core/user_data_model.h"
+#include "game/core/util.h"
 #include "engine/core/log.h"
 #include "engine/io/prefs.h"
 #include "game/services/ads_manager.h"
@@ -11,6 +16,9 @@
 #include "game/services/tga_event.h"
 
 namespace Core::Mgrs {
+
+using VivoZa::Scripts::UserDataModel;
+
 namespace {
 
 // One handler per event under a fixed key: adding it again finds it already there.
@@ -35,6 +43,55 @@ void AdMgr::InitAds() {
     }
     TGAEvent::TrackUserUpdateProperty("app_version", VivoZa::Scripts::AppConst::CurVersion());
     TGAEvent::TrackUserUpdateProperty("test_ab", ConfigMgr::Ins().abTestType);
+    LogRetainedDate();
+    GradeDaDian();
+    arpDauTimer_ = TimerMgr::Ins().StartTimer(
+        [] {
+            if (AdMgr::Exists()) AdMgr::Ins().ArpDAUEvent();
+        },
+        0.0f, -1, kArpDauInterval);
+}
+
+void AdMgr::LogRetainedDate() {
+    UserDataModel& user = UserDataModel::Ins();
+    const Core::DateTime firstLaunch = user.FirstLaunchDateTime();
+    user.SetFirstLaunchDateTime(firstLaunch);
+    const int days = Util::DaysFrom2000(GameClock::Now()) - Util::DaysFrom2000(firstLaunch);
+    if (days != 1 || Engine::Prefs::HasKey(kRetentionKey)) return;
+    Engine::Prefs::SetInt(kRetentionKey, 1);
+    Engine::Prefs::Save();
+    DaDianEventMgr::LogAppsFlyerEvent("retention_1");
+    DaDianEventMgr::LogFirebaseEvent("retention_1");
+}
+
+void AdMgr::GradeDaDian() {
+    if (Engine::Prefs::GetInt(kFirstLevelKey, 0) != 0) return;
+    Engine::Prefs::SetInt(kFirstLevelKey, 1);
+    Engine::Prefs::Save();
+    DaDianEventMgr::LogCustomEvent("level", {{"lv", ZorbSDK::PropertyValue{1}}});
+}
+
+void AdMgr::ArpDAUEvent() {
+    using VivoZa::Scripts::AppConst;
+    if (!AppConst::IsAndroidEcpm() && !AppConst::IsGoogleAndroid()) return;
+    if (Engine::Prefs::HasKey(kArpDauKey)) return;
+    const std::string spread =
+        AppConst::IsGoogleAndroid() ? UserDataModel::Ins().GetCountry() : DaDianEventMgr::spreadName();
+    const auto& rows = ConfigMgr::Ins().configModel.arpDauEventConfigDic;
+    auto found = rows.find(spread);
+    if (found == rows.end()) return;
+    const auto& row = found->second;
+    const int days =
+        Util::DaysFrom2000(GameClock::Now()) - Util::DaysFrom2000(UserDataModel::Ins().FirstLaunchDateTime());
+    if (days >= row.time) return;
+    const float total = UserDataModel::Ins().TotalEcpm();
+    if (!std::isfinite(total) || total / 1000.0f < row.arpDau) return;
+    Engine::Prefs::SetInt(kArpDauKey, 1);
+    Engine::Prefs::Save();
+    DaDianEventMgr::LogCustomEvent(row.eventToken);
+    DaDianEventMgr::LogFirebaseEvent(row.eventToken);
+    DaDianEventMgr::LogReYunEvent(row.eventToken);
+    Fun::Log(row.eventToken + "已打点");
 }
 
 void AdMgr::InitAdsCallback() {
@@ -53,6 +110,8 @@ void AdMgr::InitAdsCallback() {
     AddLog(ads.onRewardLoaded, "AdMgr.rewardLoaded", "onRewardLoaded");
     AddLog(ads.onRewardComplete, "AdMgr.rewardComplete", "onRewardComplete!!!");
     ads.onInitAdsSucceed.AddUnique(Handler::Keyed("AdMgr.initSucceed", [] {}));
+    ads.onImpressionDataCallback.AddUnique(ZorbSDK::AdsManager::TextEvent::Handler::Keyed(
+        "AdMgr.impression", [](const std::string& data) { DaDianEventMgr::OnImpressionDataCallback(data); }));
     ads.onReyunAttributionCallback.AddUnique(ZorbSDK::AdsManager::TextEvent::Handler::Keyed(
         "AdMgr.attribution",
         [](const std::string& text) { DaDianEventMgr::OnReyunAttributionCallback(text); }));

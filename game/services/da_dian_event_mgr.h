@@ -20,6 +20,27 @@
 //                                "spreadname" that is empty or not a string, a text longer than
 //                                kMaxAttributionBytes — changes nothing.
 //   LogShouldShowRewardVideo()   records nothing (the style strip calls it before a video).
+//
+// Threshold conversion events (each fires at most once per installation, on finite input only):
+//   OnImpressionDataCallback(data)  every ad impression the SDK reports. `data` is a JSON object;
+//       "adtype" its text, "ecpm" a number or a text holding a decimal number with a point (read
+//       the same on every machine, never by the device's locale), accepted only when finite and
+//       >= 0. Data that is not such an object changes nothing (a log line says why).
+//       1. event "ImpressionData" {"adtype", "ecpm"}; TotalEcpm += ecpm (a sum that would not be
+//          finite leaves the total as it was);
+//       2. stop on channel "HaiWaiIOS", for an adtype other than exactly "reward", or when
+//          "event_1_State" is 1;
+//       3. the spread name (on "GoogleAndroid" the statistics store's country) must be non-empty
+//          and have a row in spreadEcpmConfigDic, whose rewardCount must be >= 1;
+//       4. the impression joins "RewardHistory" (see RewardHistory); records older than the
+//          row's timeLimit hours go;
+//       5. when at least rewardCount records are left and the mean ecpm of the newest
+//          rewardCount is above ecpmAvg: event <eventToken> {"duration": whole minutes since
+//          the first launch}, then its Firebase, AppsFlyer and ReYun routes; "event_1_State" = 1
+//          and the history is left as it was. Otherwise the history is stored.
+//   LogRewardVideoCallback()  a completed rewarded video: TotalRewardNum += 1, user property
+//       "user_rewardnum" = the new total; at totals 2, 4 and 6 the events "im_reward_2", "_4",
+//       "_6" on the Firebase, AppsFlyer and custom routes.
 // Channels are AppConst's, as the host's app parameters set them. Main thread only.
 #include <optional>
 #include <string>
@@ -31,6 +52,8 @@ class DaDianEventMgr {
   public:
     static constexpr size_t kMaxAttributionBytes = 16 * 1024;
     static constexpr const char* kSpreadNameKey = "SpreadName";
+    static constexpr const char* kRewardHistoryKey = "RewardHistory";
+    static constexpr const char* kEcpmEventStateKey = "event_1_State";
 
     struct Pair {
         std::string key;
@@ -48,4 +71,10 @@ class DaDianEventMgr {
     static void OnReyunAttributionCallback(const std::string& attribution);
 
     static void LogShouldShowRewardVideo() {}
+
+    static void OnImpressionDataCallback(const std::string& data);
+    static void LogRewardVideoCallback();
+    // "ecpm" as text: optional blanks around an optional sign, digits with at most one '.', an
+    // optional exponent. nullopt for anything else (a comma, "NaN", "1e999", "0x10").
+    static std::optional<double> ParseDecimal(const std::string& text);
 };

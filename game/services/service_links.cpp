@@ -47,6 +47,7 @@ void Install() {
         for (const auto& [key, value] : params) pairs.push_back({key, ToProperty(value)});
         DaDianEventMgr::LogCustomEvent(name, pairs);
     };
+    m.logRewardVideoCallback = &DaDianEventMgr::LogRewardVideoCallback;
     m.checkAndroidPermission = [](const std::string& p) {
         return ZorbSDK::CommonUtils::CheckAndroidPermission(p);
     };

@@ -5,6 +5,7 @@
 //
 //   MakeoverLinks  initAds, showBanner, hideBanner          -> AdMgr
 //                  logCustomEvent                           -> DaDianEventMgr::LogCustomEvent
+//                  logRewardVideoCallback                   -> DaDianEventMgr (reward milestones)
 //                  checkAndroidPermission                   -> CommonUtils::CheckAndroidPermission
 //                  vibrateOnce, vibrateOnDrag, vibrateAuto  -> VibrateTest (the routine runs on GameRoot)
 //   ScreenLinks    invokeAndroidMethod                      -> ExternalMethodManager (one array argument)

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <set>
 
+#include "game/core/app_const.h"
 #include "game/core/config_mgr.h"
 #include "game/core/game_root.h"
 #include "game/core/user_data_model.h"
@@ -286,6 +287,36 @@ TEST_F(RoleFinishUITest, SecondCompletionSendsCompleteTwoOnEveryRoute) {
     EXPECT_EQ(firebase, std::vector<std::string>{"complete_2"});
     EXPECT_EQ(appsFlyer, std::vector<std::string>{"complete_2"});
     EXPECT_EQ(CountEvents("complete_2"), 1);
+}
+
+TEST_F(RoleFinishUITest, TheCompletionEventFiresOnceAtItsCountOnTheEcpmChannel) {
+    std::vector<std::string> reYun;
+    RoleFinishUI::analytics().logReYunEvent = [&](const std::string& e) { reYun.push_back(e); };
+    RoleFinishUI::analytics().spreadName = [] { return std::string("store_a"); };
+    Core::Mgrs::ConfigMgr::Ins().configModel.roleCompleteEventConfigDic["store_a"] = {
+        .completeCount = 2, .eventToken = "tok_role"};
+    auto complete = [&] {
+        SaveScores({90});
+        Open();
+        mgr->OnClose<RoleFinishUI>();
+        FramesFor(0.7);
+    };
+    // Another channel counts its completions but sends nothing.
+    complete();
+    complete();
+    EXPECT_EQ(CountEvents("tok_role"), 0);
+    EXPECT_FALSE(Engine::Prefs::HasKey("RoleCompleteEvent"));
+
+    VivoZa::Scripts::AppConst::SetChannelMacro("AndroidEcpm");
+    Engine::Prefs::SetInt("player_role_num", 1);
+    complete();  // one character: below the count
+    EXPECT_EQ(CountEvents("tok_role"), 0);
+    complete();  // the second: at the count
+    EXPECT_EQ(CountEvents("tok_role"), 1);
+    EXPECT_EQ(reYun, std::vector<std::string>{"tok_role"});
+    complete();  // the third: sent once only
+    EXPECT_EQ(CountEvents("tok_role"), 1);
+    EXPECT_EQ(reYun.size(), 1u);
 }
 
 TEST_F(RoleFinishUITest, NoticesAndTheNextCharacter) {

@@ -1,4 +1,5 @@
 // The ad rules: the start-up analytics and callback wiring, once per process, and the banner.
+// (The threshold events the start-up runs: threshold_events_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -54,6 +55,7 @@ TEST_F(AdMgrTest, TheFirstStartSendsTheInstallDateAndEveryStartTheRest) {
                                R"(setThinkingDataUserProperty "{"in_date":"2026-12-17 17:12:16"}")",
                                R"(setThinkingDataUserProperty "{"app_version":"1.3.0"}")",
                                R"(setThinkingDataUserProperty "{"test_ab":1}")",
+                               R"(logThinkingDataEvent "level" "{"lv":1}")",
                            }));
     EXPECT_EQ(Engine::Prefs::GetString("FirstEnter"), "true");
 
