@@ -7,7 +7,10 @@
 #include <string>
 
 #include "app/autoplay_ads.h"
+#include "app/autoplay_common.h"
+#include "app/autoplay_diy.h"
 #include "app/autoplay_layout.h"
+#include "app/autoplay_watch.h"
 #include "app/autoplay_tools.h"
 #include "app/desktop_panels.h"
 #include "game/core/base_ui.h"
@@ -35,82 +38,27 @@
 namespace Autoplay {
 namespace {
 
+using AutoplayCommon::kScreenFrames;
+using AutoplayCommon::ScreenshotWhen;
+using AutoplayCommon::Shown;
+using AutoplayCommon::Tapper;
+using AutoplayCommon::TapUntil;
+
 constexpr const char* kModule = "Autoplay";
 // Headless frames run faster than real time while a download is under way, so waits on the
 // network are counted generously.
 constexpr int kStartupFrames = 60 * 60 * 10;
-constexpr int kScreenFrames = 60 * 60;  // a screen that should open within a minute of game time
-constexpr int kMaxLevels = 8;           // more than any character's plan holds
+constexpr int kMaxLevels = 8;  // more than any character's plan holds
 
-template <class T>
-bool Shown() {
-    Core::Mgrs::UIMgr* mgr = Core::Mgrs::UIMgr::Ins();
-    T* ui = mgr ? mgr->GetUI<T>() : nullptr;
-    return ui && ui->activeSelf();
+// The level of the plan under way, counted from 1 (a resumed makeover starts past level 1).
+int PlanLevel() {
+    CanvasController* c = CanvasController::Ins();
+    return c ? c->curLevelIndex + 1 : 0;
 }
 
 bool InMakeover() {
     CanvasController* c = CanvasController::Ins();
     return c && c->curLevel && !Shown<CaptureUI>() && !Shown<VivoZa::Scripts::UI::RoleFinishUI>();
-}
-
-// A tap as a finger makes it, spread over two frames: down on the first, up on the next. Poll()
-// answers true on the frame the finger lifts.
-class Tapper {
-  public:
-    // `target`: "<Screen>/<child path>" under a screen the screen manager holds, else any name
-    // or path the input scripts locate.
-    bool Poll(const std::string& target) {
-        if (at_) {
-            Engine::InputFeed::PointerUp(at_->x, at_->y);
-            at_.reset();
-            return true;
-        }
-        if (std::optional<Engine::Vector2> at = Locate(target)) {
-            Engine::InputFeed::PointerDown(at->x, at->y);
-            at_ = at;
-        }
-        return false;
-    }
-
-  private:
-    static std::optional<Engine::Vector2> Locate(const std::string& target) {
-        size_t slash = target.find('/');
-        Core::Mgrs::UIMgr* mgr = Core::Mgrs::UIMgr::Ins();
-        if (mgr && slash != std::string::npos) {
-            if (std::optional<Core::ScreenType> type = Core::ScreenTypeFromName(target.substr(0, slash))) {
-                Core::Base::UI::BaseUI* ui = mgr->GetUI(*type);
-                Engine::Transform* child = ui ? ui->transform()->Find(target.substr(slash + 1)) : nullptr;
-                return child ? AutoplayTools::UiCentre(child->sceneObject()) : std::nullopt;
-            }
-        }
-        return Engine::ScreenLocators::Locate(target);
-    }
-    std::optional<Engine::Vector2> at_;
-};
-
-// Taps `target` every half second until `done` holds (a tap may land while the screen is still
-// arriving or a celebration holds the input); passes at once while `when` does not hold.
-void TapUntil(
-    Engine::InputScript& script, const std::string& what, const std::string& target,
-    std::function<bool()> done, int maxFrames, std::function<bool()> when = [] { return true; }) {
-    auto tapper = std::make_shared<Tapper>();
-    auto frames = std::make_shared<int>(0);
-    script.WaitUntil(
-        what,
-        [=] {
-            if (!when() || done()) return true;
-            if ((*frames)++ % 30 < 2) tapper->Poll(target);
-            return false;
-        },
-        maxFrames);
-}
-
-void ScreenshotWhen(Engine::InputScript& script, Engine::App& app, const std::string& name,
-                    std::function<bool()> when) {
-    script.Do("screenshot " + name, [&app, name, when] {
-        if (when()) app.Screenshot(name);
-    });
 }
 
 // Home screen -> the first character's task chat -> the stage.
@@ -136,7 +84,7 @@ void AppendToTheStage(Engine::InputScript& script, Engine::App& app, std::shared
                    (c && c->curLevelBase && c->curLevel &&
                     c->curLevelBase->sceneObject()->activeInHierarchy());
         },
-        kStartupFrames);
+        kScreenFrames);
     // The bubbles arrive one by one; the photo bubble is the last.
     script.WaitFrames(60 * 5);
     ScreenshotWhen(script, app, "autoplay_03_chat",
@@ -159,14 +107,15 @@ void AppendLevelEnd(Engine::InputScript& script, Engine::App& app, int level, st
     auto tapper = std::make_shared<Tapper>();
     auto shot = std::make_shared<bool>(false);
     script.WaitUntil(
-        "the end of level " + std::to_string(level),
+        "the end of level " + std::to_string(level) + " of the script",
         [=, &app] {
             if (!when()) return true;
             if (Shown<CaptureUI>()) return true;
             const App::PanelContent* panel = App::DesktopPanels::Instance().modal();
             if (panel) {
                 if (!*shot) {
-                    app.Screenshot("autoplay_level" + std::to_string(level) + "_score");
+                    // The level just ended (the controller is on the next one already).
+                    app.Screenshot("autoplay_level" + std::to_string(PlanLevel() - 1) + "_score");
                     *shot = true;
                     return false;
                 }
@@ -288,7 +237,11 @@ void AppendGallery(Engine::InputScript& script, Engine::App& app) {
 
 }  // namespace
 
-void Start(Engine::App& app) {
+bool IsMode(const std::string& mode) {
+    return mode.empty() || mode == kDiyMode;
+}
+
+void Start(Engine::App& app, const std::string& mode) {
     AutoplayLayout::Install(app);
     Engine::InputScript script;
     script.WaitUntil(
@@ -302,6 +255,12 @@ void Start(Engine::App& app) {
     script.WaitFrames(30);
     script.Do("screenshot of the start", [&app] { app.Screenshot("autoplay_01_start"); });
 
+    if (mode == kDiyMode) {
+        AutoplayDiy::AppendDiyMakeover(script, app);
+        Play(app, std::move(script));
+        return;
+    }
+
     auto fromHome = std::make_shared<bool>(true);
     AppendToTheStage(script, app, fromHome);
     const std::function<bool()> rewardedUnlock = AutoplayAds::RewardedUnlock(app);
@@ -309,26 +268,32 @@ void Start(Engine::App& app) {
     for (int level = 1; level <= kMaxLevels; ++level) {
         // A level is played when the makeover still runs when its turn comes.
         auto playing = std::make_shared<bool>(false);
-        script.Do("level " + std::to_string(level), [playing, level] {
+        script.Do("level " + std::to_string(level), [playing] {
             *playing = InMakeover();
-            if (*playing) Engine::Log::Info(kModule, "playing level " + std::to_string(level));
+            if (*playing) Engine::Log::Info(kModule, "playing level " + std::to_string(PlanLevel()));
         });
         auto when = [playing] { return *playing; };
         AutoplayTools::Options tools;
         tools.when = when;
-        // The face after every step, named by its level and tool.
-        tools.onToolFinished = [&app, level](const std::string& toolName) {
-            app.Screenshot("autoplay_level" + std::to_string(level) + "_" + toolName);
+        // The face after every step, named by its level of the plan and its tool.
+        tools.onToolFinished = [&app](const std::string& toolName) {
+            app.Screenshot("autoplay_level" + std::to_string(PlanLevel()) + "_" + toolName);
         };
         tools.beforePick = rewardedUnlock;
         tools.onToolAtRest = AutoplayLayout::ToolAtRest;
         AutoplayTools::AppendPlayLevel(script, tools);
-        ScreenshotWhen(script, app, "autoplay_level" + std::to_string(level) + "_done", when);
+        script.Do("screenshot of the level's end", [&app, when] {
+            if (when()) app.Screenshot("autoplay_level" + std::to_string(PlanLevel()) + "_done");
+        });
         AppendLevelEnd(script, app, level, when);
     }
     AppendBoothAndResult(script, app);
     AppendGallery(script, app);
+    Play(app, std::move(script));
+}
 
+void Play(Engine::App& app, Engine::InputScript script) {
+    AutoplayWatch::Install(app);
     auto& player = Engine::InputScriptPlayer::Current();
     bool headless = app.config().headless;
     player.SetOnFinished([&app, headless](bool ok, const std::string& failure) {

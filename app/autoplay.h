@@ -1,14 +1,27 @@
 #pragma once
 // The autoplay demo: the game plays itself through the engine's input scripting, as a player
 // would, and takes screenshots at the moments worth looking at. Headless runs end when the
-// script ends (exit code 0) or when a step cannot be done (exit code 3).
+// script ends (exit code 0) or when a step cannot be done (exit code 3): a wait that runs past
+// its time, or a makeover that fails and goes home (a tool without a template, a character that
+// does not load), which stops the script at once with the fault as its reason.
 #include <string>
 
 namespace Engine {
 class App;
 }
 
+namespace Engine {
+class InputScript;
+}
+
 namespace Autoplay {
-// Starts the script in the app's runtime. Screenshots go to the app's screenshot folder.
-void Start(Engine::App& app);
+// The modes of "--autoplay [MODE]": "" a makeover (with "--character NAME" hers, from where her
+// saved progress stands), kDiyMode a DIY makeover (app/autoplay_diy.h).
+inline constexpr const char* kDiyMode = "diy";
+bool IsMode(const std::string& mode);
+// Starts the script of `mode` in the app's runtime. Screenshots go to the app's screenshot folder.
+void Start(Engine::App& app, const std::string& mode = "");
+// Plays `script` with the stuck-script watch (app/autoplay_watch.h); headless runs quit when it
+// ends: 0 when it played to its end, 3 when it stopped.
+void Play(Engine::App& app, Engine::InputScript script);
 }  // namespace Autoplay

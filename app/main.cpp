@@ -36,7 +36,10 @@ void DeclareOptions(Engine::CommandLine& cl) {
     cl.AddOption("screenshot-dir", "DIR", "write screenshots (PNG) into DIR");
     cl.AddOption("screenshot-every", "N", "a screenshot every N frames (needs --screenshot-dir)");
     cl.AddOption("seed", "N", "seed for the random source (default: from the clock)");
-    cl.AddFlag("autoplay", "the game plays itself (headless: exits when the script ends)");
+    cl.AddFlagWithOptionalValue(
+        "autoplay", "MODE",
+        "the game plays itself: a makeover (with --character NAME hers, from where her saved "
+        "progress stands), or 'diy' a DIY makeover (headless: exits when the script ends)");
     cl.AddOption("rewarded-video", "MODE",
                  "how the desktop's stand-in rewarded video ends: complete, fail, interrupt or unavailable",
                  "complete");
@@ -97,6 +100,10 @@ int main(int argc, char** argv) {
     config.screenshotDir = cl.Get("screenshot-dir");
     if (cl.Has("asset-server") && !Core::ApplyAssetServerOption(cl.Get("asset-server"))) return 2;
     if (cl.Has("character") && !Makeover::RequestStartupCharacter(cl.Get("character"))) return 2;
+    if (cl.Has("autoplay") && !Autoplay::IsMode(cl.Get("autoplay"))) {
+        std::fprintf(stderr, "glimmerdeck: --autoplay takes no mode or 'diy'\n");
+        return 2;
+    }
 
     Engine::DesktopHostSettings host;
     host.appParameter = cl.Get("host-param");
@@ -157,7 +164,7 @@ int main(int argc, char** argv) {
     Core::RegisterGameScene();
     App::RegisterSplashScene(static_cast<float>(*splashTimeout));
     app.runtime().scenes().LoadScene(App::SplashSceneName);
-    if (cl.Has("autoplay")) Autoplay::Start(app);
+    if (cl.Has("autoplay")) Autoplay::Start(app, cl.Get("autoplay"));
     int code = app.Run();
     Engine::Log::Info("App", Engine::Log::Cat("exit code ", code));
     return code;

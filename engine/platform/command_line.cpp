@@ -14,6 +14,13 @@ void CommandLine::AddOption(const std::string& name, const std::string& valueNam
     options_.push_back({name, valueName, help, defaultValue, false});
 }
 
+void CommandLine::AddFlagWithOptionalValue(const std::string& name, const std::string& valueName,
+                                           const std::string& help) {
+    Option option{name, valueName, help, "", false};
+    option.optionalValue = true;
+    options_.push_back(option);
+}
+
 const CommandLine::Option* CommandLine::Find(const std::string& name) const {
     for (auto& s : options_)
         if (s.name == name) return &s;
@@ -54,6 +61,9 @@ bool CommandLine::Parse(const std::vector<std::string>& args, std::string& error
         }
         if (inlineValue) {
             values_[name] = *inlineValue;
+        } else if (option->optionalValue) {
+            const bool valueFollows = i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0;
+            values_[name] = valueFollows ? args[++i] : "";
         } else if (i + 1 < args.size()) {
             values_[name] = args[++i];
         } else {
@@ -99,7 +109,10 @@ std::string CommandLine::HelpText(const std::string& program) const {
     std::ostringstream s;
     s << "Usage: " << program << " [options]\n\nOptions:\n";
     for (auto& option : options_) {
-        std::string left = "  --" + option.name + (option.flag ? "" : " " + option.valueName);
+        std::string left = "  --" + option.name +
+                           (option.flag            ? ""
+                            : option.optionalValue ? " [" + option.valueName + "]"
+                                                   : " " + option.valueName);
         s << left;
         if (left.size() < 28)
             s << std::string(28 - left.size(), ' ');

@@ -1,7 +1,9 @@
 #pragma once
 // A small command-line parser: options are declared with their help text, then parsed.
-// "--name value" and "--name=value" both work; flags take no value. Unknown options and
-// missing values are errors the caller reports (with the help text).
+// "--name value" and "--name=value" both work; flags take no value. A flag with an optional
+// value takes the next argument as its value when that is no option ("--autoplay diy"), else
+// none ("--autoplay --headless"): Has() is true either way and Get() gives "" without a value.
+// Unknown options and missing values are errors the caller reports (with the help text).
 #include <map>
 #include <optional>
 #include <string>
@@ -14,6 +16,8 @@ class CommandLine {
     void AddFlag(const std::string& name, const std::string& help);
     void AddOption(const std::string& name, const std::string& valueName, const std::string& help,
                    const std::string& defaultValue = "");
+    void AddFlagWithOptionalValue(const std::string& name, const std::string& valueName,
+                                  const std::string& help);
 
     // Returns false with `error` set when the arguments do not fit the declared options.
     bool Parse(int argc, const char* const* argv, std::string& error);
@@ -29,6 +33,7 @@ class CommandLine {
     struct Option {
         std::string name, valueName, help, defaultValue;
         bool flag = false;
+        bool optionalValue = false;
     };
     const Option* Find(const std::string& name) const;
     std::vector<Option> options_;

@@ -12,6 +12,7 @@
 #include "game/core/ui_mgr.h"
 #include "game/core/util.h"
 #include "engine/anim/transform_tweens.h"
+#include "engine/anim/tween_manager.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
@@ -25,9 +26,12 @@
 #include "game/core/char_res_data.h"
 #include "game/core/character_desc_model.h"
 #include "game/core/links/makeover_links.h"
+#include "game/makeover/look_tables.h"
+#include "game/makeover/progress_record.h"
 #include "game/makeover/startup_character.h"
 #include "game/makeover/target_layer.h"
 #include "game/makeover/tool_base.h"
+#include "game/makeover/tools/tool_kit.h"
 #include "game/core/tool_names.h"
 #include "game/core/links/model_links.h"
 #include "game/core/links/screen_links.h"
@@ -109,6 +113,7 @@ void CanvasController::Awake() {
         if (CanvasController* c = CanvasController::Ins()) c->curDIYToolIndex = index;
     };
     links.resetToolFinish = [] { ToolBase::ResetAll(); };
+    InstallDIYLinks();
 
     ModelLinks::Hooks& models = ModelLinks::hooks();
     models.isDIY = [] {
@@ -190,18 +195,17 @@ void CanvasController::LoadStartupCharacter(const std::string& name) {
         if (Engine::SceneObject* startPage = mgr->startPage.Get()) startPage->SetActive(false);
     }
     if (mainIndex >= 0) {
-        curCharacterIndex = mainIndex;
-        curLevelIndex = 0;
-        LoadCharacter(name);
-    } else if (MakeoverLinks::hooks().loadDIYCharacterFromIndex) {
-        MakeoverLinks::LoadDIYCharacterFromIndex(diyIndex);
-    } else {
-        // A DIY character, shown the way the main mode shows one until the DIY mode is there.
-        Engine::Log::Info(kModule, Cat("'", name, "' is a DIY character: shown without the DIY mode"));
-        curDIYCharacterIndex = diyIndex;
-        curLevelIndex = 0;
-        LoadCharacter(name);
+        // As if picked on the home screen: her makeover under way resumes where it stands.
+        LoadCharacterFromIndex(mainIndex);
+        return;
     }
+    // Her DIY game under way resumes; otherwise a fresh one starts.
+    std::optional<ProgressRecord::Diy> record =
+        ProgressRecord::ParseDiy(Engine::Prefs::GetString(diyprogress_key, ""));
+    if (record && record->character == diyIndex)
+        LoadDIYProgress();
+    else
+        LoadDIYCharacterFromIndex(diyIndex);
 }
 
 void CanvasController::InitSound() {
@@ -225,14 +229,9 @@ bool ReadSavedProgress(int& character, int& level) {
     const std::string record = Engine::Prefs::GetString(CanvasController::progress_key, "");
     if (record.empty()) return false;
     auto parse = [](const std::string& text, int& out) {
-        if (text.empty() || text.size() > 9) return false;
-        int value = 0;
-        for (char ch : text) {
-            if (ch < '0' || ch > '9') return false;
-            value = value * 10 + (ch - '0');
-        }
-        out = value;
-        return true;
+        std::optional<int> value = ProgressRecord::ParseIndex(text);
+        if (value) out = *value;
+        return value.has_value();
     };
     size_t comma = record.find(',');
     int c = 0, l = 0;
@@ -277,8 +276,9 @@ void CanvasController::LoadCharacterFromIndex(int index) {
     LoadCharacter(name);
 }
 
-void CanvasController::LoadCharacter(const std::string& charName) {
-    isDIY = false;
+void CanvasController::ClearStage() {
+    if (Engine::SceneObject* level = curDIYLevel.Get()) Engine::SceneObject::Destroy(level);
+    if (Engine::SceneObject* level = curLevel.Get()) Engine::SceneObject::Destroy(level);
     Util::ClearChild(toolParent.Get());
     if (Engine::Transform* stage = curLevelBase.Get()) {
         Util::ClearChild(stage);
@@ -289,6 +289,11 @@ void CanvasController::LoadCharacter(const std::string& charName) {
             }
         }
     }
+}
+
+void CanvasController::LoadCharacter(const std::string& charName) {
+    isDIY = false;
+    ClearStage();
     CollectGarbage();
     curCharacterName = charName;
     SetCharUnlocked(charName);
@@ -379,8 +384,14 @@ void CanvasController::OnCharacterLoadFailed() {
     ResMgr::CloseOverlay();
 }
 
-void CanvasController::FailToHome(const std::string& why) {
+void CanvasController::NoteFailure(const std::string& why) {
     Engine::Log::Error(kModule, why);
+    ++failureCount_;
+    lastFailure_ = why;
+}
+
+void CanvasController::FailToHome(const std::string& why) {
+    NoteFailure(why);
     ResMgr::ShowNetworkFailureTip();
     OnBackToMain();
     ResMgr::CloseOverlay();
@@ -405,7 +416,7 @@ void CanvasController::RestoreLayers() {
 }
 
 void CanvasController::SetLevelState(const std::string& toolName) {
-    MakeoverLinks::SetLevelState(toolName);
+    LookTables::FinishedLook(*globalLayer, toolName);
 }
 
 void CanvasController::SaveProgress() {
@@ -427,8 +438,7 @@ void CanvasController::StartGame() {
     if (isDIY) {
         std::vector<std::string> steps = charDescModel->GetLevelTools(0);
         if (steps.empty()) {
-            Engine::Log::Error(kModule,
-                               Cat("the DIY plan of '", curCharacterName, "' has no steps: back home"));
+            NoteFailure(Cat("the DIY plan of '", curCharacterName, "' has no steps: back home"));
             OnBackToMain();
             return;
         }
@@ -517,7 +527,8 @@ void CanvasController::OnFinishTool() {
     CloseScreen(Core::ScreenType::GuidePanelUI);
 
     if (isDIY) {
-        MakeoverLinks::DIYSaveProgress(false);
+        DIYSaveProgress(false);
+        CloseScreen(Core::ScreenType::StepsDescriptionUI);
         Engine::Transform* stage = curLevelBase.Get();
         if (stage && (!Near(stage->localScale(), {1, 1, 1}) || !Near(stage->localPosition(), {0, 0, 0})))
             ToolBase::FocusReset(1, [] { MakeoverLinks::SetToolSelectCanChangeIcon(true); });
@@ -557,6 +568,28 @@ void CanvasController::LevelEnd() {
 
 void CanvasController::DestoryTool() {
     Util::ClearChild(toolParent.Get());
+}
+
+namespace {
+void KillTweensOf(Engine::SceneObject* object) {
+    if (!object) return;
+    Engine::Tweens::KillTarget(object);
+    Engine::Tweens::KillTarget(object->transform());
+    for (const auto& component : object->components()) Engine::Tweens::KillTarget(component.get());
+    if (ToolBase* tool = object->Get<ToolBase>()) Engine::Tweens::Kill(ToolKit::OwnTweenId(*tool));
+    for (const auto& child : object->children()) KillTweensOf(child.get());
+}
+}  // namespace
+
+void CanvasController::KillStepTweens() {
+    if (Engine::Transform* parent = toolParent.Get())
+        for (int i = 0; i < parent->childCount(); ++i) KillTweensOf(parent->GetChild(i)->sceneObject());
+    if (Engine::Transform* stage = curLevelBase.Get()) {
+        Engine::Tweens::KillTarget(stage);
+        Engine::Tweens::KillTarget(stage->sceneObject());
+    }
+    KillTweensOf(ToolBase::dotLineRect.Get());
+    Util::CloseRayMask();
 }
 
 void CanvasController::ResetCamera(float scale, std::function<void()> callback, float duration,
@@ -602,11 +635,15 @@ void CanvasController::OnNextCharacter() {
 
 void CanvasController::OnBackToMain() {
     if (Engine::SceneObject* level = curLevel.Get()) Engine::SceneObject::Destroy(level);
+    if (Engine::SceneObject* level = curDIYLevel.Get()) Engine::SceneObject::Destroy(level);
+    KillStepTweens();
     if (Engine::Transform* stage = curLevelBase.Get()) {
         stage->SetLocalScale({kStageScale, kStageScale, kStageScale});
         stage->SetPosition({0, 0, 0});
     }
     CloseScreen(Core::ScreenType::ToolSelectPanel);
+    CloseScreen(Core::ScreenType::StepSelectPanel);
+    CloseScreen(Core::ScreenType::StepsDescriptionUI);
     Util::ClearChild(toolParent.Get());
     MakeoverLinks::StopWink();
     ToolBase::ClearDotLineRect();

@@ -32,11 +32,12 @@
 //     clamped (or, with an empty roster, nothing is loaded).
 //
 // Seams: the HUD, home screen, task chat, eye animation, stage background, ad rules,
-// analytics, permissions and the DIY mode's record and restore table go through MakeoverLinks
+// analytics and permissions go through MakeoverLinks
 // (makeover/makeover_links.h). Without a task chat the stage is shown as soon as the
 // character is built, so a character loaded at start-up is seen whole. Main thread only.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,8 +116,8 @@ class CanvasController : public ZuSingleMono<CanvasController> {
     // (makeover/startup_character.h).
     void InitController();
     void InitSound();
-    // The start-up character: a main-roster character is loaded in the main mode at level 0
-    // (the saved progress untouched); a DIY-roster one through the DIY mode when it is there.
+    // The start-up character, loaded as a pick on the home screen loads her: a main-roster
+    // character resumes her saved level; a DIY-roster one goes to the DIY mode.
     void LoadStartupCharacter(const std::string& name);
 
     void LoadCharacterFromIndex(int index);
@@ -126,6 +127,11 @@ class CanvasController : public ZuSingleMono<CanvasController> {
     void StartGame();
     void OnFinishTool();
     void DestoryTool();
+    // Stops what a step has moving — the tweens of the tools under toolParent (every object of
+    // theirs), of the stage (curLevelBase) and of the dotted outline — without completing them,
+    // and hides the input blocker a stopped stage zoom would have hidden. Every other tween
+    // (the home screen's pulse, the chat, toasts, the HUD) keeps running.
+    void KillStepTweens();
     // Shows the input blocker, tweens curLevelBase to (scale, scale, scale) and world position
     // `pos` over `duration` (both together), hides the blocker and calls `callback` when the
     // move ends; at once when the stage is there already.
@@ -137,22 +143,57 @@ class CanvasController : public ZuSingleMono<CanvasController> {
     bool IsHaveNoPermission(int nidx) const;
 
     // The finished-look restore: SetLevelState for every tool of every level before
-    // curLevelIndex, in plan order. SetLevelState goes to the DIY-mode module (MakeoverLinks).
+    // curLevelIndex, in plan order. SetLevelState puts one step's finished look on the
+    // character (makeover/look_tables.h).
     void RestoreLayers();
     void SetLevelState(const std::string& toolName);
+
+    // ---- DIY mode (canvas_controller_diy.cpp) ----
+    // The DIY roster (ConfigMgr's roleDIYAdConfigList); DIY steps are level 0's tools.
+    //   LoadDIYCharacterFromIndex  a fresh DIY game of that DIY character (the record becomes
+    //                              its index alone); an index outside the roster is taken as 0
+    //   LoadDIYProgress            resumes the record: its character with its finished steps
+    //                              restored (DIYRestoreLayers) and the first unfinished step
+    //                              started; an empty record starts DIY character 0; a record
+    //                              that does not read, or names a character outside the roster
+    //                              (a roster shortened by an update), starts DIY character 0
+    //                              afresh and rewrites the record
+    //   LoadDIYCharacter           the load itself (finished steps: nullopt for a fresh game)
+    //   DIYSaveProgress            the record after the current step finished (isfirst false)
+    //                              or for a fresh game (isfirst true); progress_record.h
+    //   DeleteToolData             the current step open again (a style picked in DIY mode)
+    // A DIY character whose plan has no steps goes back home (logged).
+    int GetDIYCharCount() const;
+    void LoadDIYCharacterFromIndex(int index);
+    void LoadDIYProgress();
+    void LoadDIYCharacter(const std::string& charName, std::optional<std::vector<int>> toolDoneIndexs);
+    void DIYRestoreLayers(const std::vector<int>& toolDoneIndexs);
+    void DIYSaveProgress(bool isfirst);
+    void DeleteToolData(const std::string& toolName);
+    void OnDIYCharacterLoaded(const CharResData& data, const std::optional<std::vector<int>>& toolDoneIndexs);
 
     // The load callbacks (public for the DIY mode, which shares the error route).
     void OnCharacterLoaded(const CharResData& data);
     void OnCharacterLoadFailed();
     // The fault route of a load or a tool: the "ID_56" toast, the overlay closed, home screen.
     void FailToHome(const std::string& why);
+    // Every fault that sent the makeover home (FailToHome, a DIY plan without steps): the error
+    // line is written and counted; the last one is kept (the autoplay stops on them).
+    void NoteFailure(const std::string& why);
+    int failureCount() const { return failureCount_; }
+    const std::string& lastFailure() const { return lastFailure_; }
 
     void Awake() override;
     static void Describe(Engine::TypeBuilder<CanvasController>& t);
 
   private:
     void ClearFinishFlagsForLevel();
+    // Destroys the tool, the character objects and everything else on the stage's parent.
+    void ClearStage();
+    void InstallDIYLinks();
     void LevelEnd();
     static void CloseScreen(Core::ScreenType type);
     std::string lastToolName_;
+    int failureCount_ = 0;
+    std::string lastFailure_;
 };

@@ -23,6 +23,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/makeover/canvas_controller.h"
 #include "game/core/links/makeover_links.h"
+#include "game/makeover/step_select_panel.h"
 #include "game/makeover/tool_select_panel.h"
 #include "game/services/ads_manager.h"
 
@@ -230,7 +231,7 @@ void IconMgrUI::SelectTool(const std::string& iconName, bool isZhuangShi) {
     const bool diy = cc && cc->isDIY;
     const std::string stripTool = strip ? strip->toolName : std::string();
     if (diy) {
-        MakeoverLinks::DeleteToolData(stripTool);
+        cc->DeleteToolData(stripTool);
         MakeoverLinks::DiyHilightItem(cc->curDIYToolIndex);
     }
 
@@ -260,11 +261,12 @@ void IconMgrUI::SelectTool(const std::string& iconName, bool isZhuangShi) {
             ShowFrame(me->transform(), true);
             if (diy) {
                 CanvasController* c = CanvasController::Ins();
-                if (s && s->isZhuangShi) {
-                    MakeoverLinks::DIYSaveProgress(false);
+                if (s && s->isZhuangShi && c) {
+                    c->DIYSaveProgress(false);
                     if (c) MakeoverLinks::DiySetItemFinished(c->curDIYToolIndex);
                 }
-                MakeoverLinks::SetLevelState(stripTool);
+                // The style in place comes off before the new one goes on.
+                StepSelectPanel::SetLevelState(stripTool);
             }
             me->ShowTool(iconName);
         });

@@ -1,7 +1,8 @@
 #pragma once
 // The start-up character (the command line's "--character NAME"): the makeover controller
-// loads that character as soon as its start-up step has run, behind the loading overlay, at
-// level 0, without touching the saved progress. The name must be a plain token (letters,
+// loads that character as soon as its start-up step has run, behind the loading overlay, as
+// if she had been picked on the home screen: a makeover of hers under way resumes at the level
+// (or, for a DIY character, the DIY steps) her saved progress holds. The name must be a plain token (letters,
 // digits, '_', at most 64); it is looked up in the roster, never used as a path. Main thread.
 #include <optional>
 #include <string>

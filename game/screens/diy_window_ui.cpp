@@ -13,6 +13,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/core/links/makeover_links.h"
 #include "game/core/links/screen_links.h"
 #include "game/screens/setting_ui.h"
 
@@ -22,6 +23,15 @@ ENGINE_ON_LOAD {
     // The host's own dialog answers the hidden "Quit" window by these messages.
     Engine::MessageTable::Register("OnClickBtnConfirm", &DIYWindowUI::OnClickBtnConfirm);
     Engine::MessageTable::Register("OnClickCancelBtn", &DIYWindowUI::OnClickCancelBtn);
+    // A DIY character starting to load runs the restart's callback, once.
+    MakeoverLinks::hooks().runDIYWindowCallback = [] {
+        auto* mgr = Core::Mgrs::UIMgr::Ins();
+        DIYWindowUI* window = mgr ? mgr->GetUI<DIYWindowUI>() : nullptr;
+        if (!window || !window->callback) return;
+        std::function<void()> pending = std::move(window->callback);
+        window->callback = nullptr;
+        pending();
+    };
 }
 
 namespace {

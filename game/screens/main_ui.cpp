@@ -164,6 +164,21 @@ void MainUI::InstallLinks() {
         else
             Engine::Log::Error(kModule, "no UIMgr: the HUD cannot open");
     };
+    h.openMainUIFlyIn = [] {
+        if (auto* mgr = Screens())
+            mgr->OnOpen<MainUI>(Core::Base::UI::UIArgs::Of(true));
+        else
+            Engine::Log::Error(kModule, "no UIMgr: the HUD cannot open");
+    };
+    h.diyTitleInitTile = [](int level) {
+        if (MainUI* hud = Ins(); hud && hud->diytitleUi) hud->diytitleUi->InitTile(level);
+    };
+    h.diyResetItem = [](int step) {
+        if (MainUI* hud = Ins(); hud && hud->diytitleUi) hud->diytitleUi->ResetItem(step);
+    };
+    h.diyTitleSetPos = [] {
+        if (MainUI* hud = Ins(); hud && hud->diytitleUi) hud->diytitleUi->SetPos();
+    };
     h.updateTitle = [] {
         if (MainUI* hud = Ins()) hud->UpdateTitle();
     };
@@ -439,6 +454,7 @@ void MainUI::OnClickLastToolBtn() {
         return;
     }
     isReturnTool = true;
+    c->KillStepTweens();
     ToolBase::ClearDotLineRect();
     Util::ClearChild(c->toolParent.Get());
 
@@ -449,7 +465,6 @@ void MainUI::OnClickLastToolBtn() {
         Engine::Prefs::Save();
     }
 
-    Engine::Tweens::KillAll();
     if (ToolSelectPanel* strip = ToolSelectPanel::Get()) strip->ClearIcons();
     CloseScreen(Core::ScreenType::ToolSelectPanel);
     CloseScreen(Core::ScreenType::GuidePanelUI);
@@ -493,6 +508,7 @@ void MainUI::OnPhotoBtn() {
     ToolSelectPanel* strip = ToolSelectPanel::Get();
     if (strip && !strip->isCanChangeIcon) return;  // a pick is being applied
     CloseScreen(Core::ScreenType::StepSelectPanel);
+    CloseScreen(Core::ScreenType::StepsDescriptionUI);
     SetShown(photoBtn.Get(), false);
 
     if (ToolBase* tool = ToolBase::Ins()) {
@@ -500,9 +516,9 @@ void MainUI::OnPhotoBtn() {
         if (!tool->layer && c) tool->layer = c->globalLayer;
         tool->OpenUpEye();
     }
+    if (CanvasController* c = Controller()) c->KillStepTweens();
     ToolBase::ClearDotLineRect();
 
-    Engine::Tweens::KillAll();
     if (auto* mgr = Screens()) {
         mgr->OnOpen<CaptureUI>();
         mgr->OnClose<MainUI>();

@@ -155,17 +155,8 @@ bool MakeoverLinks::CheckAndroidPermission(const std::string& permission) {
     return Call<bool, const std::string&>("CommonUtils.CheckAndroidPermission",
                                           hooks().checkAndroidPermission, false, permission);
 }
-void MakeoverLinks::SetLevelState(const std::string& toolName) {
-    CallVoid<const std::string&>("CanvasController.SetLevelState", hooks().setLevelState, toolName);
-}
-void MakeoverLinks::DIYSaveProgress(bool isfirst) {
-    CallVoid<bool>("CanvasController.DIYSaveProgress", hooks().diySaveProgress, isfirst);
-}
 void MakeoverLinks::LoadDIYCharacterFromIndex(int index) {
     CallVoid<int>("CanvasController.LoadDIYCharacterFromIndex", hooks().loadDIYCharacterFromIndex, index);
-}
-void MakeoverLinks::DeleteToolData(const std::string& toolName) {
-    CallVoid<const std::string&>("CanvasController.DeleteToolData", hooks().deleteToolData, toolName);
 }
 void MakeoverLinks::LogRewardVideoCallback() {
     CallVoid("DaDianEventMgr.LogRewardVideoCallback", hooks().logRewardVideoCallback);
@@ -235,4 +226,18 @@ void MakeoverLinks::SetMbFinishCallback(std::function<void()> callback) {
 void MakeoverLinks::SetZsFinishCallback(std::function<void()> callback) {
     CallVoid<std::function<void()>>("MainUI.zsFinishCallbcak", hooks().setZsFinishCallback,
                                     std::move(callback));
-}
+    void MakeoverLinks::OpenMainUIFlyIn() {
+        CallVoid("MainUI (fly in)", hooks().openMainUIFlyIn);
+    }
+    void MakeoverLinks::DiyTitleInitTile(int level) {
+        CallVoid<int>("MainUI.diytitleUi.InitTile", hooks().diyTitleInitTile, level);
+    }
+    void MakeoverLinks::DiyResetItem(int step) {
+        CallVoid<int>("MainUI.diytitleUi.ResetItem", hooks().diyResetItem, step);
+    }
+    void MakeoverLinks::DiyTitleSetPos() {
+        CallVoid("MainUI.diytitleUi.SetPos", hooks().diyTitleSetPos);
+    }
+    void MakeoverLinks::RunDIYWindowCallback() {
+        if (hooks().runDIYWindowCallback) CallVoid("DIYWindowUI.callback", hooks().runDIYWindowCallback);
+    }

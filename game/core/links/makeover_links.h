@@ -2,7 +2,7 @@
 // MakeoverLinks: what the makeover controller asks of parts of the game that are built beside
 // it — the makeover HUD, the home screen, the task chat, the style strip's busy lock, eye
 // animation, the stage background, the ad rules, analytics, the permission check, haptics, and
-// the DIY mode's record and look-restore table. Each of those modules installs its entries in hooks()
+// the DIY mode's entry points. Each of those modules installs its entries in hooks()
 // when it starts; the controller calls through the wrappers below, which keep working
 // without them: an absent entry writes "Makeover: <name> is not available" once per run and
 // does nothing (queries answer false). An exception thrown by an entry is logged and
@@ -47,11 +47,8 @@ class MakeoverLinks {
         std::function<void()> showBanner;  // a makeover starts (the ad rules decide what shows)
         std::function<void(const std::string& name, const EventParams&)> logCustomEvent;
         std::function<bool(const std::string& permission)> checkAndroidPermission;
-        // The DIY mode and the look restore.
-        std::function<void(const std::string& toolName)> setLevelState;  // one tool's finished look
-        std::function<void(bool isfirst)> diySaveProgress;
+        // The DIY mode (installed by the makeover controller for the home screen and the result).
         std::function<void(int index)> loadDIYCharacterFromIndex;
-        std::function<void(const std::string& toolName)> deleteToolData;  // reopen the DIY step
         // Analytics: a completed rewarded video (counts the player's rewards).
         std::function<void()> logRewardVideoCallback;
         // Screens the makeover opens: the toast layer, the tools' guide, the one-button popup.
@@ -89,6 +86,15 @@ class MakeoverLinks {
         // zsFinishCallbcak, set by the decoration tool.
         std::function<void(std::function<void()>)> setMbFinishCallback;
         std::function<void(std::function<void()>)> setZsFinishCallback;
+        // The HUD in DIY mode: open it flying in (the one-item list holding true), and its DIY
+        // step bar: built for level `level`'s tools, a step back to pending, scrolled to the
+        // current step.
+        std::function<void()> openMainUIFlyIn;
+        std::function<void(int level)> diyTitleInitTile;
+        std::function<void(int step)> diyResetItem;
+        std::function<void()> diyTitleSetPos;
+        // The DIY window's pending callback, run (and dropped) as a DIY character loads.
+        std::function<void()> runDIYWindowCallback;
     };
     static Hooks& hooks();
     static void ResetForTests();
@@ -116,10 +122,7 @@ class MakeoverLinks {
     static void ShowBanner();
     static void LogCustomEvent(const std::string& name, const EventParams& params);
     static bool CheckAndroidPermission(const std::string& permission);
-    static void SetLevelState(const std::string& toolName);
-    static void DIYSaveProgress(bool isfirst);
     static void LoadDIYCharacterFromIndex(int index);
-    static void DeleteToolData(const std::string& toolName);
     static void LogRewardVideoCallback();
     static void OpenTipsLayer();
     static void OpenGuidePanel();
@@ -142,6 +145,12 @@ class MakeoverLinks {
     static void SetGuidePicture(const std::string& name);
     static void SetMbFinishCallback(std::function<void()> callback);
     static void SetZsFinishCallback(std::function<void()> callback);
+    static void OpenMainUIFlyIn();
+    static void DiyTitleInitTile(int level);
+    static void DiyResetItem(int step);
+    static void DiyTitleSetPos();
+    // Quiet when no window waits with a callback (the entry is the DIY window's own).
+    static void RunDIYWindowCallback();
 
     static const char* ToString(HudControl control);
 };

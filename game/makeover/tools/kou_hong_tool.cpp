@@ -11,6 +11,7 @@
 #include "game/makeover/drawable_ext.h"
 #include "game/makeover/target_layer.h"
 #include "game/makeover/tools/style_pick.h"
+#include "game/makeover/tools/tool_kit.h"
 
 ENGINE_COMPONENT(KouHongTool, "KouHongTool")
 
@@ -43,6 +44,7 @@ void KouHongTool::InitTool(const ToolInfo*) {
     transform()->SetPosition(startPos);
     std::vector<std::string> names = StylePick::StripNames(*this, Variants());
     StylePick::OpenStrip(names, "KouHong", [this](int index) { OnSelectCallback(index); });
+    ToolKit::OpenStepHint("ID_141");
     ResetCamera(1.1f, [] { StylePick::SetCanChangeIcon(true); });
 }
 

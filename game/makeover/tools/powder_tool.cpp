@@ -1,4 +1,5 @@
 #include "game/makeover/tools/powder_tool.h"
+#include "game/makeover/tools/tool_kit.h"
 
 #include "engine/anim/sequence.h"
 #include "engine/audio/audio_clip.h"
@@ -27,6 +28,7 @@ void PowderTool::InitTool(const ToolInfo* info) {
     SetShown(PaintLayer(), true);
     OpenBox(fenbingHe.Get(), kBoxStart);
     CloseEye();
+    ToolKit::OpenStepHint("ID_133");
     MoveIn();
 }
 

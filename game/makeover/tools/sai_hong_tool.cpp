@@ -13,6 +13,7 @@
 #include "game/core/paint_materials.h"
 #include "game/makeover/target_layer.h"
 #include "game/makeover/tools/style_pick.h"
+#include "game/makeover/tools/tool_kit.h"
 
 ENGINE_COMPONENT(SaiHongTool, "SaiHongTool")
 
@@ -42,6 +43,7 @@ void SaiHongTool::InitTool(const ToolInfo*) {
     transform()->SetPosition(startPos);
     std::vector<std::string> names = StylePick::StripNames(*this, Variants());
     StylePick::OpenStrip(names, "SaiHong", [this](int index) { OnSelectCallback(index); });
+    ToolKit::OpenStepHint("ID_135");
     ResetCamera(1.0f, [] { StylePick::SetCanChangeIcon(true); });
 }
 

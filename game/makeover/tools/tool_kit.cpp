@@ -19,6 +19,7 @@
 #include "game/core/links/makeover_links.h"
 #include "game/core/paint_materials.h"
 #include "game/makeover/canvas_controller.h"
+#include "game/makeover/steps_description_ui.h"
 #include "game/makeover/tool_base.h"
 
 namespace ToolKit {
@@ -125,7 +126,7 @@ void DrawWhole(Engine::SpriteRenderer* layer) {
 }
 
 void OpenStepHint(const std::string& key) {
-    (void)key;  // the step hint screen comes with the DIY step strip
+    StepsDescriptionUI::Open(key);
 }
 
 void OpenGuide() {

@@ -49,8 +49,9 @@ TEST_F(PackagedConfigTest, EveryShippedFileLoads) {
     std::vector<std::string> roster;
     for (const auto& r : mgr().roleAdConfigList) roster.push_back(r.JueseName);
     EXPECT_EQ(roster, (std::vector<std::string>{"Ava", "Mila", "Zoe"}));
-    ASSERT_EQ(mgr().roleDIYAdConfigList.size(), 1u);
-    EXPECT_EQ(mgr().roleDIYAdConfigList[0].JueseName, "Luna");
+    std::vector<std::string> diyRoster;
+    for (const auto& r : mgr().roleDIYAdConfigList) diyRoster.push_back(r.JueseName);
+    EXPECT_EQ(diyRoster, (std::vector<std::string>{"Luna", "Nova"}));
 
     std::set<std::string> bundles;
     for (const auto& row : mgr().assetVersionData) {
@@ -59,7 +60,7 @@ TEST_F(PackagedConfigTest, EveryShippedFileLoads) {
         EXPECT_TRUE(std::regex_match(row.ABHash, std::regex("[0-9a-f]{8}")));
         EXPECT_EQ(row.ABVersion, 1);
     }
-    EXPECT_EQ(bundles, (std::set<std::string>{"commonasset", "Ava", "Mila", "Zoe", "Luna"}));
+    EXPECT_EQ(bundles, (std::set<std::string>{"commonasset", "Ava", "Mila", "Zoe", "Luna", "Nova"}));
     EXPECT_TRUE(localize->isReady);
     EXPECT_EQ(localize->GetLocalizedValue("ID_56").empty(), false);
 }

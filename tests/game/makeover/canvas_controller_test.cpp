@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/transform.h"
+#include "engine/render/sprite_renderer.h"
 #include "game/makeover/startup_character.h"
 #include "game/core/links/model_links.h"
 #include "game/core/links/screen_links.h"
@@ -126,10 +127,9 @@ TEST_F(CanvasControllerTest, AStoredLevelBeyondThePlanStartsAtTheLastLevelWithEa
 
     EXPECT_EQ(controller->curLevelIndex, 2);
     EXPECT_TRUE(log.Contains("level 7 is outside the plan"));
-    std::vector<std::string> restored;
-    for (const std::string& c : calls)
-        if (c.rfind("SetLevelState ", 0) == 0) restored.push_back(c.substr(14));
-    EXPECT_EQ(restored, (std::vector<std::string>{"PaoMo", "GuaDao", "KouHong"}));
+    // Level 2's lipstick is on the face: the bare mouth is hidden.
+    ASSERT_TRUE(controller->globalLayer->zuiba);
+    EXPECT_FALSE(controller->globalLayer->zuiba->sceneObject()->activeSelf());
     EXPECT_TRUE(Called("InitTile 2"));
 }
 
@@ -177,9 +177,10 @@ TEST_F(CanvasControllerTest, FinishFlagsAreClearedByTheLevelTheCharacterStartsAt
 }
 
 TEST_F(CanvasControllerTest, LoadingTheHeldCharacterAgainRebuildsWithoutABundleLoad) {
-    Character("Amy", {"PaoMo,1", "KouHong,2"});
+    Character("Amy", {"KouHong,1", "PaoMo,2"});
     LoadFromIndex(0);
     Engine::Ref<Engine::SceneObject> first = controller->curLevel;
+    EXPECT_TRUE(controller->globalLayer->zuiba->sceneObject()->activeSelf());
     const size_t opens = overlayLog.size();
     calls.clear();
 
@@ -191,8 +192,10 @@ TEST_F(CanvasControllerTest, LoadingTheHeldCharacterAgainRebuildsWithoutABundleL
     EXPECT_FALSE(first);  // the old object is gone
     ASSERT_TRUE(controller->curLevel);
     EXPECT_EQ(levelBase->transform()->childCount(), 1);
-    EXPECT_EQ(controller->charDescModel->GetLevelTools(0), std::vector<std::string>{"PaoMo"});
-    EXPECT_EQ(CountOf("SetLevelState PaoMo"), 1);  // restored again, once
+    EXPECT_EQ(controller->charDescModel->GetLevelTools(0), std::vector<std::string>{"KouHong"});
+    // Level 1's lipstick is put on the new object.
+    ASSERT_TRUE(controller->globalLayer->zuiba);
+    EXPECT_FALSE(controller->globalLayer->zuiba->sceneObject()->activeSelf());
 }
 
 TEST_F(CanvasControllerTest, AToolWithoutATemplateFailsLikeADownload) {
@@ -340,7 +343,7 @@ TEST_F(CanvasControllerTest, FinishingADIYStepWritesTheToolKeyAndRecordsTheStep)
     ASSERT_TRUE(RunningTool());
     EXPECT_EQ(RunningTool()->name(), "KouHong");
     EXPECT_TRUE(events.empty());  // DIY steps log no "open"/"opentool"
-    ASSERT_TRUE(RunUntil([&] { return Called("DIYSaveProgress 0"); }));
+    ASSERT_TRUE(RunUntil([&] { return Engine::Prefs::GetString("diymakeup_progress") == "0,1"; }));
     EXPECT_EQ(Engine::Prefs::GetInt("KouHong"), 1);
     EXPECT_TRUE(RunningTool());  // the DIY strip moves on, not the controller
     EXPECT_EQ(controller->curToolIndex, 0);
@@ -406,11 +409,32 @@ TEST_F(CanvasControllerTest, TheStartUpCharacterLoadsAfterTheStartUpStep) {
     ASSERT_TRUE(RunUntil([&] { return Called("TaskUI"); }));
     EXPECT_EQ(controller->curCharacterName, "Bea");
     EXPECT_EQ(controller->curCharacterIndex, 1);
-    EXPECT_EQ(Engine::Prefs::GetString("makeup_progress"), "");  // the saved progress is not touched
+    EXPECT_EQ(controller->curLevelIndex, 0);
+    EXPECT_EQ(Engine::Prefs::GetString("makeup_progress"), "1,0");
 
     ASSERT_TRUE(Makeover::RequestStartupCharacter("Nobody"));
     controller->InitController();
     EXPECT_TRUE(log.Contains("no character 'Nobody' in the roster"));
+}
+
+TEST_F(CanvasControllerTest, TheStartUpCharacterResumesHerMakeoverWithTheEarlierLevelsOnHerFace) {
+    Character("Bea", {"KouHong,1", "PaoMo,2", "SaiHong,3"});
+    struct Case {
+        const char* saved;
+        int level;
+    };
+    // Her own progress resumes; another character's, or none, starts her at the first level.
+    for (const Case& c : {Case{"1,1", 1}, Case{"0,2", 0}, Case{"", 0}}) {
+        SCOPED_TRACE(c.saved);
+        Engine::Prefs::SetString("makeup_progress", c.saved);
+        calls.clear();
+        ASSERT_TRUE(Makeover::RequestStartupCharacter("Bea"));
+        controller->InitController();
+        ASSERT_TRUE(RunUntil([&] { return Called("TaskUI"); }));
+        EXPECT_EQ(controller->curLevelIndex, c.level);
+        ASSERT_TRUE(controller->globalLayer->zuiba);
+        EXPECT_EQ(controller->globalLayer->zuiba->sceneObject()->activeSelf(), c.level == 0);
+    }
 }
 
 TEST_F(CanvasControllerTest, AStartUpCharacterOfTheDIYRosterGoesToTheDIYMode) {
@@ -418,19 +442,31 @@ TEST_F(CanvasControllerTest, AStartUpCharacterOfTheDIYRosterGoesToTheDIYMode) {
     config.assetVersionData.push_back(Row("Dee", "dee00003", 1));
     config.roleDIYAdConfigList.resize(2);
     config.roleDIYAdConfigList[1].JueseName = "Dee";
-    Character("Dee", {"PaoMo,1"});
-
-    ASSERT_TRUE(Makeover::RequestStartupCharacter("Dee"));
-    controller->InitController();  // no DIY mode: shown as the main mode shows a character
-    ASSERT_TRUE(RunUntil([&] { return Called("TaskUI"); }));
-    EXPECT_EQ(controller->curCharacterName, "Dee");
-    EXPECT_EQ(controller->curDIYCharacterIndex, 1);
-
-    int asked = -1;
-    MakeoverLinks::hooks().loadDIYCharacterFromIndex = [&](int index) { asked = index; };
-    ASSERT_TRUE(Makeover::RequestStartupCharacter("Dee"));
-    controller->InitController();
-    EXPECT_EQ(asked, 1);
+    Character("Dee", {"PaoMo,1", "KouHong,1"});
+    ToolTemplate("PaoMo");
+    ToolTemplate("KouHong");
+    struct Case {
+        const char* stored;
+        const char* step;
+        const char* recordAfter;
+    };
+    // Her DIY game under way resumes at its first open step; another one's makes way for hers.
+    for (const Case& c : {Case{"1,0", "KouHong", "1,0"}, Case{"0,1", "PaoMo", "1"}, Case{"", "PaoMo", "1"}}) {
+        SCOPED_TRACE(c.stored);
+        Engine::Prefs::SetString("diymakeup_progress", c.stored);
+        controller->curDIYToolIndex = 0;
+        ASSERT_TRUE(Makeover::RequestStartupCharacter("Dee"));
+        controller->InitController();
+        ASSERT_TRUE(RunUntil([&] { return RunningTool() != nullptr; }));
+        EXPECT_TRUE(controller->isDIY);
+        EXPECT_EQ(controller->curCharacterName, "Dee");
+        EXPECT_EQ(controller->curDIYCharacterIndex, 1);
+        EXPECT_EQ(RunningTool()->name(), c.step);
+        EXPECT_EQ(Engine::Prefs::GetString("diymakeup_progress"), c.recordAfter);
+        EXPECT_FALSE(Called("TaskUI"));  // no chat in DIY mode
+        controller->OnBackToMain();
+        Frames(2);
+    }
 }
 
 TEST_F(CanvasControllerTest, WithoutATaskChatTheStageIsShownWhenTheCharacterIsBuilt) {

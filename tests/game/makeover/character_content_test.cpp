@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -130,7 +131,7 @@ class CharacterContentTest : public TestSupport::EngineTest {
 };
 
 TEST_F(CharacterContentTest, EveryDemoBundleIsBuiltAndServed) {
-    for (const char* name : {"Ava", "Mila", "Zoe", "Luna", "commonasset"}) {
+    for (const char* name : {"Ava", "Mila", "Zoe", "Luna", "Nova", "commonasset"}) {
         ASSERT_TRUE(bundles.count(name)) << name << " was not built";
         std::string served =
             std::string(GD_BINARY_DIR) + "/server/" + fs::path(bundles[name]).filename().string();
@@ -345,3 +346,35 @@ TEST_F(CharacterContentTest, TemplatesDrawTheWholeCharacter) {
 }
 
 }  // namespace
+
+// The DIY characters of the packaged roster: each plays every step a tool is built for (a tool
+// with a packaged template "Tool/<name>") in her first level, and no step without one.
+TEST(DiyRosterContentTest, EveryDiyCharacterOffersEveryBuiltStep) {
+    const std::string root = GD_SOURCE_DIR;
+    std::set<std::string> built;
+    for (const auto& entry : fs::directory_iterator(root + "/content/packaged/Tool"))
+        if (entry.path().extension() == ".json") built.insert(entry.path().stem().string());
+    ASSERT_FALSE(built.empty());
+
+    std::optional<Bytes> rosterText =
+        FileSystem::ReadFile(root + "/content/packaged/Local/DIYAdPosConfig.json");
+    ASSERT_TRUE(rosterText);
+    Json::Value roster =
+        Json::Value::parse(std::string(rosterText->begin(), rosterText->end()), nullptr, false);
+    ASSERT_TRUE(roster.is_array());
+    EXPECT_GE(roster.size(), 2u);
+    for (const auto& row : roster) {
+        const std::string name = row["JueseName"].get<std::string>();
+        SCOPED_TRACE(name);
+        std::optional<Bytes> text =
+            FileSystem::ReadFile(root + "/content/characters/" + name + "/" + name + ".json");
+        ASSERT_TRUE(text);
+        Json::Value desc = Json::Value::parse(std::string(text->begin(), text->end()), nullptr, false);
+        std::set<std::string> first;
+        for (const auto& e : desc["levels"]) {
+            const std::string entry = e.get<std::string>();
+            if (entry.substr(entry.find(',') + 1) == "1") first.insert(entry.substr(0, entry.find(',')));
+        }
+        EXPECT_EQ(first, built) << "a DIY character's level 1 lists exactly the tools with a template";
+    }
+}

@@ -88,10 +88,6 @@ class ControllerTest : public ResTest {
         h.openHomePage = [note] { note("HomePageUI"); };
         h.openTaskChat = [note] { note("TaskUI"); };
         h.eyeFollowInit = [note] { note("EyeFollow.Init"); };
-        h.setLevelState = [note](const std::string& tool) { note("SetLevelState " + tool); };
-        h.diySaveProgress = [note](bool first) {
-            note(std::string("DIYSaveProgress ") + (first ? "1" : "0"));
-        };
         h.logCustomEvent = [this](const std::string& name, const MakeoverLinks::EventParams& params) {
             std::string line = name;
             for (auto& [key, value] : params) {

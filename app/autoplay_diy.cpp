@@ -1,0 +1,286 @@
+#include "app/autoplay_diy.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/autoplay_common.h"
+#include "app/autoplay_tools.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "engine/input/input_feed.h"
+#include "engine/input/input_script.h"
+#include "engine/io/prefs.h"
+#include "engine/platform/app.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
+#include "game/core/character_desc_model.h"
+#include "game/core/ui_mgr.h"
+#include "game/core/util.h"
+#include "game/makeover/bg_select_btn.h"
+#include "game/makeover/canvas_controller.h"
+#include "game/makeover/progress_record.h"
+#include "game/makeover/step_select_panel.h"
+#include "game/screens/capture_ui.h"
+#include "game/screens/diy_window_ui.h"
+#include "game/screens/home_page_ui.h"
+#include "game/screens/role_finish_ui.h"
+
+namespace AutoplayDiy {
+namespace {
+
+using AutoplayCommon::kScreenFrames;
+using AutoplayCommon::Shown;
+using AutoplayCommon::TapUntil;
+
+constexpr const char* kModule = "Autoplay";
+// Steps the paint players play through; the style steps among them can be redone.
+const std::vector<std::string> kPlayable = {"KouHong", "SaiHong", "FenBing", "LianGaoGuang"};
+const std::vector<std::string> kStyleSteps = {"KouHong", "SaiHong"};
+constexpr int kStepsPlayed = 3;
+
+Engine::SceneObject* RunningTool() {
+    CanvasController* c = CanvasController::Ins();
+    Engine::Transform* parent = c ? c->toolParent.Get() : nullptr;
+    if (!parent) return nullptr;
+    for (int i = 0; i < parent->childCount(); ++i) {
+        Engine::SceneObject* child = parent->GetChild(i)->sceneObject();
+        if (!child->destroyRequested()) return child;
+    }
+    return nullptr;
+}
+
+bool InDiyGame() {
+    CanvasController* c = CanvasController::Ins();
+    return c && c->isDIY && c->curDIYLevel && RunningTool();
+}
+
+// The order of play: kStepsPlayed of the plan's playable steps, shuffled with the run's seed,
+// then the first style step among them again.
+std::vector<std::string> PlanTheSteps() {
+    CanvasController* c = CanvasController::Ins();
+    if (!c) throw std::runtime_error("no makeover controller");
+    std::vector<std::string> steps;
+    for (const std::string& tool : c->charDescModel->GetLevelTools(0))
+        if (std::find(kPlayable.begin(), kPlayable.end(), tool) != kPlayable.end()) steps.push_back(tool);
+    for (int i = static_cast<int>(steps.size()) - 1; i > 0; --i)
+        std::swap(steps[static_cast<size_t>(i)], steps[static_cast<size_t>(Util::Random(0, i + 1))]);
+    if (static_cast<int>(steps.size()) < kStepsPlayed)
+        throw std::runtime_error("the DIY plan of '" + c->curCharacterName + "' has fewer than " +
+                                 std::to_string(kStepsPlayed) + " steps the autoplay can play");
+    steps.resize(kStepsPlayed);
+    auto redo = std::find_if(steps.begin(), steps.end(), [](const std::string& s) {
+        return std::find(kStyleSteps.begin(), kStyleSteps.end(), s) != kStyleSteps.end();
+    });
+    steps.push_back(redo != steps.end() ? *redo : steps.front());
+    return steps;
+}
+
+// Taps step `name`'s icon on the DIY step strip, dragging the row first while the icon is out of
+// view, until that step's tool runs.
+class StepPicker {
+  public:
+    explicit StepPicker(std::shared_ptr<std::vector<std::string>> plan, size_t k)
+        : plan_(std::move(plan)), k_(k) {}
+
+    bool Step() {
+        if (k_ >= plan_->size()) throw std::runtime_error("no step planned");
+        const std::string& name = (*plan_)[k_];
+        CanvasController* c = CanvasController::Ins();
+        if (!c) throw std::runtime_error("no makeover controller");
+        if (!started_) {
+            before_ = RunningTool();
+            started_ = true;
+            Engine::Log::Info(kModule, "DIY: picking the step '" + name + "'");
+        }
+        if (up_) {
+            Engine::InputFeed::PointerUp(up_->x, up_->y);
+            up_.reset();
+            return false;
+        }
+        if (!drag_.empty()) {
+            Engine::Vector2 p = drag_.front();
+            drag_.erase(drag_.begin());
+            Engine::InputFeed::PointerMove(p.x, p.y);
+            if (drag_.empty()) up_ = p;
+            return false;
+        }
+        Engine::SceneObject* tool = RunningTool();
+        if (tool && tool != before_.Get() && tool->name() == name &&
+            c->curDIYToolIndex == c->charDescModel->GetDIYToolIndex(name))
+            return true;
+        if (++frames_ % 20 != 1) return false;  // let the strip settle between tries
+
+        StepSelectPanel* strip = StepSelectPanel::Get();
+        Engine::RectTransform* row = strip ? strip->content.Get() : nullptr;
+        Engine::Transform* icon = row ? row->Find(name) : nullptr;
+        Engine::Transform* image = icon ? icon->Find("Image") : nullptr;
+        std::optional<Engine::Vector2> at =
+            image ? AutoplayTools::UiCentre(image->sceneObject()) : std::nullopt;
+        if (!at) return false;  // the strip is still arriving
+        const Engine::Vector2 screen = Engine::UISystem::Current().screenSize();
+        const float left = screen.x * 0.12f, right = screen.x * 0.88f;
+        if (at->x >= left && at->x <= right) {
+            Engine::InputFeed::PointerDown(at->x, at->y);
+            up_ = at;
+            return false;
+        }
+        // Out of view: drag the row towards the middle, as a finger scrolls it.
+        const float shift = std::clamp(screen.x * 0.5f - at->x, -screen.x * 0.6f, screen.x * 0.6f);
+        const Engine::Vector2 from{screen.x * 0.5f - shift * 0.5f, at->y};
+        Engine::InputFeed::PointerDown(from.x, from.y);
+        constexpr int kMoves = 12;
+        for (int i = 1; i <= kMoves; ++i)
+            drag_.push_back({from.x + shift * static_cast<float>(i) / kMoves, from.y});
+        return false;
+    }
+
+  private:
+    std::shared_ptr<std::vector<std::string>> plan_;
+    size_t k_;
+    bool started_ = false;
+    Engine::Ref<Engine::SceneObject> before_;
+    std::optional<Engine::Vector2> up_;
+    std::vector<Engine::Vector2> drag_;
+    int frames_ = 0;
+};
+
+CaptureUI* Booth() {
+    Core::Mgrs::UIMgr* mgr = Core::Mgrs::UIMgr::Ins();
+    return mgr ? mgr->GetUI<CaptureUI>() : nullptr;
+}
+
+// Taps the object `object` answers every half second until `done` holds.
+void TapObjectUntil(Engine::InputScript& script, const std::string& what,
+                    std::function<Engine::SceneObject*()> object, std::function<bool()> done) {
+    auto frames = std::make_shared<int>(0);
+    auto down = std::make_shared<std::optional<Engine::Vector2>>();
+    script.WaitUntil(
+        what,
+        [=] {
+            if (*down) {
+                Engine::InputFeed::PointerUp((*down)->x, (*down)->y);
+                down->reset();
+                return false;
+            }
+            if (done()) return true;
+            if ((*frames)++ % 30 == 0)
+                if (Engine::SceneObject* o = object())
+                    if (auto at = AutoplayTools::UiCentre(o)) {
+                        Engine::InputFeed::PointerDown(at->x, at->y);
+                        *down = at;
+                    }
+            return false;
+        },
+        kScreenFrames);
+}
+
+}  // namespace
+
+void AppendDiyMakeover(Engine::InputScript& script, Engine::App& app) {
+    script.WaitUntil(
+        "the home screen", [] { return Shown<HomePageUI>(); }, kScreenFrames);
+    script.WaitFrames(60);
+    script.Do("screenshot of home", [&app] { app.Screenshot("autoplay_diy_01_home"); });
+    // A DIY game stored by an earlier run is restarted from its window.
+    TapUntil(
+        script, "the home screen's DIY button", "HomePageUI/BottomBar/DiyGroup/DiyBtn",
+        [] { return InDiyGame() || Shown<DIYWindowUI>(); }, kScreenFrames);
+    TapUntil(
+        script, "restart in the DIY window", "DIYWindowUI/Panel/BtnCancel", [] { return InDiyGame(); },
+        kScreenFrames, [] { return !InDiyGame(); });
+    script.Do("the DIY game is fresh", [] {
+        const std::string record = Engine::Prefs::GetString(CanvasController::diyprogress_key, "");
+        std::optional<ProgressRecord::Diy> r = ProgressRecord::ParseDiy(record);
+        if (!r || !r->steps.empty())
+            throw std::runtime_error("the DIY record of a fresh game is '" + record + "'");
+        Engine::Log::Info(kModule, "DIY: '" + CanvasController::Ins()->curCharacterName + "' on the stage");
+    });
+    script.WaitFrames(90);
+    script.Do("screenshot of the first step", [&app] { app.Screenshot("autoplay_diy_02_first_step"); });
+
+    auto plan = std::make_shared<std::vector<std::string>>();
+    script.Do("plan the steps", [plan] {
+        *plan = PlanTheSteps();
+        std::string order;
+        for (const std::string& s : *plan) order += (order.empty() ? "" : ", ") + s;
+        Engine::Log::Info(kModule, "DIY: steps in the order " + order + " (the last one redone)");
+    });
+    for (size_t k = 0; k <= kStepsPlayed; ++k) {
+        auto picker = std::make_shared<StepPicker>(plan, k);
+        script.WaitUntil(
+            "pick DIY step " + std::to_string(k + 1), [picker] { return picker->Step(); }, kScreenFrames);
+        AutoplayTools::Options tools;
+        tools.onToolFinished = [&app, k](const std::string& toolName) {
+            app.Screenshot("autoplay_diy_step" + std::to_string(k + 1) + "_" + toolName);
+        };
+        AutoplayTools::AppendPlayTool(script, tools);
+        script.Do("the step is recorded", [plan, k] {
+            CanvasController* c = CanvasController::Ins();
+            const std::string record = Engine::Prefs::GetString(CanvasController::diyprogress_key, "");
+            if (!c || !ProgressRecord::HasStep(record, c->charDescModel->GetDIYToolIndex((*plan)[k])))
+                throw std::runtime_error("DIY step '" + (*plan)[k] + "' is not in the record '" + record +
+                                         "'");
+            Engine::Log::Info(kModule, "DIY: the record is '" + record + "'");
+        });
+        script.WaitFrames(60);
+    }
+    script.Do("screenshot of the steps done", [&app] { app.Screenshot("autoplay_diy_03_steps_done"); });
+
+    TapUntil(
+        script, "the HUD's photo button", "MainUI/BottomView/BottomBar/PhotoBtn",
+        [] { return Shown<CaptureUI>(); }, kScreenFrames);
+    script.WaitFrames(60);
+    TapUntil(
+        script, "the booth's background list", "CaptureUI/BtnBG",
+        [] { return Booth() && !Booth()->isFoldScrollView; }, kScreenFrames);
+    script.WaitFrames(30);
+    TapObjectUntil(
+        script, "a background of the DIY row",
+        []() -> Engine::SceneObject* {
+            CaptureUI* booth = Booth();
+            if (!booth || booth->allBGSelectBtn.size() < 3) return nullptr;
+            VivoZa::Scripts::UI::BGSelectBtn* bg = booth->allBGSelectBtn[2].Get();
+            return bg && bg->btnBody ? bg->btnBody->sceneObject() : nullptr;
+        },
+        [] {
+            CaptureUI* booth = Booth();
+            return booth && booth->allBGSelectBtn.size() >= 3 &&
+                   booth->curSelectedBGBtn.Get() == booth->allBGSelectBtn[2].Get();
+        });
+    script.WaitFrames(60);
+    script.Do("screenshot of the booth", [&app] { app.Screenshot("autoplay_diy_04_booth"); });
+    TapUntil(
+        script, "the shutter", "CaptureUI/BtnCapture",
+        [] { return Shown<VivoZa::Scripts::UI::RoleFinishUI>(); }, kScreenFrames);
+    script.WaitFrames(60 * 12);
+    script.Do("screenshot of the result", [&app] { app.Screenshot("autoplay_diy_05_result"); });
+    script.Do("the photo is in the gallery", [] {
+        auto* ui = Core::Mgrs::UIMgr::Ins()->GetUI<VivoZa::Scripts::UI::RoleFinishUI>();
+        std::string path = ui ? ui->photoLocalPath : "";
+        std::error_code ec;
+        if (path.empty() || !std::filesystem::is_regular_file(path, ec))
+            throw std::runtime_error("the DIY result stored no photo");
+        Engine::Log::Info(kModule, "DIY: photo stored at " + path);
+    });
+    TapUntil(
+        script, "home from the result", "RoleFinishUI/Panel/BtnHome", [] { return Shown<HomePageUI>(); },
+        kScreenFrames);
+    script.WaitFrames(90);
+    script.Do("screenshot of home", [&app] {
+        app.Screenshot("autoplay_diy_06_home_again");
+        Engine::Log::Info(kModule,
+                          "DIY: the screenshots show the home screen (01), the DIY character at her first "
+                          "step with the step strip (02), the face after each played step (step1..step4, the "
+                          "last one redone), all steps done (03), the photo booth with a DIY background "
+                          "(04), the result with the photo (05) and home again (06)");
+    });
+}
+
+}  // namespace AutoplayDiy
