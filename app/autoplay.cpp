@@ -80,6 +80,9 @@ void AppendToTheStage(Engine::InputScript& script, Engine::App& app, std::shared
         "the task chat or the stage",
         [] {
             CanvasController* c = CanvasController::Ins();
+            if (c && c->isDIY)
+                throw std::runtime_error("'" + c->curCharacterName +
+                                         "' is a DIY character: her makeover plays with --autoplay diy");
             return Shown<VivoZa::Scripts::UI::TaskUI::TaskUI>() ||
                    (c && c->curLevelBase && c->curLevel &&
                     c->curLevelBase->sceneObject()->activeInHierarchy());

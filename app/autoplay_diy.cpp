@@ -184,23 +184,30 @@ void TapObjectUntil(Engine::InputScript& script, const std::string& what,
 }  // namespace
 
 void AppendDiyMakeover(Engine::InputScript& script, Engine::App& app) {
+    // "--character NAME" of the DIY roster starts her DIY game (or resumes it) without the home screen.
+    auto fromHome = std::make_shared<bool>(true);
     script.WaitUntil(
-        "the home screen", [] { return Shown<HomePageUI>(); }, kScreenFrames);
+        "the home screen or a DIY game", [] { return Shown<HomePageUI>() || InDiyGame(); }, kScreenFrames);
+    script.Do("where the DIY game starts", [fromHome] { *fromHome = !InDiyGame(); });
+    auto home = [fromHome] { return *fromHome; };
     script.WaitFrames(60);
-    script.Do("screenshot of home", [&app] { app.Screenshot("autoplay_diy_01_home"); });
+    script.Do("screenshot of home", [&app, home] {
+        if (home()) app.Screenshot("autoplay_diy_01_home");
+    });
     // A DIY game stored by an earlier run is restarted from its window.
     TapUntil(
         script, "the home screen's DIY button", "HomePageUI/BottomBar/DiyGroup/DiyBtn",
-        [] { return InDiyGame() || Shown<DIYWindowUI>(); }, kScreenFrames);
+        [] { return InDiyGame() || Shown<DIYWindowUI>(); }, kScreenFrames, home);
     TapUntil(
         script, "restart in the DIY window", "DIYWindowUI/Panel/BtnCancel", [] { return InDiyGame(); },
         kScreenFrames, [] { return !InDiyGame(); });
-    script.Do("the DIY game is fresh", [] {
+    script.Do("the DIY game", [home] {
         const std::string record = Engine::Prefs::GetString(CanvasController::diyprogress_key, "");
         std::optional<ProgressRecord::Diy> r = ProgressRecord::ParseDiy(record);
-        if (!r || !r->steps.empty())
+        if (home() && (!r || !r->steps.empty()))
             throw std::runtime_error("the DIY record of a fresh game is '" + record + "'");
-        Engine::Log::Info(kModule, "DIY: '" + CanvasController::Ins()->curCharacterName + "' on the stage");
+        Engine::Log::Info(kModule, "DIY: '" + CanvasController::Ins()->curCharacterName +
+                                       "' on the stage, record '" + record + "'");
     });
     script.WaitFrames(90);
     script.Do("screenshot of the first step", [&app] { app.Screenshot("autoplay_diy_02_first_step"); });

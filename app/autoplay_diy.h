@@ -3,7 +3,8 @@
 // taps on the screens:
 //
 //   home screen -> the DIY button (the rewarded video the desktop stands in for; a DIY game
-//   already stored is restarted in the DIY window) -> the first DIY character on the stage ->
+//   already stored is restarted in the DIY window) -> the first DIY character on the stage (with
+//   "--character NAME" of the DIY roster: her DIY game from where it stands, no home screen) ->
 //   three steps picked on the DIY step strip in a shuffled order (the row dragged when a step's
 //   icon is out of view), each played to its end, then one of them (a style step) picked and
 //   played again -> the HUD's photo button -> the photo booth with a background of the DIY row

@@ -422,4 +422,45 @@ TEST_F(LookTablesTest, AnUnboundCharacterIsLeftAlone) {
     SUCCEED();
 }
 
+TEST_F(LookTablesTest, ACharacterLoadedAtALaterLevelWearsTheEyeNoseAndBrowStepsOfTheEarlierOnes) {
+    // The two-sided paint, lens, lash, nose and brow-razor steps in level 1, the lipstick in level 2.
+    Json desc = TemplateDesc();
+    desc["levels"] = {"YanYing,1",      "YanXian,1",      "HuaMei,1", "MeiTong,1", "JiaJieMao,1",
+                      "MeiZhuangDan,1", "BiZiGaoGuang,1", "XiuMei,1", "KouHong,2"};
+    std::vector<std::string> paths;
+    for (const auto& [path, shown] : TemplateLayers()) paths.push_back(path);
+    Json prefab = Json::parse(CharacterPrefab("Amy", paths, "Amy:Amy/skin"));
+    std::function<void(Json&, const std::string&)> startAsTemplate = [&](Json& node, const std::string& at) {
+        for (Json& child : node["children"]) {
+            const std::string path =
+                at.empty() ? child["name"].get<std::string>() : at + "/" + child["name"].get<std::string>();
+            if (auto it = TemplateLayers().find(path); it != TemplateLayers().end())
+                child["active"] = it->second;
+            startAsTemplate(child, path);
+        }
+    };
+    startAsTemplate(prefab, "");
+    CharacterParts parts;
+    parts.templateText = prefab.dump();
+    Package("Amy", MakeCharacterBundle("Amy", desc.dump(), parts));
+
+    controller->curCharacterIndex = 0;
+    controller->curLevelIndex = 1;
+    controller->LoadCharacter("Amy");
+    ASSERT_TRUE(RunUntil([&] { return Called("TaskUI"); }));
+    root = controller->curLevel.Get();
+    ASSERT_TRUE(root);
+    for (const char* on :
+         {"yanRight/banzhengyanying01", "yanLeft/banzhengyanying01", "yanRight/banzhengyanxian01",
+          "yanLeft/banzhengyanxian01", "meimao/huameiRight01", "meimao/huameiLeft01",
+          "yanRight/shangbanzhengjm01", "yanLeft/shangbanzhengjm01", "yanRight/xiajm01", "yanLeft/xiajm01",
+          "bizi/biziyinying01", "bizi/bizigaoguang01"})
+        EXPECT_TRUE(At(on)->sceneObject()->activeSelf()) << on;
+    EXPECT_FALSE(At("meimao/xiumeiRight")->sceneObject()->activeSelf());  // the brow razor's work stays done
+    // Level 2 is under way: its lipstick is not on yet.
+    EXPECT_FALSE(At("zuibu/kouhongzhang01")->sceneObject()->activeSelf());
+    EXPECT_TRUE(At("zuibu/zuiba")->sceneObject()->activeSelf());
+    root = nullptr;  // the controller owns this one
+}
+
 }  // namespace
