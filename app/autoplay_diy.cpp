@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/autoplay_common.h"
+#include "app/desktop_panels.h"
 #include "app/autoplay_tools.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
@@ -194,10 +195,35 @@ void AppendDiyMakeover(Engine::InputScript& script, Engine::App& app) {
     script.Do("screenshot of home", [&app, home] {
         if (home()) app.Screenshot("autoplay_diy_01_home");
     });
-    // A DIY game stored by an earlier run is restarted from its window.
-    TapUntil(
-        script, "the home screen's DIY button", "HomePageUI/BottomBar/DiyGroup/DiyBtn",
-        [] { return InDiyGame() || Shown<DIYWindowUI>(); }, kScreenFrames, home);
+    // The DIY button asks for a rewarded video (the desktop's placeholder, closed once it has run);
+    // a DIY game stored by an earlier run is restarted from its window.
+    auto tapper = std::make_shared<AutoplayCommon::Tapper>();
+    auto frames = std::make_shared<int>(0);
+    auto closing = std::make_shared<std::optional<Engine::Vector2>>();
+    script.WaitUntil(
+        "the home screen's DIY button and its video",
+        [=, &app] {
+            if (!home() || InDiyGame() || Shown<DIYWindowUI>()) return true;
+            if (*closing) {
+                Engine::InputFeed::PointerUp((*closing)->x, (*closing)->y);
+                closing->reset();
+                return false;
+            }
+            App::DesktopPanels& panels = App::DesktopPanels::Instance();
+            if (Engine::SceneObject* video = panels.videoObject()) {
+                if (!panels.videoWatched()) return false;
+                Engine::Transform* close = video->transform()->Find("BtnClose");
+                if (auto at = close ? AutoplayTools::UiCentre(close->sceneObject()) : std::nullopt) {
+                    app.Screenshot("autoplay_diy_01b_video");
+                    Engine::InputFeed::PointerDown(at->x, at->y);
+                    *closing = at;
+                }
+                return false;
+            }
+            if ((*frames)++ % 30 < 2) tapper->Poll("HomePageUI/BottomBar/DiyGroup/DiyBtn");
+            return false;
+        },
+        kScreenFrames * 2);
     TapUntil(
         script, "restart in the DIY window", "DIYWindowUI/Panel/BtnCancel", [] { return InDiyGame(); },
         kScreenFrames, [] { return !InDiyGame(); });
