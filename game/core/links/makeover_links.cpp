@@ -226,18 +226,19 @@ void MakeoverLinks::SetMbFinishCallback(std::function<void()> callback) {
 void MakeoverLinks::SetZsFinishCallback(std::function<void()> callback) {
     CallVoid<std::function<void()>>("MainUI.zsFinishCallbcak", hooks().setZsFinishCallback,
                                     std::move(callback));
-    void MakeoverLinks::OpenMainUIFlyIn() {
-        CallVoid("MainUI (fly in)", hooks().openMainUIFlyIn);
-    }
-    void MakeoverLinks::DiyTitleInitTile(int level) {
-        CallVoid<int>("MainUI.diytitleUi.InitTile", hooks().diyTitleInitTile, level);
-    }
-    void MakeoverLinks::DiyResetItem(int step) {
-        CallVoid<int>("MainUI.diytitleUi.ResetItem", hooks().diyResetItem, step);
-    }
-    void MakeoverLinks::DiyTitleSetPos() {
-        CallVoid("MainUI.diytitleUi.SetPos", hooks().diyTitleSetPos);
-    }
-    void MakeoverLinks::RunDIYWindowCallback() {
-        if (hooks().runDIYWindowCallback) CallVoid("DIYWindowUI.callback", hooks().runDIYWindowCallback);
-    }
+}
+void MakeoverLinks::OpenMainUIFlyIn() {
+    CallVoid("MainUI (fly in)", hooks().openMainUIFlyIn);
+}
+void MakeoverLinks::DiyTitleInitTile(int level) {
+    CallVoid<int>("MainUI.diytitleUi.InitTile", hooks().diyTitleInitTile, level);
+}
+void MakeoverLinks::DiyResetItem(int step) {
+    CallVoid<int>("MainUI.diytitleUi.ResetItem", hooks().diyResetItem, step);
+}
+void MakeoverLinks::DiyTitleSetPos() {
+    CallVoid("MainUI.diytitleUi.SetPos", hooks().diyTitleSetPos);
+}
+void MakeoverLinks::RunDIYWindowCallback() {
+    if (hooks().runDIYWindowCallback) CallVoid("DIYWindowUI.callback", hooks().runDIYWindowCallback);
+}

@@ -353,7 +353,8 @@ TEST(DiyRosterContentTest, EveryDiyCharacterOffersEveryBuiltStep) {
     const std::string root = GD_SOURCE_DIR;
     std::set<std::string> built;
     for (const auto& entry : fs::directory_iterator(root + "/content/packaged/Tool"))
-        if (entry.path().extension() == ".json") built.insert(entry.path().stem().string());
+        if (entry.path().extension() == ".json" && kToolNames.count(entry.path().stem().string()))
+            built.insert(entry.path().stem().string());  // a step's tool, not a second tool of a step
     ASSERT_FALSE(built.empty());
 
     std::optional<Bytes> rosterText =
@@ -375,6 +376,9 @@ TEST(DiyRosterContentTest, EveryDiyCharacterOffersEveryBuiltStep) {
             const std::string entry = e.get<std::string>();
             if (entry.substr(entry.find(',') + 1) == "1") first.insert(entry.substr(0, entry.find(',')));
         }
-        EXPECT_EQ(first, built) << "a DIY character's level 1 lists exactly the tools with a template";
+        EXPECT_EQ(first, built)
+            << "a DIY character's level 1 lists exactly the tools with a template: add a new "
+               "tool to level 1 of content/characters/"
+            << name << "/" << name << ".json";
     }
 }
