@@ -13,6 +13,7 @@
 #include "engine/serial/component_registry.h"
 #include "engine/ui/canvas_group.h"
 #include "game/story/gamming_ui.h"
+#include "game/story/menu_grid_components.h"
 #include "game/story/story_analytics.h"
 #include "game/story/story_level_stuff.h"
 #include "game/story/story_menu.h"
@@ -22,12 +23,16 @@ ENGINE_COMPONENT(MenuController, "MenuController")
 // The win panel's button returns to the menu.
 ENGINE_ON_LOAD {
     Engine::MessageTable::Register("ShowMenu", &MenuController::ShowMenu);
+    // The numbered grid is set up by a scene binding.
+    Engine::MessageTable::Register("InitMenuController", &MenuController::InitMenuController);
+    Engine::MessageTable::Register("SetToNextLevel", &MenuController::SetToNextLevel);
 }
 
 void MenuController::Describe(Engine::TypeBuilder<MenuController>& t) {
     t.Base<Engine::Behaviour>()
         .Field("canvasGroup", &MenuController::canvasGroup)
         .Field("storyToturialHand", &MenuController::storyToturialHand)
+        .Field("menuGridAdapter", &MenuController::menuGridAdapter)
         .Field("levelCount", &MenuController::levelCount)
         .Field("curLevelIndex", &MenuController::curLevelIndex)
         .Field("unlockLevelIndex", &MenuController::unlockLevelIndex)
@@ -109,8 +114,11 @@ void MenuController::StoryLevelFinish(int finishLevel) {
 
 void MenuController::ShowMenu() {
     if (Fading()) return;
-    if (storyMode)
+    if (storyMode) {
         if (GammingUI* hud = GammingUI::Ins()) hud->CleanItems();
+    } else if (ZU::Grids::MenuGridAdapter* grid = menuGridAdapter.Get()) {
+        grid->ScrollToRow(GridRowOf(curLevelIndex), kGridScrollSeconds);
+    }
     if (Engine::CanvasGroup* panel = canvasGroup.Get()) panel->SetBlocksRaycasts(true);
     if (storyMode)
         if (StoryMenu* menu = StoryMenu::Ins()) menu->Refresh(showUnlockAnim);
@@ -125,4 +133,47 @@ void MenuController::TestStoryLevel(int finishLevel) {
         }
     Engine::Prefs::SetInt(kUnlockStoryLevelKey, finishLevel);
     if (StoryMenu* menu = StoryMenu::Ins()) menu->Refresh(false);
+}
+
+// ---- the numbered grid ----
+
+int MenuController::GridRowOf(int level) const {
+    return groupCount > 0 ? std::max(0, level - 1) / groupCount : 0;
+}
+
+void MenuController::InitMenuController() {
+    curLevelIndex = unlockLevelIndex = Engine::Prefs::GetInt(kUnlockLevelKey, 1);
+    ZU::Grids::MenuGridAdapter* grid = menuGridAdapter.Get();
+    if (!grid) {
+        Engine::Log::Warning(kModule, "the menu controller has no level grid to set up");
+        return;
+    }
+    grid->SetUpMenu(levelCount);
+    // The grid places its cells directly under the content: a row is cellsPerRow cells.
+    groupCount = grid->cellsPerRow;
+    grid->ScrollToRow(GridRowOf(unlockLevelIndex), kGridScrollSeconds);
+}
+
+void MenuController::SetToNextLevel() {
+    ++curLevelIndex;
+    if (curLevelIndex > levelCount) curLevelIndex = 1;
+    if (Engine::Prefs::GetInt(kCompleteNumKey, 0) < curLevelIndex) {
+        Engine::Prefs::SetInt(kCompleteNumKey, curLevelIndex);
+        StoryAnalytics::TrackUserUpdateProperty("complete_num", curLevelIndex);
+    }
+    if (unlockLevelIndex < curLevelIndex) {
+        unlockLevelIndex = curLevelIndex;
+        Engine::Prefs::SetInt(kUnlockLevelKey, unlockLevelIndex);
+    }
+    if (ZU::Grids::MenuGridAdapter* grid = menuGridAdapter.Get()) grid->Refresh();
+}
+
+Engine::Routine MenuController::PushOther() {
+    Engine::Ref<MenuController> self(this);
+    co_await Engine::Wait::Frame();
+    if (MenuController* m = self.Get()) m->stoped = false;
+}
+
+bool MenuController::IsCurLevelHintUsed() const {
+    return Engine::Prefs::GetInt(kHintUsedKey + std::to_string(curLevelIndex - 1), 0) != 0;
 }

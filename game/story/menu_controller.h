@@ -20,16 +20,33 @@
 //                      fades to 1 in 0.3 s, then fading = false
 //   TestStoryLevel(n)  the story menu visible, "UnlockStoryLevel" = n, refreshed (no caller)
 //
+// The numbered level grid (menu_grid_components.h), set up only by InitMenuController (a scene
+// binding; the message "InitMenuController"):
+//   InitMenuController()  curLevelIndex = unlockLevelIndex = "UnlockLevel" (default 1); the
+//                      grid set up with levelCount levels; groupCount = the grid's cells per row;
+//                      the grid scrolls to the unlocked level's row in 0.2 s
+//   SetToNextLevel()   curLevelIndex + 1 (1 again past levelCount); "CompleteNum" raised to it
+//                      (user property "complete_num"); unlockLevelIndex and "UnlockLevel"
+//                      raised to it; the grid's visible cells refreshed
+//   PushOther()        a routine for the caller to run: one frame later `stoped` = false
+//   IsCurLevelHintUsed()  "hint_used<curLevelIndex - 1>" is non-zero
+//   `stoped` starts true, so the first press on a grid cell after set-up starts nothing
+//   (it only clears the flag) unless a press on the content or reaching an end of the scroll
+//   range cleared it first; a grid start fades the menu out and starts no timer. ShowMenu
+//   after a grid start scrolls the grid back to curLevelIndex's row.
+//
 // The play time runs on the engine's monotonic clock (Time::realtimeSinceStartup), so a
 // change of the device's date cannot make it negative or huge; a finish without a recorded
 // start reports 0 s. A fade that is killed before it completes (its panel destroyed, every
 // tween killed) never leaves the menu refusing every start: `fading` counts only while its
 // tween lives, and a start or return that finds it dead clears the flag and goes on.
 //
-// Preference keys (ints): "UnlockStoryLevel" (default 1), "maxStoryLevel" (default 0).
+// Preference keys (ints): "UnlockStoryLevel" (default 1), "maxStoryLevel" (default 0); grid:
+// "UnlockLevel" (default 1), "CompleteNum" (default 0), "hint_used<n>" (default 0).
 // Main thread only.
 #include "game/core/zu_single_mono.h"
 #include "engine/core/object.h"
+#include "engine/core/routine.h"
 
 namespace Engine {
 class CanvasGroup;
@@ -38,16 +55,24 @@ class Tween;
 template <class C>
 class TypeBuilder;
 }  // namespace Engine
+namespace ZU::Grids {
+class MenuGridAdapter;
+}
 
 class MenuController : public ZuSingleMono<MenuController> {
   public:
     static constexpr const char* kUnlockStoryLevelKey = "UnlockStoryLevel";
     static constexpr const char* kMaxStoryLevelKey = "maxStoryLevel";
     static constexpr float kFadeSeconds = 0.3f;
+    static constexpr const char* kUnlockLevelKey = "UnlockLevel";
+    static constexpr const char* kCompleteNumKey = "CompleteNum";
+    static constexpr const char* kHintUsedKey = "hint_used";
+    static constexpr float kGridScrollSeconds = 0.2f;
 
     // ---- scene values ----
     Engine::Ref<Engine::CanvasGroup> canvasGroup;  // the menu panel
     Engine::Ref<Engine::SceneObject> storyToturialHand;
+    Engine::Ref<ZU::Grids::MenuGridAdapter> menuGridAdapter;
     int levelCount = 200;
 
     int curLevelIndex = 1;
@@ -66,6 +91,10 @@ class MenuController : public ZuSingleMono<MenuController> {
     void StoryLevelFinish(int finishLevel);
     void ShowMenu();
     void TestStoryLevel(int finishLevel);
+    void InitMenuController();
+    void SetToNextLevel();
+    Engine::Routine PushOther();
+    bool IsCurLevelHintUsed() const;
 
     static void Describe(Engine::TypeBuilder<MenuController>& t);
 
@@ -73,5 +102,7 @@ class MenuController : public ZuSingleMono<MenuController> {
     void FadePanel(float to, bool blockAtEnd);
     // fading, cleared first when its tween died without completing.
     bool Fading();
+    // The grid's row of `level` (row 0 without a known row length).
+    int GridRowOf(int level) const;
     Engine::Ref<Engine::Tween> fadeTween_;
 };
