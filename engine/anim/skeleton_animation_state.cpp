@@ -40,6 +40,18 @@ float TrackEntry::animationTime() const {
     return static_cast<float>(std::clamp(trackTime_ - completedLoops_ * dur, 0.0, dur));
 }
 
+void TrackEntry::SetTrackTime(float seconds) {
+    trackTime_ = std::max(0.0, static_cast<double>(seconds));
+    const double dur = duration();
+    if (loop_ && dur > 0) {
+        completedLoops_ = static_cast<int>(std::floor(trackTime_ / dur));
+        // Exactly on a loop's start: that loop has not passed any time yet.
+        loopFresh_ = trackTime_ <= completedLoops_ * dur;
+    } else {
+        loopFresh_ = trackTime_ <= 0;
+    }
+}
+
 AnimationState::AnimationState(std::shared_ptr<const SkeletonData> data) : data_(std::move(data)) {}
 
 AnimationState::~AnimationState() {

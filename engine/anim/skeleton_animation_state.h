@@ -57,6 +57,11 @@ class TrackEntry : public Object {
     void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
     // Seconds this entry has played (its own time scale applied).
     float trackTime() const { return static_cast<float>(trackTime_); }
+    // Puts the entry at `seconds` of play, as if it had played that long, firing nothing: a
+    // looping entry counts the loops before that point as done. Events and Complete fire only
+    // for time that passes afterwards (an event exactly at the new time does not fire). A
+    // non-looping entry keeps its completion state. Negative values are taken as 0.
+    void SetTrackTime(float seconds);
     // Where in the animation the pose is: looped, or held at the end.
     float animationTime() const;
     // The animation's length; 0 for an unknown animation.

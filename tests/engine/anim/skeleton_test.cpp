@@ -279,6 +279,34 @@ TEST(AnimationStateTest, LoopingCompletesOncePerLoopAndRepeatsEvents) {
     EXPECT_EQ(e->completedLoops(), 3);
 }
 
+// A loop resumed at a later time carries on from there: nothing fires for the time skipped,
+// and the loop in progress completes where it ends.
+TEST(AnimationStateTest, SetTrackTimeResumesALoopWithoutFiringTheSkippedTime) {
+    auto data = Load();
+    AnimationState state(data);
+    Recorder r;
+    r.Attach(state);
+    TrackEntry* e = state.SetAnimation(0, "idle", true);
+    e->SetTrackTime(1.2f);  // in the third loop
+    r.Run(state, 17);       // 1.2 + 17/60 = 1.483
+    EXPECT_EQ(r.lines, (std::vector<std::string>{"start idle @1"}));
+    EXPECT_EQ(e->completedLoops(), 2);
+    EXPECT_NEAR(e->animationTime(), 0.4833f, 1e-3);
+    r.Run(state, 1);
+    EXPECT_EQ(r.lines.back(), "complete idle @18");
+    EXPECT_EQ(e->completedLoops(), 3);
+
+    TrackEntry* once = state.SetAnimation(0, "idle", false);
+    once->SetTrackTime(0.25f);
+    once->SetTrackTime(-1);  // taken as 0
+    EXPECT_EQ(once->trackTime(), 0.0f);
+    once->SetTrackTime(0.25f);
+    r.lines.clear();
+    r.Run(state, 15);
+    EXPECT_EQ(r.lines, (std::vector<std::string>{"end idle @19", "start idle @19", "event step 0  @33",
+                                                 "complete idle @33"}));
+}
+
 TEST(AnimationStateTest, AddAnimationAfterTheEnd) {
     auto data = Load();
     AnimationState state(data);
