@@ -1,12 +1,9 @@
 // Asset bundles: a ~10 MB bundle of PNG atlas pages opened and every page decoded, against the
-// same pages taken out with `unzip -p` (one process per entry, as a shell script would) and
-// decoded by the same PNG decoder. Goal: the bundle path within 1.5x of the baseline; the
-// "ratio" counter of BM_BundleVsUnzip is bundle time / unzip time, measured in the same run.
+// same entries read in-process straight from the zip and decoded by the same PNG decoder.
+// Goal: the bundle path within 1.5x of the baseline; the "ratio" counter of BM_BundleVsZipRead
+// is bundle time / zip-read time, the two passes alternating in the same run.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -18,9 +15,8 @@
 #include "engine/io/asset_bundle.h"
 #include "engine/io/bundle_writer.h"
 #include "engine/io/resources.h"
+#include "engine/io/zip_archive.h"
 #include "engine/render/image_codec.h"
-
-extern char** environ;
 
 namespace {
 
@@ -112,39 +108,18 @@ size_t BundlePass(const Fixture& f) {
     return pixels;
 }
 
-// `unzip -p bundle entry` into a pipe, without a shell.
-Bytes Unzip(const std::string& zip, const std::string& entry) {
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::vector<std::string> args{"unzip", "-p", zip, entry};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int rc = posix_spawnp(&pid, "unzip", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    Bytes out;
-    if (rc == 0) {
-        char buffer[1 << 16];
-        for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
-            out.insert(out.end(), buffer, buffer + n);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) out.clear();
-    }
-    close(fds[0]);
-    return out;
-}
-
-size_t UnzipPass(const Fixture& f) {
+// The baseline: the same entries read in-process straight from the zip (no manifest, no asset
+// machinery), decoded by the same PNG decoder.
+size_t ZipPass(const Fixture& f) {
+    std::string error;
+    auto zip = Engine::ZipArchive::OpenFile(f.bundlePath, &error);
+    if (!zip) return 0;
     size_t pixels = 0;
-    for (const std::string& entry : f.pageEntries)
-        if (auto page = DecodePage(Unzip(f.bundlePath, entry))) pixels += page->image.pixels.size();
+    for (const std::string& entry : f.pageEntries) {
+        Engine::FileSystem::ReadResult r = zip->Read(entry);
+        if (!r.ok()) return 0;
+        if (auto page = DecodePage(r.bytes)) pixels += page->image.pixels.size();
+    }
     return pixels;
 }
 
@@ -153,8 +128,8 @@ bool Ready(benchmark::State& state, const Fixture& f) {
         state.SkipWithError("cannot write the bundle");
         return false;
     }
-    if (UnzipPass(f) != BundlePass(f) || BundlePass(f) == 0) {
-        state.SkipWithError("the two paths disagree (is unzip installed?)");
+    if (ZipPass(f) != BundlePass(f) || BundlePass(f) == 0) {
+        state.SkipWithError("the two paths disagree");
         return false;
     }
     return true;
@@ -170,37 +145,37 @@ void BM_BundleOpenAndDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_BundleOpenAndDecode)->Unit(benchmark::kMillisecond);
 
-void BM_UnzipAndDecode(benchmark::State& state) {
+void BM_ZipReadAndDecode(benchmark::State& state) {
     Fixture& f = fixture();
     if (!Ready(state, f)) return;
-    for (auto _ : state) benchmark::DoNotOptimize(UnzipPass(f));
+    for (auto _ : state) benchmark::DoNotOptimize(ZipPass(f));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * f.totalBytes));
 }
-BENCHMARK(BM_UnzipAndDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZipReadAndDecode)->Unit(benchmark::kMillisecond);
 
 // Both paths, alternating, in one benchmark; the reported time is the bundle path's.
-void BM_BundleVsUnzip(benchmark::State& state) {
+void BM_BundleVsZipRead(benchmark::State& state) {
     Fixture& f = fixture();
     if (!Ready(state, f)) return;
     using Clock = std::chrono::steady_clock;
-    double bundleSeconds = 0, unzipSeconds = 0;
+    double bundleSeconds = 0, zipSeconds = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
-        benchmark::DoNotOptimize(UnzipPass(f));
+        benchmark::DoNotOptimize(ZipPass(f));
         auto t1 = Clock::now();
         benchmark::DoNotOptimize(BundlePass(f));
         auto t2 = Clock::now();
-        unzipSeconds += std::chrono::duration<double>(t1 - t0).count();
+        zipSeconds += std::chrono::duration<double>(t1 - t0).count();
         double b = std::chrono::duration<double>(t2 - t1).count();
         bundleSeconds += b;
         state.SetIterationTime(b);
     }
     double n = static_cast<double>(state.iterations());
     state.counters["bundle_ms"] = bundleSeconds / n * 1000.0;
-    state.counters["unzip_ms"] = unzipSeconds / n * 1000.0;
-    state.counters["ratio"] = unzipSeconds > 0 ? bundleSeconds / unzipSeconds : 0;
+    state.counters["zip_ms"] = zipSeconds / n * 1000.0;
+    state.counters["ratio"] = zipSeconds > 0 ? bundleSeconds / zipSeconds : 0;
 }
-BENCHMARK(BM_BundleVsUnzip)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BundleVsZipRead)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

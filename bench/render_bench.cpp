@@ -1,6 +1,7 @@
 // Rendering cost of a portrait frame, headless (llvmpipe): 300 sprites cut from 3 atlases
 // into a 1080 x 1920 screen, against one bare full-screen fill of the same pixel count.
-// Counters: draw_calls per frame, and fill_ratio = frame time / full-screen fill time.
+// Counters: draw_calls per frame, and fill_ratio = frame time / full-screen fill time, the fill
+// timed after every frame in the same loop.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -89,28 +90,32 @@ bool StartDevice(benchmark::State& state) {
     return false;
 }
 
-double FillSeconds(int repeats) {
-    auto texture = AtlasPage(1);
-    RenderTexture::SetActive(nullptr);
-    Graphics::DrawTexture(Rect(0, 0, kWidth, kHeight), texture);  // warm up: shader, upload
-    Sync();
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < repeats; ++i) {
+// The anchor: a clear and one full-screen textured quad, the drawing finished.
+struct BareFill {
+    std::shared_ptr<Texture2D> texture = AtlasPage(1);
+    BareFill() {
+        RenderTexture::SetActive(nullptr);
+        Graphics::DrawTexture(Rect(0, 0, kWidth, kHeight), texture);  // warm up: shader, upload
+        Sync();
+    }
+    double Seconds() {
+        auto start = std::chrono::steady_clock::now();
         Graphics::Clear(true, true, Color::black());
         Graphics::DrawTexture(Rect(0, 0, kWidth, kHeight), texture);
         Sync();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / repeats;
-}
+};
 
+// Every measured frame is followed by one bare fill, so both see the same machine load.
 void RunFrame(benchmark::State& state, bool grouped) {
     if (!StartDevice(state)) return;
-    double fill = FillSeconds(10);
+    BareFill fill;
     Scene300 scene(grouped);
     scene.camera->Render();
     Sync();
     int drawCalls = 0;
-    double total = 0;
+    double total = 0, fillTotal = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         RenderStats::Reset();
@@ -118,11 +123,14 @@ void RunFrame(benchmark::State& state, bool grouped) {
         Sync();
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         drawCalls = RenderStats::current().drawCalls;
+        state.PauseTiming();
+        fillTotal += fill.Seconds();
+        state.ResumeTiming();
     }
+    double n = static_cast<double>(state.iterations());
     state.counters["draw_calls"] = drawCalls;
-    state.counters["fill_ms"] = fill * 1000.0;
-    state.counters["fill_ratio"] =
-        state.iterations() ? total / static_cast<double>(state.iterations()) / fill : 0;
+    state.counters["fill_ms"] = n > 0 ? fillTotal / n * 1000.0 : 0;
+    state.counters["fill_ratio"] = fillTotal > 0 ? total / fillTotal : 0;
 }
 
 void BM_Frame300SpritesGrouped(benchmark::State& state) {
@@ -134,15 +142,8 @@ void BM_Frame300SpritesInterleaved(benchmark::State& state) {
 
 void BM_FullScreenFill(benchmark::State& state) {
     if (!StartDevice(state)) return;
-    auto texture = AtlasPage(1);
-    RenderTexture::SetActive(nullptr);
-    Graphics::DrawTexture(Rect(0, 0, kWidth, kHeight), texture);
-    Sync();
-    for (auto _ : state) {
-        Graphics::Clear(true, true, Color::black());
-        Graphics::DrawTexture(Rect(0, 0, kWidth, kHeight), texture);
-        Sync();
-    }
+    BareFill fill;
+    for (auto _ : state) benchmark::DoNotOptimize(fill.Seconds());
 }
 
 }  // namespace

@@ -107,7 +107,10 @@ int App::Run() {
         if (config_.frames >= 0 && framesRun_ >= config_.frames) break;
         if (!backend_->PumpEvents()) break;
         if (beforeFrame_) beforeFrame_();
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point settleStart = Clock::now();
         if (config_.headless) SettleBackgroundWork();
+        const Clock::time_point frameStart = Clock::now();
         double dt = config_.fixedDt;
         if (dt <= 0) {
             double now = backend_->Now();
@@ -117,6 +120,9 @@ int App::Run() {
         runtime_->RunFrame(dt);
         ++framesRun_;
         backend_->Present();
+        if (afterFrame_)
+            afterFrame_(std::chrono::duration<double>(Clock::now() - frameStart).count(),
+                        std::chrono::duration<double>(frameStart - settleStart).count());
         if (config_.screenshotEvery > 0 && framesRun_ % config_.screenshotEvery == 0)
             Screenshot(Log::Cat("frame_", framesRun_));
         if (!config_.headless) backend_->CapFrameRate(Application::targetFrameRate());

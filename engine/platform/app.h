@@ -53,6 +53,11 @@ class App {
     std::string Screenshot(const std::string& name);
     // Runs before every screenshot is written, with its name (checks of what the picture shows).
     void SetOnScreenshot(std::function<void(const std::string&)> fn) { onScreenshot_ = std::move(fn); }
+    // Runs after every frame with the seconds the frame took (its run and its present) and the
+    // seconds a headless run waited before it for the background reads (benchmarks time frames).
+    void SetAfterFrame(std::function<void(double frameSeconds, double settleSeconds)> fn) {
+        afterFrame_ = std::move(fn);
+    }
     int framesRun() const { return framesRun_; }
 
   private:
@@ -61,6 +66,7 @@ class App {
     std::unique_ptr<PlatformBackend> backend_;
     std::function<void()> beforeFrame_;
     std::function<void(const std::string&)> onScreenshot_;
+    std::function<void(double, double)> afterFrame_;
     int framesRun_ = 0;
 };
 

@@ -1,0 +1,305 @@
+// The game as a player runs it: the makeover autoplay played headless (1080 x 1920, llvmpipe),
+// once, with every frame timed and sorted into the phase it belongs to (start, home, the
+// character's load, the chat, each tool, the booth, the result, the gallery). After every
+// frame a bare full-screen fill of the same size (a clear and one textured quad into an
+// offscreen target) is timed too, so the anchor sees the same machine load as the frames.
+//
+// One benchmark a phase, reported as its median frame; counters:
+//   frames, p50_ms, p90_ms, p99_ms, max_ms  frame times (the frame's run, drawing finished)
+//   fill_ms                                 the median bare fill of the phase
+//   fill_ratio                              p50_ms / fill_ms
+//   draw_calls, draw_calls_max              median and largest draw calls of a frame
+//   wait_ms                                 the headless run's waits for background reads
+//   wall_ms                                 the phase's frames and waits together
+//   peak_MB                                 the process's peak resident memory in the phase
+// plus "Autoplay/all" over the whole run (its peak_MB is the process's peak).
+// Goals: no frame over 50 ms, draw_calls_max <= 12, fill_ratio <= 2 in the makeover, peak
+// under 300 MB. Options: --seed N (default 7), --frames N (stop after N frames, to profile a
+// part), BENCH_LOG=1 for the game's log.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/autoplay.h"
+#include "app/autoplay_common.h"
+#include "app/desktop_panels.h"
+#include "app/game_scene.h"
+#include "app/splash_scene.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/host/desktop_host.h"
+#include "engine/io/paths.h"
+#include "engine/platform/app.h"
+#include "engine/render/graphics.h"
+#include "engine/render/graphics_device.h"
+#include "engine/render/render_stats.h"
+#include "engine/render/render_texture.h"
+#include "engine/render/texture2d.h"
+#include "engine/ui/rect_transform.h"
+#include "game/core/game_clock.h"
+#include "game/makeover/canvas_controller.h"
+#include "game/screens/capture_ui.h"
+#include "game/screens/gallery_ui.h"
+#include "game/screens/home_page_ui.h"
+#include "game/screens/loading_ui.h"
+#include "game/screens/role_finish_ui.h"
+#include "game/screens/task_ui.h"
+
+namespace {
+
+using AutoplayCommon::Shown;
+namespace fs = std::filesystem;
+
+struct Phase {
+    std::string name;
+    int firstSeen = 0;  // order of first appearance
+    std::vector<double> frameMs, fillMs;
+    std::vector<int> drawCalls;
+    double waitMs = 0;
+    double wallMs = 0;
+    long peakKb = 0;
+};
+
+double Now() {
+    static const auto start = std::chrono::steady_clock::now();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The process's peak resident set since the last ResetPeak, in kB.
+long PeakKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    return 0;
+}
+void ResetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The phase the player is in, read from what the screen shows.
+std::string CurrentPhase() {
+    CanvasController* c = CanvasController::Ins();
+    if (Shown<LoadingUI>()) return "load";
+    if (Shown<VivoZa::Scripts::UI::RoleFinishUI>()) return "result";
+    if (Shown<CaptureUI>()) return "booth";
+    if (Shown<GalleryUI>()) return "gallery";
+    if (Shown<VivoZa::Scripts::UI::TaskUI::TaskUI>()) return "chat";
+    if (c && c->curLevel && c->curLevelBase && c->curLevelBase->sceneObject()->activeInHierarchy()) {
+        std::string tool = c->CurToolName();
+        return "tool_" + (tool.empty() ? std::string("none") : tool);
+    }
+    if (Shown<HomePageUI>()) return "home";
+    return "start";
+}
+
+// Waits for the GPU: a one-pixel read-back cannot finish before the drawing does.
+void Sync() {
+    static Engine::Texture2D pixel(1, 1);
+    pixel.ReadPixels(Engine::Rect(0, 0, 1, 1), 0, 0);
+    benchmark::DoNotOptimize(pixel.rawData().data());
+}
+
+// The anchor: a clear and one full-screen textured quad into a target of the screen's size.
+class BareFill {
+  public:
+    BareFill(int width, int height) : width_(width), height_(height) {
+        page_ = std::make_shared<Engine::Texture2D>(512, 512);
+        std::vector<Engine::Color32> px(512 * 512);
+        for (int y = 0; y < 512; ++y)
+            for (int x = 0; x < 512; ++x)
+                px[static_cast<size_t>(y) * 512 + x] = {uint8_t(x & 255), uint8_t((y * 3) & 255), 90,
+                                                        uint8_t(((x / 16 + y / 16) & 1) ? 255 : 160)};
+        page_->SetPixels32(px);
+        page_->Apply(false, true);
+        target_ = std::make_shared<Engine::RenderTexture>(width, height, 24);
+    }
+    double Milliseconds() {
+        auto previous = Engine::RenderTexture::active();
+        Engine::RenderStats saved = Engine::RenderStats::current();
+        double start = Now();
+        Engine::RenderTexture::SetActive(target_);
+        Engine::Graphics::Clear(true, true, Engine::Color::black());
+        Engine::Graphics::DrawTexture(
+            Engine::Rect(0, 0, static_cast<float>(width_), static_cast<float>(height_)), page_);
+        Sync();
+        double ms = (Now() - start) * 1000.0;
+        Engine::RenderTexture::SetActive(previous);
+        Engine::RenderStats::current() = saved;
+        return ms;
+    }
+
+  private:
+    int width_, height_;
+    std::shared_ptr<Engine::Texture2D> page_;
+    std::shared_ptr<Engine::RenderTexture> target_;
+};
+
+struct Run {
+    std::map<std::string, Phase> phases;
+    Phase all{"all"};
+    int exitCode = -1;
+    int frames = 0;
+};
+
+Run& TheRun() {
+    static Run run;
+    return run;
+}
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t i = static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+
+int MedianInt(std::vector<int> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Plays the autoplay once, as `glimmerdeck --headless --autoplay --seed N` does.
+void PlayAutoplay(uint32_t seed, int frames) {
+    Run& run = TheRun();
+    Engine::Log::SetConsoleEnabled(getenv("BENCH_LOG") != nullptr);
+    std::string pattern = (fs::temp_directory_path() / "gdbench-autoplay-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return;
+
+    Engine::AppConfig config;
+    config.headless = true;
+    config.seed = seed;
+    config.frames = frames;
+    config.dataDir = pattern;
+    Engine::App app(config);
+    if (!app.Init()) return;
+    Engine::DesktopHostSettings host;
+    host.versionName = "bench";
+    host.albumSourceDir = Engine::Paths::Join(Engine::Paths::persistent(), "gallery");
+    Engine::InstallHost(std::make_unique<Engine::DesktopHost>(host));
+    App::DesktopPanels::Install(Engine::Host());
+    const int64_t launch = Core::GameClock::Now().TotalSeconds();
+    Core::GameClock::SetSource([launch] {
+        return Core::DateTime::FromTotalSeconds(launch + static_cast<int64_t>(Engine::Time::unscaledTime()));
+    });
+    Core::RegisterGameScene();
+    App::RegisterSplashScene(8.0f);
+    app.runtime().scenes().LoadScene(App::SplashSceneName);
+    Autoplay::Start(app);
+
+    // The frame's drawing is finished inside the frame, so its time includes the rendering.
+    app.runtime().AddFrameHook(
+        Engine::FramePhase::Render, "bench.sync",
+        [] {
+            if (Engine::GraphicsDevice::Instance().isInitialised()) Sync();
+        },
+        1 << 30);
+    auto& device = Engine::GraphicsDevice::Instance();
+    std::unique_ptr<BareFill> fill;
+    std::string current;
+    app.SetAfterFrame([&](double frameSeconds, double settleSeconds) {
+        if (!fill && device.isInitialised())
+            fill = std::make_unique<BareFill>(device.width(), device.height());
+        std::string name = CurrentPhase();
+        if (name != current) {
+            if (!current.empty()) run.phases[current].peakKb = std::max(run.phases[current].peakKb, PeakKb());
+            run.all.peakKb = std::max(run.all.peakKb, PeakKb());
+            ResetPeak();
+            current = name;
+        }
+        Phase& p = run.phases[name];
+        if (p.name.empty()) {
+            p.name = name;
+            p.firstSeen = static_cast<int>(run.phases.size());
+        }
+        int draws = Engine::RenderStats::current().drawCalls;
+        double fillMs = fill ? fill->Milliseconds() : 0;
+        for (Phase* q : {&p, &run.all}) {
+            q->frameMs.push_back(frameSeconds * 1000.0);
+            q->drawCalls.push_back(draws);
+            q->waitMs += settleSeconds * 1000.0;
+            q->wallMs += (frameSeconds + settleSeconds) * 1000.0;
+            if (fill) q->fillMs.push_back(fillMs);
+        }
+    });
+    run.exitCode = app.Run();
+    run.frames = app.framesRun();
+    if (!current.empty()) run.phases[current].peakKb = std::max(run.phases[current].peakKb, PeakKb());
+    run.all.peakKb = std::max(run.all.peakKb, PeakKb());
+    fill.reset();
+    std::error_code ec;
+    fs::remove_all(pattern, ec);
+}
+
+void Report(benchmark::State& state, const Phase& p) {
+    if (TheRun().exitCode != 0) {
+        state.SkipWithError("the autoplay did not play to its end (BENCH_LOG=1 shows why)");
+        return;
+    }
+    double p50 = Percentile(p.frameMs, 0.5), fill = Percentile(p.fillMs, 0.5);
+    for (auto _ : state) state.SetIterationTime(p50 / 1000.0);
+    state.counters["frames"] = static_cast<double>(p.frameMs.size());
+    state.counters["p50_ms"] = p50;
+    state.counters["p90_ms"] = Percentile(p.frameMs, 0.9);
+    state.counters["p99_ms"] = Percentile(p.frameMs, 0.99);
+    state.counters["max_ms"] = p.frameMs.empty() ? 0 : *std::max_element(p.frameMs.begin(), p.frameMs.end());
+    state.counters["fill_ms"] = fill;
+    state.counters["fill_ratio"] = fill > 0 ? p50 / fill : 0;
+    state.counters["draw_calls"] = MedianInt(p.drawCalls);
+    state.counters["draw_calls_max"] =
+        p.drawCalls.empty() ? 0 : *std::max_element(p.drawCalls.begin(), p.drawCalls.end());
+    state.counters["wait_ms"] = p.waitMs;
+    state.counters["wall_ms"] = p.wallMs;
+    state.counters["peak_MB"] = static_cast<double>(p.peakKb) / 1024.0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    uint32_t seed = 7;
+    int frames = -1;
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
+            seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+            continue;
+        }
+        if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
+            frames = std::atoi(argv[++i]);
+            continue;
+        }
+        rest.push_back(argv[i]);
+    }
+    int restCount = static_cast<int>(rest.size());
+    benchmark::Initialize(&restCount, rest.data());
+    PlayAutoplay(seed, frames);
+
+    Run& run = TheRun();
+    std::vector<const Phase*> order;
+    for (auto& [name, p] : run.phases) order.push_back(&p);
+    std::sort(order.begin(), order.end(),
+              [](const Phase* a, const Phase* b) { return a->firstSeen < b->firstSeen; });
+    order.push_back(&run.all);
+    for (const Phase* p : order)
+        benchmark::RegisterBenchmark(("Autoplay/" + p->name).c_str(),
+                                     [p](benchmark::State& state) { Report(state, *p); })
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    std::printf("autoplay: %d frames, exit code %d, seed %u\n", run.frames, run.exitCode, seed);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return run.exitCode == 0 ? 0 : 1;
+}
