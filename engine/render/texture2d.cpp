@@ -110,12 +110,18 @@ std::shared_ptr<Texture2D> Texture2D::FromImage(ImageCodec::Image image, std::st
     TextureFormat format = image.channels == 1   ? TextureFormat::Alpha8
                            : image.channels == 3 ? TextureFormat::RGB24
                                                  : TextureFormat::RGBA32;
-    auto tex = std::make_shared<Texture2D>(image.width, image.height, format);
+    // Made empty and given the decoded buffer: a full-size zeroed copy first would cost as much
+    // as the decode's own output (tens of megabytes for an atlas page).
+    auto tex = std::make_shared<Texture2D>(0, 0, format);
     if (!name.empty()) tex->SetName(std::move(name));
+    tex->width_ = ClampSize(image.width);
+    tex->height_ = ClampSize(image.height);
     size_t need = static_cast<size_t>(tex->width_) * tex->height_ * BytesPerPixel(format);
     if (image.pixels.size() >= need && tex->width_ == image.width && tex->height_ == image.height) {
         image.pixels.resize(need);
         tex->pixels_ = std::move(image.pixels);
+    } else {
+        tex->pixels_.assign(need, 0);
     }
     // No GL here (decoders run on worker threads): the first bind uploads, and a texture that
     // is not readable drops its copy then.
@@ -181,6 +187,9 @@ bool Texture2D::Upload() {
     GlFormat gl = ToGl(format_);
     const void* data = pixels_.empty() ? nullptr : pixels_.data();
     if (!gpuSizeValid_) {
+        // Said before the image arrives: the driver then stores one level, not a mip chain
+        // it would guess from the default filter (a third more memory for every page).
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, mipChain_ ? 1000 : 0);
         glTexImage2D(GL_TEXTURE_2D, 0, gl.internal, width_, height_, 0, gl.format, GL_UNSIGNED_BYTE, data);
         if (format_ == TextureFormat::Alpha8) {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
@@ -444,6 +453,19 @@ void Texture2D::ReadPixels(const Rect& source, int destX, int destY, bool) {
         for (int row = 0; row < h; ++row)
             std::memcpy(pixels_.data() + (static_cast<size_t>(dy0 + row) * width_ + dx0) * 4,
                         rgba.data() + static_cast<size_t>(row) * w * 4, static_cast<size_t>(w) * 4);
+        return;
+    }
+    if (format_ == TextureFormat::RGB24) {
+        // The photo's format: a straight copy of three bytes of every four, row by row.
+        for (int row = 0; row < h; ++row) {
+            const uint8_t* s = rgba.data() + static_cast<size_t>(row) * w * 4;
+            uint8_t* d = pixels_.data() + (static_cast<size_t>(dy0 + row) * width_ + dx0) * 3;
+            for (int col = 0; col < w; ++col, s += 4, d += 3) {
+                d[0] = s[0];
+                d[1] = s[1];
+                d[2] = s[2];
+            }
+        }
         return;
     }
     for (int row = 0; row < h; ++row) {
