@@ -344,8 +344,9 @@ void AssetBundle::LoadAssetOfTypeAsync(std::type_index type, const std::string& 
 
     // The bundle is held weakly: an unload meanwhile makes the result go nowhere.
     std::weak_ptr<AssetBundle> weak = weak_from_this();
-    worker->Post([worker, weak, archive = archive_, bundleName = this->name(), type, typeName, info = *info,
-                  request] {
+    // On a decode thread: the assets of one bundle (a character's atlases) decode side by side.
+    worker->PostDecode([worker, weak, archive = archive_, bundleName = this->name(), type, typeName,
+                        info = *info, request] {
         auto decoded = std::make_shared<Resources::Decoded>(ReadAndDecode(archive, bundleName, type, info));
         worker->PostToMain([weak, type, typeName, info, request, decoded, bundleName] {
             auto report = [&](const std::string& why) {

@@ -33,7 +33,9 @@
 // The loaded list belongs to the running Runtime (without one: to the process).
 //
 // Async variants open and decode on the Runtime's I/O worker and finish on the main thread in a
-// later frame (co_await them in a routine). Main thread only, except where noted.
+// later frame (co_await them in a routine). Async asset loads decode on the worker's decode
+// threads, several side by side, so they may finish in another order than they were asked
+// for. Main thread only, except where noted.
 #include <memory>
 #include <string>
 #include <typeindex>

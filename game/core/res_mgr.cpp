@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <optional>
+#include <vector>
 
 #include "game/core/app_const.h"
 #include "game/core/config_mgr.h"
@@ -417,6 +418,14 @@ Engine::Routine ResMgr::ReadCharAssets(std::shared_ptr<CharLoad> load) {
     OverlayProgress(1.0f);
     std::shared_ptr<Engine::AssetBundle> bundle = fetch.bundle;
     CharResData record;
+
+    // The bundle's atlases first, all at once: they decode side by side off this thread, and
+    // the template's sprites then come from them instead of being decoded here as it builds.
+    std::vector<std::shared_ptr<Engine::AssetBundleRequest<Engine::SpriteAtlas>>> atlasLoads;
+    for (const Engine::AssetBundle::AssetInfo& info : bundle->assets())
+        if (info.type == "SpriteAtlas")
+            atlasLoads.push_back(bundle->LoadAssetAsync<Engine::SpriteAtlas>(info.name));
+    for (const auto& atlasLoad : atlasLoads) co_await atlasLoad;
 
     auto templateRequest = bundle->LoadAssetAsync<Engine::Prefab>(name);
     co_await templateRequest;

@@ -27,7 +27,9 @@
 //        the bar following the download x 0.9. A guard that fires first abandons the download.
 //        Timed out or failed: the error line "从服务器下载失败：" + "超时" / the error, the "ID_56"
 //        toast, errorCb; the overlay stays for the caller to close;
-//     6. the bar to 1; then, one at a time, asynchronously: the template <name>, the atlases
+//     6. the bar to 1; then every atlas of the bundle, asynchronously and side by side (so the
+//        template's sprites are not decoded on the main thread); then, one at a time,
+//        asynchronously: the template <name>, the atlases
 //        "icon_<name>" and <name>, the description text <name> (parsed and validated,
 //        makeover/character_desc_model.h), the optional "RoleTaskConfig_<name>.json";
 //     7. the record's name is set; 8. wait for the overlay's end callback;
