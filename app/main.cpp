@@ -16,6 +16,7 @@
 #include "engine/io/paths.h"
 #include "engine/platform/app.h"
 #include "engine/platform/command_line.h"
+#include "engine/platform/sensor_options.h"
 #include "game/core/game_clock.h"
 #include "game/makeover/startup_character.h"
 
@@ -48,6 +49,7 @@ void DeclareOptions(Engine::CommandLine& cl) {
                  "machine");
     cl.AddOption("splash-timeout", "S", "longest wait of the splash for the ad SDK, in seconds (0: none)",
                  "8");
+    Engine::SensorOptions::Declare(cl);
 }
 
 }  // namespace
@@ -141,8 +143,15 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    Engine::SensorOptions::Values sensors;
+    if (!Engine::SensorOptions::Parse(cl, sensors, error)) {
+        std::fprintf(stderr, "glimmerdeck: %s\n", error.c_str());
+        return 2;
+    }
+
     Engine::App app(config);
     if (!app.Init()) return 1;
+    Engine::SensorOptions::Feed(sensors);
     host.versionName = Engine::Application::version();
     // Only the game's own photos go to the album.
     host.albumSourceDir = Engine::Paths::Join(Engine::Paths::persistent(), "gallery");

@@ -45,6 +45,10 @@ enum class BatteryStatus { Unknown, Charging, Discharging, NotCharging, Full };
 // Device attitude: a rotation from the reference frame to the device (identity when the phone
 // lies flat, screen up). The engine keeps what the platform reports; enabling only records the
 // game's wish (a phone backend starts the sensor).
+// Frames: the device's x points to its right edge, y to its top edge, z out of the screen; the
+// reference frame is right-handed with z up, away from the ground. `attitude * v` carries a
+// device vector v into the reference frame (an upright phone facing the player is
+// AngleAxis(90, x): its top edge points up).
 struct GyroscopeState {
     bool enabled = false;
     Quaternion attitude;

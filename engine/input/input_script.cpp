@@ -53,6 +53,7 @@ struct InputScriptPlayer::Context {
     Vector2 pointer;
     bool held[2] = {false, false};
     std::vector<KeyCode> keys;
+    std::vector<std::pair<int, Vector2>> fingers;  // down now: id and where
 };
 
 namespace {
@@ -248,6 +249,57 @@ struct WaitUntilStep : InputScript::Step {
     }
 };
 
+// Evenly along a polyline's length, t in 0..1.
+Vector2 AlongPath(const std::vector<Vector2>& path, float t) {
+    float total = 0;
+    for (size_t i = 1; i < path.size(); ++i) total += Vector2::Distance(path[i - 1], path[i]);
+    if (path.size() < 2 || total <= 0) return path.back();
+    float want = t * total;
+    for (size_t i = 1; i < path.size(); ++i) {
+        float seg = Vector2::Distance(path[i - 1], path[i]);
+        if (want <= seg || i + 1 == path.size())
+            return Vector2::LerpUnclamped(path[i - 1], path[i], seg > 0 ? std::min(want / seg, 1.0f) : 1.0f);
+        want -= seg;
+    }
+    return path.back();
+}
+
+void SetFinger(Ctx& c, int id, Vector2 at, bool down) {
+    std::erase_if(c.fingers, [&](const auto& f) { return f.first == id; });
+    if (down) c.fingers.emplace_back(id, at);
+}
+
+struct TouchesStep : InputScript::Step {
+    std::vector<std::vector<Vector2>> paths;
+    int frames, first;
+    TouchesStep(std::vector<std::vector<Vector2>> p, int n, int f)
+        : paths(std::move(p)), frames(std::max(1, n)), first(f) {
+        std::erase_if(paths, [](const auto& path) { return path.empty(); });
+    }
+    std::string Describe() const override {
+        return Log::Cat("Touches of ", paths.size(), " fingers over ", frames, " frames");
+    }
+    Result Run(int frame, Ctx& c) override {
+        for (size_t i = 0; i < paths.size(); ++i) {
+            const int id = first + static_cast<int>(i);
+            const auto& path = paths[i];
+            if (frame == 0) {
+                InputFeed::TouchDown(id, path.front().x, path.front().y);
+                SetFinger(c, id, path.front(), true);
+            } else if (frame <= frames) {
+                Vector2 q =
+                    frame == frames ? path.back() : AlongPath(path, static_cast<float>(frame) / frames);
+                InputFeed::TouchMove(id, q.x, q.y);
+                SetFinger(c, id, q, true);
+            } else {
+                InputFeed::TouchUp(id, path.back().x, path.back().y);
+                SetFinger(c, id, path.back(), false);
+            }
+        }
+        return frame > frames ? Done() : Continue();
+    }
+};
+
 struct DoStep : InputScript::Step {
     std::string what;
     std::function<void()> fn;
@@ -327,6 +379,26 @@ InputScript& InputScript::Do(std::string what, std::function<void()> action) {
     return Add(std::make_unique<DoStep>(std::move(what), std::move(action)));
 }
 
+InputScript& InputScript::Touches(std::vector<std::vector<Vector2>> paths, int frames, int firstFinger) {
+    return Add(std::make_unique<TouchesStep>(std::move(paths), frames, firstFinger));
+}
+InputScript& InputScript::Pinch(Vector2 centre, float from, float to, int frames) {
+    Vector2 a{from / 2, 0}, b{to / 2, 0};
+    return Touches({{centre - a, centre - b}, {centre + a, centre + b}}, frames);
+}
+InputScript& InputScript::SetAttitude(Quaternion q) {
+    return Do(Log::Cat("attitude (", q.x, ", ", q.y, ", ", q.z, ", ", q.w, ")"),
+              [q] { InputFeed::SetGyroAttitude(q); });
+}
+InputScript& InputScript::SetAcceleration(Vector3 g) {
+    return Do(Log::Cat("acceleration (", g.x, ", ", g.y, ", ", g.z, ")"),
+              [g] { InputFeed::SetAcceleration(g); });
+}
+InputScript& InputScript::SetBattery(float level, BatteryStatus status) {
+    return Do(Log::Cat("battery ", level, " status ", static_cast<int>(status)),
+              [level, status] { InputFeed::SetBattery(level, status); });
+}
+
 // ---------------------------------------------------------------------------------------------
 
 InputScriptPlayer::InputScriptPlayer() : ctx_(std::make_unique<Context>()) {
@@ -362,6 +434,8 @@ void InputScriptPlayer::ReleaseHeld() {
         if (ctx_->held[b]) Up(*ctx_, ctx_->pointer, b);
     for (KeyCode k : ctx_->keys) InputFeed::KeyUp(k);
     ctx_->keys.clear();
+    for (auto& [id, at] : ctx_->fingers) InputFeed::TouchUp(id, at.x, at.y);
+    ctx_->fingers.clear();
 }
 
 void InputScriptPlayer::Finish(bool ok, std::string failure) {

@@ -15,6 +15,13 @@
 //   WaitUntil(cond, max)           cond is tried in k, k+1, ... ; the next step starts in the
 //                                  frame it is first true; false in k+max as well: the script fails
 //   Do(action)                     runs in frame k; the next step starts in frame k too
+//   Touches(paths, n)              finger i (ids firstFinger + i) down at paths[i][0] in k, all
+//                                  move in k+1..k+n (each evenly along its own path), all up at
+//                                  their ends in k+n+1; next step in k+n+2 (a pinch, a twist)
+//   Pinch(centre, from, to, n)     two fingers on a horizontal line through `centre`, `from`
+//                                  pixels apart, moved to `to` apart: Touches of two paths
+//   SetAttitude / SetAcceleration / SetBattery   a sensor value fed in frame k; the next step
+//                                  starts in frame k too (the value shows from frame k on)
 // Steps that name an object ask the screen locators (below) where its centre is when the step
 // starts; an object no locator finds fails the script. A failed script stops at once, releases
 // what it holds, and reports "step <n> (<step>): <reason>" through failure() and the log.
@@ -25,8 +32,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/quaternion.h"
 #include "engine/core/runtime.h"
 #include "engine/core/vector.h"
+#include "engine/input/input.h"
 #include "engine/input/key_code.h"
 
 namespace Engine {
@@ -65,6 +74,11 @@ class InputScript {
     InputScript& WaitUntil(std::string what, std::function<bool()> condition, int maxFrames);
     InputScript& WaitForObject(std::string nameOrPath, int maxFrames);
     InputScript& Do(std::string what, std::function<void()> action);
+    InputScript& Touches(std::vector<std::vector<Vector2>> paths, int frames, int firstFinger = 0);
+    InputScript& Pinch(Vector2 centre, float fromDistance, float toDistance, int frames);
+    InputScript& SetAttitude(Quaternion attitude);
+    InputScript& SetAcceleration(Vector3 g);
+    InputScript& SetBattery(float level, BatteryStatus status);
 
     size_t size() const;
 

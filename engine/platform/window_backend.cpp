@@ -8,6 +8,8 @@
 #include "engine/platform/app.h"
 #include "engine/platform/graphics_bridge.h"
 #include "engine/platform/platform_backend.h"
+#include "engine/platform/sensor_options.h"
+#include "engine/input/input_feed.h"
 #include "engine/platform/window_input.h"
 
 namespace Engine {
@@ -19,6 +21,8 @@ class WindowBackend final : public PlatformBackend {
         StopGraphics();
         if (context_) SDL_GL_DeleteContext(context_);
         if (window_) SDL_DestroyWindow(window_);
+        if (accelerometer_) SDL_SensorClose(accelerometer_);
+        if (sensorsStarted_) SDL_QuitSubSystem(SDL_INIT_SENSOR);
         if (started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
@@ -57,6 +61,7 @@ class WindowBackend final : public PlatformBackend {
         if (!StartWindowGraphics(w, h)) return false;
         start_ = std::chrono::steady_clock::now();
         lastFrame_ = start_;
+        OpenSensors();
         return true;
     }
 
@@ -74,11 +79,15 @@ class WindowBackend final : public PlatformBackend {
                         ResizeWindowGraphics(w, h);
                     }
                     break;
+                case SDL_SENSORUPDATE:
+                    FeedSensor(e.sensor);
+                    break;
                 default:
                     FeedWindowEvent(window_, e);
                     break;
             }
         }
+        PollBattery();
         return true;
     }
 
@@ -102,6 +111,56 @@ class WindowBackend final : public PlatformBackend {
     }
 
   private:
+    // The desktop's own sensors, where it has them: an accelerometer (tablets, some laptops) and
+    // the battery. A value pinned on the command line is left alone.
+    void OpenSensors() {
+        if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0) return;
+        sensorsStarted_ = true;
+        for (int i = 0; i < SDL_NumSensors(); ++i)
+            if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) {
+                accelerometer_ = SDL_SensorOpen(i);
+                if (accelerometer_) Log::Info("Window", "reading the accelerometer");
+                break;
+            }
+    }
+    void FeedSensor(const SDL_SensorEvent& e) {
+        if (!accelerometer_ || e.which != SDL_SensorGetInstanceID(accelerometer_)) return;
+        if (SensorOptions::AccelerationPinned()) return;
+        // SDL reports m/s^2 with gravity pointing away from the ground (+y when upright); the
+        // engine reads g the other way (a phone lying flat: (0, 0, -1)).
+        const float g = SDL_STANDARD_GRAVITY;
+        InputFeed::SetAcceleration({-e.data[0] / g, -e.data[1] / g, -e.data[2] / g});
+    }
+    void PollBattery() {
+        double now = Now();
+        if (SensorOptions::BatteryPinned() || now < nextBatteryPoll_) return;
+        nextBatteryPoll_ = now + 2.0;
+        int percent = -1;
+        BatteryStatus status = BatteryStatus::Unknown;
+        switch (SDL_GetPowerInfo(nullptr, &percent)) {
+            case SDL_POWERSTATE_ON_BATTERY:
+                status = BatteryStatus::Discharging;
+                break;
+            case SDL_POWERSTATE_CHARGING:
+                status = BatteryStatus::Charging;
+                break;
+            case SDL_POWERSTATE_CHARGED:
+                status = BatteryStatus::Full;
+                break;
+            default:
+                break;
+        }
+        if (status == lastBattery_ && percent == lastPercent_) return;
+        lastBattery_ = status;
+        lastPercent_ = percent;
+        InputFeed::SetBattery(percent < 0 ? -1.0f : static_cast<float>(percent) / 100.0f, status);
+    }
+
+    bool sensorsStarted_ = false;
+    SDL_Sensor* accelerometer_ = nullptr;
+    double nextBatteryPoll_ = 0;
+    BatteryStatus lastBattery_ = BatteryStatus::Unknown;
+    int lastPercent_ = -2;
     bool started_ = false;
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;

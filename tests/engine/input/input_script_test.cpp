@@ -119,3 +119,59 @@ TEST_F(InputScriptTest, KeyPressHoldsForItsFrames) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records the touches and the sensors as game code sees them in Update.
+struct TouchLog : Behaviour {
+    std::vector<std::string>* out = nullptr;
+    void Update() override {
+        std::string s = std::to_string(Input::touchCount());
+        for (const Touch& t : Input::touches())
+            s += " " + std::to_string(t.fingerId) + ":" + std::to_string(static_cast<int>(t.position.x)) +
+                 "," + std::to_string(static_cast<int>(t.position.y)) + "/" +
+                 std::to_string(static_cast<int>(t.phase));
+        out->push_back(s);
+    }
+};
+
+class InputScriptTouchTest : public TestSupport::EngineTest {
+  protected:
+    std::vector<std::string> lines;
+    void SetUp() override { SceneObject::Create("touches")->Add<TouchLog>()->out = &lines; }
+};
+
+TEST_F(InputScriptTouchTest, APinchMovesTwoFingersApartFrameByFrameAndLiftsThemTogether) {
+    InputScript s;
+    s.Pinch({500, 800}, 100, 300, 2);
+    InputScriptPlayer::Current().Play(std::move(s));
+    Frames(5);
+    ASSERT_GE(lines.size(), 5u);
+    // Began, moved halfway, moved to the end, ended (listed for the frame they end in), gone.
+    EXPECT_EQ(lines[0], "2 0:450,800/0 1:550,800/0");
+    EXPECT_EQ(lines[1], "2 0:400,800/1 1:600,800/1");
+    EXPECT_EQ(lines[2], "2 0:350,800/1 1:650,800/1");
+    EXPECT_EQ(lines[3], "2 0:350,800/3 1:650,800/3");
+    EXPECT_EQ(lines[4], "0");
+    EXPECT_TRUE(InputScriptPlayer::Current().succeeded());
+}
+
+TEST_F(InputScriptTouchTest, AStoppedScriptLiftsItsFingersAndSensorStepsTakeNoFrame) {
+    InputScript s;
+    s.SetBattery(0.4f, BatteryStatus::Charging)
+        .SetAcceleration({0, 0, -2})
+        .SetAttitude(Quaternion::Euler(90, 0, 0))
+        .Touches({{{100, 100}, {200, 100}}}, 10, 3);
+    InputScriptPlayer::Current().Play(std::move(s));
+    Frames(2);
+    // The sensor values arrived in the touch's first frame.
+    EXPECT_EQ(lines[0], "1 3:100,100/0");
+    EXPECT_EQ(Input::batteryStatus(), BatteryStatus::Charging);
+    EXPECT_EQ(Input::acceleration(), Vector3(0, 0, -2));
+    EXPECT_EQ(Input::gyro().attitude, Quaternion::Euler(90, 0, 0));
+    InputScriptPlayer::Current().Stop();
+    Frames(2);
+    EXPECT_EQ(lines.back(), "0") << "the stopped script left a finger down";
+}
+
+}  // namespace
