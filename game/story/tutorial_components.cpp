@@ -157,6 +157,8 @@ void JQV__Component_StartTutor::ActiveStuff(Engine::SceneObject*) {
 void JQV__Component_OrgGame::Describe(Engine::TypeBuilder<JQV__Component_OrgGame>& t) {
     t.Base<JQV__Componnet>()
         .Field("anim", &JQV__Component_OrgGame::anim)
+        .Enum<GameAnim>(
+            {{"None", GameAnim::None}, {"BeginGame", GameAnim::BeginGame}, {"QuitGame", GameAnim::QuitGame}})
         .Field("togglePanel", &JQV__Component_OrgGame::togglePanel)
         .Field("box", &JQV__Component_OrgGame::box)
         .Field("duration", &JQV__Component_OrgGame::duration)
@@ -197,6 +199,8 @@ void JQV__Component_OrgGame::ActiveStuff(Engine::SceneObject*) {
 void JQV__Component_PackGame::Describe(Engine::TypeBuilder<JQV__Component_PackGame>& t) {
     t.Base<JQV__Componnet>()
         .Field("anim", &JQV__Component_PackGame::anim)
+        .Enum<GameAnim>(
+            {{"None", GameAnim::None}, {"BeginGame", GameAnim::BeginGame}, {"QuitGame", GameAnim::QuitGame}})
         .Field("background", &JQV__Component_PackGame::background)
         .Field("startJQV_Arr", &JQV__Component_PackGame::startJQV_Arr)
         .Field("engJqv", &JQV__Component_PackGame::engJqv)
