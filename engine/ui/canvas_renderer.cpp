@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
@@ -73,11 +74,73 @@ bool ClipRectFor(const UIFrame& f, int clip, Rect& out) {
     return any;
 }
 
+// One graphic's quads, ready to draw.
+struct Drawn {
+    DrawState state;
+    size_t first = 0, count = 0;  // corners, four a quad
+    Rect bounds;                  // where its quads can reach
+    bool barrier = false;         // a mask's stencil write: nothing moves across it
+};
+
+// Graphics that share a draw state, drawn together.
+struct Run {
+    size_t front = 0;  // the first graphic's index (its state is the run's)
+    std::vector<size_t> members;
+    bool barrier = false;
+};
+
+bool Overlaps(const Rect& a, const Rect& b) {
+    return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
+}
+
+// Draws the graphics back to front in as few runs of one draw state as the picture allows: a
+// graphic joins the latest earlier run of its state when it overlaps nothing drawn after that
+// run (then the order between them cannot show), else it starts a run of its own. Masks are
+// never moved and nothing moves across one.
+void SubmitInRuns(QuadBatch& batch, const std::vector<Vertex>& corners, const std::vector<Drawn>& drawn,
+                  UISystem::Stats& stats) {
+    std::vector<Run> runs;
+    for (size_t e = 0; e < drawn.size(); ++e) {
+        const Drawn& d = drawn[e];
+        int target = -1;
+        if (!d.barrier) {
+            for (size_t j = runs.size(); j-- > 0;) {
+                const Run& r = runs[j];
+                if (r.barrier) break;
+                if (drawn[r.front].state.Batches(d.state)) {
+                    target = static_cast<int>(j);
+                    break;
+                }
+                bool overlap = false;
+                for (size_t m : r.members)
+                    if (Overlaps(drawn[m].bounds, d.bounds)) {
+                        overlap = true;
+                        break;
+                    }
+                if (overlap) break;
+            }
+        }
+        if (target >= 0) {
+            runs[static_cast<size_t>(target)].members.push_back(e);
+        } else {
+            runs.push_back({e, {e}, d.barrier});
+        }
+    }
+    const DrawState* last = nullptr;
+    for (const Run& r : runs)
+        for (size_t m : r.members) {
+            const Drawn& d = drawn[m];
+            if (!last || !last->Batches(d.state)) ++stats.drawCalls;
+            last = &d.state;
+            for (size_t q = 0; q < d.count; q += 4) batch.AddQuad(d.state, &corners[d.first + q]);
+        }
+}
+
 }  // namespace
 
 void DrawGroup(QuadBatch& batch, const UIFrame& f, const UIDrawGroup& g, UISystem::Stats& stats) {
-    DrawState last;
-    bool haveLast = false;
+    std::vector<Vertex> corners;
+    std::vector<Drawn> drawn;
     for (const UIDrawItem& item : g.items) {
         Graphic* gr = item.graphic;
         if (!gr || !gr->isActiveAndEnabled()) continue;
@@ -142,25 +205,37 @@ void DrawGroup(QuadBatch& batch, const UIFrame& f, const UIDrawGroup& g, UISyste
             st.clipRect = clip;
         }
 
-        if (!haveLast || !last.Batches(st)) ++stats.drawCalls;
-        last = st;
-        haveLast = true;
         ++stats.graphics;
 
+        Drawn d;
+        d.state = std::move(st);
+        d.barrier = isMask;
+        d.first = corners.size();
         const Matrix4x4& m = item.world;
-        Vertex quad[4];
         const auto& v = mesh.vertices;
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
         for (size_t i = 0; i + 3 < v.size(); i += 4) {
             for (int k = 0; k < 4; ++k) {
                 const UIVertex& u = v[i + k];
-                quad[k].position = m.MultiplyPoint(u.position);
-                quad[k].uv = u.uv;
-                quad[k].color = Color32::From(base * u.color);
+                Vertex c;
+                c.position = m.MultiplyPoint(u.position);
+                c.uv = u.uv;
+                c.color = Color32::From(base * u.color);
+                x0 = std::min(x0, c.position.x);
+                y0 = std::min(y0, c.position.y);
+                x1 = std::max(x1, c.position.x);
+                y1 = std::max(y1, c.position.y);
+                corners.push_back(c);
             }
-            batch.AddQuad(st, quad);
             ++stats.quads;
         }
+        d.count = corners.size() - d.first;
+        if (d.count == 0) continue;
+        // A pixel of margin: quads that only touch still keep their order.
+        d.bounds = Rect::MinMax(x0 - 1, y0 - 1, x1 + 1, y1 + 1);
+        drawn.push_back(std::move(d));
     }
+    SubmitInRuns(batch, corners, drawn, stats);
 }
 
 void Install(UISystem& ui) {

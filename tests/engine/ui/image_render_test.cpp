@@ -201,6 +201,39 @@ TEST_F(ImageRenderTest, ScaleZeroDrawsNothingAndBatchingCountsRuns) {
     EXPECT_EQ(UISystem::Current().lastStats.quads, 0);
 }
 
+TEST_F(ImageRenderTest, ImagesOfTwoTexturesShareRunsWhereTheyDoNotOverlapAndKeepTheirOrderWhereTheyDo) {
+    auto solid = [](Color c) {
+        auto tex = std::make_shared<Texture2D>(4, 4);
+        tex->SetPixels(std::vector<Color>(16, c));
+        tex->Apply();
+        return Sprite::Create(tex, Rect(0, 0, 4, 4), {0.5f, 0.5f}, 100);
+    };
+    auto red = solid(Color::red()), green = solid(Color::green());
+    // Alternating textures side by side: the order cannot show, so one run a texture.
+    auto* row = Box("row", top(), {0, 0}, {200, 200});
+    for (int i = 0; i < 4; ++i)
+        ImageBox("s" + std::to_string(i), row->transform(), {i * 30.0f, 0}, {20, 20}, Color::white())
+            ->SetSprite(i % 2 ? green : red);
+    Render();
+    EXPECT_EQ(UISystem::Current().lastStats.drawCalls, 2);
+    EXPECT_TRUE(Near(At(5, 5), kRed));
+    EXPECT_TRUE(Near(At(35, 5), kGreen));
+    EXPECT_TRUE(Near(At(65, 5), kRed));
+    EXPECT_TRUE(Near(At(95, 5), kGreen));
+
+    // Each overlapping the one before: drawn in their own order, one run each.
+    row->SetActive(false);
+    auto* pile = Box("pile", top(), {0, 0}, {200, 200});
+    ImageBox("a", pile->transform(), {0, 0}, {40, 20}, Color::white())->SetSprite(red);
+    ImageBox("b", pile->transform(), {20, 0}, {40, 20}, Color::white())->SetSprite(green);
+    ImageBox("c", pile->transform(), {40, 0}, {40, 20}, Color::white())->SetSprite(red);
+    Render();
+    EXPECT_EQ(UISystem::Current().lastStats.drawCalls, 3);
+    EXPECT_TRUE(Near(At(10, 5), kRed));
+    EXPECT_TRUE(Near(At(30, 5), kGreen)) << "the second over the first";
+    EXPECT_TRUE(Near(At(50, 5), kRed)) << "the third over the second";
+}
+
 }  // namespace
 
 namespace {
