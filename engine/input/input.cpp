@@ -37,6 +37,7 @@ void InputState::BeginFrame() {
     for (auto& b : buttons) b.down = b.up = false;
     for (auto& k : keys) k.down = k.up = false;
     scroll = {};
+    inputString.clear();
     std::erase_if(touches, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
     });
@@ -167,6 +168,10 @@ bool InputState::Apply(const InputEvent& e, FrameMarks& marks) {
             (down ? keys[k].down : keys[k].up) = true;
             return true;
         }
+        case K::Text:
+            // Text typed between two frames is one frame's text; it never waits.
+            inputString += e.text;
+            return true;
         case K::Attitude:
             gyro.attitude = e.rotation;
             return true;
@@ -259,6 +264,9 @@ bool GetKey(KeyCode k) {
 }
 bool GetKeyUp(KeyCode k) {
     return ValidKey(k) && CurrentInput().keys[static_cast<int>(k)].up;
+}
+const std::string& inputString() {
+    return CurrentInput().inputString;
 }
 bool anyKey() {
     auto& s = CurrentInput();
@@ -369,6 +377,13 @@ void SetBattery(float level, BatteryStatus status) {
 }
 void ReleaseAll() {
     Push(K::ReleaseAll);
+}
+void Text(const std::string& utf8) {
+    if (utf8.empty()) return;
+    InputEvent e;
+    e.kind = K::Text;
+    e.text = utf8;
+    CurrentInput().Enqueue(e);
 }
 int pendingCount() {
     return CurrentInput().pending();

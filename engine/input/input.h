@@ -19,6 +19,7 @@
 //
 // Sensors (gyroscope, accelerometer, battery) hold their last fed value; they are queued like
 // the rest so that a value fed between frames shows from the next frame on.
+#include <string>
 #include <vector>
 
 #include "engine/core/quaternion.h"
@@ -76,6 +77,9 @@ const std::vector<Touch>& touches();
 bool GetKeyDown(KeyCode key);
 bool GetKey(KeyCode key);
 bool GetKeyUp(KeyCode key);
+// The text typed this frame (UTF-8; "" when none): what the platform's text input produced,
+// already composed. Control keys (Backspace, Return) are keys, not text.
+const std::string& inputString();
 bool anyKey();      // a key or a mouse button is held
 bool anyKeyDown();  // a key or a mouse button went down this frame
 

@@ -7,6 +7,8 @@
 //
 // Positions are screen pixels with the origin at the BOTTOM-LEFT (SDL reports top-left: pass
 // y = height - 1 - sdlY, or height - sdlY for fractional coordinates).
+#include <string>
+
 #include "engine/core/quaternion.h"
 #include "engine/core/vector.h"
 #include "engine/input/input.h"
@@ -43,6 +45,10 @@ void SetBattery(float level, BatteryStatus status);
 // The window lost focus or the app was paused: every held button and key goes up and every
 // finger is canceled, so nothing stays stuck down.
 void ReleaseAll();
+
+// Text the player typed (the platform's text input: a keyboard layout, an input method), as
+// UTF-8. Shows as Input::inputString() in the next frame; an empty text is dropped.
+void Text(const std::string& utf8);
 
 // Events still waiting for a frame (tests, the autoplay's idle check).
 int pendingCount();

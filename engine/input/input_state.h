@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "engine/core/runtime.h"
@@ -28,7 +29,8 @@ struct InputEvent {
         Gravity,
         Acceleration,
         Battery,
-        ReleaseAll
+        ReleaseAll,
+        Text
     };
     Kind kind = Kind::PointerMove;
     int id = 0;  // button, finger id or key
@@ -37,6 +39,7 @@ struct InputEvent {
     Quaternion rotation;
     float level = 0;
     BatteryStatus status = BatteryStatus::Unknown;
+    std::string text;  // Text: UTF-8
 };
 
 class InputState final : public RuntimeService {
@@ -62,6 +65,7 @@ class InputState final : public RuntimeService {
     std::array<Button, static_cast<int>(KeyCode::Count)> keys{};
     GyroscopeState gyro;
     Vector3 acceleration{0, 0, -1};
+    std::string inputString;  // the text typed this frame, UTF-8
     float batteryLevel = -1;
     BatteryStatus batteryStatus = BatteryStatus::Unknown;
 

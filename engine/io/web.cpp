@@ -176,6 +176,17 @@ bool IsLoopbackHost(std::string host) {
     return parts == 4;
 }
 
+// Does `url` name a loopback host?
+bool IsLoopbackUrl(const std::string& url) {
+    CURLU* u = curl_url();
+    char* host = nullptr;
+    const bool loopback = u && curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+                          curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK && IsLoopbackHost(host);
+    curl_free(host);
+    curl_url_cleanup(u);
+    return loopback;
+}
+
 // Why a redirect to `url` is not followed; "" when it may be: https anywhere, plain http only
 // to this machine (a redirect must never move a transfer to plain http on the network).
 std::string RefusedHop(const std::string& url) {
@@ -210,8 +221,10 @@ struct Transfer {
     std::string refused;  // why a redirect was not followed
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     char errorBuffer[CURL_ERROR_SIZE] = {};
+    curl_slist* headers = nullptr;
     ~Transfer() {
         if (easy) curl_easy_cleanup(easy);
+        if (headers) curl_slist_free_all(headers);
     }
 };
 
@@ -293,6 +306,25 @@ class CurlThread {
         double timeout = t.request->timeoutSeconds();
         if (timeout > 0)
             curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(timeout * 1000.0)));
+        if (const auto& post = detail::WebAccess::PostOf(*t.request)) {
+            const auto& [body, options] = *post;
+            ok = ok && curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE,
+                                        static_cast<curl_off_t>(body.size())) == CURLE_OK;
+            ok = ok && curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, body.c_str()) == CURLE_OK;
+            for (const auto& [name, value] : options.headers) {
+                curl_slist* more = curl_slist_append(t.headers, (name + ": " + value).c_str());
+                if (!more) return false;
+                t.headers = more;
+            }
+            // Without it curl would send "Expect: 100-continue" and wait for the server first.
+            if (curl_slist* more = curl_slist_append(t.headers, "Expect:")) t.headers = more;
+            ok = ok && curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers) == CURLE_OK;
+            if (!options.loopbackTrustedCertificatePem.empty() && IsLoopbackUrl(t.request->url())) {
+                curl_blob blob{const_cast<char*>(options.loopbackTrustedCertificatePem.data()),
+                               options.loopbackTrustedCertificatePem.size(), CURL_BLOB_COPY};
+                ok = ok && curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob) == CURLE_OK;
+            }
+        }
         return ok;
     }
 
@@ -325,7 +357,8 @@ class CurlThread {
             payload->body = std::move(t->body);
         }
         if (payload->result != WebResult::Success && !t->abort->set.load())
-            Log::Warning("Web", Log::Cat("GET ", ForLog(t->request->url()), " failed: ", payload->error));
+            Log::Warning("Web", Log::Cat(detail::WebAccess::PostOf(*t->request) ? "POST " : "GET ",
+                                         ForLog(t->request->url()), " failed: ", payload->error));
         Deliver(io_, pending_, std::move(t->request), std::move(payload), std::move(t->process));
     }
 
@@ -336,6 +369,10 @@ class CurlThread {
         long status = 0;
         curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
         if (status < 300 || status >= 400) return false;
+        if (detail::WebAccess::PostOf(*t->request)) {
+            t->refused = Log::Cat("HTTP ", status, ": a POST is not redirected");
+            return false;
+        }
         char* location = nullptr;
         curl_easy_getinfo(t->easy, CURLINFO_REDIRECT_URL, &location);
         if (!location) {
@@ -623,6 +660,19 @@ std::shared_ptr<WebRequest> GetAssetBundle(const std::string& url, double timeou
             Log::Error("Bundle", Log::Cat("cannot open the bundle from ", ForLog(url), ": ", why));
         }
     });
+    return request;
+}
+
+std::shared_ptr<WebRequest> Post(const std::string& url, std::string body, double timeoutSeconds,
+                                 WebPostOptions options) {
+    auto request = std::make_shared<WebRequest>(url, timeoutSeconds);
+    detail::WebAccess::SetPost(*request, std::move(body), std::move(options));
+    if (StartsWithNoCase(url, "file://")) {
+        Log::Error("Web", Log::Cat("refused ", ForLog(url), ": a file URL takes no POST"));
+        FailAtOnce(*request, "unsupported URL");
+        return request;
+    }
+    detail::WebAccess::Start(request, {});
     return request;
 }
 

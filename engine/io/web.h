@@ -1,5 +1,6 @@
 #pragma once
-// Web: GET requests on a background thread (libcurl), for config files, pictures and bundles.
+// Web: GET requests on a background thread (libcurl), for config files, pictures and bundles,
+// and POST requests with a body (a service's form).
 //
 //   auto request = Web::Get(url, 2.0);                  // 2 s for the whole transfer
 //   co_await request;                                   // in a routine; resumes on the main thread
@@ -7,6 +8,7 @@
 //
 //   auto picture = Web::GetAsset<Texture2D>(url, 5.0);  // body decoded by Resources' loader
 //   auto bundle  = Web::GetAssetBundle(fileUrl, 2.0);   // body opened as an asset bundle
+//   auto posted  = Web::Post(url, body, 20.0, {.headers = {{"Content-Type", "application/json"}}});
 //
 // Outcomes (result()):
 //   Success          the whole body arrived (and, for decoded requests, decoded)
@@ -33,6 +35,8 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <utility>
+#include <vector>
 
 #include "engine/core/async_operation.h"
 #include "engine/core/object.h"
@@ -50,6 +54,15 @@ namespace detail {
 struct WebPayload;
 struct WebAccess;
 }  // namespace detail
+
+// What a POST sends besides its body.
+struct WebPostOptions {
+    std::vector<std::pair<std::string, std::string>> headers;  // name, value
+    // Tests only: a PEM certificate trusted in place of the system's roots, honoured only when
+    // the request goes to a loopback host (a test server with its own certificate). The name
+    // is still checked. Empty: the system's roots, as for every other request.
+    std::string loopbackTrustedCertificatePem;
+};
 
 class WebRequest : public AsyncOperation {
   public:
@@ -106,6 +119,8 @@ class WebRequest : public AsyncOperation {
     bool aborted_ = false;
     bool finished_ = false;
     std::shared_ptr<void> transfer_;  // the transfer thread's handle, for Abort
+    // A POST: its body and options (null for a GET).
+    std::shared_ptr<const std::pair<std::string, WebPostOptions>> post_;
 };
 
 namespace Web {
@@ -125,6 +140,12 @@ std::shared_ptr<WebRequest> GetAsset(const std::string& url, double timeoutSecon
 // The body opened as an asset bundle and listed as loaded (see asset_bundle.h); a body that
 // is not a bundle, or a bundle whose name is loaded already, gives DataError.
 std::shared_ptr<WebRequest> GetAssetBundle(const std::string& url, double timeoutSeconds = 0);
+
+// A POST of `body` with `options`' headers. It follows no redirect (a 3xx answer ends it as a
+// ConnectionError); everything else as for Get. Neither the body nor the headers are ever
+// written to the log.
+std::shared_ptr<WebRequest> Post(const std::string& url, std::string body, double timeoutSeconds,
+                                 WebPostOptions options = {});
 
 // The offline switch (the game's "no network" checks; tests). While unreachable, network
 // requests fail at once with ConnectionError; file URLs still work. Per Runtime; default true.
@@ -166,6 +187,13 @@ struct WebAccess {
     static void Start(const std::shared_ptr<WebRequest>& request, WebProcessor process);
     // Finishes `request` on the main thread with `payload` (unless it finished already).
     static void Complete(WebRequest& request, WebPayload&& payload) { request.Complete(std::move(payload)); }
+    static void SetPost(WebRequest& request, std::string body, WebPostOptions options) {
+        request.post_ = std::make_shared<const std::pair<std::string, WebPostOptions>>(std::move(body),
+                                                                                       std::move(options));
+    }
+    static const std::shared_ptr<const std::pair<std::string, WebPostOptions>>& PostOf(const WebRequest& r) {
+        return r.post_;
+    }
 };
 
 }  // namespace detail

@@ -88,6 +88,9 @@ void FeedWindowEvent(SDL_Window* window, const SDL_Event& e) {
                 InputFeed::TouchUp(id, p.x, p.y);
             break;
         }
+        case SDL_TEXTINPUT:
+            InputFeed::Text(e.text.text);
+            break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             if (e.key.repeat) break;

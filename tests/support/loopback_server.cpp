@@ -2,12 +2,15 @@
 
 #include <httplib.h>
 #include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
+#include <openssl/x509v3.h>
 
 #include <chrono>
 #include <fstream>
 #include <sstream>
+#include <strings.h>
 #include <stdexcept>
 
 namespace TestSupport {
@@ -22,7 +25,8 @@ bool SafeRequestPath(const std::string& path) {
     return true;
 }
 
-// A throwaway key and a self-signed certificate for 127.0.0.1: no client trusts it.
+// A throwaway key and a self-signed certificate for 127.0.0.1 (its name and its address): no
+// client trusts it unless a test hands it the certificate.
 struct SelfSigned {
     EVP_PKEY* key = nullptr;
     X509* cert = nullptr;
@@ -41,6 +45,14 @@ struct SelfSigned {
         X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
                                    reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
         X509_set_issuer_name(cert, name);
+        X509_set_version(cert, 2);
+        X509V3_CTX v3;
+        X509V3_set_ctx_nodb(&v3);
+        X509V3_set_ctx(&v3, cert, cert, nullptr, nullptr, 0);
+        if (X509_EXTENSION* san = X509V3_EXT_conf_nid(nullptr, &v3, NID_subject_alt_name, "IP:127.0.0.1")) {
+            X509_add_ext(cert, san, -1);
+            X509_EXTENSION_free(san);
+        }
         if (X509_sign(cert, key, EVP_sha256()) <= 0)
             throw std::runtime_error("cannot sign a test certificate");
     }
@@ -56,6 +68,13 @@ LoopbackServer::LoopbackServer(Scheme scheme) {
     if (scheme == Scheme::HttpsSelfSigned) {
         SelfSigned tls;
         server_ = std::make_unique<httplib::SSLServer>(tls.cert, tls.key);  // the server keeps its own copies
+        BIO* pem = BIO_new(BIO_s_mem());
+        if (pem && PEM_write_bio_X509(pem, tls.cert) == 1) {
+            char* data = nullptr;
+            long size = BIO_get_mem_data(pem, &data);
+            certificatePem_.assign(data, static_cast<size_t>(size));
+        }
+        BIO_free(pem);
         scheme_ = "https";
     } else {
         server_ = std::make_unique<httplib::Server>();
@@ -63,6 +82,16 @@ LoopbackServer::LoopbackServer(Scheme scheme) {
     }
     server_->set_keep_alive_timeout(1);
     server_->Get(".*", [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); });
+    server_->Post(".*", [this](const httplib::Request& req, httplib::Response& res) {
+        {
+            std::lock_guard lock(mutex_);
+            Posted& p = posted_[req.path];
+            p.body = req.body;
+            p.headers.clear();
+            for (const auto& [name, value] : req.headers) p.headers[name] = value;
+        }
+        Handle(req, res);
+    });
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("the loopback server cannot bind a port");
     thread_ = std::thread([this] { server_->listen_after_bind(); });
@@ -170,6 +199,21 @@ bool LoopbackServer::WaitForRequestCount(const std::string& path, int count, dou
         auto it = counts_.find(path);
         return it != counts_.end() && it->second >= count;
     });
+}
+
+std::string LoopbackServer::PostedBody(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    auto it = posted_.find(path);
+    return it == posted_.end() ? "" : it->second.body;
+}
+
+std::string LoopbackServer::PostedHeader(const std::string& path, const std::string& name) const {
+    std::lock_guard lock(mutex_);
+    auto it = posted_.find(path);
+    if (it == posted_.end()) return "";
+    for (const auto& [n, v] : it->second.headers)
+        if (strcasecmp(n.c_str(), name.c_str()) == 0) return v;
+    return "";
 }
 
 int LoopbackServer::TotalRequests() const {

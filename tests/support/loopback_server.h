@@ -11,7 +11,10 @@
 // Files come from memory (SetFile) or from a folder (ServeFolder; paths with ".." are refused).
 // Per-path behaviours, applied in this order: delay, hold, then one of status / redirect / HTML page
 // / truncated body, else the file (404 when there is none). Every request is counted per path.
-// The HTTPS variant uses a fresh self-signed certificate, which clients must refuse.
+// POST requests are answered like GETs (the same files and behaviours); the last body and
+// headers posted to each path are kept.
+// The HTTPS variant uses a fresh self-signed certificate, which clients must refuse unless a
+// test hands them certificatePem().
 // Thread-safe; the server thread is stopped and joined by the destructor.
 #include <condition_variable>
 #include <map>
@@ -66,6 +69,11 @@ class LoopbackServer {
     // Blocks until `path` has been asked for `count` times (or `maxSeconds` passed: false).
     bool WaitForRequestCount(const std::string& path, int count, double maxSeconds = 10) const;
     int TotalRequests() const;
+    // The last POST to `path`: its body, and one of its headers (name case-insensitive); "" when none.
+    std::string PostedBody(const std::string& path) const;
+    std::string PostedHeader(const std::string& path, const std::string& name) const;
+    // The HTTPS variant's certificate (PEM); "" for plain HTTP.
+    const std::string& certificatePem() const { return certificatePem_; }
 
     // Stops listening (later connections are refused); the destructor does it too.
     void Stop();
@@ -100,6 +108,12 @@ class LoopbackServer {
     std::map<std::string, Behaviour> behaviours_;
     std::map<std::string, int> counts_;
     int total_ = 0;
+    struct Posted {
+        std::string body;
+        std::map<std::string, std::string> headers;
+    };
+    std::map<std::string, Posted> posted_;
+    std::string certificatePem_;
 };
 
 }  // namespace TestSupport
