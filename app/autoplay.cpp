@@ -8,6 +8,7 @@
 
 #include "app/autoplay_ads.h"
 #include "app/autoplay_common.h"
+#include "app/autoplay_consent.h"
 #include "app/autoplay_diy.h"
 #include "app/autoplay_layout.h"
 #include "app/autoplay_watch.h"
@@ -256,6 +257,7 @@ void Start(Engine::App& app, const std::string& mode) {
         },
         kStartupFrames);
     script.WaitFrames(30);
+    AutoplayConsent::AppendAgree(script, app);
     script.Do("screenshot of the start", [&app] { app.Screenshot("autoplay_01_start"); });
 
     if (mode == kDiyMode) {

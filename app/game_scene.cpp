@@ -7,6 +7,7 @@
 #include "engine/core/scene_object.h"
 #include "game/makeover/makeover_scene.h"
 #include "game/services/ads_manager.h"
+#include "game/services/service_scene.h"
 
 #ifdef GD_DEV_TOOLS
 #include "game/core/gui_test_mgr.h"
@@ -38,6 +39,7 @@ bool BuildGameScene(Engine::Scene& scene) {
     ZorbSDK::AdsManager::Ensure();
     AddSceneUI();
     Makeover::AddMakeoverObjects(scene);
+    ServiceScene::AddServiceObjects();  // the privacy agreement stands above the game's canvases
     return true;
 }
 

@@ -47,6 +47,10 @@ void DeclareOptions(Engine::CommandLine& cl) {
     cl.AddOption("network", "STATE",
                  "the device's internet reachability: machine (this machine's), online or offline",
                  "machine");
+    cl.AddOption("channel", "NAME",
+                 "the distribution channel the SDK reports (its record in MainConfig.json; 'cn' asks for "
+                 "the real-name identity check)",
+                 "");
     cl.AddOption("splash-timeout", "S", "longest wait of the splash for the ad SDK, in seconds (0: none)",
                  "8");
     Engine::SensorOptions::Declare(cl);
@@ -109,6 +113,7 @@ int main(int argc, char** argv) {
 
     Engine::DesktopHostSettings host;
     host.appParameter = cl.Get("host-param");
+    host.channelName = cl.Get("channel");
     std::string reward = cl.Get("rewarded-video");
     using Reward = Engine::DesktopHostSettings::RewardMode;
     if (reward == "complete")

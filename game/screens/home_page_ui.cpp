@@ -31,6 +31,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 #include "game/makeover/canvas_controller.h"
+#include "game/services/anti_addiction_mgr.h"
 #include "game/core/links/makeover_links.h"
 #include "game/makeover/tool_base.h"
 #include "game/screens/diy_window_ui.h"
@@ -200,9 +201,16 @@ void HomePageUI::OnInit() {
         ObjectExtension::BindEvent(btnOfficalPlatform.Get(), [this] { OnBtnOfficalPlatformClick(); });
     if (btnAgeRemind) ObjectExtension::BindEvent(btnAgeRemind.Get(), [this] { OnBtnAgeReminClick(); });
 
-    // The identity check's age reminder is not part of this build: its badge stays hidden and
-    // the buttons keep their places.
-    SetShown(viewAgeRemind.Get(), false);
+    // The age reminder is offered where the channel asks for the identity check; the DIY
+    // group and the start button then stand higher to make room for its badge.
+    const bool ageRemind = AntiAddictionMgr::IsShowAntiAddiction();
+    SetShown(viewAgeRemind.Get(), ageRemind);
+    if (ageRemind) {
+        constexpr float kAgeRemindLift = 230;
+        Engine::Transform* diyGroup = diyBtn ? diyBtn->transform()->parent() : nullptr;
+        for (Engine::Transform* t : {diyGroup, btnStart ? btnStart->transform() : nullptr})
+            if (t) t->SetLocalPosition(t->localPosition() + Engine::Vector3{0, kAgeRemindLift, 0});
+    }
     if (!gradeView && gradeViewParent)
         gradeView = VivoZa::Scripts::UI::GradeView::GradeView::Create(gradeViewParent.Get());
     if (gradeView) gradeView->OnInit(VivoZa::Scripts::UI::GradeView::Position::HomePageUI);
@@ -548,7 +556,10 @@ void HomePageUI::OnSettingBtnClick() {
 }
 
 void HomePageUI::OnBtnAgeReminClick() {
-    Engine::Log::Info(kModule, "the age reminder is not part of this build");
+    if (AntiAddictionMgr* mgr = AntiAddictionMgr::Ins())
+        mgr->ShowWarning();
+    else
+        Engine::Log::Warning(kModule, "no AntiAddictionMgr in the scene: no age reminder");
 }
 
 void HomePageUI::OnBtnOfficalPlatformClick() {

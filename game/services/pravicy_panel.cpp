@@ -2,21 +2,95 @@
 
 #include <string>
 
+#include "game/core/common_utils.h"
+#include "game/core/gp_localize_mgr.h"
+#include "game/core/gp_localized_components.h"
+#include "game/core/object_extension.h"
 #include "game/core/url_opener.h"
+#include "engine/core/application.h"
 #include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
 #include "engine/host/host_bridge.h"
+#include "engine/io/prefs.h"
+#include "engine/serial/component_registry.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+
+ENGINE_COMPONENT(PravicyPanel, "PravicyPanel")
 
 namespace {
+constexpr const char* kModule = "PravicyPanel";
+
 void OpenHostPage(const char* method) {
     const std::string url =
         Engine::Host().QueryString(Engine::HostCall{Engine::HostTarget::Activity, method, {}});
     if (url.empty()) {
-        Engine::Log::Warning("PravicyPanel", Engine::Log::Cat("the host gave no address for ", method));
+        Engine::Log::Warning(kModule, Engine::Log::Cat("the host gave no address for ", method));
         return;
     }
     Core::UrlOpener::OpenWebPage(url);
 }
 }  // namespace
+
+void PravicyPanel::Describe(Engine::TypeBuilder<PravicyPanel>& t) {
+    t.Base<Engine::Behaviour>()
+        .Field("btnAgree", &PravicyPanel::btnAgree)
+        .Field("btnRefuse", &PravicyPanel::btnRefuse)
+        .Field("btnPrivacyPolicy", &PravicyPanel::btnPrivacyPolicy)
+        .Field("btnServiceAgreement", &PravicyPanel::btnServiceAgreement);
+}
+
+void PravicyPanel::Awake() {
+    if (btnAgree) ObjectExtension::BindEvent(btnAgree.Get(), [this] { OnClickAgree(); });
+    if (btnRefuse) ObjectExtension::BindEvent(btnRefuse.Get(), [this] { OnClickRefuse(); });
+    if (btnPrivacyPolicy) ObjectExtension::BindEvent(btnPrivacyPolicy.Get(), &OnClickPrivacyPolicyButton);
+    if (btnServiceAgreement)
+        ObjectExtension::BindEvent(btnServiceAgreement.Get(), &OnClickServiceAgreementButton);
+}
+
+void PravicyPanel::Start() {
+    if (Engine::Prefs::GetInt(kAgreeKey, 0) == 1) ObjectExtension::SetHide(sceneObject());
+}
+
+void PravicyPanel::Update() {
+    if (localised_) return;
+    GPLocalizeMgr* lang = GPLocalizeMgr::Ins();
+    if (!lang || !lang->isReady) return;
+    localised_ = true;
+    for (GPLocalizedText* label : sceneObject()->GetAllInChildren<GPLocalizedText>(true))
+        GPLocalizeMgr::SetLocalizedText(label->sceneObject()->Get<Engine::Text>(), label->key);
+}
+
+bool PravicyPanel::IsShown() const {
+    const Engine::SceneObject* o = sceneObject();
+    return o->activeInHierarchy() && o->transform()->localScale().x != 0;
+}
+
+void PravicyPanel::OnClickAgree() {
+    RequestPermission();
+    if (callback) callback();
+    ObjectExtension::SetHide(sceneObject());
+    Engine::Prefs::SetInt(kAgreeKey, 1);
+    Engine::Prefs::Save();
+    Engine::Log::Info(kModule, "the player agreed to the privacy agreement");
+}
+
+void PravicyPanel::OnClickRefuse() {
+    Engine::Log::Info(kModule, "the player declined the privacy agreement: the game closes");
+    Engine::Application::Quit(0);
+}
+
+void PravicyPanel::RequestPermission() {
+    for (;;) {
+        ++currentRequestPermissionStep;
+        if (currentRequestPermissionStep >= static_cast<int>(allPermissionArray.size())) return;
+        const std::string& permission = allPermissionArray[static_cast<size_t>(currentRequestPermissionStep)];
+        if (ZorbSDK::CommonUtils::CheckAndroidPermission(permission)) continue;
+        ZorbSDK::CommonUtils::RequestAndroidPermission(permission);
+        return;
+    }
+}
 
 void PravicyPanel::OnClickPrivacyPolicyButton() {
     OpenHostPage("retrieveUrlForPrivacyPolicy");

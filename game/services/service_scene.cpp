@@ -1,0 +1,62 @@
+#include "game/services/service_scene.h"
+
+#include <memory>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/io/resources.h"
+#include "engine/serial/instantiate.h"
+#include "engine/serial/prefab.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "game/services/anti_addiction_mgr.h"
+
+namespace ServiceScene {
+namespace {
+
+std::shared_ptr<Engine::Prefab> Template(const std::string& name, const char* prefabPath) {
+    auto prefab = Engine::Resources::Load<Engine::Prefab>(prefabPath);
+    if (!prefab)
+        Engine::Log::Error("ServiceScene", Engine::Log::Cat("no template '", prefabPath, "': no ", name));
+    return prefab;
+}
+
+// A screen-space canvas root; the panel templates order themselves among the game's canvases
+// by their own sorting override.
+std::unique_ptr<Engine::SceneObject> NewCanvas(const std::string& name) {
+    auto object = Engine::SceneObject::NewDetached(name, std::make_unique<Engine::RectTransform>());
+    object->SetLayer(5);  // UI
+    object->Add<Engine::Canvas>()->SetRenderMode(Engine::RenderMode::ScreenSpaceOverlay);
+    auto* scaler = object->Add<Engine::CanvasScaler>();
+    scaler->uiScaleMode = Engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = {1080, 1920};
+    scaler->screenMatchMode = Engine::CanvasScaler::ScreenMatchMode::MatchWidthOrHeight;
+    scaler->matchWidthOrHeight = 0.5f;
+    return object;
+}
+
+Engine::SceneObject* AddPanel(const std::string& name, const char* prefabPath) {
+    auto prefab = Template(name, prefabPath);
+    if (!prefab) return nullptr;
+    Engine::SceneObject* canvas = Engine::SceneObject::Attach(NewCanvas(name + "Canvas"), nullptr);
+    return Engine::Instantiate(*prefab, canvas->transform());
+}
+
+void AddAntiAddictionMgr() {
+    auto object = NewCanvas("AntiAddictionMgr");
+    auto* mgr = object->Add<AntiAddictionMgr>();
+    mgr->cetifictionPrefeb = Template("the identity check", kCertifictionPrefab);
+    mgr->warningPrefeb = Template("the age reminder", kWarningPrefab);
+    Engine::SceneObject::Attach(std::move(object), nullptr);
+}
+
+}  // namespace
+
+void AddServiceObjects() {
+    AddPanel("PravicyPanel", kPravicyPanelPrefab);
+    AddPanel("GDPRDialog", kGDPRDialogPrefab);
+    AddAntiAddictionMgr();
+}
+
+}  // namespace ServiceScene
