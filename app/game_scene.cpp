@@ -47,6 +47,7 @@ bool BuildGameScene(Engine::Scene& scene) {
 
 void RegisterGameScene() {
     Engine::Runtime::Current().scenes().Register(GameSceneName, &BuildGameScene);
+    ServiceScene::RegisterSampleScenes();  // the SDK's sample scene (nothing in the game loads it)
 }
 
 }  // namespace Core

@@ -5,11 +5,16 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
 #include "engine/io/resources.h"
+#include "engine/render/camera.h"
 #include "engine/serial/instantiate.h"
 #include "engine/serial/prefab.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
+#include "game/services/ads_manager.h"
 #include "game/services/anti_addiction_mgr.h"
 
 namespace ServiceScene {
@@ -52,6 +57,19 @@ void AddAntiAddictionMgr() {
 }
 
 }  // namespace
+
+void RegisterSampleScenes() {
+    Engine::Runtime::Current().scenes().Register(kAnalyticsSampleScene, [](Engine::Scene&) {
+        auto camera = Engine::SceneObject::NewDetached("Main Camera");
+        camera->SetTag("MainCamera");
+        camera->transform()->SetLocalPosition({0, 0, -10});
+        camera->Add<Engine::Camera>()->SetOrthographicSize(9.6f);
+        Engine::SceneObject::Attach(std::move(camera), nullptr);
+        ZorbSDK::AdsManager::Ensure();
+        Engine::EventSystem::current();
+        return AddPanel("AnalyticsSample", kAnalyticsSamplePrefab) != nullptr;
+    });
+}
 
 void AddServiceObjects() {
     AddPanel("PravicyPanel", kPravicyPanelPrefab);

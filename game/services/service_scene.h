@@ -21,4 +21,11 @@ inline constexpr const char* kWarningPrefab = "Prefabs/UI/WarningPanel";
 
 void AddServiceObjects();
 
+// The SDK's analytics sample scene, "AnalyticsSample" (template "Prefabs/UI/AnalyticsSample": one
+// button per SDK call), registered with the running engine's scene manager. Nothing in the game
+// loads it.
+inline constexpr const char* kAnalyticsSampleScene = "AnalyticsSample";
+inline constexpr const char* kAnalyticsSamplePrefab = "Prefabs/UI/AnalyticsSample";
+void RegisterSampleScenes();
+
 }  // namespace ServiceScene

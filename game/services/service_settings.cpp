@@ -152,11 +152,9 @@ AnalyticsSample ReadAnalyticsSample() {
     AnalyticsSample out;
     Engine::Json::Value part = ReadPart("analyticsSample");
     if (part.is_null()) return out;
-    out.appName = String(part, "appName");
     out.appId = String(part, "appId");
     out.serverUrl = String(part, "serverUrl");
     out.attributionKey = String(part, "attributionKey");
-    out.channel = String(part, "channel");
     out.eventToken = String(part, "eventToken");
     out.revenueToken = String(part, "revenueToken");
     return out;

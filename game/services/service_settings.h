@@ -6,8 +6,8 @@
 //
 //   { "identity": { "host": "id.example.com", "signingKey": "<32 lower-case hex digits>",
 //                   "allowLoopbackHttp": false, "loopbackCertificate": "" },
-//     "analyticsSample": { "appName": "", "appId": "", "serverUrl": "", "attributionKey": "",
-//                          "channel": "", "eventToken": "", "revenueToken": "" } }
+//     "analyticsSample": { "appId": "", "serverUrl": "", "attributionKey": "", "eventToken": "",
+//                          "revenueToken": "" } }
 //
 // Identity:
 //   host                 a host name or address with an optional port ("h", "h:8443", "[::1]:9");
@@ -32,7 +32,7 @@ struct Identity {
 };
 
 struct AnalyticsSample {
-    std::string appName, appId, serverUrl, attributionKey, channel, eventToken, revenueToken;
+    std::string appId, serverUrl, attributionKey, eventToken, revenueToken;
 };
 
 // The settings file in use; SetPath("") restores the default.
