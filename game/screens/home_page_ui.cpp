@@ -145,6 +145,7 @@ void HomePageUI::Describe(Engine::TypeBuilder<HomePageUI>& t) {
         .Field("btnSelectCharBtn", &HomePageUI::btnSelectCharBtn)
         .Field("viewAgeRemind", &HomePageUI::viewAgeRemind)
         .Field("btnAgeRemind", &HomePageUI::btnAgeRemind)
+        .Field("ageRemindLift", &HomePageUI::ageRemindLift)
         .Field("btnOfficalPlatform", &HomePageUI::btnOfficalPlatform)
         .Field("objInsIcon", &HomePageUI::objInsIcon)
         .Field("backgroundImage", &HomePageUI::backgroundImage)
@@ -205,11 +206,10 @@ void HomePageUI::OnInit() {
     // group and the start button then stand higher to make room for its badge.
     const bool ageRemind = AntiAddictionMgr::IsShowAntiAddiction();
     SetShown(viewAgeRemind.Get(), ageRemind);
-    if (ageRemind) {
-        constexpr float kAgeRemindLift = 230;
+    if (ageRemind && ageRemindLift != 0) {
         Engine::Transform* diyGroup = diyBtn ? diyBtn->transform()->parent() : nullptr;
         for (Engine::Transform* t : {diyGroup, btnStart ? btnStart->transform() : nullptr})
-            if (t) t->SetLocalPosition(t->localPosition() + Engine::Vector3{0, kAgeRemindLift, 0});
+            if (t) t->SetLocalPosition(t->localPosition() + Engine::Vector3{0, ageRemindLift, 0});
     }
     if (!gradeView && gradeViewParent)
         gradeView = VivoZa::Scripts::UI::GradeView::GradeView::Create(gradeViewParent.Get());

@@ -84,6 +84,9 @@ class HomePageUI : public Core::Base::UI::BaseUI {
     Engine::Ref<Engine::Button> btnSelectCharBtn;
     Engine::Ref<Engine::SceneObject> viewAgeRemind;
     Engine::Ref<Engine::Button> btnAgeRemind;
+    // How far the DIY group and the start button rise while the age reminder is offered
+    // (scene value: a template whose badge has a place of its own sets 0).
+    float ageRemindLift = 230;
     Engine::Ref<Engine::Button> btnOfficalPlatform;
     Engine::Ref<Engine::SceneObject> objInsIcon;
     Engine::Ref<Engine::Image> backgroundImage;
