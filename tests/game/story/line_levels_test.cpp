@@ -1,0 +1,176 @@
+// The drawing and matching demo levels, played from their level files as a player would: the
+// window wiped clear (away from the cactus) and the egg's slide drawn into the pan; the pairs
+// joined by dragging the band and the box tied in its three stages.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+#include "engine/input/input_script.h"
+#include "engine/io/paths.h"
+#include "engine/io/resources.h"
+#include "engine/platform/asset_refs.h"
+#include "engine/render/camera.h"
+#include "engine/render/graphics_device.h"
+#include "engine/serial/scene_file.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/text.h"
+#include "game/core/jqv_base.h"
+#include "game/story/line_draw_components.h"
+#include "game/story/line_match_components.h"
+#include "tests/game/story/story_fixture.h"
+
+using namespace Engine;
+using namespace StoryTesting;
+
+namespace {
+
+class LineLevelsTest : public StoryTest {
+  protected:
+    // Builds the "level" object of the level file whose name ends with `suffix` as a scene of
+    // its own, under a main camera like the game's, and wakes it.
+    bool Play(const std::string& suffix, const std::string& rootName) {
+        if (!GraphicsDevice::Instance().InitHeadless(540, 960)) return false;
+        Paths::SetPackaged(GD_BINARY_DIR "/content");
+        Resources::SetSource(nullptr);
+        InstallDefaultAssetResolver();
+        // The story's level folder, else the drafts kept beside this test until the story scene
+        // composes them.
+        std::string file;
+        for (const char* dir :
+             {GD_SOURCE_DIR "/content/story/levels", GD_SOURCE_DIR "/tests/game/story/levels"}) {
+            if (!file.empty() || !std::filesystem::is_directory(dir)) continue;
+            for (const auto& e : std::filesystem::directory_iterator(dir)) {
+                const std::string name = e.path().filename().string();
+                if (name.size() > suffix.size() &&
+                    name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+                    file = e.path().string();
+            }
+        }
+        if (file.empty()) return false;
+        std::ifstream in(file);
+        std::stringstream text;
+        text << in.rdbuf();
+        nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
+        if (doc.is_discarded() || !doc.contains("level")) return false;
+        nlohmann::json scene = nlohmann::json::object();
+        scene["scene"] = "Level";
+        scene["roots"] = nlohmann::json::array({doc["level"]});
+        auto built = SceneFile::FromJson(scene.dump(), file);
+        EXPECT_TRUE(built.ok()) << built.error();
+        if (!built.ok()) return false;
+        RegisterScene(runtime().scenes(), built.value());
+        runtime().scenes().LoadScene("Level");
+        Frames(1);
+        SceneObject* cam = SceneObject::Create("Main Camera");
+        cam->SetTag("MainCamera");
+        cam->transform()->SetLocalPosition({0, 0, -10});
+        camera = cam->Add<Camera>();
+        camera->SetOrthographicSize(9.6f);
+        for (SceneObject* o : runtime().scenes().GetSceneByName("Level")->GetRootObjects())
+            if (o->name() == rootName) root = o;
+        if (!root) return false;
+        root->SetActive(true);
+        Frames(2);
+        return true;
+    }
+    // The screen point of a point of the level's canvas (units from its centre).
+    Vector2 At(float x, float y) const {
+        Vector3 s = camera->WorldToScreenPoint({x / 100, y / 100, 0});
+        return {s.x, s.y};
+    }
+    Vector2 AtObject(const std::string& path) const {
+        Vector3 s = camera->WorldToScreenPoint(Part(path)->transform()->position());
+        return {s.x, s.y};
+    }
+    SceneObject* Part(const std::string& path) const {
+        Transform* t = root->transform()->Find(path);
+        return t ? t->sceneObject() : nullptr;
+    }
+    void DragThrough(std::vector<Vector2> path, int frames) {
+        InputScript s;
+        s.Drag(std::move(path), frames);
+        InputScriptPlayer::Current().Play(std::move(s));
+        Frames(frames + 3);
+    }
+
+    Camera* camera = nullptr;
+    SceneObject* root = nullptr;
+};
+
+TEST_F(LineLevelsTest, TheEggSlideIsWipedDrawnAndWon) {
+    if (!GraphicsDevice::Instance().InitHeadless(540, 960)) GTEST_SKIP() << "no headless GL";
+    ASSERT_TRUE(Play("_egg_slide.json", "Level_EggSlide"));
+    EXPECT_FALSE(log.Contains("Serial:"));
+    auto* wipe = Part("Stages/Wipe")->Get<JQV_Dop>();
+    auto* judge = Part("Stages/Wipe/Window/Judge")->Get<LevelStuff>();
+    ASSERT_TRUE(wipe && judge);
+    ASSERT_TRUE(wipe->isRunning());
+    std::vector<Vector2> zigzag;
+    for (int row = 0; row < 4; ++row) {
+        float y = 360.0f - 70.0f * static_cast<float>(row);
+        zigzag.push_back(At(row % 2 ? 170.0f : -170.0f, y));
+        zigzag.push_back(At(row % 2 ? -170.0f : 170.0f, y));
+    }
+    DragThrough(zigzag, 60);
+    PressFrame(AtObject("Stages/Wipe/Done"));
+    Frames(2);
+    EXPECT_TRUE(judge->win) << "the window is clear";
+    EXPECT_EQ(wipe->gameState, GameState::End);
+
+    FramesFor(1.0);
+    auto* draw = Part("Stages/DrawStage")->Get<JQV_Dop>();
+    ASSERT_TRUE(draw->isRunning());
+    EXPECT_EQ(PaintPanel::Ins(), Part("Stages/DrawStage/DropPanel")->Get<PaintPanel>());
+    DragThrough({At(-440, 470), At(-100, 170), At(220, -120)}, 40);
+    EXPECT_TRUE(draw->drawFinish);
+    EXPECT_FALSE(Part("Stages/DrawStage/DropPanel")->activeSelf()) << "one stroke only";
+    for (int i = 0; i < 60 * 8 && !draw->hit; ++i) Frames(1);
+    EXPECT_TRUE(draw->hit) << "the egg rolled into the pan";
+    EXPECT_EQ(draw->lastActiveState, std::optional<GameState>(GameState::OnRight));
+}
+
+TEST_F(LineLevelsTest, ThePairsAreJoinedAndTheBoxIsTiedInThreeStages) {
+    if (!GraphicsDevice::Instance().InitHeadless(540, 960)) GTEST_SKIP() << "no headless GL";
+    ASSERT_TRUE(Play("_perfect_pairs.json", "Level_PerfectPairs"));
+    EXPECT_FALSE(log.Contains("Serial:"));
+    PressFrame(At(0, 200));  // too early: the opening card waits a second
+    Frames(1);
+    EXPECT_TRUE(Part("Intro")->activeSelf());
+    FramesFor(1.0);
+    PressFrame(At(0, 200));
+    FramesFor(0.5);
+    SceneObject* board = Part("Board");
+    ASSERT_TRUE(board->activeSelf());
+    auto* lines = board->Get<LevelStuffLines>();
+    DragThrough({AtObject("Board/L0"), AtObject("Board/R1")}, 20);  // a wrong pair first
+    for (auto [l, r] : {std::pair{"L0", "R0"}, {"L1", "R1"}, {"L2", "R2"}})
+        DragThrough({AtObject(std::string("Board/") + l), AtObject(std::string("Board/") + r)}, 20);
+    EXPECT_TRUE(lines->gameFinish);
+    FramesFor(1.6);  // the organiser closes in three moves
+    EXPECT_FALSE(board->activeSelf());
+    SceneObject* pack = Part("Pack");
+    ASSERT_TRUE(pack->activeSelf());
+    auto* win = Part("Win")->Get<JQV_Base>();
+    auto* progress = Part("Pack/Progress")->Get<Text>();
+    for (int stage = 1; stage <= 3; ++stage) {
+        SCOPED_TRACE(stage);
+        FramesFor(0.6);
+        EXPECT_EQ(pack->Get<CanvasGroup>()->alpha(), 1.0f);
+        PressFrame(At(0, 300));
+        Frames(1);
+        EXPECT_EQ(progress->text(), std::to_string(stage) + "/3");
+        EXPECT_FALSE(Part("Pack/RopeAnchor/Rope1")->activeSelf());
+        FramesFor(1.6);
+    }
+    EXPECT_EQ(win->gameState, GameState::End);
+    EXPECT_FALSE(Part("PackBg")->activeSelf());
+}
+
+}  // namespace
