@@ -261,12 +261,16 @@ void JQV__Component_DetectRelease::Update() {
 
 void JQV__Component_EyeFollow::Start() {
     mainCamera = Engine::Camera::main();
-    if (leftEye) leftEyeOriPos = leftEye->position();
-    if (rightEye) rightEyeOriPos = rightEye->position();
-    centerPos = (leftEyeOriPos + rightEyeOriPos) * 0.5f;
 }
 
 void JQV__Component_EyeFollow::ActiveStuff(Engine::SceneObject*) {
+    // The eyes' resting places are taken at the first firing: when the object starts, a UI
+    // object's world position may not be laid out yet.
+    if (!isActive) {
+        if (leftEye) leftEyeOriPos = leftEye->position();
+        if (rightEye) rightEyeOriPos = rightEye->position();
+        centerPos = (leftEyeOriPos + rightEyeOriPos) * 0.5f;
+    }
     isActive = true;
 }
 

@@ -20,8 +20,8 @@
 //                                 the angle (in [0, 360)) lies strictly within angleRang of it
 //   JQV__Component_DetectRelease  after firing: the next release of button 0 ends the step
 //   JQV__Component_EyeFollow      after firing: on each physics step both eyes sit at their
-//                                 start plus half the unit vector from their midpoint to the
-//                                 pointer
+//                                 resting places (taken at the first firing) plus half the
+//                                 unit vector from their midpoint to the pointer
 //   JQV__Componnet_Follow         for ever: moves toward followTarget on x and/or y (tweens of
 //                                 followTime s), mirrored toward it with withFlip
 //   JQV__Componnet_FollowWorldPos once: followTarget (empty: own) at the pointer, y clamped

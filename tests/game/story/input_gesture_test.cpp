@@ -227,6 +227,28 @@ TEST_F(GestureTest, OnDragAnswersWhenThePointerComesCloserThanMoveDisAndScaleFol
     EXPECT_FALSE(grow->isScaling);
 }
 
+TEST_F(GestureTest, EyesLookHalfAUnitTowardThePointerFromWhereTheyRestedWhenFired) {
+    SceneObject* left = UiObject("EyeL", nullptr, {400, 1000}, {20, 20});
+    SceneObject* right = UiObject("EyeR", nullptr, {600, 1000}, {20, 20});
+    auto* eyes =
+        OnStep<JQV__Component_EyeFollow>("E", {500, 700}, [&](JQV__Component_EyeFollow& e, SceneObject&) {
+            e.leftEye = left->transform();
+            e.rightEye = right->transform();
+            e.activeState = GameState::OnCall;
+        });
+    eyes->ownStep()->JQV_Start();
+    Frames(2);
+    EXPECT_EQ(left->transform()->position(), Vector3(400, 1000, 0)) << "nothing moves before it is fired";
+    eyes->ownStep()->OnCall(nullptr);
+    InputScript s;
+    s.MoveTo({500, 1300});  // straight above the midpoint
+    Play(std::move(s));
+    FramesFor(0.1);
+    EXPECT_NEAR(left->transform()->position().x, 400, 1e-3);
+    EXPECT_NEAR(left->transform()->position().y, 1000.5f, 1e-3);
+    EXPECT_NEAR(right->transform()->position().y, 1000.5f, 1e-3);
+}
+
 TEST_F(GestureTest, DetectReleaseEndsItsStepAtTheNextPrimaryRelease) {
     auto* release = OnStep<JQV__Component_DetectRelease>("R", {500, 500});
     release->ownStep()->JQV_Start();
