@@ -1,0 +1,156 @@
+// The sensor demo level, "The Night Garden", played from its level file as a player would with
+// a phone: the jar tipped by tilting to the left, the owl woken by a shake, the robot lamp
+// charged by plugging in, the bud opened by spreading two fingers, the latch turned half round,
+// the telescope dragged into the clearing; the last step is the win.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+#include "engine/input/input_feed.h"
+#include "engine/input/input_script.h"
+#include "engine/io/paths.h"
+#include "engine/io/resources.h"
+#include "engine/platform/asset_refs.h"
+#include "engine/render/camera.h"
+#include "engine/render/graphics_device.h"
+#include "engine/serial/scene_file.h"
+#include "game/core/jqv_base.h"
+#include "tests/game/story/story_fixture.h"
+
+using namespace Engine;
+using namespace StoryTesting;
+
+namespace {
+
+constexpr const char* kRoot = "Level03_NightGarden";
+
+class SensorLevelTest : public StoryTest {
+  protected:
+    bool Load() {
+        if (!GraphicsDevice::Instance().InitHeadless(540, 960)) return false;
+        Paths::SetPackaged(GD_BINARY_DIR "/content");
+        Resources::SetSource(nullptr);
+        InstallDefaultAssetResolver();
+        // The story's level folder, else the draft kept beside this test until the story scene
+        // composes it.
+        std::string file;
+        for (const char* dir :
+             {GD_SOURCE_DIR "/content/story/levels", GD_SOURCE_DIR "/tests/game/story/levels"}) {
+            std::string path = std::string(dir) + "/03_night_garden.json";
+            if (file.empty() && std::filesystem::exists(path)) file = path;
+        }
+        if (file.empty()) return false;
+        std::ifstream in(file);
+        std::stringstream text;
+        text << in.rdbuf();
+        nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
+        if (doc.is_discarded() || !doc.contains("level")) return false;
+        nlohmann::json scene = nlohmann::json::object();
+        scene["scene"] = "Level";
+        scene["roots"] = nlohmann::json::array({doc["level"]});
+        auto built = SceneFile::FromJson(scene.dump(), file);
+        EXPECT_TRUE(built.ok()) << built.error();
+        if (!built.ok()) return false;
+        RegisterScene(runtime().scenes(), built.value());
+        runtime().scenes().LoadScene("Level");
+        Frames(1);
+        for (SceneObject* o : runtime().scenes().GetSceneByName("Level")->GetRootObjects())
+            if (o->name() == kRoot) root = o;
+        if (!root) return false;
+        InputFeed::SetGyroAttitude(Upright());
+        InputFeed::SetAcceleration({0, -1, 0});
+        InputFeed::SetBattery(0.3f, BatteryStatus::Discharging);
+        root->SetActive(true);
+        Frames(2);
+        return true;
+    }
+    static Quaternion Upright(float turn = 0) {
+        return Quaternion::AngleAxis(90, {1, 0, 0}) * Quaternion::AngleAxis(turn, {0, 0, 1});
+    }
+    SceneObject* Part(const std::string& path) const {
+        Transform* t = root->transform()->Find(path);
+        return t ? t->sceneObject() : nullptr;
+    }
+    bool Running(const std::string& path) const {
+        SceneObject* o = Part(path);
+        return o && o->activeInHierarchy() && o->Get<JQV_Base>()->gameState == GameState::Start;
+    }
+    // The level's canvas is an overlay: its world points are screen pixels.
+    Vector2 At(const std::string& path) const { return Part(path)->transform()->position().xy(); }
+    // Waits up to `seconds` for `path` to run.
+    bool WaitFor(const std::string& path, double seconds = 5) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            if (Running(path)) return true;
+            Frames(1);
+        }
+        return Running(path);
+    }
+    void Script(InputScript s, int frames) {
+        InputScriptPlayer::Current().Play(std::move(s));
+        Frames(frames);
+    }
+
+    SceneObject* root = nullptr;
+};
+
+TEST_F(SensorLevelTest, TheNightGardenIsPlayedWithTiltShakePowerPinchTurnAndDrag) {
+    if (!GraphicsDevice::Instance().InitHeadless(540, 960)) GTEST_SKIP() << "no headless GL";
+    ASSERT_TRUE(Load());
+    EXPECT_FALSE(log.Contains("Serial:")) << "every ref and asset of the level resolves";
+
+    ASSERT_TRUE(WaitFor("Room/Jar"));
+    FramesFor(0.5);
+    EXPECT_TRUE(Running("Room/Jar")) << "upright, the jar stays";
+    InputFeed::SetGyroAttitude(Upright(70));  // the left edge down
+    ASSERT_TRUE(WaitFor("Room/Owl"));
+    InputFeed::SetGyroAttitude(Upright());
+    EXPECT_GT(Part("Room/Jar")->transform()->localEulerAngles().z, 40.0f) << "the jar tipped over";
+
+    FramesFor(0.5);
+    EXPECT_TRUE(Running("Room/Owl")) << "a phone held still wakes nobody";
+    InputFeed::SetAcceleration({0.8f, -1.6f, 0.4f});
+    Frames(2);
+    InputFeed::SetAcceleration({0, -1, 0});
+    ASSERT_TRUE(WaitFor("Room/Robot"));
+
+    FramesFor(1.2);
+    EXPECT_TRUE(Part("Room/Robot/Low")->Get<Image>()->enabled()) << "running on the battery: the low sign";
+    InputFeed::SetBattery(0.35f, BatteryStatus::Charging);
+    ASSERT_TRUE(WaitFor("Room/Bud"));
+
+    InputScript pinch;
+    pinch.Pinch(At("Room/Bud"), 100, 500, 10);
+    Script(std::move(pinch), 12);
+    ASSERT_TRUE(WaitFor("Room/Dial"));
+    EXPECT_TRUE(Part("Room/Flower")->activeSelf());
+
+    // Half a turn round the latch, counter-clockwise from its top.
+    Vector2 c = At("Room/Dial");
+    std::vector<Vector2> arc;
+    for (int k = 0; k <= 12; ++k) {
+        float a = (90.0f + 15.0f * static_cast<float>(k)) * 3.14159265f / 180.0f;
+        arc.push_back({c.x + 70 * std::cos(a), c.y + 70 * std::sin(a)});
+    }
+    InputScript turn;
+    turn.Drag(arc, 12);
+    Script(std::move(turn), 15);
+    ASSERT_TRUE(WaitFor("Garden/Telescope"));
+    EXPECT_FALSE(Part("Room")->activeSelf()) << "the room slid away";
+
+    InputScript drag;
+    drag.Drag({At("Garden/Telescope"), At("Garden/Spot")}, 20);
+    Script(std::move(drag), 23);
+    ASSERT_TRUE(WaitFor("Sky"));
+    ASSERT_TRUE(WaitFor("Win", 4)) << "the last step wins the level";
+    EXPECT_EQ(Prefs::GetInt("story_nightgarden_seen", 0), 1);
+}
+
+}  // namespace
