@@ -11,6 +11,7 @@
 #include "app/autoplay_consent.h"
 #include "app/autoplay_diy.h"
 #include "app/autoplay_layout.h"
+#include "app/autoplay_story.h"
 #include "app/autoplay_watch.h"
 #include "app/autoplay_tools.h"
 #include "app/desktop_panels.h"
@@ -242,7 +243,7 @@ void AppendGallery(Engine::InputScript& script, Engine::App& app) {
 }  // namespace
 
 bool IsMode(const std::string& mode) {
-    return mode.empty() || mode == kDiyMode;
+    return mode.empty() || mode == kDiyMode || mode == kStoryMode;
 }
 
 void Start(Engine::App& app, const std::string& mode) {
@@ -262,6 +263,11 @@ void Start(Engine::App& app, const std::string& mode) {
 
     if (mode == kDiyMode) {
         AutoplayDiy::AppendDiyMakeover(script, app);
+        Play(app, std::move(script));
+        return;
+    }
+    if (mode == kStoryMode) {
+        AutoplayStory::AppendStory(script, app);
         Play(app, std::move(script));
         return;
     }

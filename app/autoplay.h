@@ -16,8 +16,10 @@ class InputScript;
 
 namespace Autoplay {
 // The modes of "--autoplay [MODE]": "" a makeover (with "--character NAME" hers, from where her
-// saved progress stands), kDiyMode a DIY makeover (app/autoplay_diy.h).
+// saved progress stands), kDiyMode a DIY makeover (app/autoplay_diy.h), kStoryMode every story
+// level of the story menu (app/autoplay_story.h).
 inline constexpr const char* kDiyMode = "diy";
+inline constexpr const char* kStoryMode = "story";
 bool IsMode(const std::string& mode);
 // Starts the script of `mode` in the app's runtime. Screenshots go to the app's screenshot folder.
 void Start(Engine::App& app, const std::string& mode = "");

@@ -8,6 +8,7 @@
 #include "game/makeover/makeover_scene.h"
 #include "game/services/ads_manager.h"
 #include "game/services/service_scene.h"
+#include "game/story/story_scene.h"
 
 #ifdef GD_DEV_TOOLS
 #include "game/core/gui_test_mgr.h"
@@ -39,6 +40,8 @@ bool BuildGameScene(Engine::Scene& scene) {
     ZorbSDK::AdsManager::Ensure();
     AddSceneUI();
     Makeover::AddMakeoverObjects(scene);
+    // The story canvas over the home screen: the story tab, its menu, the HUD and the levels.
+    Story::AddStoryObjects(scene);
     ServiceScene::AddServiceObjects();  // the privacy agreement stands above the game's canvases
     return true;
 }

@@ -127,10 +127,12 @@ bool Passing(const SceneObject* screen, const Options& options) {
 }
 
 // A text or control drawn above another one of a different screen hides what it covers only
-// when its screen lays a dim or a background over the whole screen first.
+// when a dim or a background over the whole screen is drawn between them (its own screen's, or
+// another screen's in between: a story level's scene between the home screen and the story HUD).
 bool Covered(const Scan& scan, const Widget& lower, const Widget& upper) {
-    auto it = scan.coveringFrom.find(upper.screen);
-    return it != scan.coveringFrom.end() && it->second > lower.order;
+    for (const auto& [screen, from] : scan.coveringFrom)
+        if (from > lower.order && from <= upper.order) return true;
+    return false;
 }
 
 bool Overlapping(const Rect& a, const Rect& b, float tolerance) {

@@ -2,7 +2,7 @@
 // Story dialogues: a box in which lines of a conversation are typed out, each waiting for a tap.
 //
 // PeopleName: the speakers ("我" = 0, "奶奶" = 1); the name shown is the member's own name,
-// read through the language table under "Story_Speaker_<member>" when the table has it.
+// read through the language table under that name ("我", "奶奶") when the table has it.
 // DialogStuff: one line (speaker, text; texts are counted and typed in 16-bit units).
 //
 // GamingDialogCtr (scene singleton; its canvas group is the box, tapIcon starts at alpha 0):

@@ -1,19 +1,19 @@
 #include "game/story/story_analytics.h"
 
-#include "game/core/links/screen_links.h"
+#include "game/services/tga_event.h"
 
 namespace StoryAnalytics {
 
 void TrackStoryIndexEvent(const std::string& name, int index, float duration) {
-    ScreenLinks::LogCustomEvent(name, {{"index", static_cast<double>(index)}, {"duration", duration}});
+    TGAEvent::TrackStoryIndexEvent(name, index, duration);
 }
 
 void TrackUserUpdateProperty(const std::string& name, int value) {
-    ScreenLinks::LogCustomEvent("user_" + name, {{name, static_cast<double>(value)}});
+    TGAEvent::TrackUserUpdateProperty(name, value);
 }
 
 void TrackCommonEvent(const std::string& name) {
-    ScreenLinks::LogCustomEvent(name, {});
+    TGAEvent::TrackCommonEvent(name);
 }
 
 }  // namespace StoryAnalytics

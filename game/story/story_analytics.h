@@ -1,9 +1,8 @@
 #pragma once
-// What the story mode tells analytics: the three calls it makes, routed through the screens'
-// analytics hook (ScreenLinks::LogCustomEvent), which writes the development log while no
-// analytics service is installed.
-//   TrackStoryIndexEvent(name, index, duration)  event `name` with "index" and "duration" (s)
-//   TrackUserUpdateProperty(name, value)         the user property `name` ("user_" + name)
+// What the story mode tells analytics: the three calls it makes, sent through the analytics
+// event builders (TGAEvent) to the host's analytics object (nothing without one).
+//   TrackStoryIndexEvent(name, index, duration)  event `name` with "story_index" and "duration" (s)
+//   TrackUserUpdateProperty(name, value)         the user property `name` = value
 //   TrackCommonEvent(name)                        event `name` without properties
 #include <string>
 

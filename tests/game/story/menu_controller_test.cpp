@@ -41,11 +41,6 @@ class MenuControllerTest : public StoryTest {
         CanvasGroup* g = menu->levelMenuIconArr[j].Get();
         return g->alpha() == 1.0f && g->blocksRaycasts();
     }
-    const Event* Last(const std::string& name) const {
-        for (auto it = events.rbegin(); it != events.rend(); ++it)
-            if (it->name == name) return &*it;
-        return nullptr;
-    }
 
     StoryMenu* menu = nullptr;
     MenuController* controller = nullptr;
@@ -75,7 +70,7 @@ TEST_F(MenuControllerTest, StartingFadesTheMenuOutAndASecondTapDuringTheFadeIsIg
 
     // A level below the highest one started raises nothing.
     Prefs::SetInt("maxStoryLevel", 5);
-    events.clear();
+    ClearEvents();
     MakeLevel(2, "Level2");
     controller->MenuStartLevel(2, true);
     EXPECT_EQ(Prefs::GetInt("maxStoryLevel", 0), 5);
@@ -103,7 +98,7 @@ TEST_F(MenuControllerTest, AWinIsRecordedWithItsPlayTimeAndUnlocksOnce) {
     controller->StoryLevelFinish(level->levelIndex);
     const Event* finish = Last("storyfinish");
     ASSERT_TRUE(finish);
-    EXPECT_EQ(finish->Value("index"), 1);
+    EXPECT_EQ(finish->Value("story_index"), 1);
     EXPECT_NEAR(finish->Value("duration"), 12.5, 0.05);
     EXPECT_EQ(Prefs::GetInt("UnlockStoryLevel", 1), 2);
     EXPECT_TRUE(controller->showUnlockAnim);

@@ -1,10 +1,11 @@
 #pragma once
 // Shared by the story tests: the story HUD built in code (a bar of slots, the flight parent,
 // the win panel with its skeleton stand-in), level roots, sprites of a given size, and the
-// analytics events the story sends, captured through the screens' analytics hook.
+// analytics events and user properties the story sends to the host's analytics object.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <memory>
 #include <string>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "game/core/links/screen_links.h"
 #include "game/core/sound_controller.h"
 #include "engine/core/scene_object.h"
+#include "engine/host/scripted_host.h"
 #include "engine/io/prefs.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture2d.h"
@@ -41,6 +43,9 @@ class StoryTest : public JqvTesting::StepTest {
   protected:
     StoryTest() {
         Engine::Prefs::Open(temp.File("prefs.db"));
+        auto scripted = std::make_unique<Engine::ScriptedHost>();
+        host = scripted.get();
+        Engine::InstallHost(std::move(scripted));
         ScreenLinks::ResetForTests();
         ScreenLinks::hooks().logCustomEvent = [this](const std::string& name,
                                                      const ScreenLinks::EventValues& v) {
@@ -135,16 +140,54 @@ class StoryTest : public JqvTesting::StepTest {
         return slot && slot->childCount() > 0 ? slot->GetChild(0)->sceneObject() : nullptr;
     }
 
-    int Count(const std::string& name) const {
+    // The analytics events sent so far, oldest first; a user property p reads as the event
+    // "user_" + p with the one value p.
+    std::vector<Event>& Events() {
+        const auto& calls = host->calls();
+        for (; readCalls_ < calls.size(); ++readCalls_) {
+            const Engine::HostCall& call = calls[readCalls_].call;
+            if (call.target != Engine::HostTarget::Analytics) continue;
+            auto text = [&call](size_t i) -> std::string {
+                const auto* s = i < call.args.size() ? std::get_if<std::string>(&call.args[i]) : nullptr;
+                return s ? *s : "";
+            };
+            auto values = [](const std::string& json) {
+                ScreenLinks::EventValues out;
+                auto doc = nlohmann::json::parse(json, nullptr, false);
+                if (doc.is_object())
+                    for (auto it = doc.begin(); it != doc.end(); ++it)
+                        if (it.value().is_number()) out.push_back({it.key(), it.value().get<double>()});
+                return out;
+            };
+            if (call.method == "logThinkingDataEvent") {
+                events.push_back({text(0), values(text(1))});
+            } else if (call.method == "setThinkingDataUserProperty") {
+                for (auto& [key, value] : values(text(0))) events.push_back({"user_" + key, {{key, value}}});
+            }
+        }
+        return events;
+    }
+    void ClearEvents() { Events().clear(); }
+    const Event* Last(const std::string& name) {
+        std::vector<Event>& all = Events();
+        for (auto it = all.rbegin(); it != all.rend(); ++it)
+            if (it->name == name) return &*it;
+        return nullptr;
+    }
+    int Count(const std::string& name) {
         int n = 0;
-        for (auto& e : events)
+        for (auto& e : Events())
             if (e.name == name) ++n;
         return n;
     }
 
     GammingUI* hud = nullptr;
     Engine::SceneObject* SceneObject_ = nullptr;
+    Engine::ScriptedHost* host = nullptr;
     std::vector<Event> events;
+
+  private:
+    size_t readCalls_ = 0;
 };
 
 }  // namespace StoryTesting
