@@ -122,6 +122,14 @@ void TapUntil(Engine::InputScript& script, const std::string& what, std::functio
         kScreenFrames);
 }
 
+// `frames` frames, only while `when` holds (the steps of a menu place past the last icon pass at once).
+void WaitFramesWhen(Engine::InputScript& script, int frames, std::function<bool()> when) {
+    auto left = std::make_shared<int>(frames);
+    script.WaitUntil(
+        "wait " + std::to_string(frames) + " frames", [left, when] { return !when() || (*left)-- <= 0; },
+        frames + 2);
+}
+
 }  // namespace
 
 // ---- StoryPlay ------------------------------------------------------------------------------
@@ -348,7 +356,7 @@ void AppendStory(Engine::InputScript& script, Engine::App& app) {
                 return true;
             },
             kScreenFrames);
-        script.WaitFrames(60);
+        WaitFramesWhen(script, 60, when);
         AutoplayCommon::ScreenshotWhen(script, app, "story_level" + k + "_start", when);
         script.WaitUntil(
             "the play of level " + k,
@@ -359,13 +367,13 @@ void AppendStory(Engine::InputScript& script, Engine::App& app) {
             60 * 60 * 10);
         script.WaitUntil(
             "the win panel of level " + k, [when] { return !when() || WinShown(); }, kScreenFrames);
-        script.WaitFrames(60);
+        WaitFramesWhen(script, 60, when);
         AutoplayCommon::ScreenshotWhen(script, app, "story_level" + k + "_win", when);
         TapUntil(
             script, "back to the menu from level " + k, [] { return std::string(kWinButton); },
             [] { return MenuShown(); }, when);
         // The unlock animation: one text image after another, 0.5 s each.
-        script.WaitFrames(100);
+        WaitFramesWhen(script, 100, when);
         AutoplayCommon::ScreenshotWhen(script, app, "story_level" + k + "_menu", when);
         script.Do("level " + k + " done", [when, level] {
             if (!when()) return;

@@ -77,10 +77,32 @@ void DownBannerToggle::ShowStory() {
     ToggleValueChanged(tab);
 }
 
+namespace {
+
+// A screen opened over the home screen (the gallery, a popup, the loading overlay) covers the
+// bar too; the toast and notification layers pass over everything and do not count.
+bool CoveredByAnotherScreen(Core::Mgrs::UIMgr& mgr, const HomePageUI& home) {
+    const Engine::Transform* homeT = home.transform();
+    for (const auto& ref : mgr.inMemoryUI) {
+        const Core::Base::UI::BaseUI* ui = ref.Get();
+        if (!ui || ui == &home || !ui->activeSelf()) continue;
+        const Core::ScreenType type = ui->screenType();
+        if (type == Core::ScreenType::TipsMgrUI || type == Core::ScreenType::NotificationMgrUI) continue;
+        const Engine::Transform* t = ui->transform();
+        if (t->parent() != homeT->parent() || t->GetSiblingIndex() < homeT->GetSiblingIndex()) continue;
+        if (t->localScale().x == 0.0f) continue;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool StoryTabBar::ShouldShow() const {
     Core::Mgrs::UIMgr* mgr = Core::Mgrs::UIMgr::Ins();
     HomePageUI* home = mgr ? mgr->GetUI<HomePageUI>() : nullptr;
     if (!home || !home->activeSelf()) return false;
+    if (CoveredByAnotherScreen(*mgr, *home)) return false;
     bool menuShown = menuPanel && menuPanel->alpha() > 0;
     bool levelShown = storyHud && storyHud->alpha() > 0;
     return menuShown || !levelShown;

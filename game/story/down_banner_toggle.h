@@ -14,9 +14,10 @@
 // Nothing in the game writes "UnlockStory"; a saved 1 opens the tab.
 //
 // StoryTabBar: keeps the bar where it belongs, over the home screen and the story menu: it
-// shows its object (scale 1) while the home screen is open and either the story menu panel
-// shows or no story level is on screen (the story HUD hidden), and hides it (scale 0) otherwise
-// (a makeover, a story level).
+// shows its object (scale 1) while the home screen is open with no other screen over it (the
+// toast and notification layers aside) and either the story menu panel shows or no story level
+// is on screen (the story HUD hidden), and hides it (scale 0) otherwise (a makeover, the
+// gallery or a popup over home, a story level).
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/ui/button.h"
