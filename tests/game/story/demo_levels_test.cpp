@@ -1,6 +1,5 @@
 // The two demo levels of the judges, counters, skeletal, item-use and combine steps play from
-// their files (they wait beside this test until the story scene composes them) to the end, as a
-// player plays them: pairs found, halves put together, a window
+// their files to the end, as a player plays them: pairs found, halves put together, a window
 // rubbed clean, tiles swapped, tools tapped, gadgets dragged and held; the lantern sped up,
 // re-papered and lit, two timed shots, the focus ring, paper, gifts, candles, coins and keys.
 #include <gtest/gtest.h>
@@ -41,7 +40,7 @@ class DemoLevelsTest : public StoryTest {
 
     // The level object of a level file, built and woken under the canvas.
     SceneObject* Load(const std::string& file) {
-        std::ifstream f(std::string(GD_SOURCE_DIR) + "/tests/game/story/levels/" + file);
+        std::ifstream f(std::string(GD_SOURCE_DIR) + "/content/story/levels/" + file);
         std::stringstream text;
         text << f.rdbuf();
         nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
