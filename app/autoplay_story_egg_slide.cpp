@@ -1,0 +1,49 @@
+// The autoplay's play of the egg-slide level: the kitchen window wiped clear in rows (away from
+// the cactus) and confirmed with Done, then one stroke drawn from the egg down to the pan for the
+// egg to slide along.
+#include "app/autoplay_story.h"
+#include "app/autoplay_story_strokes.h"
+#include "engine/core/scene_object.h"
+#include "game/story/line_draw_components.h"
+
+namespace {
+
+using AutoplayStoryStrokes::Spot;
+
+constexpr const char* kRoot = "Level_EggSlide";
+
+JQV_Dop* Stage(const char* name) {
+    Engine::SceneObject* o = Engine::SceneObject::Find(std::string(kRoot) + "/Stages/" + name);
+    return o && o->activeInHierarchy() ? o->Get<JQV_Dop>() : nullptr;
+}
+
+bool Running(const char* name) {
+    JQV_Dop* stage = Stage(name);
+    return stage && stage->isRunning();
+}
+
+const AutoplayStory::Registrar kPlay("Level_EggSlide", [](AutoplayStory::StoryPlay& play, Engine::App& app) {
+    // Four rows across the window's glass, left and right in turn.
+    std::vector<Spot> rows;
+    for (int row = 0; row < 4; ++row) {
+        const float y = 360.0f - 70.0f * static_cast<float>(row);
+        rows.push_back(Spot::At(row % 2 ? 170.0f : -170.0f, y));
+        rows.push_back(Spot::At(row % 2 ? -170.0f : 170.0f, y));
+    }
+    play.WaitUntil("the window to wipe", [] { return Running("Wipe"); }).WaitSeconds(0.5f);
+    AutoplayStoryStrokes::DragThrough(play, "the window wiped", kRoot, rows, 60);
+    play.WaitFrames(3).Screenshot(app, "story_level_egg_slide_wiped");
+    AutoplayStoryStrokes::TapAt(play, "Done", kRoot, Spot::On("Stages/Wipe/Done"));
+    play.WaitUntil("the slide to draw", [] { return Running("DrawStage"); }).WaitSeconds(0.5f);
+    play.Screenshot(app, "story_level_egg_slide_draw");
+    AutoplayStoryStrokes::DragThrough(play, "the egg's slide drawn into the pan", kRoot,
+                                      {Spot::At(-440, 470), Spot::At(-100, 170), Spot::At(220, -120)}, 40);
+    play.WaitUntil("the egg in the pan",
+                   [] {
+                       JQV_Dop* draw = Stage("DrawStage");
+                       return draw && draw->hit;
+                   })
+        .Screenshot(app, "story_level_egg_slide_pan");
+});
+
+}  // namespace
