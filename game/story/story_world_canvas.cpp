@@ -5,6 +5,7 @@
 #include "engine/serial/component_registry.h"
 #include "game/core/ui_mgr.h"
 #include "game/screens/home_page_ui.h"
+#include "game/screens/main_ui.h"
 
 ENGINE_COMPONENT(StoryWorldCanvas, "StoryWorldCanvas")
 
@@ -12,26 +13,39 @@ void StoryWorldCanvas::Describe(Engine::TypeBuilder<StoryWorldCanvas>& t) {
     t.Base<Engine::Behaviour>();
 }
 
-void StoryWorldCanvas::HideHome() {
-    Core::Mgrs::UIMgr* mgr = Core::Mgrs::UIMgr::Ins();
-    HomePageUI* home = mgr ? mgr->GetUI<HomePageUI>() : nullptr;
-    if (!home || !home->activeSelf()) return;
-    Engine::Transform* t = home->transform();
-    if (t->localScale().x == 0 && t->localScale().y == 0) return;  // hidden already
+namespace {
+
+// Hides `screen` by scale and remembers it; a screen not open or hidden already is left alone.
+void HideByScale(Core::Base::UI::BaseUI* screen, std::vector<Engine::Ref<Engine::SceneObject>>& hidden) {
+    if (!screen || !screen->activeSelf()) return;
+    Engine::Transform* t = screen->transform();
+    if (t->localScale().x == 0 && t->localScale().y == 0) return;
+    for (const auto& h : hidden)
+        if (h.Get() == screen->sceneObject()) return;
     t->SetLocalScale({0, 0, 1});
-    hidden_ = home->sceneObject();
+    hidden.emplace_back(screen->sceneObject());
+}
+
+}  // namespace
+
+void StoryWorldCanvas::HideScreens() {
+    Core::Mgrs::UIMgr* mgr = Core::Mgrs::UIMgr::Ins();
+    if (!mgr) return;
+    HideByScale(mgr->GetUI<HomePageUI>(), hidden_);
+    HideByScale(mgr->GetUI<VivoZa::Scripts::UI::MainUI>(), hidden_);
 }
 
 void StoryWorldCanvas::OnEnable() {
-    HideHome();
+    HideScreens();
 }
 
 void StoryWorldCanvas::LateUpdate() {
-    // The home screen opened (again) while the level is shown.
-    if (!hidden_) HideHome();
+    // A screen opened (again) while the level is shown.
+    HideScreens();
 }
 
 void StoryWorldCanvas::OnDisable() {
-    if (Engine::SceneObject* home = hidden_.Get()) home->transform()->SetLocalScale({1, 1, 1});
-    hidden_ = nullptr;
+    for (const auto& h : hidden_)
+        if (Engine::SceneObject* screen = h.Get()) screen->transform()->SetLocalScale({1, 1, 1});
+    hidden_.clear();
 }

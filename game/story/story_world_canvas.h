@@ -3,13 +3,15 @@
 // the main camera (the line-drawing and line-matching levels: their strokes and lines are line
 // renderers, their balls physics bodies, and the pointer is read through the main camera, so
 // the level's UI has to share the camera's world units). Screen-space overlay screens draw
-// above everything a camera draws, so while such a level is shown the home screen, which
-// stays open under the story mode, is hidden by scale (it neither draws nor takes presses);
-// it is shown again when the level goes away. A home screen hidden by someone else is left
-// as it is.
+// above everything a camera draws, so while such a level is shown the screens that stay open
+// under the story mode (the home screen, and the makeover HUD once a makeover has opened it)
+// are hidden by scale (they neither draw nor take presses); they are shown again when the
+// level goes away. A screen hidden by someone else is left as it is.
 // Main thread only.
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+
+#include <vector>
 
 namespace Engine {
 class SceneObject;
@@ -25,6 +27,6 @@ class StoryWorldCanvas : public Engine::Behaviour {
     static void Describe(Engine::TypeBuilder<StoryWorldCanvas>& t);
 
   private:
-    void HideHome();
-    Engine::Ref<Engine::SceneObject> hidden_;
+    void HideScreens();
+    std::vector<Engine::Ref<Engine::SceneObject>> hidden_;
 };
