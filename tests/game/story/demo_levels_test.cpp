@@ -40,13 +40,10 @@ class DemoLevelsTest : public StoryTest {
 
     // The level object of a level file, built and woken under the canvas.
     SceneObject* Load(const std::string& file) {
-        std::ifstream f(std::string(GD_SOURCE_DIR) + "/content/story/levels/" + file);
-        std::stringstream text;
-        text << f.rdbuf();
-        nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
-        EXPECT_FALSE(doc.is_discarded()) << file;
-        if (doc.is_discarded() || !doc.contains("level")) return nullptr;
-        auto loaded = Prefab::FromJson(doc["level"].dump(), file);
+        nlohmann::json object = ReadLevelObject(file);
+        EXPECT_FALSE(object.is_discarded()) << file;
+        if (object.is_discarded()) return nullptr;
+        auto loaded = Prefab::FromJson(object.dump(), file);
         EXPECT_TRUE(loaded.ok()) << loaded.error();
         if (!loaded.ok()) return nullptr;
         prefab = loaded.value();

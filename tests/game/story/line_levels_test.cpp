@@ -40,28 +40,12 @@ class LineLevelsTest : public StoryTest {
         Paths::SetPackaged(GD_BINARY_DIR "/content");
         Resources::SetSource(nullptr);
         InstallDefaultAssetResolver();
-        // The story's level folder, else the drafts kept beside this test until the story scene
-        // composes them.
         std::string file;
-        for (const char* dir :
-             {GD_SOURCE_DIR "/content/story/levels", GD_SOURCE_DIR "/tests/game/story/levels"}) {
-            if (!file.empty() || !std::filesystem::is_directory(dir)) continue;
-            for (const auto& e : std::filesystem::directory_iterator(dir)) {
-                const std::string name = e.path().filename().string();
-                if (name.size() > suffix.size() &&
-                    name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-                    file = e.path().string();
-            }
-        }
-        if (file.empty()) return false;
-        std::ifstream in(file);
-        std::stringstream text;
-        text << in.rdbuf();
-        nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
-        if (doc.is_discarded() || !doc.contains("level")) return false;
+        nlohmann::json level = ReadLevelObject(suffix, &file);
+        if (level.is_discarded()) return false;
         nlohmann::json scene = nlohmann::json::object();
         scene["scene"] = "Level";
-        scene["roots"] = nlohmann::json::array({doc["level"]});
+        scene["roots"] = nlohmann::json::array({level});
         auto built = SceneFile::FromJson(scene.dump(), file);
         EXPECT_TRUE(built.ok()) << built.error();
         if (!built.ok()) return false;

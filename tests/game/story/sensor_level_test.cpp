@@ -39,23 +39,12 @@ class SensorLevelTest : public StoryTest {
         Paths::SetPackaged(GD_BINARY_DIR "/content");
         Resources::SetSource(nullptr);
         InstallDefaultAssetResolver();
-        // The story's level folder, else the draft kept beside this test until the story scene
-        // composes it.
         std::string file;
-        for (const char* dir :
-             {GD_SOURCE_DIR "/content/story/levels", GD_SOURCE_DIR "/tests/game/story/levels"}) {
-            std::string path = std::string(dir) + "/03_night_garden.json";
-            if (file.empty() && std::filesystem::exists(path)) file = path;
-        }
-        if (file.empty()) return false;
-        std::ifstream in(file);
-        std::stringstream text;
-        text << in.rdbuf();
-        nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
-        if (doc.is_discarded() || !doc.contains("level")) return false;
+        nlohmann::json level = ReadLevelObject("_night_garden.json", &file);
+        if (level.is_discarded()) return false;
         nlohmann::json scene = nlohmann::json::object();
         scene["scene"] = "Level";
-        scene["roots"] = nlohmann::json::array({doc["level"]});
+        scene["roots"] = nlohmann::json::array({level});
         auto built = SceneFile::FromJson(scene.dump(), file);
         EXPECT_TRUE(built.ok()) << built.error();
         if (!built.ok()) return false;

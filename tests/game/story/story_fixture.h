@@ -4,9 +4,12 @@
 // analytics events and user properties the story sends to the host's analytics object.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +31,30 @@
 #include "tests/game/core/jqv_fixture.h"
 
 namespace StoryTesting {
+
+// The "level" object of the story level file in content/story/levels whose name ends with
+// `suffix` (levels are renumbered as others land, so tests name them by their ending); a
+// discarded value when there is none or it does not parse. `path` receives the file's path.
+inline nlohmann::json ReadLevelObject(const std::string& suffix, std::string* path = nullptr) {
+    const std::filesystem::path dir = GD_SOURCE_DIR "/content/story/levels";
+    std::string file;
+    if (std::filesystem::is_directory(dir))
+        for (const auto& e : std::filesystem::directory_iterator(dir)) {
+            const std::string name = e.path().filename().string();
+            if (name.size() >= suffix.size() &&
+                name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+                file = e.path().string();
+        }
+    if (path) *path = file;
+    if (file.empty()) return nlohmann::json(nlohmann::json::value_t::discarded);
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
+    if (doc.is_discarded() || !doc.contains("level"))
+        return nlohmann::json(nlohmann::json::value_t::discarded);
+    return doc["level"];
+}
 
 struct Event {
     std::string name;
