@@ -1,9 +1,11 @@
 // The autoplay's play of the egg-slide level: the kitchen window wiped clear in rows (away from
-// the cactus) and confirmed with Done, then one stroke drawn from the egg down to the pan for the
-// egg to slide along.
+// the cactus) and confirmed with Done, one stroke drawn from the egg down to the pan for the egg
+// to slide along, then the salt shaker dragged from the floor onto the ring over the pan.
 #include "app/autoplay_story.h"
 #include "app/autoplay_story_strokes.h"
 #include "engine/core/scene_object.h"
+#include "game/core/jqv_base.h"
+#include "game/makeover/tools/common_anim_tool.h"
 #include "game/story/line_draw_components.h"
 
 namespace {
@@ -44,6 +46,29 @@ const AutoplayStory::Registrar kPlay("Level_EggSlide", [](AutoplayStory::StoryPl
                        return draw && draw->hit;
                    })
         .Screenshot(app, "story_level_egg_slide_pan");
+
+    play.WaitUntil("the salt shaker ready",
+                   [] {
+                       Engine::SceneObject* shaker =
+                           Engine::SceneObject::Find(std::string(kRoot) + "/Tools/SaltShaker");
+                       auto* tool = shaker ? shaker->Get<CommonAnimTool>() : nullptr;
+                       return tool && tool->isReady;
+                   })
+        .Screenshot(app, "story_level_egg_slide_shaker");
+    AutoplayStoryStrokes::DragThrough(
+        play, "the shaker carried onto the pan", kRoot,
+        {Spot::On("Tools/SaltShaker"), Spot::On("Stages/DrawStage/Pan/SaltSpot")}, 40);
+    play.WaitSeconds(1.2f)
+        .Screenshot(app, "story_level_egg_slide_salting")
+        .WaitUntil("the egg salted",
+                   [] {
+                       Engine::SceneObject* season =
+                           Engine::SceneObject::Find(std::string(kRoot) + "/Stages/DrawStage/Season");
+                       auto* step = season ? season->Get<JQV_Base>() : nullptr;
+                       return step && step->lastActiveState == GameState::OnRight;
+                   })
+        .WaitSeconds(0.3f)
+        .Screenshot(app, "story_level_egg_slide_salted");
 });
 
 }  // namespace

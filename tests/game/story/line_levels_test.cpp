@@ -1,6 +1,7 @@
 // The drawing and matching demo levels, played from their level files as a player would: the
-// window wiped clear (away from the cactus) and the egg's slide drawn into the pan; the pairs
-// joined by dragging the band and the box tied in its three stages.
+// window wiped clear (away from the cactus), the egg's slide drawn into the pan and the egg
+// salted with the shaker the level hands out; the pairs joined by dragging the band and the box
+// tied in its three stages.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "engine/render/graphics_device.h"
 #include "engine/serial/scene_file.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/core/jqv_base.h"
 #include "game/story/line_draw_components.h"
@@ -118,6 +120,19 @@ TEST_F(LineLevelsTest, TheEggSlideIsWipedDrawnAndWon) {
     for (int i = 0; i < 60 * 8 && !draw->hit; ++i) Frames(1);
     EXPECT_TRUE(draw->hit) << "the egg rolled into the pan";
     EXPECT_EQ(draw->lastActiveState, std::optional<GameState>(GameState::OnRight));
+
+    // The salt shaker comes in with the egg in the pan and is carried onto the ring over it.
+    FramesFor(2.2);
+    auto* season = Part("Stages/DrawStage/Season")->Get<JQV_Base>();
+    ASSERT_TRUE(season->isRunning());
+    Transform* shaker = root->transform()->Find("Tools/SaltShaker");
+    ASSERT_TRUE(shaker) << "the launcher made the shaker under the level's Tools";
+    ASSERT_TRUE(Part("Stages/DrawStage/Pan/SaltSpot")->activeInHierarchy());
+    DragThrough({AtObject("Tools/SaltShaker"), AtObject("Stages/DrawStage/Pan/SaltSpot")}, 30);
+    FramesFor(2.3);
+    EXPECT_EQ(season->lastActiveState, std::optional<GameState>(GameState::OnRight));
+    EXPECT_FALSE(Part("Stages/DrawStage/Pan/SaltSpot")->activeSelf());
+    EXPECT_TRUE(Part("Stages/DrawStage/Egg/Salt")->Get<Image>()->enabled());
 }
 
 TEST_F(LineLevelsTest, ThePairsAreJoinedAndTheBoxIsTiedInThreeStages) {
