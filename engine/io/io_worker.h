@@ -4,7 +4,8 @@
 // order, so results posted back with PostToMain reach the main thread in that order too.
 // Decodes that need not wait for each other (a bundle's atlases, tens of megabytes of pixels
 // each) go to the decode threads instead, one job a thread at a time, so they run side by side.
-// Engine-internal (web, bundles, the bundle cache); game code waits on the operations instead.
+// Engine-internal (web, bundles, the bundle cache, BackgroundJob); game code waits on the
+// operations or hands its own work to BackgroundJob::Run instead.
 //
 // The worker belongs to the Runtime: it is made on first use and joined when the Runtime ends;
 // jobs not yet begun by then are dropped (nobody is left to receive their results).

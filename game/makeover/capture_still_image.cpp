@@ -38,11 +38,15 @@ Engine::Rect CaptureStillImage::LogoRect(int width, int height) {
 }
 
 void CaptureStillImage::Capture(Engine::Vector2Int photoSize, PhotoCallback cb) {
+    Capture(photoSize, std::move(cb), nullptr);
+}
+
+void CaptureStillImage::Capture(Engine::Vector2Int photoSize, PhotoCallback cb, TargetCallback target) {
     auto fail = [&](const char* why) {
         Engine::Log::Error(kModule, Engine::Log::Cat("no photo: ", why));
-        if (!cb) return;
         try {
-            cb(nullptr);
+            if (target) target(nullptr);
+            if (cb) cb(nullptr);
         } catch (const std::exception& e) {
             Engine::Log::Error(kModule, Engine::Log::Cat("the photo's receiver threw: ", e.what()));
         }
@@ -55,9 +59,12 @@ void CaptureStillImage::Capture(Engine::Vector2Int photoSize, PhotoCallback cb) 
     if (!Engine::GraphicsDevice::Instance().isInitialised()) return fail("no graphics device");
     if (captureStillImage) return fail("a capture is already in progress");
 
-    renderTexture = Engine::RenderTexture::GetTemporary(photoSize.x, photoSize.y, 24);
+    // A target that is handed on is the receiver's own; otherwise it goes back to the pool.
+    renderTexture = target ? std::make_shared<Engine::RenderTexture>(photoSize.x, photoSize.y, 24)
+                           : Engine::RenderTexture::GetTemporary(photoSize.x, photoSize.y, 24);
     renderTexture->SetName(kRenderTextureName);
     callback = std::move(cb);
+    targetCallback_ = std::move(target);
     captureStillImage = true;
 
     // The post-render step runs inside Render when this component sits on the camera's
@@ -80,15 +87,18 @@ void CaptureStillImage::OnRenderImage(const std::shared_ptr<Engine::RenderTextur
     if (!captureStillImage) return;
 
     std::shared_ptr<Engine::Texture2D> texture = destination ? GetRTPixels(destination) : nullptr;
-    if (renderTexture) Engine::RenderTexture::ReleaseTemporary(renderTexture);
+    std::shared_ptr<Engine::RenderTexture> rendered = std::move(renderTexture);
     renderTexture = nullptr;
-    // The state is cleared before the receiver runs, so it may start another capture.
+    TargetCallback targetReceiver = std::move(targetCallback_);
+    targetCallback_ = nullptr;
+    if (rendered && !targetReceiver) Engine::RenderTexture::ReleaseTemporary(rendered);
+    // The state is cleared before the receivers run, so they may start another capture.
     PhotoCallback receiver = std::move(callback);
     callback = nullptr;
     captureStillImage = false;
-    if (!receiver) return;
     try {
-        receiver(std::move(texture));
+        if (targetReceiver) targetReceiver(texture ? std::move(rendered) : nullptr);
+        if (receiver) receiver(std::move(texture));
     } catch (const std::exception& e) {
         Engine::Log::Error(kModule, Engine::Log::Cat("the photo's receiver threw: ", e.what()));
     }
@@ -105,11 +115,12 @@ std::shared_ptr<Engine::Texture2D> CaptureStillImage::GetRTPixels(
     if (texLogo) Engine::Graphics::DrawTexture(LogoRect(w, h), texLogo, logoUV, Engine::Color(1, 1, 1, 1));
 
     // Our targets are OpenGL ES ones: their rows start at the bottom like Texture2D's, so the
-    // rows are read as they are and the picture stays the right way up.
-    auto texture = std::make_shared<Engine::Texture2D>(w, h, Engine::TextureFormat::RGB24, false);
+    // rows are read as they are and the picture stays the right way up. RGBA as the target
+    // holds it: whole rows are copied, no texel is converted. Nothing is sent to the GPU: the
+    // photo is for the encoder; what shows the picture on screen is the target itself.
+    auto texture = std::make_shared<Engine::Texture2D>(w, h, Engine::TextureFormat::RGBA32, false);
     texture->SetName("CapturePhoto");
     texture->ReadPixels(Engine::Rect(0, 0, static_cast<float>(w), static_cast<float>(h)), 0, 0);
-    texture->Apply(false);
     Engine::Graphics::PopMatrix();
     return texture;
 }

@@ -2,15 +2,16 @@
 // CaptureStillImage: takes the photo of the finished look. It sits on the stage camera's
 // object (the camera that sees the character and her background, not the UI overlay) and
 // renders that camera once into an off-screen target of the asked size, stamps the game's
-// logo into the lower-left corner and reads the frame back as a new 24-bit RGB texture.
+// logo into the lower-left corner and reads the frame back as a new RGBA texture.
 //
 //   CaptureStillImage::Ins()->Capture({1300, 2100}, [](std::shared_ptr<Engine::Texture2D> photo) {
 //       Engine::Bytes jpg = photo->EncodeToJPG();   // upright in the file
 //   });
 //
 // The photo handed to the callback:
-//   - photoSize.x x photoSize.y texels, TextureFormat::RGB24 (3 bytes a texel, no alpha),
-//     no mipmaps, readable (rawData() holds the pixels);
+//   - photoSize.x x photoSize.y texels, TextureFormat::RGBA32 (4 bytes a texel, as the target
+//     holds them; the JPEG encoder drops the alpha), no mipmaps, readable (rawData() holds the
+//     pixels), not yet sent to the GPU (drawing it uploads it);
 //   - rows bottom-up like every engine texture (row 0 of rawData(), GetPixel(x, 0), is the
 //     BOTTOM row of the picture as seen); EncodeToJPG / EncodeToPNG write it upright;
 //   - the logo covers, as seen, the rectangle 63 px from the left edge and 1860 px from the top
@@ -18,6 +19,10 @@
 //     another size the rectangle is scaled by width / 1300 and height / 2100.
 // The caller owns the texture. The callback runs inside Capture, before it returns; exceptions
 // it throws are logged and swallowed. A null callback: the frame is read back and dropped.
+// With a target callback as well, the rendered target itself (the same picture, logo stamped)
+// is handed to it just before the photo: a screen can show the picture from it without
+// sending the photo to the GPU again. That target is the receiver's own (not a pooled one);
+// it gets nullptr when there is no photo.
 //
 // The read-back direction: our renderer is OpenGL ES, whose targets have their origin at the
 // bottom-left, the same as Texture2D's rows, so the rows are copied as they are; the logo is
@@ -44,6 +49,7 @@ class TypeBuilder;
 class CaptureStillImage : public ZuSingleMono<CaptureStillImage>, public Engine::CameraImageEffect {
   public:
     using PhotoCallback = std::function<void(std::shared_ptr<Engine::Texture2D>)>;
+    using TargetCallback = std::function<void(std::shared_ptr<Engine::RenderTexture>)>;
 
     // The photo the result screen stores, and where the logo goes in it (top-left pixel units).
     static constexpr int kPhotoWidth = 1300;
@@ -63,7 +69,9 @@ class CaptureStillImage : public ZuSingleMono<CaptureStillImage>, public Engine:
 
     // Renders _camera at photoSize pixels and hands the photo to cb before returning.
     void Capture(Engine::Vector2Int photoSize, PhotoCallback cb);
-    // Stamps the logo into rt and reads it back into a new RGB24 texture of rt's size.
+    // The same, with the rendered target handed to `target` before cb runs (see above).
+    void Capture(Engine::Vector2Int photoSize, PhotoCallback cb, TargetCallback target);
+    // Stamps the logo into rt and reads it back into a new RGBA32 texture of rt's size.
     std::shared_ptr<Engine::Texture2D> GetRTPixels(const std::shared_ptr<Engine::RenderTexture>& rt);
 
     // The post-render step: the engine calls it after _camera rendered while this component is
@@ -76,4 +84,7 @@ class CaptureStillImage : public ZuSingleMono<CaptureStillImage>, public Engine:
 
     void Awake() override;
     static void Describe(Engine::TypeBuilder<CaptureStillImage>& t);
+
+  private:
+    TargetCallback targetCallback_;
 };

@@ -1,6 +1,11 @@
 #include "game/screens/photo_store.h"
 
+#include <exception>
+#include <filesystem>
+#include <limits>
+
 #include "engine/core/log.h"
+#include "engine/io/background_job.h"
 #include "engine/io/file_system.h"
 #include "engine/io/paths.h"
 #include "engine/io/prefs.h"
@@ -78,6 +83,21 @@ std::shared_ptr<Engine::Texture2D> PhotoStore::TextureScale(const std::shared_pt
 
 PhotoStoreResult PhotoStore::Store(const Engine::Texture2D* frame, const std::string& folder,
                                    const std::string& galleryName, int matchScore) {
+    Engine::ImageCodec::Image image;
+    if (frame && frame->width() > 0 && frame->height() > 0) image = frame->ToImage();
+    PhotoStoreResult result = WriteFiles(image, folder, galleryName);
+    if (result.ok()) WriteScore(result, matchScore);
+    return result;
+}
+
+void PhotoStore::WriteScore(const PhotoStoreResult& stored, int matchScore) {
+    const std::string photoName = std::filesystem::path(stored.photoPath).filename().string();
+    Engine::Prefs::SetInt(GalleryModel::ScoreKeyOf(photoName), matchScore);
+    Engine::Prefs::Save();
+}
+
+PhotoStoreResult PhotoStore::WriteFiles(const Engine::ImageCodec::Image& image, const std::string& folder,
+                                        const std::string& galleryName) {
     if (folder.empty()) return Fail(Status::NoFolder, "no gallery folder: the photo is not stored");
     if (!Engine::FileSystem::Exists(folder))
         return Fail(Status::NoFolder, Engine::Log::Cat("the gallery folder '", folder, "' does not exist"));
@@ -95,13 +115,12 @@ PhotoStoreResult PhotoStore::Store(const Engine::Texture2D* frame, const std::st
         if (!Engine::Paths::IsInside(*p, folder) || *p == folder)
             return Fail(Status::BadName, Engine::Log::Cat("'", *p, "' lies outside the gallery folder"));
 
-    if (!frame || frame->width() <= 0 || frame->height() <= 0)
+    if (image.width <= 0 || image.height <= 0 || image.pixels.empty())
         return Fail(Status::NoImage, "no photo frame to store");
     if (Engine::FileSystem::Exists(photoPath) || Engine::FileSystem::Exists(thumbPath))
         return Fail(Status::Exists,
                     Engine::Log::Cat("'", photoName, "' is in the gallery already; it is kept as it was"));
 
-    Engine::ImageCodec::Image image = frame->ToImage();
     Engine::Bytes photoJpeg = Engine::ImageCodec::EncodeJpeg(image, JpegQuality);
     if (photoJpeg.empty())
         return Fail(Status::EncodeFailed, Engine::Log::Cat("cannot encode '", photoName, "'"));
@@ -134,14 +153,43 @@ PhotoStoreResult PhotoStore::Store(const Engine::Texture2D* frame, const std::st
         return Fail(Status::WriteFailed, Engine::Log::Cat("cannot move '", photoName, "' into place"));
     }
 
-    Engine::Prefs::SetInt(GalleryModel::ScoreKeyOf(photoName), matchScore);
-    Engine::Prefs::Save();
-
     PhotoStoreResult r;
     r.status = Status::Ok;
     r.photoPath = photoPath;
     r.thumbnailPath = thumbPath;
     return r;
+}
+
+PhotoStoreResult PhotoStore::WriteFilesUnderFreeName(const Engine::ImageCodec::Image& image,
+                                                     const std::string& folder, const std::string& character,
+                                                     int firstNumber) {
+    PhotoStoreResult result;
+    for (int tries = 0; tries < MaxNameTries; ++tries) {
+        if (firstNumber > std::numeric_limits<int>::max() - tries) break;
+        result = WriteFiles(image, folder, GalleryModel::GalleryNameOf(firstNumber + tries, character));
+        result.number = firstNumber + tries;
+        if (result.status != Status::Exists) break;
+    }
+    return result;
+}
+
+void PhotoStore::StoreAsync(Engine::ImageCodec::Image image, std::string folder, std::string character,
+                            int firstNumber, int matchScore, StoreCallback done) {
+    auto shared = std::make_shared<const Engine::ImageCodec::Image>(std::move(image));
+    Engine::BackgroundJob::Run<PhotoStoreResult>(
+        [shared, folder = std::move(folder), character = std::move(character), firstNumber] {
+            try {
+                return WriteFilesUnderFreeName(*shared, folder, character, firstNumber);
+            } catch (const std::exception& e) {
+                return Fail(Status::WriteFailed,
+                            Engine::Log::Cat("the photo could not be written: ", e.what()));
+            }
+        },
+        [matchScore, done = std::move(done)](PhotoStoreResult result) {
+            if (result.ok()) WriteScore(result, matchScore);
+            if (done) done(result);
+        },
+        "PhotoStore", "storing a photo");
 }
 
 }  // namespace VivoZa::Scripts::UI

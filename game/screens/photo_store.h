@@ -13,9 +13,21 @@
 //   - both JPEGs go to temporary files ("<file>.part") first and are moved to their names only
 //     when both were written; a failure removes what this call wrote and leaves no score key.
 // A failure is logged ("PhotoStore: ..."); showing the player a toast is the caller's (the
-// result screen). Main thread only (synchronous file writes).
+// result screen).
+//
+// Store does all of it on the calling thread. StoreAsync does the same checks, encodes and
+// file steps, in the same order, on the I/O worker (so no frame waits for the encoder or the
+// disk) and then, on the main thread, the score key and the caller's completion. Stores run
+// one at a time in the order they were asked for and complete in that order: a second photo
+// asked for before the first is stored finds the first one's files and takes the next free
+// number. A store asked for while the game quits either finishes its files or writes nothing.
+// Store, WriteScore and StoreAsync: main thread only; WriteFiles and WriteFilesUnderFreeName:
+// any thread (files and codecs only, no preference).
+#include <functional>
 #include <memory>
 #include <string>
+
+#include "engine/render/image_codec.h"
 
 namespace Engine {
 class Texture2D;
@@ -37,6 +49,7 @@ struct PhotoStoreResult {
     std::string photoPath;      // "<folder>/<name>.jpg" when Ok, else ""
     std::string thumbnailPath;  // "<folder>/<name>_min.jpg" when Ok, else ""
     std::string error;          // why, when not Ok
+    int number = -1;            // WriteFilesUnderFreeName / StoreAsync: the gallery number last tried
     bool ok() const { return status == Status::Ok; }
 };
 
@@ -45,11 +58,32 @@ class PhotoStore {
     static constexpr int PhotoWidth = 1300, PhotoHeight = 2100;
     static constexpr int ThumbnailRatio = 5;  // 260 x 420 for the photo
     static constexpr int JpegQuality = 75;
+    // A stale counter (the preferences wiped, the photos kept) can name a photo that exists; the
+    // store then tries the following numbers, this many at most.
+    static constexpr int MaxNameTries = 1000;
 
     // Stores `frame` as the gallery photo `galleryName` ("<counter>-<character>", no
     // extension) in `folder` with `matchScore` (see above).
     static PhotoStoreResult Store(const Engine::Texture2D* frame, const std::string& folder,
                                   const std::string& galleryName, int matchScore);
+
+    // The photo's two files as Store writes them (every check, both JPEGs, the temporary files
+    // and the moves), without the score key.
+    static PhotoStoreResult WriteFiles(const Engine::ImageCodec::Image& image, const std::string& folder,
+                                       const std::string& galleryName);
+    // WriteFiles under "<number>-<character>" for firstNumber, firstNumber + 1, ... while the
+    // name is taken (Exists), MaxNameTries numbers at most; result.number is the last one tried.
+    static PhotoStoreResult WriteFilesUnderFreeName(const Engine::ImageCodec::Image& image,
+                                                    const std::string& folder, const std::string& character,
+                                                    int firstNumber);
+    // The score preference of a stored photo ("PhotoScore_<photo file name>").
+    static void WriteScore(const PhotoStoreResult& stored, int matchScore);
+
+    // WriteFilesUnderFreeName on the I/O worker; then on the main thread, on a later frame and
+    // in the order of the calls: the score key when stored, and `done` with the result.
+    using StoreCallback = std::function<void(const PhotoStoreResult& result)>;
+    static void StoreAsync(Engine::ImageCodec::Image image, std::string folder, std::string character,
+                           int firstNumber, int matchScore, StoreCallback done);
 
     // null gives null; a ratio below 2 gives `tex` itself; otherwise a new readable RGB24
     // texture (no mipmaps) of tex width / ratio x tex height / ratio (integer division) whose

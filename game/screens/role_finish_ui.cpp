@@ -1,7 +1,7 @@
 #include "game/screens/role_finish_ui.h"
 
+#include <cstdint>
 #include <exception>
-#include <limits>
 #include <sstream>
 #include <vector>
 
@@ -25,6 +25,8 @@
 #include "engine/core/transform.h"
 #include "engine/io/prefs.h"
 #include "engine/render/camera.h"
+#include "engine/render/image_codec.h"
+#include "engine/render/render_texture.h"
 #include "engine/render/texture2d.h"
 #include "engine/serial/component_registry.h"
 #include "engine/ui/button.h"
@@ -55,10 +57,6 @@ namespace {
 using GradeView::GradeDataModel;
 using TaskUI::TaskDataModel;
 using Params = MakeoverLinks::EventParams;
-
-// A stale counter (the preferences wiped, the photos kept) can name a photo that exists; the
-// store then tries the following numbers, this many at most.
-constexpr int kMaxNameTries = 1000;
 
 RoleFinishUI::CaptureProvider& CaptureProviderSlot() {
     static RoleFinishUI::CaptureProvider provider;
@@ -323,16 +321,24 @@ void RoleFinishUI::SaveCapturePhoto() {
         }
         Engine::Ref<CaptureStillImage> cameraRef(camera);
         capture = [cameraRef](int width, int height, FrameCallback done) {
-            if (cameraRef) cameraRef->Capture({width, height}, std::move(done));
+            if (!cameraRef) return;
+            auto target = std::make_shared<std::shared_ptr<Engine::RenderTexture>>();
+            cameraRef->Capture(
+                {width, height},
+                [target, done = std::move(done)](std::shared_ptr<Engine::Texture2D> frame) {
+                    done(std::move(frame), std::move(*target));
+                },
+                [target](std::shared_ptr<Engine::RenderTexture> rendered) { *target = std::move(rendered); });
         };
     }
     bool received = false;
     Engine::Ref<RoleFinishUI> self(this);
     try {
         capture(PhotoStore::PhotoWidth, PhotoStore::PhotoHeight,
-                [self, &received](std::shared_ptr<Engine::Texture2D> frame) {
+                [self, &received](std::shared_ptr<Engine::Texture2D> frame,
+                                  std::shared_ptr<Engine::Texture> shown) {
                     received = true;
-                    if (self) self->StorePhoto(frame);
+                    if (self) self->StorePhoto(frame, shown);
                 });
     } catch (const std::exception& e) {
         Engine::Log::Error("RoleFinishUI", Engine::Log::Cat("the capture failed: ", e.what()));
@@ -343,34 +349,61 @@ void RoleFinishUI::SaveCapturePhoto() {
     }
 }
 
-void RoleFinishUI::StorePhoto(const std::shared_ptr<Engine::Texture2D>& frame) {
+void RoleFinishUI::StorePhoto(const std::shared_ptr<Engine::Texture2D>& frame,
+                              const std::shared_ptr<Engine::Texture>& shown) {
     photoLocalPath.clear();
+    photoOpen_ = openCount_;
+    const int photo = ++photoSeq_;
+    // The card shows the picture at once; a store that fails takes it away again.
+    if (imgPhoto && frame) {
+        shownPhoto_ = shown ? shown : frame;
+        imgPhoto->SetTexture(shownPhoto_);
+    }
     const std::string folder = GameRoot::GetFolderInPersist(GalleryModel::GalleryFolderName).value_or("");
+    Engine::ImageCodec::Image image;
+    if (frame && frame->width() > 0 && frame->height() > 0) image = frame->ToImage();
+    ++storesInFlight_;
+    Engine::Ref<RoleFinishUI> self(this);
+    const int opening = openCount_;
     const std::string character = ModelLinks::CurCharacterName();
-    const int counter = GalleryModel::CurrentGalleryNum();
-    PhotoStoreResult result;
-    int tries = 0;
-    for (; tries < kMaxNameTries; ++tries) {
-        if (counter > std::numeric_limits<int>::max() - tries) break;
-        result = PhotoStore::Store(frame.get(), folder,
-                                   GalleryModel::GalleryNameOf(counter + tries, character), matchScore);
-        if (result.status != PhotoStoreResult::Status::Exists) break;
+    // A photo taken before the one before it is stored starts at the same number: the store
+    // runs after that one, finds its files and takes the next free number.
+    PhotoStore::StoreAsync(
+        std::move(image), folder, character, GalleryModel::CurrentGalleryNum(), matchScore,
+        [self, opening, photo, folder](const PhotoStoreResult& result) {
+            if (result.ok()) {
+                // The counter moves past every number used or found taken, and only now that
+                // the files exist.
+                const int64_t steps =
+                    static_cast<int64_t>(result.number) + 1 - GalleryModel::CurrentGalleryNum();
+                for (int64_t i = 0; i < steps; ++i) GalleryModel::Ins().UpdateCurrentGalleryNum();
+                if (Core::Mgrs::PluginMgr* plugin = Core::Mgrs::PluginMgr::Ensure())
+                    plugin->allowedFolder = folder;
+            } else {
+                Engine::Log::Error("RoleFinishUI", Engine::Log::Cat("the photo was not stored (",
+                                                                    PhotoStore::StatusName(result.status),
+                                                                    "): ", result.error));
+                Util::ShowTips(Localized(PhotoFailedTextKey));
+            }
+            if (self) self->OnPhotoStored(result, opening, photo);
+        });
+}
+
+void RoleFinishUI::OnPhotoStored(const PhotoStoreResult& result, int opening, int photo) {
+    --storesInFlight_;
+    // A result closed or opened again since, or a newer photo, keeps what it shows now.
+    const bool current = photoOpen_ == opening && openCount_ == opening && photoSeq_ == photo;
+    if (current && result.ok()) {
+        photoLocalPath = result.photoPath;
+    } else if (current) {
+        photoLocalPath.clear();
+        if (imgPhoto) imgPhoto->SetTexture(nullptr);
+        shownPhoto_.reset();
     }
-    if (!result.ok()) {
-        Engine::Log::Error("RoleFinishUI",
-                           Engine::Log::Cat("the photo was not stored (",
-                                            PhotoStore::StatusName(result.status), "): ", result.error));
-        Util::ShowTips(Localized(PhotoFailedTextKey));
-        return;
+    if (storesInFlight_ == 0 && galleryWhenStored_) {
+        galleryWhenStored_ = false;
+        if (current) ScreenLinks::OpenGalleryUI();
     }
-    // The counter moves past every number used or found taken, and only now that the files exist.
-    for (int i = 0; i <= tries; ++i) GalleryModel::Ins().UpdateCurrentGalleryNum();
-    photoLocalPath = result.photoPath;
-    if (imgPhoto) {
-        shownPhoto_ = frame;
-        imgPhoto->SetTexture(frame);
-    }
-    if (Core::Mgrs::PluginMgr* plugin = Core::Mgrs::PluginMgr::Ensure()) plugin->allowedFolder = folder;
 }
 
 void RoleFinishUI::UnlockNextCharacter() {
@@ -449,6 +482,11 @@ void RoleFinishUI::OnClickBtnSet() {
 }
 
 void RoleFinishUI::OnClickBtnGallery() {
+    // The gallery lists what is on disk: it opens once this result's photo is there.
+    if (storesInFlight_ > 0) {
+        galleryWhenStored_ = true;
+        return;
+    }
     ScreenLinks::OpenGalleryUI();
 }
 
@@ -491,6 +529,9 @@ void RoleFinishUI::OnClose() {
     if (CanvasController* cc = Controller(); cc && cc->mainCamera)
         Engine::Tweens::LocalMove(cc->mainCamera->transform(), {0, 0, -10}, AnimDuration);
     MakeoverLinks::CancelBGImage();
+    // A photo still being written lands in the gallery, but no longer on this closing card.
+    photoOpen_ = 0;
+    galleryWhenStored_ = false;
     const int opening = openCount_;
     Engine::Ref<RoleFinishUI> self(this);
     auto finish = [self, opening] {

@@ -16,9 +16,13 @@
 // Match sentence: "ID_164" or "ID_165" (equal odds) when the rate is above 84, else "ID_166"
 // or "ID_167"; the rate is TaskDataModel::GetAverageScore() outside DIY and 100 in DIY.
 //
-// The photo: when the store fails (no gallery folder, a write error, a name taken) the player
-// sees the toast "ID_3550", the reason is logged, and photoLocalPath stays "" so save and share
-// do nothing. The counter and the score key are written only for a stored photo.
+// The photo: taken on opening and shown on the card at once (from the capture's own target);
+// its files are encoded and written on the I/O worker (PhotoStore::StoreAsync), and when that
+// ends, on the main thread and in the order the photos were taken, the counter and the score
+// key are written and photoLocalPath is set. When the store fails (no gallery folder, a write
+// error, a name taken) the player sees the toast "ID_3550", the reason is logged, the card
+// drops the picture and photoLocalPath stays "" so save and share do nothing. The gallery
+// button pressed while the photo is still being written opens the gallery once it is stored.
 //
 // Preference keys written: "SeleteCharUnlocked", "unlock_notiSeleteChar", "unlock_notiDiy",
 // "DIYComplete", "diyAgainTimes", "player_role_num", "RoleCompleteEvent", "<name>_end",
@@ -42,6 +46,7 @@
 
 namespace Engine {
 class AudioClip;
+class Texture;
 class Button;
 class RawImage;
 class RectTransform;
@@ -52,6 +57,7 @@ class TypeBuilder;
 }  // namespace Engine
 
 namespace VivoZa::Scripts::UI {
+struct PhotoStoreResult;
 class ViewMatchRate;
 namespace GradeView {
 class GradeView;
@@ -83,9 +89,11 @@ class RoleFinishUI : public Core::Base::UI::BaseUI {
     Engine::Vector2 startPos{0, -200};  // where the panel slides in from
     int matchScore = 100;               // this result's match rate (100 in DIY mode)
 
-    // Takes the 1300 x 2100 photo and hands it to `done` before returning. Unset (the
+    // Takes the 1300 x 2100 photo and hands it to `done` before returning, with what the card
+    // shows of it (`shown`: the capture's target; nullptr: the frame itself). Unset (the
     // default): CaptureStillImage::Ins() of the stage camera. Tests and tools may put their own.
-    using FrameCallback = std::function<void(std::shared_ptr<Engine::Texture2D> frame)>;
+    using FrameCallback =
+        std::function<void(std::shared_ptr<Engine::Texture2D> frame, std::shared_ptr<Engine::Texture> shown)>;
     using CaptureProvider = std::function<void(int width, int height, FrameCallback done)>;
     static void SetCaptureProvider(CaptureProvider provider);
     static void ResetCaptureProviderForTests();
@@ -108,8 +116,12 @@ class RoleFinishUI : public Core::Base::UI::BaseUI {
 
     void InitUI();
     void SaveCapturePhoto();
-    // Stores `frame` as this result's gallery photo (SaveCapturePhoto's receiver).
-    void StorePhoto(const std::shared_ptr<Engine::Texture2D>& frame);
+    // Shows `frame` on the card (through `shown` when given) and stores it as this result's
+    // gallery photo (SaveCapturePhoto's receiver); the store completes on a later frame.
+    void StorePhoto(const std::shared_ptr<Engine::Texture2D>& frame,
+                    const std::shared_ptr<Engine::Texture>& shown = nullptr);
+    // Photos handed to the store whose completion has not come back yet.
+    int storesInFlight() const { return storesInFlight_; }
     void UnlockNextCharacter();
     void EventDaDian(int finishedNum);
     static std::shared_ptr<Engine::Texture2D> TextureScale(const std::shared_ptr<Engine::Texture2D>& tex,
@@ -132,9 +144,14 @@ class RoleFinishUI : public Core::Base::UI::BaseUI {
 
   private:
     void OnPanelArrived();  // the slide-in ended: count the rate, then the experience
-    void CloseScreen();     // through the screen manager (so it forgets the screen as shown)
-    int openCount_ = 0;     // opens so far; a slide-out finishes only the open it belongs to
-    std::shared_ptr<Engine::Texture2D> shownPhoto_;  // the card's picture while the result is up
+    void OnPhotoStored(const PhotoStoreResult& result, int opening, int photo);
+    void CloseScreen();  // through the screen manager (so it forgets the screen as shown)
+    int openCount_ = 0;  // opens so far; a slide-out finishes only the open it belongs to
+    std::shared_ptr<Engine::Texture> shownPhoto_;  // the card's picture while the result is up
+    int photoOpen_ = 0;                            // the open the card's photo belongs to; 0 once closed
+    int photoSeq_ = 0;                             // photos handed to the store so far (the newest one shows)
+    int storesInFlight_ = 0;
+    bool galleryWhenStored_ = false;  // the gallery button waits for the photo being written
 };
 
 }  // namespace VivoZa::Scripts::UI

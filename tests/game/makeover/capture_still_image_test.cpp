@@ -17,6 +17,7 @@
 #include "engine/io/file_system.h"
 #include "engine/io/resources.h"
 #include "engine/render/camera.h"
+#include "engine/render/render_target_scope.h"
 #include "engine/render/renderer.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/sprite.h"
@@ -117,14 +118,14 @@ class CaptureStillImageTest : public CoreTesting::CoreTest {
     CaptureStillImage* capture = nullptr;
 };
 
-TEST_F(CaptureStillImageTest, PhotoIsTheAskedSizeAsRgb24AndLeavesNothingBehind) {
+TEST_F(CaptureStillImageTest, PhotoIsTheAskedSizeAsRgbaAndLeavesNothingBehind) {
     auto photo = Take(PW, PH, "capture_plain");
     ASSERT_TRUE(photo);
     EXPECT_EQ(photo->width(), PW);
     EXPECT_EQ(photo->height(), PH);
-    EXPECT_EQ(photo->format(), Engine::TextureFormat::RGB24);
+    EXPECT_EQ(photo->format(), Engine::TextureFormat::RGBA32);
     EXPECT_FALSE(photo->hasMipmaps());
-    EXPECT_EQ(photo->rawData().size(), static_cast<size_t>(PW) * PH * 3);
+    EXPECT_EQ(photo->rawData().size(), static_cast<size_t>(PW) * PH * 4);
     // Idle again, the temporary target returned, the camera drawing to the screen again.
     EXPECT_FALSE(capture->captureStillImage);
     EXPECT_FALSE(capture->renderTexture);
@@ -342,6 +343,46 @@ TEST_F(CaptureStillImageTest, BuiltContentPhotoShowsTheBackgroundPictureAndTheLo
     };
     EXPECT_GT(pinkIn(1860), 200);
     EXPECT_EQ(pinkIn(PH - 1860 - 191), 0);
+}
+
+// The target handed on holds the photo's very picture (the logo stamped), is handed over just
+// before the photo, and is the receiver's own: nothing stays lent from the pool. Without a
+// photo the receiver hears nullptr.
+TEST_F(CaptureStillImageTest, TheTargetHandedOnHoldsThePhotosPictureAndIsTheReceiversOwn) {
+    std::shared_ptr<Engine::RenderTexture> target;
+    std::shared_ptr<Engine::Texture2D> photo;
+    std::vector<std::string> order;
+    capture->Capture(
+        {PW, PH},
+        [&](std::shared_ptr<Engine::Texture2D> t) {
+            order.push_back("photo");
+            photo = std::move(t);
+        },
+        [&](std::shared_ptr<Engine::RenderTexture> rt) {
+            order.push_back("target");
+            target = std::move(rt);
+        });
+    ASSERT_TRUE(photo);
+    ASSERT_TRUE(target);
+    EXPECT_EQ(order, (std::vector<std::string>{"target", "photo"}));
+    EXPECT_EQ(target->width(), PW);
+    EXPECT_EQ(target->height(), PH);
+    EXPECT_EQ(Engine::RenderTexture::temporariesInUse(), 0);
+    EXPECT_FALSE(capture->renderTexture);
+
+    Engine::Texture2D back(PW, PH, Engine::TextureFormat::RGBA32);
+    {
+        Engine::RenderTargetScope scope(target);
+        back.ReadPixels(Engine::Rect(0, 0, PW, PH), 0, 0);
+    }
+    EXPECT_TRUE(back.rawData() == photo->rawData()) << "the card shows what the gallery keeps";
+
+    order.clear();
+    capture->_camera = nullptr;
+    capture->Capture(
+        {PW, PH}, [&](std::shared_ptr<Engine::Texture2D> t) { order.push_back(t ? "photo" : "no photo"); },
+        [&](std::shared_ptr<Engine::RenderTexture> rt) { order.push_back(rt ? "target" : "no target"); });
+    EXPECT_EQ(order, (std::vector<std::string>{"no target", "no photo"}));
 }
 
 }  // namespace

@@ -8,8 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include "engine/io/file_system.h"
+#include "engine/io/io_worker.h"
 #include "engine/io/prefs.h"
 #include "engine/render/image_codec.h"
 #include "engine/render/texture2d.h"
@@ -185,6 +188,69 @@ TEST_F(PhotoStoreTest, NothingIsWrittenOutsideTheGalleryFolder) {
     std::set<std::string> expected = before;
     expected.insert({"gallery/00000009-Ava.jpg", "gallery/00000009-Ava_min.jpg"});
     EXPECT_EQ(Listing(temp.path()), expected);
+}
+
+// The store on the I/O worker: nothing is delivered inside the call; completions come on the
+// main thread, on a later frame, in the order asked; a second photo asked for before the first
+// is stored takes the next number; the score key comes with the completion, after the files.
+TEST_F(PhotoStoreTest, StoresInARowCompleteInOrderOnTheMainThreadWithTheirOwnNumbers) {
+    struct Done {
+        PhotoStoreResult result;
+        std::thread::id thread;
+        bool scoreWasThere = false;
+    };
+    std::vector<Done> done;
+    const std::thread::id mainThread = std::this_thread::get_id();
+    for (int score : {70, 95})
+        PhotoStore::StoreAsync(
+            TestFrame(40, 60)->ToImage(), gallery, "Ava", 3, score, [&done](const PhotoStoreResult& r) {
+                done.push_back(
+                    {r, std::this_thread::get_id(),
+                     Engine::Prefs::HasKey("PhotoScore_" + fs::path(r.photoPath).filename().string())});
+            });
+    EXPECT_TRUE(done.empty()) << "a completion never runs inside the call";
+    Engine::IoWorker::ForCurrentRuntime()->WaitIdle();
+    EXPECT_TRUE(done.empty()) << "completions wait for the main thread's frame";
+    EXPECT_FALSE(Engine::Prefs::HasKey("PhotoScore_00000003-Ava.jpg"));
+    Frames(1);
+
+    ASSERT_EQ(done.size(), 2u);
+    for (const Done& d : done) {
+        EXPECT_TRUE(d.result.ok()) << d.result.error;
+        EXPECT_EQ(d.thread, mainThread);
+        EXPECT_TRUE(d.scoreWasThere) << "the score key is written before the caller hears of it";
+    }
+    EXPECT_EQ(done[0].result.number, 3);
+    EXPECT_EQ(done[0].result.photoPath, gallery + "/00000003-Ava.jpg");
+    EXPECT_EQ(done[1].result.number, 4);
+    EXPECT_EQ(done[1].result.photoPath, gallery + "/00000004-Ava.jpg");
+    EXPECT_EQ(Engine::Prefs::GetInt("PhotoScore_00000003-Ava.jpg", -1), 70);
+    EXPECT_EQ(Engine::Prefs::GetInt("PhotoScore_00000004-Ava.jpg", -1), 95);
+    EXPECT_EQ(Listing(gallery), (std::set<std::string>{"00000003-Ava.jpg", "00000003-Ava_min.jpg",
+                                                       "00000004-Ava.jpg", "00000004-Ava_min.jpg"}));
+}
+
+TEST_F(PhotoStoreTest, AFailedBackgroundStoreCompletesWithItsReasonAndNoScore) {
+    std::vector<PhotoStoreResult> done;
+    auto keep = [&done](const PhotoStoreResult& r) { done.push_back(r); };
+    PhotoStore::StoreAsync(TestFrame(40, 60)->ToImage(), temp.File("missing"), "Ava", 0, 80, keep);
+    PhotoStore::StoreAsync(Engine::ImageCodec::Image{}, gallery, "Ava", 0, 80, keep);
+    // After two failures the next store still runs and takes the first number.
+    PhotoStore::StoreAsync(TestFrame(40, 60)->ToImage(), gallery, "Ava", 0, 80, keep);
+    Engine::IoWorker::ForCurrentRuntime()->WaitIdle();
+    Frames(1);
+    ASSERT_EQ(done.size(), 3u);
+    EXPECT_EQ(done[0].status, Status::NoFolder);
+    EXPECT_EQ(done[1].status, Status::NoImage);
+    for (int i : {0, 1}) {
+        EXPECT_TRUE(done[i].photoPath.empty());
+        EXPECT_FALSE(done[i].error.empty());
+    }
+    EXPECT_TRUE(log.Contains("PhotoStore"));
+    EXPECT_TRUE(done[2].ok());
+    EXPECT_EQ(done[2].photoPath, gallery + "/00000000-Ava.jpg");
+    EXPECT_EQ(Engine::Prefs::GetInt("PhotoScore_00000000-Ava.jpg", -1), 80);
+    EXPECT_FALSE(fs::exists(temp.File("missing")));
 }
 
 }  // namespace

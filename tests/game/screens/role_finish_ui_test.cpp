@@ -16,6 +16,7 @@
 #include "game/core/user_data_model.h"
 #include "game/core/util.h"
 #include "engine/io/file_system.h"
+#include "engine/io/io_worker.h"
 #include "engine/io/paths.h"
 #include "engine/io/prefs.h"
 #include "engine/render/image_codec.h"
@@ -24,11 +25,13 @@
 #include "game/makeover/canvas_controller.h"
 #include "game/core/character_desc_model.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/links/makeover_links.h"
 #include "game/screens/gallery_model.h"
 #include "game/screens/grade_data_model.h"
 #include "game/core/links/model_links.h"
+#include "game/core/links/screen_links.h"
 #include "game/screens/notification_mgr_ui.h"
 #include "game/screens/task_data_model.h"
 #include "game/screens/view_match_rate.h"
@@ -96,7 +99,7 @@ class RoleFinishUITest : public ScreensTesting::ScreensTest {
         Util::SetTipsPresenter([this](const std::string& text) { toasts.push_back(text); });
         RoleFinishUI::SetCaptureProvider([this](int w, int h, RoleFinishUI::FrameCallback done) {
             captureSizes.push_back({w, h});
-            done(captureGivesNothing ? nullptr : Frame(w, h));
+            done(captureGivesNothing ? nullptr : Frame(w, h), nullptr);
         });
         gallery = temp.File("gallery");
     }
@@ -121,10 +124,17 @@ class RoleFinishUITest : public ScreensTesting::ScreensTest {
         Engine::Prefs::SetString(TaskDataModel::TaskProgressKey, TaskDataModel::ProgressToText(data));
     }
 
+    // Opens the result and lets its photo store finish (the worker's jobs, then the frame
+    // that delivers their completions).
     RoleFinishUI* Open() {
         RoleFinishUI* ui = mgr->OnOpen<RoleFinishUI>();
         EXPECT_NE(ui, nullptr);
+        FinishStores();
         return ui;
+    }
+    void FinishStores() {
+        if (Engine::IoWorker* worker = Engine::IoWorker::ForCurrentRuntime()) worker->WaitIdle();
+        Frames(1);
     }
 
     int CountEvents(const std::string& name) const {
@@ -407,6 +417,7 @@ TEST_F(RoleFinishUITest, PhotoFailuresLeaveSaveAndShareInert) {
         RoleFinishUI* ui = Open();
         ASSERT_TRUE(ui);
         EXPECT_EQ(ui->photoLocalPath, "");
+        EXPECT_FALSE(ui->imgPhoto && ui->imgPhoto->texture()) << "the card drops a photo that was not stored";
         EXPECT_EQ(toasts, std::vector<std::string>{"The photo could not be saved."});
         EXPECT_TRUE(log.Contains("the photo was not stored") || log.Contains("no photo")) << c.what;
         EXPECT_EQ(Engine::Prefs::GetInt(GalleryModel::LastGalleryNumKey, 0), 0);
@@ -448,6 +459,67 @@ TEST_F(RoleFinishUITest, PathsOutsideTheGalleryAreNeverHandedToTheHost) {
     EXPECT_EQ(host->CountCalls("saveToAlbum"), 0);
     EXPECT_EQ(host->CountCalls("startShare"), 0);
     EXPECT_TRUE(log.Contains("lies outside"));
+}
+
+// The photo is written on the I/O worker: the result opens at once, the completion comes on a
+// later frame. Two photos taken before the first is stored both land, in order, under their own
+// numbers; the counter moves past both; the card keeps the newer one.
+TEST_F(RoleFinishUITest, TwoPhotosBeforeTheFirstIsStoredBothLandInOrder) {
+    Engine::Prefs::SetInt(GalleryModel::LastGalleryNumKey, 7);
+    SaveScores({90});
+    RoleFinishUI* ui = mgr->OnOpen<RoleFinishUI>();
+    ASSERT_TRUE(ui);
+    ui->StorePhoto(Frame(1300, 2100));
+    EXPECT_EQ(ui->storesInFlight(), 2);
+    EXPECT_EQ(ui->photoLocalPath, "") << "the path is set once the photo is stored";
+    EXPECT_EQ(Engine::Prefs::GetInt(GalleryModel::LastGalleryNumKey, -1), 7);
+    ASSERT_TRUE(ui->imgPhoto);
+    EXPECT_TRUE(ui->imgPhoto->texture()) << "the card shows the picture at once";
+
+    FinishStores();
+    EXPECT_EQ(ui->storesInFlight(), 0);
+    EXPECT_EQ(GalleryFiles(), (std::set<std::string>{"00000007-N.jpg", "00000007-N_min.jpg", "00000008-N.jpg",
+                                                     "00000008-N_min.jpg"}));
+    EXPECT_EQ(Engine::Prefs::GetInt(GalleryModel::LastGalleryNumKey, -1), 9);
+    EXPECT_EQ(Engine::Prefs::GetInt("PhotoScore_00000007-N.jpg", -1), 90);
+    EXPECT_EQ(Engine::Prefs::GetInt("PhotoScore_00000008-N.jpg", -1), 90);
+    EXPECT_EQ(ui->photoLocalPath, gallery + "/00000008-N.jpg");
+    EXPECT_TRUE(ui->imgPhoto->texture());
+    EXPECT_TRUE(toasts.empty());
+}
+
+// The gallery button pressed while the photo is written opens the gallery when it is stored;
+// a result that closed before its photo was stored keeps no path, but the photo is in the
+// gallery with its score and counter.
+TEST_F(RoleFinishUITest, TheGalleryWaitsForThePhotoAndAClosedResultStillStoresIt) {
+    int galleryOpens = 0;
+    ScreenLinks::hooks().openGalleryUI = [&galleryOpens] { ++galleryOpens; };
+    SaveScores({90});
+    RoleFinishUI* ui = mgr->OnOpen<RoleFinishUI>();
+    ASSERT_TRUE(ui);
+    ui->OnClickBtnGallery();
+    EXPECT_EQ(galleryOpens, 0);
+    FinishStores();
+    EXPECT_EQ(galleryOpens, 1);
+    EXPECT_TRUE(fs::exists(gallery + "/00000000-N.jpg"));
+    ui->OnClickBtnGallery();
+    EXPECT_EQ(galleryOpens, 2) << "nothing being written: at once";
+    mgr->OnClose<RoleFinishUI>();
+    FramesFor(0.7);
+
+    SaveScores({60});
+    ui = mgr->OnOpen<RoleFinishUI>();
+    ASSERT_TRUE(ui);
+    ui->OnClickBtnGallery();
+    mgr->OnClose<RoleFinishUI>();
+    FinishStores();
+    FramesFor(0.7);
+    EXPECT_EQ(galleryOpens, 2) << "the result closed: the gallery does not open by itself";
+    EXPECT_EQ(ui->photoLocalPath, "");
+    EXPECT_FALSE(ui->imgPhoto->texture());
+    EXPECT_TRUE(fs::exists(gallery + "/00000001-N.jpg"));
+    EXPECT_EQ(Engine::Prefs::GetInt("PhotoScore_00000001-N.jpg", -1), 60);
+    EXPECT_EQ(Engine::Prefs::GetInt(GalleryModel::LastGalleryNumKey, -1), 2);
 }
 
 }  // namespace
