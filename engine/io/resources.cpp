@@ -378,7 +378,8 @@ int UnloadUnusedAssets() {
     // Released after the walk, so an asset's destructor may use Resources.
     std::vector<std::shared_ptr<Object>> released;
     for (auto it = s.cache->begin(); it != s.cache->end();) {
-        if (it->second.use_count() == 1) {
+        const auto* parts = dynamic_cast<const AssetWithParts*>(it->second.get());
+        if (it->second.use_count() == 1 && !(parts && parts->PartsInUse())) {
             released.push_back(std::move(it->second));
             it = s.cache->erase(it);
         } else {

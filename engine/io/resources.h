@@ -12,8 +12,9 @@
 //   unloaded. A missing or undecodable asset gives nullptr and a "Resources: ..." log line
 //   (never cached, so a later call tries again).
 // - Ownership: callers hold std::shared_ptr; the cache holds one more. UnloadUnusedAssets drops
-//   the entries nobody else holds. Unload(asset) is the forced unload: every handle to the
-//   asset reads absent from then on.
+//   the entries nobody else holds — neither the asset nor, for an asset made of parts callers
+//   keep on their own (AssetWithParts: an atlas's sprites and pages), any of its parts.
+//   Unload(asset) is the forced unload: every handle to the asset reads absent from then on.
 // - Loaders are registered once per type (from ENGINE_ON_LOAD) and may run on a worker thread:
 //   they must only decode bytes (no scene objects, no GL). Work that needs the main thread
 //   (a GPU upload) goes in the optional `finishOnMainThread`, run before the asset is handed out.
@@ -34,6 +35,7 @@
 
 #include "engine/core/async_operation.h"
 #include "engine/core/object.h"
+#include "engine/io/asset_with_parts.h"
 #include "engine/io/bytes.h"
 #include "engine/io/content_source.h"
 #include "engine/io/file_system.h"
@@ -190,7 +192,8 @@ std::shared_ptr<ResourceRequest<T>> LoadAsync(const std::string& path) {
     return request;
 }
 
-// Drops cached assets that nobody else holds; returns how many were dropped.
+// Drops cached assets that nobody else holds (nor any of their parts); returns how many were
+// dropped.
 int UnloadUnusedAssets();
 // Forced unload: drops the asset from the cache and makes every handle to it read absent.
 void Unload(const std::shared_ptr<Object>& asset);

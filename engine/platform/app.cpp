@@ -1,6 +1,9 @@
 #include "engine/platform/app.h"
 
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <chrono>
 #include <filesystem>
@@ -46,6 +49,13 @@ App::~App() {
 }
 
 bool App::Init() {
+#ifdef __GLIBC__
+    // Decoded pages, screen read-backs and photos are large buffers that live for a few frames.
+    // With a fixed mmap threshold each goes back to the system when it is freed; otherwise the
+    // allocator raises the threshold to the size of the last one freed and keeps the next ones
+    // in its heap, where the resident size stays at its highest.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
     std::string data = config_.dataDir.empty() ? Paths::DefaultPersistentDir() : config_.dataDir;
     std::string cache = config_.dataDir.empty() ? Paths::DefaultCacheDir() : Paths::Join(data, "cache");
     std::string content =

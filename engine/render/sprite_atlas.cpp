@@ -44,6 +44,21 @@ bool SpriteAtlas::Add(std::shared_ptr<Sprite> sprite) {
     return true;
 }
 
+bool SpriteAtlas::PartsInUse() const {
+    // The atlas holds each sprite twice (file order and the name table) and each page once,
+    // and every sprite holds its page: any count above those is a holder outside the atlas.
+    std::unordered_map<const Texture2D*, long> ownRefs;
+    for (const auto& page : pages_)
+        if (page) ownRefs[page.get()] += 1;
+    for (const auto& sprite : order_) {
+        if (sprite.use_count() > 2) return true;
+        if (sprite->texture()) ownRefs[sprite->texture().get()] += 1;
+    }
+    for (const auto& page : pages_)
+        if (page && page.use_count() > ownRefs[page.get()]) return true;
+    return false;
+}
+
 std::shared_ptr<SpriteAtlas> SpriteAtlas::Parse(std::string_view text, const PageLoader& loadPage,
                                                 std::string name) {
     Json root = Json::parse(text.begin(), text.end(), nullptr, false);

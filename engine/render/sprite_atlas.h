@@ -25,13 +25,14 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/io/asset_with_parts.h"
 
 namespace Engine {
 
 class Sprite;
 class Texture2D;
 
-class SpriteAtlas : public Object {
+class SpriteAtlas : public Object, public AssetWithParts {
   public:
     // Gives the page texture for a file name from "pages" (nullptr when it cannot be loaded).
     using PageLoader = std::function<std::shared_ptr<Texture2D>(const std::string& pageFile)>;
@@ -53,6 +54,9 @@ class SpriteAtlas : public Object {
 
     // Building in code: false (and a log line) when the name is taken.
     bool Add(std::shared_ptr<Sprite> sprite);
+
+    // A sprite or a page held outside the atlas (by a renderer, an image, a material).
+    bool PartsInUse() const override;
     void AddPage(std::shared_ptr<Texture2D> page) { pages_.push_back(std::move(page)); }
 
   private:

@@ -28,11 +28,18 @@ void GuidePanelUI::OnOpen(const Core::Base::UI::UIArgs& args) {
     if (!tool.empty() && Engine::Prefs::GetInt(tool, 0) == 1) return;
     BaseUI::OnOpen(args);
     if (_sequence) _sequence->Kill();
-    if (guideImage) guideImage->SetSprite(ScreenLinks::LoadSprite(kSpriteGroup, tool));
+    ShowPicture(tool);
     Engine::Sequence* s = Engine::Sequence::Create();
     s->Append(
         Engine::Tweens::Scale(transform(), Engine::Vector3{1, 1, 0}, 0.5f)->SetEase(Engine::Ease::OutBack));
     _sequence = s;
+}
+
+void GuidePanelUI::ShowPicture(const std::string& name) {
+    if (!guideImage) return;
+    std::shared_ptr<Engine::Sprite> picture = ScreenLinks::LoadSprite(kSpriteGroup, name);
+    guideImage->SetSprite(picture);
+    if (picture) lastPicture_ = std::move(picture);
 }
 
 void GuidePanelUI::OnClose() {
@@ -59,8 +66,7 @@ void GuidePanelUI::InstallLinks() {
     MakeoverLinks::hooks().setGuidePicture = [](const std::string& name) {
         auto* mgr = Core::Mgrs::UIMgr::Ins();
         GuidePanelUI* guide = mgr ? mgr->GetUI<GuidePanelUI>() : nullptr;
-        if (guide && guide->activeSelf() && guide->guideImage)
-            guide->guideImage->SetSprite(ScreenLinks::LoadSprite(kSpriteGroup, name));
+        if (guide && guide->activeSelf() && guide->guideImage) guide->ShowPicture(name);
     };
 }
 

@@ -10,11 +10,15 @@
 //   OnClose   stops the running animation and scales the screen to 0 in 0.5 s (OutBack); then
 //             the picture is cleared and the base close runs. A press during that animation
 //             (OnOpen) stops it, so the guide stays.
+#include <memory>
+#include <string>
+
 #include "game/core/base_ui.h"
 #include "engine/core/object.h"
 
 namespace Engine {
 class Image;
+class Sprite;
 class Tween;
 template <class C>
 class TypeBuilder;
@@ -35,4 +39,11 @@ class GuidePanelUI : public Core::Base::UI::BaseUI {
     void OnClose() override;
 
     static void Describe(Engine::TypeBuilder<GuidePanelUI>& t);
+
+  private:
+    void ShowPicture(const std::string& name);
+    // The last picture shown, kept while the screen exists although the image is cleared when it
+    // closes: the guide opens on every press of a tool, and its pictures share one large atlas
+    // that would otherwise be dropped at each close and decoded again for the next press.
+    std::shared_ptr<Engine::Sprite> lastPicture_;
 };

@@ -79,6 +79,34 @@ TEST_F(RenderAssetsTest, AtlasesLoadWithTheirPagesAsync) {
     EXPECT_TRUE(Near(Pixel(RenderAndRead(), 32, 32), {0, 255, 0, 255}));
 }
 
+TEST_F(RenderAssetsTest, AnAtlasStaysCachedWhileASpriteOrPageOfItIsHeld) {
+    files->Add("UI/icons_0.png", Png(32, 32, Color::green()));
+    files->Add("UI/icons.atlas.json", std::string_view(R"({"pages": ["icons_0.png"],
+        "sprites": [{"name": "star", "page": 0, "rect": [0, 0, 16, 16]}, {"name": "moon", "page": 0, "rect": [16, 16, 16, 16]}]})"));
+    std::weak_ptr<SpriteAtlas> first;
+    std::shared_ptr<Sprite> star;
+    {
+        auto atlas = Resources::Load<SpriteAtlas>("UI/icons");
+        ASSERT_TRUE(atlas);
+        first = atlas;
+        star = atlas->GetSprite("star");
+    }
+    // Only a sprite is held: the next lookup finds the same atlas, not a second decoded copy.
+    Resources::UnloadUnusedAssets();
+    EXPECT_EQ(Resources::Load<SpriteAtlas>("UI/icons"), first.lock());
+
+    // Only a page is held (a material drawing it directly): still in use.
+    std::shared_ptr<Texture2D> page = star->texture();
+    star.reset();
+    Resources::UnloadUnusedAssets();
+    EXPECT_FALSE(first.expired());
+
+    // Nothing of it is held: it goes.
+    page.reset();
+    EXPECT_GE(Resources::UnloadUnusedAssets(), 1);
+    EXPECT_TRUE(first.expired());
+}
+
 TEST_F(RenderAssetsTest, MaterialFilesNameAShaderAndValues) {
     files->Add(
         "Materials/brushMat.material.json",
