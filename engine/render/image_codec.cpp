@@ -196,6 +196,28 @@ std::optional<Image> Decode(const uint8_t* data, size_t size, std::string* error
     return std::nullopt;
 }
 
+std::optional<Info> ReadPngInfo(const Bytes& bytes, std::string* error) {
+    if (Sniff(bytes.data(), bytes.size()) != FileType::Png) {
+        SetError(error, "not a PNG file");
+        return std::nullopt;
+    }
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) {
+        SetError(error, std::string("PNG: ") + png.message);
+        return std::nullopt;
+    }
+    Info info{static_cast<int>(png.width), static_cast<int>(png.height), 4};
+    const bool acceptable = SizeAcceptable(png.width, png.height);
+    png_image_free(&png);
+    if (!acceptable) {
+        SetError(error, "PNG: image size out of range");
+        return std::nullopt;
+    }
+    return info;
+}
+
 Bytes EncodePng(const Image& image) {
     if (!Valid(image)) return {};
     png_image png;

@@ -35,6 +35,15 @@ inline std::optional<Image> Decode(const Bytes& bytes, std::string* error = null
     return Decode(bytes.data(), bytes.size(), error);
 }
 
+// The size and channel count a PNG decodes to, read from its header alone (nothing else is
+// decoded); nullopt for any other file and for a size Decode would refuse.
+struct Info {
+    int width = 0;
+    int height = 0;
+    int channels = 4;
+};
+std::optional<Info> ReadPngInfo(const Bytes& bytes, std::string* error = nullptr);
+
 // Empty result on failure (an image with no pixels or an unsupported channel count).
 Bytes EncodePng(const Image& image);
 // JPEG is always RGB 24-bit: an alpha channel is dropped, grey is expanded. quality 1..100.

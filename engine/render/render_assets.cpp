@@ -2,7 +2,8 @@
 // (Resources):
 //   ".png", ".jpg", ".jpeg" -> Texture2D (not readable: the CPU copy goes after upload)
 //                           -> Sprite (the whole image, centred pivot, 100 pixels per unit)
-//   ".atlas.json"           -> SpriteAtlas (pages beside it; see sprite_atlas.h)
+//   ".atlas.json"           -> SpriteAtlas (pages beside it; see sprite_atlas.h; the pages of an
+//                              atlas on request are read but not decoded)
 //   ".material.json"        -> Material (see material.h)
 // Decoders run wherever Resources runs them (possibly a worker thread) and touch no GL; the
 // GPU upload happens in the main-thread finish step.
@@ -78,10 +79,14 @@ ENGINE_ON_LOAD {
         [](const Bytes& bytes, const std::string& path,
            const ContentSource& files) -> std::shared_ptr<SpriteAtlas> {
             // Pages sit beside the atlas in the source it came from: the packaged folder or a bundle.
-            auto pages = [&](const std::string& page) -> std::shared_ptr<Texture2D> {
+            // A PNG page of an atlas on request keeps its file bytes and is decoded when held.
+            auto pages = [&](const std::string& page, bool onRequest) -> std::shared_ptr<Texture2D> {
                 if (page.find('/') != std::string::npos) return nullptr;
                 auto file = files.ReadSibling(path, page);
                 if (!file.ok()) return nullptr;
+                if (onRequest &&
+                    ImageCodec::Sniff(file.bytes.data(), file.bytes.size()) == ImageCodec::FileType::Png)
+                    return Texture2D::OnRequest(std::move(file.bytes), Stem(page, ""));
                 return DecodeTexture(file.bytes, ContentSource::SiblingPath(path, page), Stem(page, ""));
             };
             return SpriteAtlas::Parse(

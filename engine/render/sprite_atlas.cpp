@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/core/log.h"
@@ -30,6 +31,24 @@ SpriteAtlas::SpriteAtlas(std::string name) : Object(std::move(name)) {}
 std::shared_ptr<Sprite> SpriteAtlas::GetSprite(const std::string& name) const {
     auto it = byName_.find(name);
     return it == byName_.end() ? nullptr : it->second;
+}
+
+void SpriteAtlas::HoldPages() {
+    for (auto& page : pages_)
+        if (page) page->Hold();
+}
+
+void SpriteAtlas::ReleasePages() {
+    for (auto& page : pages_)
+        if (page) page->Release();
+}
+
+bool SpriteAtlas::pagesLoading() const {
+    return std::any_of(pages_.begin(), pages_.end(), [](const auto& p) { return p && p->isLoading(); });
+}
+
+bool SpriteAtlas::pagesOnRequest() const {
+    return std::any_of(pages_.begin(), pages_.end(), [](const auto& p) { return p && p->isOnRequest(); });
 }
 
 bool SpriteAtlas::Add(std::shared_ptr<Sprite> sprite) {
@@ -75,10 +94,12 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Parse(std::string_view text, const Pag
     float atlasPpu = Sprite::kDefaultPixelsPerUnit;
     if (auto p = root.find("pixelsPerUnit"); p != root.end() && p->is_number() && p->get<float>() > 0)
         atlasPpu = p->get<float>();
+    bool onRequest = false;
+    if (auto r = root.find("pagesOnRequest"); r != root.end() && r->is_boolean()) onRequest = r->get<bool>();
     if (auto pages = root.find("pages"); pages != root.end() && pages->is_array()) {
         for (auto& page : *pages) {
             std::shared_ptr<Texture2D> tex;
-            if (page.is_string() && loadPage) tex = loadPage(page.get<std::string>());
+            if (page.is_string() && loadPage) tex = loadPage(page.get<std::string>(), onRequest);
             if (!tex)
                 Log::Error("Render", Log::Cat("atlas '", name, "': page ", page.dump(),
                                               " could not be loaded; its sprites are left out"));
@@ -148,13 +169,15 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::LoadFile(const std::string& path) {
     if (const std::string suffix = ".atlas.json";
         name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
         name.resize(name.size() - suffix.size());
-    auto loader = [&dir](const std::string& page) -> std::shared_ptr<Texture2D> {
+    auto loader = [&dir](const std::string& page, bool onRequest) -> std::shared_ptr<Texture2D> {
         // Page names are plain file names beside the atlas; anything else is refused.
         if (page.empty() || page.find('/') != std::string::npos || page.find('\\') != std::string::npos ||
             page == "." || page == "..")
             return nullptr;
         auto bytes = FileSystem::ReadFile(dir.empty() ? page : dir + "/" + page);
         if (!bytes) return nullptr;
+        if (onRequest && ImageCodec::Sniff(bytes->data(), bytes->size()) == ImageCodec::FileType::Png)
+            return Texture2D::OnRequest(std::move(*bytes), page);
         return Texture2D::FromFile(*bytes, page, false);
     };
     return Parse(*text, loader, name);

@@ -5,6 +5,7 @@
 //   {
 //     "pages": ["<name>_0.png", "<name>_1.png"],        // file names relative to the atlas file
 //     "pixelsPerUnit": 100,                              // optional, default 100
+//     "pagesOnRequest": true,                            // optional: pages decoded only while held
 //     "sprites": [
 //       {"name": "icon_star",                            // unique within the atlas
 //        "page": 0,                                      // index into "pages"
@@ -17,6 +18,10 @@
 // Rects are converted to the engine's bottom-left texture origin when read. A broken entry
 // (no name, bad page, bad rect) is logged and left out; the others still load. A duplicate
 // name keeps the first sprite. A file that is not valid JSON, or a missing page, is logged.
+//
+// Pages on request ("pagesOnRequest": true, for art that only part of the game shows): each
+// PNG page stays undecoded (Texture2D::OnRequest) until HoldPages; ReleasePages lets the
+// pixels go again. The sprites are there from the start and show their art while held.
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,8 +39,9 @@ class Texture2D;
 
 class SpriteAtlas : public Object, public AssetWithParts {
   public:
-    // Gives the page texture for a file name from "pages" (nullptr when it cannot be loaded).
-    using PageLoader = std::function<std::shared_ptr<Texture2D>(const std::string& pageFile)>;
+    // Gives the page texture for a file name from "pages" (nullptr when it cannot be loaded);
+    // `onRequest`: the atlas asks for pages kept undecoded until held.
+    using PageLoader = std::function<std::shared_ptr<Texture2D>(const std::string& pageFile, bool onRequest)>;
 
     explicit SpriteAtlas(std::string name = {});
 
@@ -51,6 +57,13 @@ class SpriteAtlas : public Object, public AssetWithParts {
     // In file order.
     const std::vector<std::shared_ptr<Sprite>>& sprites() const { return order_; }
     const std::vector<std::shared_ptr<Texture2D>>& pages() const { return pages_; }
+
+    // Holds or releases every page (see Texture2D::Hold; ordinary pages ignore both). Main thread.
+    void HoldPages();
+    void ReleasePages();
+    // Some held page's pixels have not arrived yet.
+    bool pagesLoading() const;
+    bool pagesOnRequest() const;
 
     // Building in code: false (and a log line) when the name is taken.
     bool Add(std::shared_ptr<Sprite> sprite);

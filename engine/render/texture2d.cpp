@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/core/log.h"
+#include "engine/io/io_worker.h"
 #include "engine/render/gl_state.h"
 #include "engine/render/render_target.h"
 
@@ -94,6 +95,11 @@ void Texture2D::Allocate(int width, int height, TextureFormat format, bool mipCh
     pixels_.assign(static_cast<size_t>(width_) * height_ * BytesPerPixel(format_), 0);
     uploadPending_ = true;
     gpuSizeValid_ = false;
+    // New contents of its own: the texture is an ordinary one from now on.
+    requestFile_.reset();
+    holds_ = 0;
+    decoding_ = false;
+    ++requestGeneration_;
 }
 
 void Texture2D::ReleaseGpu() {
@@ -140,6 +146,79 @@ std::shared_ptr<Texture2D> Texture2D::FromFile(const Bytes& fileBytes, std::stri
     auto tex = FromImage(std::move(*image), std::move(name), readable);
     if (GraphicsDevice::Instance().isInitialised()) tex->BindableName();
     return tex;
+}
+
+std::shared_ptr<Texture2D> Texture2D::OnRequest(Bytes pngBytes, std::string name) {
+    std::string error;
+    auto info = ImageCodec::ReadPngInfo(pngBytes, &error);
+    if (!info) {
+        Log::Error("Render", Log::Cat("texture '", name, "' cannot wait for its pixels: ", error));
+        return nullptr;
+    }
+    auto tex = std::make_shared<Texture2D>(0, 0, TextureFormat::RGBA32);
+    if (!name.empty()) tex->SetName(std::move(name));
+    tex->width_ = ClampSize(info->width);
+    tex->height_ = ClampSize(info->height);
+    tex->readable_ = false;
+    tex->uploadPending_ = true;
+    tex->requestFile_ = std::make_shared<const Bytes>(std::move(pngBytes));
+    return tex;
+}
+
+void Texture2D::Hold() {
+    if (!requestFile_) return;
+    if (holds_++ > 0 || resident_ || decoding_) return;
+    StartDecode();
+}
+
+void Texture2D::Release() {
+    if (!requestFile_ || holds_ == 0) return;
+    if (--holds_ > 0) return;
+    // A decode still under way is left to finish; its result no longer matches and is dropped.
+    ++requestGeneration_;
+    decoding_ = false;
+    resident_ = false;
+    Bytes().swap(pixels_);
+    ReleaseGpu();
+    uploadPending_ = true;
+}
+
+void Texture2D::StartDecode() {
+    decoding_ = true;
+    const uint64_t generation = requestGeneration_;
+    IoWorker* worker = IoWorker::ForCurrentRuntime();
+    if (!worker) {
+        std::string error;
+        auto image = ImageCodec::Decode(*requestFile_, &error);
+        TakeDecoded(generation, std::move(image), error);
+        return;
+    }
+    Ref<Texture2D> self(this);
+    worker->PostDecode([worker, self, generation, file = requestFile_] {
+        auto error = std::make_shared<std::string>();
+        auto image =
+            std::make_shared<std::optional<ImageCodec::Image>>(ImageCodec::Decode(*file, error.get()));
+        worker->PostToMain([self, generation, image, error] {
+            if (Texture2D* tex = self.Get()) tex->TakeDecoded(generation, std::move(*image), *error);
+        });
+    });
+}
+
+void Texture2D::TakeDecoded(uint64_t generation, std::optional<ImageCodec::Image> image,
+                            const std::string& error) {
+    if (generation != requestGeneration_ || !requestFile_) return;
+    decoding_ = false;
+    if (!image || image->width != width_ || image->height != height_ || image->channels != 4) {
+        Log::Error("Render", Log::Cat("texture '", name(), "' could not be decoded: ",
+                                      image ? "the pixels do not match the file's header" : error));
+        return;
+    }
+    format_ = TextureFormat::RGBA32;
+    image->pixels.resize(static_cast<size_t>(width_) * height_ * BytesPerPixel(format_));
+    pixels_ = std::move(image->pixels);
+    resident_ = true;
+    uploadPending_ = true;
+    if (GraphicsDevice::Instance().isInitialised()) BindableName();
 }
 
 bool Texture2D::LoadImage(const Bytes& fileBytes, bool markNonReadable) {

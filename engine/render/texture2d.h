@@ -11,6 +11,15 @@
 //
 // The GPU texture is made on demand, so textures can be built before the device starts
 // (and after a context loss they are re-sent from the CPU copy when they have one).
+//
+// A texture on request (OnRequest) keeps only its PNG file's bytes: its size is known from the
+// header, so sprites can be cut from it, but it holds no pixels until someone holds it. The
+// first Hold decodes the file on one of the I/O worker's decode threads and the pixels arrive
+// on the main thread in a later frame, where they are uploaded (a headless run's wait for
+// background work covers the decode, so the pixels are there in the next frame). The last
+// Release drops the pixels and the GPU image again and keeps the file bytes. Until its pixels
+// are there the texture binds nothing, so draws fall back to the white texture: keep what shows
+// it hidden while isLoading().
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,9 +59,26 @@ class Texture2D : public Texture {
     static std::shared_ptr<Texture2D> FromFile(const Bytes& fileBytes, std::string name,
                                                bool readable = false);
 
+    // Keeps the PNG file `pngBytes` undecoded until held (see the top of the file); nullptr (and a
+    // log line naming `name`) when the bytes are no PNG of a usable size.
+    static std::shared_ptr<Texture2D> OnRequest(Bytes pngBytes, std::string name);
+
     // Replaces size, format and pixels with a PNG (-> RGBA32) or JPEG (-> RGB24) file and
     // uploads it. On broken data: returns false, logs, and keeps the texture as it was.
     bool LoadImage(const Bytes& fileBytes, bool markNonReadable = false);
+
+    // ---- textures on request (every call is a no-op on an ordinary texture) ----
+    bool isOnRequest() const { return requestFile_ != nullptr; }
+    // The pixels are there (always true for an ordinary texture).
+    bool isResident() const { return !requestFile_ || resident_; }
+    // Held and its decode not yet arrived: what shows the texture should wait. A file that turns
+    // out broken is logged and ends the wait with the texture left empty.
+    bool isLoading() const { return requestFile_ && holds_ > 0 && decoding_; }
+    int holdCount() const { return holds_; }
+    // Main thread. Holds are counted: the first one starts the decode (in place when no Runtime
+    // runs), the last Release drops the pixels; a Release without a Hold is ignored.
+    void Hold();
+    void Release();
 
     TextureFormat format() const { return format_; }
     bool isReadable() const { return readable_; }
@@ -104,6 +130,8 @@ class Texture2D : public Texture {
 
   private:
     void Allocate(int width, int height, TextureFormat format, bool mipChain);
+    void StartDecode();
+    void TakeDecoded(uint64_t generation, std::optional<ImageCodec::Image> image, const std::string& error);
     bool Upload();
     void ReleaseGpu();
     const Bytes& Pixels(Bytes& scratch) const;  // CPU copy, or a read-back into scratch
@@ -118,6 +146,13 @@ class Texture2D : public Texture {
     Bytes pixels_;
     uint32_t glName_ = 0;
     uint64_t glGeneration_ = 0;
+    // On request: the file, the holds, whether a decode is under way, and the generation a
+    // decode's result must match to be taken (a Release to zero starts a new one).
+    std::shared_ptr<const Bytes> requestFile_;
+    int holds_ = 0;
+    bool decoding_ = false;
+    bool resident_ = false;
+    uint64_t requestGeneration_ = 0;
 };
 
 }  // namespace Engine

@@ -47,7 +47,7 @@ constexpr const char* kModule = "Story";
 }
 
 bool MenuController::Fading() {
-    if (fading && !fadeTween_) {
+    if (fading && !fadeTween_ && !waitingForArt_) {
         Engine::Log::Warning(kModule, "the menu's fade ended without completing: the menu takes input again");
         fading = false;
     }
@@ -80,7 +80,14 @@ void MenuController::MenuStartLevel(int startIndex, bool story) {
     }
     if (Fading()) return;
     curLevelIndex = startIndex;
-    FadePanel(0.0f, false);
+    StoryLevelStuff* woken = story ? StoryLevelStuff::Instance() : nullptr;
+    if (woken && woken->ArtLoading()) {
+        fading = true;
+        waitingForArt_ = true;
+        StartRoutine(FadeOutOnceArtIsIn(Engine::Ref<StoryLevelStuff>(woken)));
+    } else {
+        FadePanel(0.0f, false);
+    }
     if (!story) return;
     if (GammingUI* hud = GammingUI::Ins()) hud->CleanItems();
     StartTimer();
@@ -92,6 +99,12 @@ void MenuController::MenuStartLevel(int startIndex, bool story) {
         Engine::Prefs::SetInt(kMaxStoryLevelKey, level->levelIndex);
         StoryAnalytics::TrackUserUpdateProperty("complete_story", level->levelIndex);
     }
+}
+
+Engine::Routine MenuController::FadeOutOnceArtIsIn(Engine::Ref<StoryLevelStuff> level) {
+    while (level && level->ArtLoading()) co_await Engine::Wait::Frame();
+    waitingForArt_ = false;
+    FadePanel(0.0f, false);
 }
 
 void MenuController::StartTimer() {

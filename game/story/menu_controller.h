@@ -6,9 +6,11 @@
 //   MenuStartLevel(i, storyMode)  storyMode kept; from a grid cell while `stoped`: stoped =
 //                      false and nothing starts; while the panel fades: nothing. Otherwise
 //                      fading = true, curLevelIndex = i, the panel fades to 0 in 0.3 s and then
-//                      stops blocking (fading = false). Story only: the item bar is emptied,
-//                      the timer starts, the story tutorial hand hides, and "maxStoryLevel" is
-//                      raised to the current level root's levelIndex (user property
+//                      stops blocking (fading = false). A story level whose art is still
+//                      loading (StoryLevelStuff::ArtLoading) stays covered: the fade begins
+//                      once the art is in, so the level never shows without its pictures. Story only: the
+//                      item bar is emptied, the timer starts, the story tutorial hand hides, and
+//                      "maxStoryLevel" is raised to the current level root's levelIndex (user property
 //                      "complete_story"; skipped when no root has woken)
 //   StoryLevelFinish(level)  "storyfinish" with the root's levelIndex and the play time in
 //                      seconds since the last story start; showUnlockAnim = whether
@@ -58,6 +60,7 @@ class TypeBuilder;
 namespace ZU::Grids {
 class MenuGridAdapter;
 }
+class StoryLevelStuff;
 
 class MenuController : public ZuSingleMono<MenuController> {
   public:
@@ -104,5 +107,8 @@ class MenuController : public ZuSingleMono<MenuController> {
     bool Fading();
     // The grid's row of `level` (row 0 without a known row length).
     int GridRowOf(int level) const;
+    // The fade out that waits for the woken level's art (`fading` stays set meanwhile).
+    Engine::Routine FadeOutOnceArtIsIn(Engine::Ref<StoryLevelStuff> level);
     Engine::Ref<Engine::Tween> fadeTween_;
+    bool waitingForArt_ = false;
 };

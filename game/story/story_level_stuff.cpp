@@ -3,6 +3,7 @@
 #include "game/core/sound_controller.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/render/sprite.h"
+#include "engine/render/sprite_atlas.h"
 #include "engine/serial/component_registry.h"
 
 ENGINE_COMPONENT(StoryLevelStuff, "StoryLevelStuff")
@@ -15,7 +16,12 @@ void StoryLevelStuff::Describe(Engine::TypeBuilder<StoryLevelStuff>& t) {
         .Field("bgm", &StoryLevelStuff::bgm)
         .Field("itemsCombineArr", &StoryLevelStuff::itemsCombineArr)
         .Field("itemsCombineFinalArr", &StoryLevelStuff::itemsCombineFinalArr)
-        .Field("itemsCombineFinalOncallArr", &StoryLevelStuff::itemsCombineFinalOncallArr);
+        .Field("itemsCombineFinalOncallArr", &StoryLevelStuff::itemsCombineFinalOncallArr)
+        .Field("atlases", &StoryLevelStuff::atlases);
+}
+
+StoryLevelStuff::~StoryLevelStuff() {
+    ReleaseArt();
 }
 
 void StoryLevelStuff::Awake() {
@@ -24,8 +30,34 @@ void StoryLevelStuff::Awake() {
 }
 
 void StoryLevelStuff::OnEnable() {
+    HoldArt();
     JQV_Base::OnEnable();
     instance_ = Engine::Ref<StoryLevelStuff>(this);
+}
+
+void StoryLevelStuff::OnDisable() {
+    JQV_Base::OnDisable();
+    ReleaseArt();
+}
+
+void StoryLevelStuff::HoldArt() {
+    if (artHeld_) return;
+    artHeld_ = true;
+    for (auto& atlas : atlases)
+        if (atlas) atlas->HoldPages();
+}
+
+void StoryLevelStuff::ReleaseArt() {
+    if (!artHeld_) return;
+    artHeld_ = false;
+    for (auto& atlas : atlases)
+        if (atlas) atlas->ReleasePages();
+}
+
+bool StoryLevelStuff::ArtLoading() const {
+    for (const auto& atlas : atlases)
+        if (atlas && atlas->pagesLoading()) return true;
+    return false;
 }
 
 void StoryLevelStuff::Start() {

@@ -10,6 +10,11 @@
 //   starting   the step's own start, then the story music plays `bgm`
 //              (SoundController::PlayBgm), then JQV_Start(): a root always runs once it starts
 //
+// Art: `atlases` are the atlases the level's art comes from. Their pages are held while the
+// root is active (woken: HoldPages; hidden or destroyed: ReleasePages), so the art of a level
+// on request is decoded only while the level is open. ArtLoading() says the pixels of a held
+// page have not arrived yet: the menu keeps the level covered until they have.
+//
 // Merge tables: itemsCombineArr entries 2k and 2k + 1 form pair k; itemsCombineFinalArr[k]
 // is the sprite of what pair k merges into; itemsCombineFinalOncallArr[k], when present and
 // not empty, gets OnCall when pair k merges. A bar item's identity is its image's sprite, so
@@ -24,6 +29,7 @@
 namespace Engine {
 class AudioClip;
 class Sprite;
+class SpriteAtlas;
 }  // namespace Engine
 
 class StoryLevelStuff : public JQV_Base {
@@ -38,11 +44,16 @@ class StoryLevelStuff : public JQV_Base {
     std::vector<std::shared_ptr<Engine::Sprite>> itemsCombineArr;
     std::vector<std::shared_ptr<Engine::Sprite>> itemsCombineFinalArr;
     std::vector<Engine::Ref<JQV_Base>> itemsCombineFinalOncallArr;
+    std::vector<std::shared_ptr<Engine::SpriteAtlas>> atlases;
 
+    ~StoryLevelStuff() override;
     void Awake() override;
     // Activated again (a level played a second time): it is the current level once more.
     void OnEnable() override;
+    void OnDisable() override;
     void Start() override;
+
+    bool ArtLoading() const;
 
     // The pair k that `a` and `b` form (their first places in itemsCombineArr, halved, agree);
     // -1 when either is missing from the table or they belong to different pairs.
@@ -51,5 +62,8 @@ class StoryLevelStuff : public JQV_Base {
     static void Describe(Engine::TypeBuilder<StoryLevelStuff>& t);
 
   private:
+    void HoldArt();
+    void ReleaseArt();
+    bool artHeld_ = false;
     static inline Engine::Ref<StoryLevelStuff> instance_;
 };

@@ -4,7 +4,9 @@
 //   atlas_packer --name Common --out DIR [--max-size 2048] [--padding 2] [--meta meta.json] a.png b.png ...
 //
 // A sprite is named after its file (without ".png"). The optional meta file gives pivots and
-// 9-slice borders: {"btn_bg": {"pivot": [0.5, 0.5], "border": [24, 24, 24, 24]}}.
+// 9-slice borders: {"btn_bg": {"pivot": [0.5, 0.5], "border": [24, 24, 24, 24]}}; its one
+// atlas-wide key, "pagesOnRequest": true, is copied into the atlas file (the game then decodes
+// the pages only while something holds them).
 #include <png.h>
 
 #include <cstdio>
@@ -126,6 +128,11 @@ int main(int argc, char** argv) {
         std::string file = name + "_" + std::to_string(p) + ".png";
         if (!WritePng((fs::path(outDir) / file).string(), out[p])) return Fail("cannot write " + file);
         atlas["pages"].push_back(file);
+    }
+    if (auto r = meta.find("pagesOnRequest"); r != meta.end()) {
+        if (!r->is_boolean())
+            return Fail("meta file " + metaPath + ": \"pagesOnRequest\" is not true or false");
+        if (r->get<bool>()) atlas["pagesOnRequest"] = true;
     }
     atlas["sprites"] = nlohmann::json::array();
     std::vector<size_t> byName(items.size());

@@ -1,6 +1,7 @@
 // Render assets through Resources and render components through prefab files.
 #include <gtest/gtest.h>
 
+#include "engine/io/asset_bundle.h"
 #include "engine/io/resources.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
@@ -105,6 +106,90 @@ TEST_F(RenderAssetsTest, AnAtlasStaysCachedWhileASpriteOrPageOfItIsHeld) {
     page.reset();
     EXPECT_GE(Resources::UnloadUnusedAssets(), 1);
     EXPECT_TRUE(first.expired());
+}
+
+// An atlas on request: its sprites are cut at once from the PNG header's size, the pixels are
+// decoded on a worker only while held (and arrive in a later frame), and go again when let go.
+TEST_F(RenderAssetsTest, AtlasPagesOnRequestAreDecodedOnlyWhileHeld) {
+    files->Add("Story/art_0.png", Png(32, 24, Color::green()));
+    files->Add("Story/art.atlas.json", std::string_view(R"({"pages": ["art_0.png"], "pagesOnRequest": true,
+        "sprites": [{"name": "leaf", "page": 0, "rect": [16, 4, 16, 16]}]})"));
+    auto atlas = Resources::Load<SpriteAtlas>("Story/art");
+    ASSERT_TRUE(atlas);
+    ASSERT_EQ(atlas->pages().size(), 1u);
+    std::shared_ptr<Texture2D> page = atlas->pages()[0];
+    EXPECT_TRUE(atlas->pagesOnRequest());
+    EXPECT_EQ(page->width(), 32);
+    EXPECT_EQ(page->height(), 24);
+    EXPECT_EQ(atlas->GetSprite("leaf")->rect(), Rect(16, 4, 16, 16));  // flipped with the header's height
+    EXPECT_FALSE(page->isResident());
+    EXPECT_EQ(page->BindableName(), 0u);  // nothing decoded, nothing uploaded
+    auto* shown = AddSprite("leaf", atlas->GetSprite("leaf"));
+
+    atlas->HoldPages();
+    atlas->HoldPages();  // a second holder
+    EXPECT_TRUE(atlas->pagesLoading());
+    EXPECT_FALSE(page->isResident());
+    AssetBundle::WaitForAsyncLoads();  // the decode runs on a worker; its result lands next frame
+    Frames(1);
+    EXPECT_FALSE(atlas->pagesLoading());
+    EXPECT_TRUE(page->isResident());
+    EXPECT_TRUE(Near(Pixel(RenderAndRead(), 32, 32), {0, 255, 0, 255}));
+
+    atlas->ReleasePages();
+    EXPECT_TRUE(page->isResident());  // the other holder still holds it
+    atlas->ReleasePages();
+    EXPECT_FALSE(page->isResident());
+    EXPECT_EQ(page->BindableName(), 0u);
+    atlas->ReleasePages();  // one too many: ignored
+    EXPECT_EQ(page->holdCount(), 0);
+
+    // Let go while decoding: the late result is dropped; held again, it decodes again.
+    page->Hold();
+    page->Release();
+    AssetBundle::WaitForAsyncLoads();
+    Frames(1);
+    EXPECT_FALSE(page->isResident());
+    page->Hold();
+    AssetBundle::WaitForAsyncLoads();
+    Frames(1);
+    EXPECT_TRUE(page->isResident());
+    EXPECT_TRUE(Near(Pixel(RenderAndRead(), 32, 32), {0, 255, 0, 255}));
+    shown->sceneObject()->SetActive(false);
+    page->Release();
+}
+
+TEST_F(RenderAssetsTest, AnAtlasPageOnRequestThatCannotBeDecodedEndsItsWaitWithALogLine) {
+    Bytes png = Png(16, 16, Color::red());
+    // The header reads, the pixels do not: the image data is spoilt (its checksum fails).
+    const std::string text(png.begin(), png.end());
+    const size_t idat = text.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    for (size_t i = idat + 4; i < idat + 8; ++i) png[i] ^= 0xFF;
+    files->Add("Story/cut_0.png", png);
+    files->Add("Story/cut.atlas.json", std::string_view(R"({"pages": ["cut_0.png"], "pagesOnRequest": true,
+        "sprites": [{"name": "all", "page": 0, "rect": [0, 0, 16, 16]}]})"));
+    files->Add("Story/none_0.png", std::string_view("no png"));
+    files->Add("Story/none.atlas.json", std::string_view(R"({"pages": ["none_0.png"], "pagesOnRequest": true,
+        "sprites": [{"name": "all", "page": 0, "rect": [0, 0, 16, 16]}]})"));
+    auto cut = Resources::Load<SpriteAtlas>("Story/cut");
+    ASSERT_TRUE(cut);
+    ASSERT_TRUE(cut->pages()[0]);
+    log.Clear();
+    cut->HoldPages();
+    EXPECT_TRUE(cut->pagesLoading());
+    AssetBundle::WaitForAsyncLoads();
+    Frames(1);
+    EXPECT_FALSE(cut->pagesLoading());
+    ASSERT_TRUE(cut->pages()[0]);
+    EXPECT_FALSE(cut->pages()[0]->isResident());
+    EXPECT_TRUE(log.Contains("texture 'cut_0' could not be decoded"));
+    cut->ReleasePages();
+
+    auto none = Resources::Load<SpriteAtlas>("Story/none");
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->spriteCount(), 0);
+    EXPECT_TRUE(log.Contains("page \"none_0.png\" could not be loaded"));
 }
 
 TEST_F(RenderAssetsTest, MaterialFilesNameAShaderAndValues) {

@@ -57,7 +57,7 @@ TEST_F(SpriteAtlasTest, LoadsSpritesByNameWithTopLeftRects) {
 
 TEST_F(SpriteAtlasTest, BrokenEntriesAreLeftOutAndLogged) {
     auto page = Solid(32, 32, Color::red());
-    auto loader = [&](const std::string& file) { return file == "p.png" ? page : nullptr; };
+    auto loader = [&](const std::string& file, bool) { return file == "p.png" ? page : nullptr; };
     log.Clear();
     auto atlas = SpriteAtlas::Parse(R"({"pages": ["p.png", "gone.png"], "sprites": [
         {"name": "ok", "page": 0, "rect": [0, 0, 4, 4]},

@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "game/story/down_banner_toggle.h"
 #include "game/story/story_menu.h"
 #include "engine/anim/tween_manager.h"
+#include "engine/io/io_worker.h"
 #include "engine/io/prefs.h"
+#include "engine/render/sprite_atlas.h"
+#include "engine/render/texture2d.h"
 #include "tests/game/story/story_fixture.h"
 
 using namespace Engine;
@@ -89,6 +94,52 @@ TEST_F(MenuControllerTest, AKilledFadeDoesNotLockTheMenu) {
     FramesFor(0.32);
     EXPECT_FALSE(controller->fading);
     EXPECT_EQ(controller->canvasGroup->alpha(), 1.0f);
+}
+
+// A level whose art is still being decoded stays under the menu until its pixels are in (a tap
+// meanwhile starts nothing else); hidden again, the level lets its art go.
+TEST_F(MenuControllerTest, ALevelStaysCoveredUntilItsArtIsInAndLetsItGoWhenHidden) {
+    controller->canvasGroup->SetAlpha(1);
+    controller->canvasGroup->SetBlocksRaycasts(true);
+    auto atlas = std::make_shared<SpriteAtlas>("LevelArt");
+    atlas->AddPage(Texture2D::OnRequest(Texture2D(8, 8).EncodeToPNG(), "LevelArt_0"));
+    const std::shared_ptr<Texture2D> page = atlas->pages()[0];
+    ASSERT_TRUE(page);
+    StoryLevelStuff* level = MakeLevel(1);
+    level->sceneObject()->SetActive(false);
+    level->atlases = {atlas};
+
+    // Every decode thread busy, so the level's decode waits as long as the test says.
+    IoWorker* worker = IoWorker::ForCurrentRuntime();
+    ASSERT_TRUE(worker);
+    std::promise<void> go;
+    std::shared_future<void> started = go.get_future().share();
+    for (int i = 0; i < IoWorker::kDecodeThreads; ++i) worker->PostDecode([started] { started.wait(); });
+
+    level->sceneObject()->SetActive(true);  // woken by its icon
+    EXPECT_EQ(page->holdCount(), 1);
+    EXPECT_TRUE(level->ArtLoading());
+    controller->MenuStartLevel(1, true);
+    EXPECT_TRUE(controller->fading);
+    FramesFor(0.5);
+    EXPECT_EQ(controller->canvasGroup->alpha(), 1.0f);
+    EXPECT_TRUE(controller->fading);
+    controller->MenuStartLevel(2, true);  // a second tap while the art loads
+    EXPECT_EQ(controller->curLevelIndex, 1);
+
+    go.set_value();
+    worker->WaitIdle();
+    Frames(1);
+    EXPECT_FALSE(level->ArtLoading());
+    EXPECT_TRUE(page->isResident());
+    EXPECT_LT(controller->canvasGroup->alpha(), 1.0f);  // the fade began with the art
+    FramesFor(0.32);
+    EXPECT_FALSE(controller->fading);
+    EXPECT_EQ(controller->canvasGroup->alpha(), 0.0f);
+
+    level->sceneObject()->SetActive(false);  // back to the menu
+    EXPECT_EQ(page->holdCount(), 0);
+    EXPECT_FALSE(page->isResident());
 }
 
 TEST_F(MenuControllerTest, AWinIsRecordedWithItsPlayTimeAndUnlocksOnce) {

@@ -11,6 +11,9 @@
 //     (a root object with StoryLevelStuff named by one of the icon's components);
 //   - a level root whose levelIndex is not its icon's place in the menu (from 1), and a level
 //     root that no icon wakes;
+//   - art on request (a sprite of an atlas with pages on request) outside the level roots (the
+//     menu icons and the story canvas show while no level holds its atlases), or in a level
+//     root whose `atlases` do not hold that atlas (it would show without its pixels);
 //   - a found item whose image takes no taps (it could not be dragged out of the bar), a use
 //     target without an image or a 2D collider.
 // Needs a current Runtime (the load builds components) and the packaged content (assets).
@@ -44,6 +47,9 @@
 #include "game/story/story_item_components.h"
 #include "game/story/story_menu.h"
 #include "engine/physics/collider2d.h"
+#include "engine/render/sprite.h"
+#include "engine/render/sprite_atlas.h"
+#include "engine/render/texture2d.h"
 #include "engine/ui/image.h"
 #include "engine/ui/canvas_group.h"
 #include "tests/support/engine_test.h"
@@ -66,6 +72,15 @@ bool IsNullJson(const json& v) {
 class Checker {
   public:
     std::vector<std::string> problems;
+    // The pages the level root being walked holds while it is open (none outside a level).
+    std::set<const Engine::Texture2D*> heldPages;
+    void HeldBy(const Engine::SceneObject& root) {
+        heldPages.clear();
+        if (const StoryLevelStuff* level = root.Get<StoryLevelStuff>())
+            for (const auto& atlas : level->atlases)
+                if (atlas)
+                    for (const auto& page : atlas->pages()) heldPages.insert(page.get());
+    }
 
     void Object(const json& node, const Engine::SceneObject& obj) {
         std::map<std::string, int> seen;  // type name -> entries of it so far
@@ -128,7 +143,17 @@ class Checker {
             case Engine::FieldKind::Asset: {
                 if (IsNullJson(written)) return;
                 const auto* asset = loaded.As<std::shared_ptr<Engine::Object>>();
-                if (!asset || !*asset) problems.push_back(where + ": no asset " + written.dump());
+                if (!asset || !*asset) {
+                    problems.push_back(where + ": no asset " + written.dump());
+                    return;
+                }
+                if (const auto* sprite = dynamic_cast<const Engine::Sprite*>(asset->get()))
+                    if (const auto& page = sprite->texture();
+                        page && page->isOnRequest() && !heldPages.count(page.get()))
+                        problems.push_back(
+                            where + ": " + written.dump() +
+                            " is art on request that nothing holds while it shows" +
+                            (heldPages.empty() ? "" : " (add its atlas to the level's atlases)"));
                 return;
             }
             case Engine::FieldKind::Event: {
@@ -258,8 +283,10 @@ std::vector<std::string> CheckStoryScene(const std::string& text, const std::str
     }
     Checker checker;
     const json& roots = doc["roots"];
-    for (size_t i = 0; i < roots.size() && i < file.value()->roots().size(); ++i)
+    for (size_t i = 0; i < roots.size() && i < file.value()->roots().size(); ++i) {
+        checker.HeldBy(*file.value()->roots()[i]);
         checker.Object(roots[i], *file.value()->roots()[i]);
+    }
     problems = std::move(checker.problems);
     CheckMenu(*file.value(), problems);
     return problems;
@@ -424,6 +451,22 @@ TEST_F(StoryContentTest, EachFaultOfTheContentIsFound) {
                                                     {{"type", "JQV__Component_StoryItemUser"}}}}}};
          },
          "needs an image and a 2D collider"},
+        {"a menu icon showing a level's art on request",
+         [icon](json& d) {
+             Node(d, icon)["components"].push_back(
+                 {{"type", "Image"}, {"sprite", "SpriteAtlas/StoryMusicBox:icon"}});
+         },
+         "art on request that nothing holds"},
+        {"a level showing art of an atlas it does not hold",
+         [](json& d) {
+             ComponentOf(d, "TestLevel", "StoryLevelStuff")["atlases"] = {"SpriteAtlas:StoryGarden"};
+             Node(d, "TestLevel")["children"] = {
+                 {{"name", "Box"},
+                  {"components",
+                   {{{"type", "RectTransform"}},
+                    {{"type", "Image"}, {"sprite", "SpriteAtlas/StoryMusicBox:bg"}}}}}};
+         },
+         "add its atlas to the level's atlases"},
         {"a sprite that is not in its atlas",
          [](json& d) {
              ComponentOf(d, "StoryCanvas/HUD/Main/Task", "Image")["sprite"] = "SpriteAtlas/StoryUI:nothing";
