@@ -19,6 +19,7 @@
 #include "engine/platform/asset_refs.h"
 #include "engine/platform/platform_backend.h"
 #include "engine/platform/screenshot.h"
+#include "engine/render/texture2d.h"
 #include "engine/ui/event_system.h"
 
 namespace Engine {
@@ -45,6 +46,7 @@ App::~App() {
     // The runtime's objects may still use the graphics context while they are torn down.
     runtime_.reset();
     backend_.reset();
+    Texture2D::SetDecodeInPlace(false);
     Prefs::Close();
 }
 
@@ -91,6 +93,8 @@ bool App::Init() {
 
     InstallDefaultAssetResolver();
     if (config_.headless && config_.fixedDt <= 0) config_.fixedDt = 1.0 / 60.0;
+    // Held texture pages are there in the frame that asks for them (see texture2d.h).
+    Texture2D::SetDecodeInPlace(config_.headless);
     runtime_ = std::make_unique<Runtime>();
     // Pointer events reach world colliders even in scenes without a canvas.
     EventSystem::current();

@@ -6,7 +6,7 @@
 // uses the real clock unless --fixed-dt is given. Game logic only ever sees Engine::Time.
 // A headless run also lets the background reads (files, bundles, downloads) finish before each
 // frame, so their results land on the same frame in every run: two runs with one seed replay
-// frame for frame.
+// frame for frame. Texture pages on request are decoded in place there (Texture2D::Hold).
 #include <functional>
 #include <memory>
 #include <string>

@@ -183,10 +183,18 @@ void Texture2D::Release() {
     uploadPending_ = true;
 }
 
+namespace {
+bool decodeInPlace = false;
+}  // namespace
+
+void Texture2D::SetDecodeInPlace(bool inPlace) {
+    decodeInPlace = inPlace;
+}
+
 void Texture2D::StartDecode() {
     decoding_ = true;
     const uint64_t generation = requestGeneration_;
-    IoWorker* worker = IoWorker::ForCurrentRuntime();
+    IoWorker* worker = decodeInPlace ? nullptr : IoWorker::ForCurrentRuntime();
     if (!worker) {
         std::string error;
         auto image = ImageCodec::Decode(*requestFile_, &error);

@@ -14,12 +14,13 @@
 //
 // A texture on request (OnRequest) keeps only its PNG file's bytes: its size is known from the
 // header, so sprites can be cut from it, but it holds no pixels until someone holds it. The
-// first Hold decodes the file on one of the I/O worker's decode threads and the pixels arrive
-// on the main thread in a later frame, where they are uploaded (a headless run's wait for
-// background work covers the decode, so the pixels are there in the next frame). The last
-// Release drops the pixels and the GPU image again and keeps the file bytes. Until its pixels
-// are there the texture binds nothing, so draws fall back to the white texture: keep what shows
-// it hidden while isLoading().
+// first Hold decodes the file on one of the I/O worker's decode threads; the pixels arrive on
+// the main thread in a later frame, where they are uploaded. The last Release drops the pixels
+// and the GPU image again and keeps the file bytes. A headless run decodes in place instead
+// (SetDecodeInPlace): it waits for all background work before every frame anyway to stay
+// repeatable, and so a page held in a frame is there in that same frame, as on a device fast
+// enough for the wait not to show. Until its pixels are there the texture binds nothing, so
+// draws fall back to the white texture: keep what shows it hidden while isLoading().
 #include <memory>
 #include <optional>
 #include <string>
@@ -79,6 +80,8 @@ class Texture2D : public Texture {
     // runs), the last Release drops the pixels; a Release without a Hold is ignored.
     void Hold();
     void Release();
+    // Process-wide; set by a headless App before its first frame. Main thread.
+    static void SetDecodeInPlace(bool inPlace);
 
     TextureFormat format() const { return format_; }
     bool isReadable() const { return readable_; }
