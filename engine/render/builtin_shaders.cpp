@@ -44,64 +44,22 @@ std::string Fragment(const char* body) {
 
 const Vector4 kWhite{1, 1, 1, 1};
 
-// The standard vertex stage plus the vertex's texture slot.
-const char* const kSlottedVertexShader = R"(#version 300 es
-layout(location = 0) in vec3 a_position;
-layout(location = 1) in vec2 a_uv;
-layout(location = 2) in vec4 a_color;
-layout(location = 3) in float a_slot;
-uniform mat4 u_viewProjection;
-out vec2 v_uv;
-out vec4 v_color;
-out vec2 v_pos;
-flat out int v_slot;
-void main() {
-    v_uv = a_uv;
-    v_color = a_color;
-    v_pos = a_position.xy;
-    v_slot = int(a_slot + 0.5);
-    gl_Position = u_viewProjection * vec4(a_position, 1.0);
-}
-)";
-
 }  // namespace
 
 void RegisterBuiltinShaders() {
     // Texel x vertex colour x _Color, for sprites and canvases alike (on a canvas _ClipRect
-    // comes from rectangular masks). The texel comes from the vertex's texture slot, so a
-    // draw call covers up to eight textures.
+    // comes from rectangular masks).
     const std::string tinted = Fragment(R"(
 uniform sampler2D _MainTex;
-uniform sampler2D _MainTex1;
-uniform sampler2D _MainTex2;
-uniform sampler2D _MainTex3;
-uniform sampler2D _MainTex4;
-uniform sampler2D _MainTex5;
-uniform sampler2D _MainTex6;
-uniform sampler2D _MainTex7;
 uniform vec4 _Color;
-flat in int v_slot;
-vec4 Texel() {
-    switch (v_slot) {
-        case 1: return texture(_MainTex1, v_uv);
-        case 2: return texture(_MainTex2, v_uv);
-        case 3: return texture(_MainTex3, v_uv);
-        case 4: return texture(_MainTex4, v_uv);
-        case 5: return texture(_MainTex5, v_uv);
-        case 6: return texture(_MainTex6, v_uv);
-        case 7: return texture(_MainTex7, v_uv);
-        default: return texture(_MainTex, v_uv);
-    }
-}
 void main() {
     Clip();
-    vec4 c = Texel() * v_color * _Color;
+    vec4 c = texture(_MainTex, v_uv) * v_color * _Color;
     fragColor = vec4(c.rgb * c.a, c.a);
 }
 )");
-    ShaderOptions tintedOptions{BlendMode::PremultipliedAlpha, {{"_Color", kWhite}}, 8};
-    Shader::Register("Sprites/Default", kSlottedVertexShader, tinted, tintedOptions);
-    Shader::Register("UI/Default", kSlottedVertexShader, tinted, tintedOptions);
+    Shader::Register("Sprites/Default", "", tinted, {BlendMode::PremultipliedAlpha, {{"_Color", kWhite}}});
+    Shader::Register("UI/Default", "", tinted, {BlendMode::PremultipliedAlpha, {{"_Color", kWhite}}});
 
     // The default UI shader with transparent texels discarded, so a mask graphic writes the
     // stencil only where it shows (a round icon masks a round area).

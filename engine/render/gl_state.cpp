@@ -71,13 +71,11 @@ void GlState::UseProgram(GLuint program) {
 
 void GlState::BindTexture(int unit, GLuint texture) {
     if (unit < 0 || unit >= kMaxTextureUnits) return;
-    // The unit is made active even when the texture is bound there already: uploads and
-    // sampling changes that follow act on the active unit's texture.
+    if (textureKnown_[unit] && textures_[unit] == texture) return;
     if (activeUnit_ != unit) {
         glActiveTexture(GL_TEXTURE0 + unit);
         activeUnit_ = unit;
     }
-    if (textureKnown_[unit] && textures_[unit] == texture) return;
     glBindTexture(GL_TEXTURE_2D, texture);
     textures_[unit] = texture;
     textureKnown_[unit] = true;

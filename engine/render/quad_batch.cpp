@@ -1,8 +1,6 @@
 #include "engine/render/quad_batch.h"
 
-#include <algorithm>
 #include <cstddef>
-#include <iterator>
 
 #include "engine/core/log.h"
 #include "engine/render/gl_state.h"
@@ -17,10 +15,9 @@ namespace {
 
 using RenderInternal::State;
 
-// One vertex array and its buffers (vertices, texture slots, indices), shared by every batch of the current
-// context.
+// One vertex array and its two buffers, shared by every batch of the current context.
 struct SharedBuffers {
-    GLuint vao = 0, vbo = 0, ibo = 0, slotVbo = 0;
+    GLuint vao = 0, vbo = 0, ibo = 0;
     uint64_t generation = 0;
 };
 
@@ -32,7 +29,6 @@ SharedBuffers& Buffers() {
     glGenVertexArrays(1, &b.vao);
     glGenBuffers(1, &b.vbo);
     glGenBuffers(1, &b.ibo);
-    glGenBuffers(1, &b.slotVbo);
     b.generation = device.generation();
     glBindVertexArray(b.vao);
     glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
@@ -46,9 +42,6 @@ SharedBuffers& Buffers() {
                           reinterpret_cast<void*>(offsetof(Vertex, uv)));
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
                           reinterpret_cast<void*>(offsetof(Vertex, color)));
-    glBindBuffer(GL_ARRAY_BUFFER, b.slotVbo);
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(float), nullptr);
     return b;
 }
 
@@ -80,40 +73,17 @@ void QuadBatch::SetViewProjection(const Matrix4x4& viewProjection) {
     viewProjection_ = viewProjection;
 }
 
-int QuadBatch::SlotOf(const DrawState& state) const {
-    if (!hasState_) return -1;
-    if (state_.Batches(state)) return 0;
-    if (slotCapacity_ <= 1 || !state_.BatchesApartFromTexture(state)) return -1;
-    for (size_t i = 0; i < slotTextures_.size(); ++i)
-        if (slotTextures_[i] == state.texture) return static_cast<int>(i);
-    return static_cast<int>(slotTextures_.size()) < slotCapacity_ ? static_cast<int>(slotTextures_.size())
-                                                                  : -1;
-}
-
-bool QuadBatch::Takes(const DrawState& state) const {
-    return SlotOf(state) >= 0;
-}
-
-float QuadBatch::Switch(const DrawState& state) {
-    int slot = SlotOf(state);
-    if (slot >= 0) {
-        if (slot == static_cast<int>(slotTextures_.size())) slotTextures_.push_back(state.texture);
-        return static_cast<float>(slot);
-    }
+void QuadBatch::Switch(const DrawState& state) {
+    if (hasState_ && state_.Batches(state)) return;
     Flush();
     state_ = state;
     hasState_ = true;
-    slotTextures_.assign(1, state.texture);
-    const std::shared_ptr<Material>& material = state.material ? state.material : Material::DefaultSprite();
-    slotCapacity_ = material->shader()->textureSlots();
-    return 0;
 }
 
 void QuadBatch::AddQuad(const DrawState& state, const Vertex* corners) {
-    float slot = Switch(state);
+    Switch(state);
     auto base = static_cast<uint32_t>(vertices_.size());
     vertices_.insert(vertices_.end(), corners, corners + 4);
-    slots_.insert(slots_.end(), 4, slot);
     const uint32_t quad[6] = {base, base + 1, base + 2, base + 2, base + 3, base};
     indices_.insert(indices_.end(), quad, quad + 6);
 }
@@ -121,17 +91,15 @@ void QuadBatch::AddQuad(const DrawState& state, const Vertex* corners) {
 void QuadBatch::AddTriangles(const DrawState& state, const Vertex* vertices, size_t vertexCount,
                              const uint32_t* indices, size_t indexCount) {
     if (vertexCount == 0 || indexCount < 3) return;
-    float slot = Switch(state);
+    Switch(state);
     auto base = static_cast<uint32_t>(vertices_.size());
     vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
-    slots_.insert(slots_.end(), vertexCount, slot);
     size_t usable = indexCount - indexCount % 3;
     for (size_t i = 0; i < usable; ++i) {
         if (indices[i] >= vertexCount) {
             Log::Error("Render", Log::Cat("AddTriangles: index ", indices[i], " is past the ", vertexCount,
                                           " vertices given; the mesh is skipped"));
             vertices_.resize(base);
-            slots_.resize(base);
             indices_.resize(indices_.size() - i);
             return;
         }
@@ -142,13 +110,11 @@ void QuadBatch::AddTriangles(const DrawState& state, const Vertex* vertices, siz
 void QuadBatch::Flush() {
     if (indices_.empty()) {
         vertices_.clear();
-        slots_.clear();
         return;
     }
     if (!begun_) {
         Log::Error("Render", "QuadBatch: geometry was submitted outside Begin/End and is dropped");
         vertices_.clear();
-        slots_.clear();
         indices_.clear();
         return;
     }
@@ -157,11 +123,6 @@ void QuadBatch::Flush() {
     Shader::DrawUniforms uniforms;
     uniforms.viewProjection = viewProjection_;
     uniforms.mainTexture = state_.texture.get();
-    Texture* slotTextures[RenderInternal::kMaxTextureUnits] = {};
-    for (size_t i = 0; i < slotTextures_.size() && i < std::size(slotTextures); ++i)
-        slotTextures[i] = slotTextures_[i].get();
-    uniforms.slotTextures = slotTextures;
-    uniforms.slotTextureCount = static_cast<int>(std::min(slotTextures_.size(), std::size(slotTextures)));
     uniforms.clip = state_.clip;
     uniforms.clipRect = state_.clipRect;
     bool drawable = targetOk_ && RenderInternal::DeviceReady("drawing");
@@ -182,9 +143,6 @@ void QuadBatch::Flush() {
         glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
                      vertices_.data(), GL_STREAM_DRAW);
-        glBindBuffer(GL_ARRAY_BUFFER, b.slotVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(slots_.size() * sizeof(float)), slots_.data(),
-                     GL_STREAM_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(uint32_t)),
                      indices_.data(), GL_STREAM_DRAW);
@@ -195,9 +153,7 @@ void QuadBatch::Flush() {
         stats.triangles += static_cast<int>(indices_.size() / 3);
     }
     vertices_.clear();
-    slots_.clear();
     indices_.clear();
-    slotTextures_.assign(1, state_.texture);
 }
 
 }  // namespace Engine

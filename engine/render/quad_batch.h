@@ -4,10 +4,7 @@
 //
 // Consecutive submissions with the same DrawState (same texture object, same material
 // object, same stencil state, colour writes and clip rect) share one draw call; any change
-// flushes the pending run first, so submission order is draw order. A material whose shader
-// has texture slots (the default sprite and UI shaders: eight) also takes consecutive
-// submissions that differ only in their texture into the same draw call, each vertex naming
-// its texture's slot, until the slots are used up. Vertices are in any
+// flushes the pending run first, so submission order is draw order. Vertices are in any
 // space the caller likes; `viewProjection` maps that space to clip space. Faces are never
 // culled, so winding does not matter.
 //
@@ -47,11 +44,9 @@ struct DrawState {
     bool clip = false;       // discard fragments outside clipRect (shaders with _ClipRect)
     Rect clipRect;           // in the space of the submitted positions
     // Same GPU state: the two can share a draw call.
-    bool Batches(const DrawState& o) const { return texture == o.texture && BatchesApartFromTexture(o); }
-    // The same state but perhaps the texture: a shader with texture slots draws both at once.
-    bool BatchesApartFromTexture(const DrawState& o) const {
-        return material == o.material && stencil == o.stencil && colorWrite == o.colorWrite &&
-               clip == o.clip && (!clip || clipRect == o.clipRect);
+    bool Batches(const DrawState& o) const {
+        return texture == o.texture && material == o.material && stencil == o.stencil &&
+               colorWrite == o.colorWrite && clip == o.clip && (!clip || clipRect == o.clipRect);
     }
 };
 
@@ -76,9 +71,6 @@ class QuadBatch {
     void AddTriangles(const DrawState& state, const Vertex* vertices, size_t vertexCount,
                       const uint32_t* indices, size_t indexCount);
 
-    // The pending draw call can take a submission of `state` (no flush would come first).
-    bool Takes(const DrawState& state) const;
-
     void Flush();
     void End() {
         Flush();
@@ -89,16 +81,9 @@ class QuadBatch {
     int drawCalls() const { return drawCalls_; }
 
   private:
-    // Makes `state` current (flushing first when the pending run cannot take it) and returns
-    // the texture slot its vertices use.
-    float Switch(const DrawState& state);
-    int SlotOf(const DrawState& state) const;  // -1: the pending run cannot take it
+    void Switch(const DrawState& state);
     Matrix4x4 viewProjection_;
     DrawState state_;
-    // The textures of the pending run by slot (slot 0 is state_.texture) and how many it may hold.
-    std::vector<std::shared_ptr<Texture>> slotTextures_;
-    int slotCapacity_ = 1;
-    std::vector<float> slots_;  // a vertex's texture slot, beside vertices_
     bool hasState_ = false;
     bool begun_ = false;
     uint32_t framebuffer_ = 0;

@@ -1,6 +1,5 @@
 #include "engine/render/shader.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <atomic>
@@ -45,15 +44,6 @@ GLuint CompileStage(GLenum stage, const std::string& source, std::string* log) {
         return 0;
     }
     return shader;
-}
-
-// The texture slot a sampler named "_MainTex" (0) or "_MainTex<k>" (k) stands for, -1 otherwise.
-int SlotOf(const std::string& name, int slots) {
-    if (slots <= 1) return -1;
-    if (name == "_MainTex") return 0;
-    if (name.size() != 9 || name.compare(0, 8, "_MainTex") != 0) return -1;
-    int k = name[8] - '0';
-    return k >= 1 && k < slots ? k : -1;
 }
 
 }  // namespace
@@ -212,10 +202,9 @@ bool Shader::Build() {
             mainTexelSize_ = location;
             continue;
         }
-        Uniform u{uname, location, type, -1, -1};
+        Uniform u{uname, location, type, -1};
         if (type == GL_SAMPLER_2D) {
             u.unit = uname == "_MainTex" ? 0 : nextUnit++;
-            u.slot = SlotOf(uname, textureSlots());
             if (u.unit >= RenderInternal::kMaxTextureUnits) {
                 Log::Warning("Shader", Log::Cat("'", name(), "' declares more textures than can be bound; '",
                                                 uname, "' is left unbound"));
@@ -237,10 +226,6 @@ bool Shader::HasProperty(const std::string& property) {
     return false;
 }
 
-int Shader::textureSlots() const {
-    return std::clamp(options_.textureSlots, 1, RenderInternal::kMaxTextureUnits);
-}
-
 const Vector4* Shader::DefaultValue(const std::string& property) const {
     for (auto& d : options_.defaults)
         if (d.name == property) return &d.value;
@@ -255,12 +240,7 @@ bool Shader::Bind(const Material* material, const DrawUniforms& draw) {
     for (auto& u : uniforms_) {
         if (u.unit < 0) continue;
         Texture* t = nullptr;
-        if (u.slot > 0) {
-            // A slot without a texture of its own takes the material's _MainTex, as slot 0 does.
-            if (u.slot < draw.slotTextureCount && draw.slotTextures) t = draw.slotTextures[u.slot];
-            if (!t && material)
-                if (const auto* v = material->Find("_MainTex"); v && v->isTexture) t = v->texture.get();
-        } else if (u.unit == 0 && draw.mainTexture) {
+        if (u.unit == 0 && draw.mainTexture) {
             t = draw.mainTexture;
         } else if (material) {
             if (const auto* v = material->Find(u.name); v && v->isTexture) t = v->texture.get();

@@ -40,12 +40,6 @@ struct ShaderPropertyDefault {
 struct ShaderOptions {
     BlendMode blend = BlendMode::PremultipliedAlpha;
     std::vector<ShaderPropertyDefault> defaults;
-    // More than 1: the shader samples one of this many draw textures per vertex, so draws of
-    // different textures can share a draw call. It declares _MainTex, _MainTex1 ..
-    // _MainTex<n-1> and reads the vertex's texture slot as
-    //     layout(location = 3) in float a_slot;      // 0 .. n-1
-    // (at most RenderInternal::kMaxTextureUnits; the shader has no other sampler).
-    int textureSlots = 1;
 };
 
 class Shader : public Object {
@@ -66,8 +60,6 @@ class Shader : public Object {
     // The program declares a uniform of that name (false while unsupported).
     bool HasProperty(const std::string& property);
     BlendMode blend() const { return options_.blend; }
-    // How many draw textures one draw call of this shader can sample (1 for most shaders).
-    int textureSlots() const;
     // The shader's default for a numeric property, or nullptr.
     const Vector4* DefaultValue(const std::string& property) const;
 
@@ -76,10 +68,6 @@ class Shader : public Object {
     struct DrawUniforms {
         Matrix4x4 viewProjection;
         Texture* mainTexture = nullptr;  // overrides the material's _MainTex when given
-        // Shaders with texture slots: the draw textures of slots 1..; a null one is the
-        // material's _MainTex, else white, as for mainTexture.
-        Texture* const* slotTextures = nullptr;
-        int slotTextureCount = 0;
         bool clip = false;
         Rect clipRect;
     };
@@ -93,7 +81,6 @@ class Shader : public Object {
         int location = -1;
         unsigned type = 0;
         int unit = -1;  // samplers: texture unit
-        int slot = -1;  // samplers of a shader with texture slots: 0 for _MainTex, k for _MainTex<k>
     };
     std::string vertexSource_;
     std::string fragmentSource_;

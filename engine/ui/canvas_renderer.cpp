@@ -79,12 +79,14 @@ struct Drawn {
     DrawState state;
     size_t first = 0, count = 0;  // corners, four a quad
     Rect bounds;                  // where its quads can reach
+    bool barrier = false;         // a mask's stencil write: nothing moves across it
 };
 
 // Graphics that share a draw state, drawn together.
 struct Run {
     size_t front = 0;  // the first graphic's index (its state is the run's)
     std::vector<size_t> members;
+    bool barrier = false;
 };
 
 bool Overlaps(const Rect& a, const Rect& b) {
@@ -92,41 +94,44 @@ bool Overlaps(const Rect& a, const Rect& b) {
 }
 
 // Draws the graphics back to front in as few runs of one draw state as the picture allows: a
-// graphic joins the earliest run of its state that it overlaps nothing drawn after (then the
-// order between them cannot show), else it starts a run of its own. The earliest, so that the
-// cells of a list gather into one run per part however many parts a cell has. A pixel's
-// colour and stencil depend only on the order of the draws that reach it, so mask writes and
-// the graphics they clip move by the same rule: the masks of separate list cells, say, write
-// the stencil in one run and their contents draw in the next.
+// graphic joins the latest earlier run of its state when it overlaps nothing drawn after that
+// run (then the order between them cannot show), else it starts a run of its own. Masks are
+// never moved and nothing moves across one.
 void SubmitInRuns(QuadBatch& batch, const std::vector<Vertex>& corners, const std::vector<Drawn>& drawn,
                   UISystem::Stats& stats) {
     std::vector<Run> runs;
     for (size_t e = 0; e < drawn.size(); ++e) {
         const Drawn& d = drawn[e];
         int target = -1;
-        for (size_t j = runs.size(); j-- > 0;) {
-            const Run& r = runs[j];
-            if (drawn[r.front].state.Batches(d.state)) target = static_cast<int>(j);
-            bool overlap = false;
-            for (size_t m : r.members)
-                if (Overlaps(drawn[m].bounds, d.bounds)) {
-                    overlap = true;
+        if (!d.barrier) {
+            for (size_t j = runs.size(); j-- > 0;) {
+                const Run& r = runs[j];
+                if (r.barrier) break;
+                if (drawn[r.front].state.Batches(d.state)) {
+                    target = static_cast<int>(j);
                     break;
                 }
-            if (overlap) break;
+                bool overlap = false;
+                for (size_t m : r.members)
+                    if (Overlaps(drawn[m].bounds, d.bounds)) {
+                        overlap = true;
+                        break;
+                    }
+                if (overlap) break;
+            }
         }
         if (target >= 0) {
             runs[static_cast<size_t>(target)].members.push_back(e);
         } else {
-            runs.push_back({e, {e}});
+            runs.push_back({e, {e}, d.barrier});
         }
     }
-    bool first = true;
+    const DrawState* last = nullptr;
     for (const Run& r : runs)
         for (size_t m : r.members) {
             const Drawn& d = drawn[m];
-            if (first || !batch.Takes(d.state)) ++stats.drawCalls;
-            first = false;
+            if (!last || !last->Batches(d.state)) ++stats.drawCalls;
+            last = &d.state;
             for (size_t q = 0; q < d.count; q += 4) batch.AddQuad(d.state, &corners[d.first + q]);
         }
 }
@@ -204,6 +209,7 @@ void DrawGroup(QuadBatch& batch, const UIFrame& f, const UIDrawGroup& g, UISyste
 
         Drawn d;
         d.state = std::move(st);
+        d.barrier = isMask;
         d.first = corners.size();
         const Matrix4x4& m = item.world;
         const auto& v = mesh.vertices;

@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <vector>
-
 #include "engine/render/graphics.h"
 #include "engine/render/material.h"
 #include "engine/render/render_stats.h"
@@ -94,81 +91,6 @@ TEST_F(QuadBatchTest, RunsOfEqualStateShareADrawCall) {
     EXPECT_EQ(batch.drawCalls(), 5);
     EXPECT_EQ(RenderStats::current().drawCalls, 5);
     EXPECT_EQ(RenderStats::current().triangles, 14);
-}
-
-TEST_F(QuadBatchTest, TheDefaultShadersDrawUpToEightTexturesInOneCall) {
-    // Nine one-colour textures in a row of 1-pixel quads, then the first again over the row's end.
-    std::vector<std::shared_ptr<Texture2D>> textures;
-    std::vector<Color32> colours;
-    for (int i = 0; i < 9; ++i) {
-        Color c(i * 0.1f, 1.0f - i * 0.1f, (i % 2) ? 1.0f : 0.0f, 1.0f);
-        textures.push_back(Solid(1, 1, c));
-        colours.push_back(Color32::From(c));
-    }
-    RenderStats::Reset();
-    for (int i = 0; i < 9; ++i) {
-        DrawState s;
-        s.texture = textures[static_cast<size_t>(i)];
-        s.material = Material::DefaultUI();
-        Quad(s, static_cast<float>(i), 0, static_cast<float>(i + 1), 1, {255, 255, 255, 255});
-    }
-    DrawState untextured;  // no texture of its own: white
-    untextured.material = Material::DefaultUI();
-    Quad(untextured, 10, 0, 11, 1, {0, 0, 255, 255});
-    DrawState again;
-    again.texture = textures[1];
-    again.material = Material::DefaultUI();
-    Quad(again, 7, 0, 9, 1, {255, 255, 255, 255});  // over the eighth and the ninth
-    batch.End();
-    EXPECT_EQ(batch.drawCalls(), 2) << "eight slots in the first call; the ninth texture starts the second";
-    auto px = ReadBack(target);
-    for (int i = 0; i < 7; ++i) EXPECT_TRUE(Near(At(px, 16, i, 0), colours[static_cast<size_t>(i)])) << i;
-    EXPECT_TRUE(Near(At(px, 16, 7, 0), colours[1])) << "a later draw stays over an earlier one";
-    EXPECT_TRUE(Near(At(px, 16, 8, 0), colours[1]));
-    EXPECT_TRUE(Near(At(px, 16, 10, 0), {0, 0, 255, 255}));
-}
-
-TEST_F(QuadBatchTest, TexturesShareACallOnlyWithTheSameMaterialAndState) {
-    auto red = Solid(1, 1, Color::red()), green = Solid(1, 1, Color::green());
-    struct Case {
-        const char* what;
-        std::function<void(DrawState&)> second;  // how the green quad's state differs
-        int drawCalls;
-    };
-    const Case cases[] = {
-        {"same material and state", [](DrawState&) {}, 1},
-        {"another material of the same shader",
-         [](DrawState& s) { s.material = Material::Copy(*Material::DefaultUI()); }, 2},
-        {"the sprite default beside the UI default",
-         [](DrawState& s) { s.material = Material::DefaultSprite(); }, 2},
-        {"a shader without texture slots",
-         [](DrawState& s) { s.material = std::make_shared<Material>("UI/StencilMask"); }, 2},
-        {"stencil", [](DrawState& s) { s.stencil.enabled = true; }, 2},
-        {"clip rect",
-         [](DrawState& s) {
-             s.clip = true;
-             s.clipRect = Rect(0, 0, 16, 16);
-         },
-         2},
-    };
-    for (const Case& c : cases) {
-        RenderTexture::SetActive(target);
-        Graphics::Clear(true, true, Color::clear());
-        batch.Begin(Matrix4x4::Ortho(0, 16, 0, 16, -1, 1));
-        DrawState a;
-        a.texture = red;
-        a.material = Material::DefaultUI();
-        DrawState b = a;
-        b.texture = green;
-        c.second(b);
-        Quad(a, 0, 0, 4, 4, {255, 255, 255, 255});
-        Quad(b, 2, 0, 6, 4, {255, 255, 255, 255});
-        batch.End();
-        EXPECT_EQ(batch.drawCalls(), c.drawCalls) << c.what;
-        auto px = ReadBack(target);
-        EXPECT_TRUE(Near(At(px, 16, 1, 1), {255, 0, 0, 255})) << c.what;
-        EXPECT_TRUE(Near(At(px, 16, 3, 1), {0, 255, 0, 255})) << c.what << ": the second over the first";
-    }
 }
 
 TEST_F(QuadBatchTest, IndexedTrianglesAndBadIndices) {

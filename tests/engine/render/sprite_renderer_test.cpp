@@ -228,7 +228,7 @@ TEST_F(SpriteRendererTest, OneAtlasBatchesIntoOneDrawCall) {
     EXPECT_EQ(RenderStats::current().triangles, 200);
 }
 
-TEST_F(SpriteRendererTest, AlternatingMaterialsBreakBatchesAndAlternatingTexturesShareThem) {
+TEST_F(SpriteRendererTest, AlternatingTexturesOrMaterialsBreakBatches) {
     auto a = SolidSprite(4, 4, Color::red());
     auto b = SolidSprite(4, 4, Color::green());
     auto tinted = Material::Copy(*Material::DefaultSprite());
@@ -236,22 +236,15 @@ TEST_F(SpriteRendererTest, AlternatingMaterialsBreakBatchesAndAlternatingTexture
     for (int i = 0; i < 10; ++i) all.push_back(AddSprite("s", i % 2 ? b : a));
     RenderStats::Reset();
     camera->Render();
-    EXPECT_EQ(RenderStats::current().drawCalls, 1)
-        << "the default material samples both textures in one call";
-
-    // Alternating material objects: a batch each.
-    for (int i = 1; i < 10; i += 2) all[static_cast<size_t>(i)]->SetMaterial(tinted);
-    RenderStats::Reset();
-    camera->Render();
     EXPECT_EQ(RenderStats::current().drawCalls, 10);
 
-    // Order groups them again: all of the default material first, then all of the tinted.
+    // Order groups them again: all of a first, then all of b.
     for (int i = 0; i < 10; ++i) all[static_cast<size_t>(i)]->SetSortingOrder(i % 2);
     RenderStats::Reset();
     camera->Render();
     EXPECT_EQ(RenderStats::current().drawCalls, 2);
 
-    // Same texture, another material object in the middle of the first group: a new batch.
+    // Same texture, another material object: a new batch.
     all[2]->SetMaterial(tinted);
     RenderStats::Reset();
     camera->Render();

@@ -201,7 +201,7 @@ TEST_F(ImageRenderTest, ScaleZeroDrawsNothingAndBatchingCountsRuns) {
     EXPECT_EQ(UISystem::Current().lastStats.quads, 0);
 }
 
-TEST_F(ImageRenderTest, ImagesOfTwoMaterialsShareRunsWhereTheyDoNotOverlapAndKeepTheirOrderWhereTheyDo) {
+TEST_F(ImageRenderTest, ImagesOfTwoTexturesShareRunsWhereTheyDoNotOverlapAndKeepTheirOrderWhereTheyDo) {
     auto solid = [](Color c) {
         auto tex = std::make_shared<Texture2D>(4, 4);
         tex->SetPixels(std::vector<Color>(16, c));
@@ -209,18 +209,11 @@ TEST_F(ImageRenderTest, ImagesOfTwoMaterialsShareRunsWhereTheyDoNotOverlapAndKee
         return Sprite::Create(tex, Rect(0, 0, 4, 4), {0.5f, 0.5f}, 100);
     };
     auto red = solid(Color::red()), green = solid(Color::green());
-    // Two materials never share a draw call, so each run is one.
-    auto redMaterial = Material::Copy(*Material::DefaultUI()),
-         greenMaterial = Material::Copy(*Material::DefaultUI());
-    auto image = [&](const std::string& name, Transform* parent, Vector2 pos, Vector2 size, bool isGreen) {
-        Image* img = ImageBox(name, parent, pos, size, Color::white());
-        img->SetSprite(isGreen ? green : red);
-        img->SetMaterial(isGreen ? greenMaterial : redMaterial);
-    };
-    // Alternating side by side: the order cannot show, so one run a material.
+    // Alternating textures side by side: the order cannot show, so one run a texture.
     auto* row = Box("row", top(), {0, 0}, {200, 200});
     for (int i = 0; i < 4; ++i)
-        image("s" + std::to_string(i), row->transform(), {i * 30.0f, 0}, {20, 20}, i % 2);
+        ImageBox("s" + std::to_string(i), row->transform(), {i * 30.0f, 0}, {20, 20}, Color::white())
+            ->SetSprite(i % 2 ? green : red);
     Render();
     EXPECT_EQ(UISystem::Current().lastStats.drawCalls, 2);
     EXPECT_TRUE(Near(At(5, 5), kRed));
@@ -231,68 +224,14 @@ TEST_F(ImageRenderTest, ImagesOfTwoMaterialsShareRunsWhereTheyDoNotOverlapAndKee
     // Each overlapping the one before: drawn in their own order, one run each.
     row->SetActive(false);
     auto* pile = Box("pile", top(), {0, 0}, {200, 200});
-    image("a", pile->transform(), {0, 0}, {40, 20}, false);
-    image("b", pile->transform(), {20, 0}, {40, 20}, true);
-    image("c", pile->transform(), {40, 0}, {40, 20}, false);
+    ImageBox("a", pile->transform(), {0, 0}, {40, 20}, Color::white())->SetSprite(red);
+    ImageBox("b", pile->transform(), {20, 0}, {40, 20}, Color::white())->SetSprite(green);
+    ImageBox("c", pile->transform(), {40, 0}, {40, 20}, Color::white())->SetSprite(red);
     Render();
     EXPECT_EQ(UISystem::Current().lastStats.drawCalls, 3);
     EXPECT_TRUE(Near(At(10, 5), kRed));
     EXPECT_TRUE(Near(At(30, 5), kGreen)) << "the second over the first";
     EXPECT_TRUE(Near(At(50, 5), kRed)) << "the third over the second";
-
-    // With the default material the two textures share one draw call, in the same order.
-    pile->SetActive(false);
-    auto* plain = Box("plain", top(), {0, 0}, {200, 200});
-    ImageBox("a", plain->transform(), {0, 0}, {40, 20}, Color::white())->SetSprite(red);
-    ImageBox("b", plain->transform(), {20, 0}, {40, 20}, Color::white())->SetSprite(green);
-    ImageBox("c", plain->transform(), {40, 0}, {40, 20}, Color::white())->SetSprite(red);
-    Render();
-    EXPECT_EQ(UISystem::Current().lastStats.drawCalls, 1);
-    EXPECT_TRUE(Near(At(10, 5), kRed));
-    EXPECT_TRUE(Near(At(30, 5), kGreen));
-    EXPECT_TRUE(Near(At(50, 5), kRed));
-}
-
-TEST_F(ImageRenderTest, MasksOfSeparateCellsShareRunsAndOverlappingMasksKeepTheirOrder) {
-    // Three cells in a row, each a frame under a mask that clips a larger child, and a badge
-    // over the mask's corner.
-    auto* row = Box("row", top(), {0, 0}, {200, 200});
-    for (int i = 0; i < 3; ++i) {
-        float x = i * 60.0f;
-        ImageBox("frame" + std::to_string(i), row->transform(), {x, 0}, {40, 40}, Color::white());
-        auto* cell =
-            ImageBox("cell" + std::to_string(i), row->transform(), {x + 5, 5}, {30, 30}, Color::white());
-        cell->sceneObject()->Add<Mask>()->SetShowMaskGraphic(false);
-        ImageBox("content", cell->transform(), {-5, -5}, {40, 40}, Color::red());
-        ImageBox("badge" + std::to_string(i), row->transform(), {x + 30, 30}, {8, 8}, Color::green());
-    }
-    Render();
-    EXPECT_EQ(UISystem::Current().lastStats.drawCalls, 5)
-        << "one run each for the frames, the mask writes, the contents, the mask resets and the badges";
-    for (int i = 0; i < 3; ++i) {
-        int x = i * 60;
-        EXPECT_TRUE(Near(At(x + 20, 20), kRed)) << "cell " << i << " inside its mask";
-        EXPECT_TRUE(Near(At(x + 2, 20), kWhite)) << "cell " << i << " clipped to its mask, over its frame";
-        EXPECT_TRUE(Near(At(x + 33, 33), kGreen)) << "badge " << i << " over the mask";
-        EXPECT_TRUE(Near(At(x + 50, 20), kBlack)) << "between cells";
-    }
-
-    // Masks that overlap keep their order: the second cell's content covers the first's
-    // where they meet, and neither leaks outside its own mask.
-    row->SetActive(false);
-    auto* pile = Box("pile", top(), {0, 0}, {200, 200});
-    auto* a = ImageBox("a", pile->transform(), {0, 100}, {40, 40}, Color::white());
-    a->sceneObject()->Add<Mask>()->SetShowMaskGraphic(false);
-    ImageBox("content", a->transform(), {0, 0}, {40, 40}, Color::red());
-    auto* b = ImageBox("b", pile->transform(), {20, 100}, {40, 40}, Color::white());
-    b->sceneObject()->Add<Mask>()->SetShowMaskGraphic(false);
-    ImageBox("content", b->transform(), {0, 0}, {40, 40}, Color::green());
-    Render();
-    EXPECT_EQ(UISystem::Current().lastStats.drawCalls, 6);
-    EXPECT_TRUE(Near(At(10, 120), kRed));
-    EXPECT_TRUE(Near(At(30, 120), kGreen)) << "the second cell over the first";
-    EXPECT_TRUE(Near(At(50, 120), kGreen));
-    EXPECT_TRUE(Near(At(70, 120), kBlack));
 }
 
 }  // namespace
