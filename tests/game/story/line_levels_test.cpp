@@ -39,28 +39,13 @@ class LineLevelsTest : public StoryTest {
     // its own, under a main camera like the game's, and wakes it.
     bool Play(const std::string& suffix, const std::string& rootName) {
         if (!GraphicsDevice::Instance().InitHeadless(540, 960)) return false;
-        Paths::SetPackaged(GD_BINARY_DIR "/content");
-        Resources::SetSource(nullptr);
-        InstallDefaultAssetResolver();
-        std::string file;
-        nlohmann::json level = ReadLevelObject(suffix, &file);
-        if (level.is_discarded()) return false;
-        nlohmann::json scene = nlohmann::json::object();
-        scene["scene"] = "Level";
-        scene["roots"] = nlohmann::json::array({level});
-        auto built = SceneFile::FromJson(scene.dump(), file);
-        EXPECT_TRUE(built.ok()) << built.error();
-        if (!built.ok()) return false;
-        RegisterScene(runtime().scenes(), built.value());
-        runtime().scenes().LoadScene("Level");
-        Frames(1);
+        SceneObject* level = LoadLevelScene(suffix, rootName);
         SceneObject* cam = SceneObject::Create("Main Camera");
         cam->SetTag("MainCamera");
         cam->transform()->SetLocalPosition({0, 0, -10});
         camera = cam->Add<Camera>();
         camera->SetOrthographicSize(9.6f);
-        for (SceneObject* o : runtime().scenes().GetSceneByName("Level")->GetRootObjects())
-            if (o->name() == rootName) root = o;
+        root = level;
         if (!root) return false;
         root->SetActive(true);
         Frames(2);

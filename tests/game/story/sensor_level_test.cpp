@@ -36,23 +36,7 @@ class SensorLevelTest : public StoryTest {
   protected:
     bool Load() {
         if (!GraphicsDevice::Instance().InitHeadless(540, 960)) return false;
-        Paths::SetPackaged(GD_BINARY_DIR "/content");
-        Resources::SetSource(nullptr);
-        InstallDefaultAssetResolver();
-        std::string file;
-        nlohmann::json level = ReadLevelObject("_night_garden.json", &file);
-        if (level.is_discarded()) return false;
-        nlohmann::json scene = nlohmann::json::object();
-        scene["scene"] = "Level";
-        scene["roots"] = nlohmann::json::array({level});
-        auto built = SceneFile::FromJson(scene.dump(), file);
-        EXPECT_TRUE(built.ok()) << built.error();
-        if (!built.ok()) return false;
-        RegisterScene(runtime().scenes(), built.value());
-        runtime().scenes().LoadScene("Level");
-        Frames(1);
-        for (SceneObject* o : runtime().scenes().GetSceneByName("Level")->GetRootObjects())
-            if (o->name() == kRoot) root = o;
+        root = LoadLevelScene("_night_garden.json", kRoot);
         if (!root) return false;
         InputFeed::SetGyroAttitude(Upright());
         InputFeed::SetAcceleration({0, -1, 0});

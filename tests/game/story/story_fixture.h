@@ -16,7 +16,12 @@
 
 #include "game/core/links/screen_links.h"
 #include "game/core/sound_controller.h"
+#include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
+#include "engine/io/paths.h"
+#include "engine/io/resources.h"
+#include "engine/platform/asset_refs.h"
+#include "engine/serial/scene_file.h"
 #include "engine/host/scripted_host.h"
 #include "engine/io/prefs.h"
 #include "engine/render/sprite.h"
@@ -206,6 +211,30 @@ class StoryTest : public JqvTesting::StepTest {
         for (auto& e : Events())
             if (e.name == name) ++n;
         return n;
+    }
+
+    // The "level" object of the level file whose name ends with `suffix`, built as a scene of
+    // its own ("Level") from the packaged content and loaded; its root named `rootName` is
+    // returned as the file leaves it (inactive), null when the file or the root is missing.
+    Engine::SceneObject* LoadLevelScene(const std::string& suffix, const std::string& rootName) {
+        Engine::Paths::SetPackaged(GD_BINARY_DIR "/content");
+        Engine::Resources::SetSource(nullptr);
+        Engine::InstallDefaultAssetResolver();
+        std::string file;
+        nlohmann::json level = ReadLevelObject(suffix, &file);
+        if (level.is_discarded()) return nullptr;
+        nlohmann::json scene = nlohmann::json::object();
+        scene["scene"] = "Level";
+        scene["roots"] = nlohmann::json::array({level});
+        auto built = Engine::SceneFile::FromJson(scene.dump(), file);
+        EXPECT_TRUE(built.ok()) << built.error();
+        if (!built.ok()) return nullptr;
+        Engine::RegisterScene(runtime().scenes(), built.value());
+        runtime().scenes().LoadScene("Level");
+        Frames(1);
+        for (Engine::SceneObject* o : runtime().scenes().GetSceneByName("Level")->GetRootObjects())
+            if (o->name() == rootName) return o;
+        return nullptr;
     }
 
     GammingUI* hud = nullptr;
