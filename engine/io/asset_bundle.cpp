@@ -349,19 +349,24 @@ void AssetBundle::LoadAssetOfTypeAsync(std::type_index type, const std::string& 
                         info = *info, request] {
         auto decoded = std::make_shared<Resources::Decoded>(ReadAndDecode(archive, bundleName, type, info));
         worker->PostToMain([weak, type, typeName, info, request, decoded, bundleName] {
-            auto report = [&](const std::string& why) {
-                Log::Error("Bundle", Log::Cat("'", bundleName, "': the ", typeName, " '", info.name,
-                                              "' cannot be loaded: ", why));
-                request->Deliver(nullptr, why);
-            };
-            auto bundle = weak.lock();
-            if (!bundle || !bundle->isLoaded()) return report("the bundle was unloaded meanwhile");
-            // Another load of the same asset may have finished first: hand out that one.
-            if (auto hit = bundle->Cached(type, info.name)) return request->Deliver(std::move(hit), {});
-            if (!*decoded || !Resources::FinishDecoded(*decoded, info.entry)) return report(decoded->error);
-            decoded->asset->SetName(info.name);
-            bundle->Remember(type, info.name, decoded->asset);
-            request->Deliver(decoded->asset, {});
+            Resources::AfterStagedFinish(
+                decoded->asset, [weak, type, typeName, info, request, decoded, bundleName] {
+                    auto report = [&](const std::string& why) {
+                        Log::Error("Bundle", Log::Cat("'", bundleName, "': the ", typeName, " '", info.name,
+                                                      "' cannot be loaded: ", why));
+                        request->Deliver(nullptr, why);
+                    };
+                    auto bundle = weak.lock();
+                    if (!bundle || !bundle->isLoaded()) return report("the bundle was unloaded meanwhile");
+                    // Another load of the same asset may have finished first: hand out that one.
+                    if (auto hit = bundle->Cached(type, info.name))
+                        return request->Deliver(std::move(hit), {});
+                    if (!*decoded || !Resources::FinishDecoded(*decoded, info.entry))
+                        return report(decoded->error);
+                    decoded->asset->SetName(info.name);
+                    bundle->Remember(type, info.name, decoded->asset);
+                    request->Deliver(decoded->asset, {});
+                });
         });
     });
 }

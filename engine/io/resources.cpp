@@ -10,6 +10,7 @@
 #include "engine/core/runtime.h"
 #include "engine/io/job_queue.h"
 #include "engine/io/paths.h"
+#include "engine/io/staged_finish.h"
 
 namespace Engine::Resources {
 namespace {
@@ -262,6 +263,26 @@ bool FinishDecoded(Decoded& decoded, const std::string& path) {
     return false;
 }
 
+namespace {
+
+void TakeStagedStep(std::shared_ptr<Object> asset, std::function<void()> then) {
+    auto* staged = dynamic_cast<StagedFinish*>(asset.get());
+    Runtime* rt = Runtime::TryCurrent();
+    if (staged && rt && !staged->ContinueFinish()) {
+        rt->PostToMainThread([asset = std::move(asset), then = std::move(then)]() mutable {
+            TakeStagedStep(std::move(asset), std::move(then));
+        });
+        return;
+    }
+    then();
+}
+
+}  // namespace
+
+void AfterStagedFinish(std::shared_ptr<Object> asset, std::function<void()> then) {
+    TakeStagedStep(std::move(asset), std::move(then));
+}
+
 std::shared_ptr<Object> DecodeNow(std::type_index type, const Bytes& bytes, const std::string& path,
                                   const ContentSource* files) {
     static const MemoryContentSource nothing;
@@ -355,20 +376,22 @@ void LoadAnyAsync(std::type_index type, const std::string& path,
     s.worker.Post([rt, cache, key, request, source = CurrentSource(s), loaders = std::move(*loaders)] {
         auto decoded = std::make_shared<Decoded>(ReadAndDecode(*source, loaders, key.second));
         rt->PostToMainThread([cache, key, request, decoded] {
-            auto live = cache.lock();
-            if (!live) return;
-            // A synchronous load (or another request) may have cached the same asset meanwhile:
-            // hand out that one, so a path always names one asset.
-            if (auto hit = CachedLive(*live, key)) {
-                request->Deliver(std::move(hit));
-                return;
-            }
-            if (!FinishOnMainThread(*decoded, key.second)) {
-                request->Deliver(nullptr);
-                return;
-            }
-            if (decoded->asset) (*live)[key] = decoded->asset;
-            request->Deliver(decoded->asset);
+            AfterStagedFinish(decoded->asset, [cache, key, request, decoded] {
+                auto live = cache.lock();
+                if (!live) return;
+                // A synchronous load (or another request) may have cached the same asset meanwhile:
+                // hand out that one, so a path always names one asset.
+                if (auto hit = CachedLive(*live, key)) {
+                    request->Deliver(std::move(hit));
+                    return;
+                }
+                if (!FinishOnMainThread(*decoded, key.second)) {
+                    request->Deliver(nullptr);
+                    return;
+                }
+                if (decoded->asset) (*live)[key] = decoded->asset;
+                request->Deliver(decoded->asset);
+            });
         });
     });
 }

@@ -19,7 +19,8 @@
 //   they must only decode bytes (no scene objects, no GL). Work that needs the main thread
 //   (a GPU upload) goes in the optional `finishOnMainThread`, run before the asset is handed out.
 // - LoadAsync reads and decodes on a worker thread; the result is handed over on the main
-//   thread early in a later frame (Runtime::PostToMainThread), where the request finishes. An
+//   thread early in a later frame (Runtime::PostToMainThread), where the request finishes
+//   (after the asset's staged work, see StagedFinish, which may take some frames more). An
 //   asset already in the cache finishes the request at once.
 // - The cache and the content source belong to the running Runtime (tests get a fresh one per
 //   test); without a Runtime, synchronous loads use one process-wide cache.
@@ -157,6 +158,10 @@ Decoded DecodeAny(std::type_index type, const Bytes& bytes, const std::string& p
                   const ContentSource& files);
 // Main thread: runs the main-thread step. False (asset dropped, `error` set) when it threw.
 bool FinishDecoded(Decoded& decoded, const std::string& path);
+// Main thread: runs `then` once the asset's work spread over frames (StagedFinish) is done: a
+// step now and one a frame after; `then` at once for any other asset (or a null one). A
+// background load calls this before FinishDecoded, so no frame does all of a large upload.
+void AfterStagedFinish(std::shared_ptr<Object> asset, std::function<void()> then);
 
 // Main thread: both halves at once. nullptr and a "Resources: " log line when the bytes cannot
 // be decoded. Nothing is cached. `files` defaults to an empty source (no siblings).

@@ -63,6 +63,12 @@ bool SpriteAtlas::Add(std::shared_ptr<Sprite> sprite) {
     return true;
 }
 
+bool SpriteAtlas::ContinueFinish() {
+    for (const auto& page : pages_)
+        if (page && !page->ContinueUpload()) return false;
+    return true;
+}
+
 bool SpriteAtlas::PartsInUse() const {
     // The atlas holds each sprite twice (file order and the name table) and each page once,
     // and every sprite holds its page: any count above those is a holder outside the atlas.

@@ -31,13 +31,14 @@
 
 #include "engine/core/object.h"
 #include "engine/io/asset_with_parts.h"
+#include "engine/io/staged_finish.h"
 
 namespace Engine {
 
 class Sprite;
 class Texture2D;
 
-class SpriteAtlas : public Object, public AssetWithParts {
+class SpriteAtlas : public Object, public AssetWithParts, public StagedFinish {
   public:
     // Gives the page texture for a file name from "pages" (nullptr when it cannot be loaded);
     // `onRequest`: the atlas asks for pages kept undecoded until held.
@@ -70,6 +71,8 @@ class SpriteAtlas : public Object, public AssetWithParts {
 
     // A sprite or a page held outside the atlas (by a renderer, an image, a material).
     bool PartsInUse() const override;
+    // Sends the pages to the GPU a band a frame (Texture2D::ContinueUpload), page by page.
+    bool ContinueFinish() override;
     void AddPage(std::shared_ptr<Texture2D> page) { pages_.push_back(std::move(page)); }
 
   private:

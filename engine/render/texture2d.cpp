@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/io/io_worker.h"
 #include "engine/render/gl_state.h"
 #include "engine/render/render_target.h"
@@ -262,8 +263,27 @@ uint32_t Texture2D::BindableName() {
     return glName_;
 }
 
-bool Texture2D::Upload() {
-    if (!RenderInternal::DeviceReady("texture upload")) return false;
+void Texture2D::DefineGpuImage(const void* data) {
+    GlFormat gl = ToGl(format_);
+    // Said before the image arrives: the driver then stores one level, not a mip chain
+    // it would guess from the default filter (a third more memory for every page).
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, mipChain_ ? 1000 : 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, gl.internal, width_, height_, 0, gl.format, GL_UNSIGNED_BYTE, data);
+    if (format_ == TextureFormat::Alpha8) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_RED);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_GREEN);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_BLUE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ALPHA);
+    }
+    gpuSizeValid_ = true;
+}
+
+void Texture2D::BindForUpload() {
     if (glName_ == 0) {
         glGenTextures(1, &glName_);
         glGeneration_ = GraphicsDevice::Instance().generation();
@@ -271,32 +291,71 @@ bool Texture2D::Upload() {
         MarkSamplingDirty();
     }
     State().BindTexture(0, glName_);
-    GlFormat gl = ToGl(format_);
+}
+
+bool Texture2D::Upload() {
+    if (!RenderInternal::DeviceReady("texture upload")) return false;
+    BindForUpload();
     const void* data = pixels_.empty() ? nullptr : pixels_.data();
     if (!gpuSizeValid_) {
-        // Said before the image arrives: the driver then stores one level, not a mip chain
-        // it would guess from the default filter (a third more memory for every page).
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, mipChain_ ? 1000 : 0);
-        glTexImage2D(GL_TEXTURE_2D, 0, gl.internal, width_, height_, 0, gl.format, GL_UNSIGNED_BYTE, data);
-        if (format_ == TextureFormat::Alpha8) {
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
-        } else {
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_RED);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_GREEN);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_BLUE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ALPHA);
-        }
-        gpuSizeValid_ = true;
+        DefineGpuImage(data);
     } else if (data) {
+        GlFormat gl = ToGl(format_);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, gl.format, GL_UNSIGNED_BYTE, data);
     }
     if (mipChain_) glGenerateMipmap(GL_TEXTURE_2D);
     uploadPending_ = false;
+    rowsSent_ = 0;
     if (!readable_) Bytes().swap(pixels_);
     return RenderInternal::CheckGl("texture upload");
+}
+
+namespace {
+
+// The bytes ContinueUpload may still send in the running frame, for all textures together.
+size_t& FrameUploadAllowance() {
+    static int64_t frame = -1;
+    static size_t left = 0;
+    if (Time::frameCount() != frame) {
+        frame = Time::frameCount();
+        left = Texture2D::kUploadBytesPerFrame;
+    }
+    return left;
+}
+
+}  // namespace
+
+bool Texture2D::ContinueUpload() {
+    if (!uploadPending_ || width_ == 0 || height_ == 0 || pixels_.empty()) return true;
+    if (!GraphicsDevice::Instance().isInitialised()) return true;
+    RenderInternal::GlName gl{glName_, glGeneration_};
+    if (glName_ != 0 && !gl.live()) {
+        glName_ = 0;
+        gpuSizeValid_ = false;
+    }
+    if (glName_ == 0 || !gpuSizeValid_) rowsSent_ = 0;
+    size_t& allowance = FrameUploadAllowance();
+    const size_t rowBytes = static_cast<size_t>(width_) * BytesPerPixel(format_);
+    const int rows = static_cast<int>(std::min<size_t>(height_ - rowsSent_, allowance / rowBytes));
+    if (rows <= 0) return false;
+    allowance -= rows * rowBytes;
+    // A mip chain is made from the whole image, and an image that fits goes in one piece.
+    if (mipChain_ || (rowsSent_ == 0 && rows == height_)) {
+        BindableName();
+        return true;
+    }
+    if (!RenderInternal::DeviceReady("texture upload")) return true;
+    BindForUpload();
+    if (!gpuSizeValid_) DefineGpuImage(nullptr);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, rowsSent_, width_, rows, ToGl(format_).format, GL_UNSIGNED_BYTE,
+                    pixels_.data() + rowsSent_ * rowBytes);
+    rowsSent_ += rows;
+    if (rowsSent_ < height_) return false;
+    rowsSent_ = 0;
+    uploadPending_ = false;
+    if (!readable_) Bytes().swap(pixels_);
+    RenderInternal::CheckGl("texture upload");
+    return true;
 }
 
 void Texture2D::Apply(bool, bool makeNoLongerReadable) {

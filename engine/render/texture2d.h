@@ -29,6 +29,7 @@
 #include "engine/core/color.h"
 #include "engine/core/rect.h"
 #include "engine/io/bytes.h"
+#include "engine/io/staged_finish.h"
 #include "engine/render/image_codec.h"
 #include "engine/render/texture.h"
 
@@ -43,7 +44,7 @@ enum class TextureFormat : uint8_t {
 };
 int BytesPerPixel(TextureFormat format);
 
-class Texture2D : public Texture {
+class Texture2D : public Texture, public StagedFinish {
   public:
     // A readable texture of width x height texels, all zero (transparent black). Sizes are
     // clamped to 0..ImageCodec::kMaxDimension; a 0-sized texture holds no pixels and draws nothing.
@@ -131,11 +132,23 @@ class Texture2D : public Texture {
 
     uint32_t BindableName() override;
 
+    // Main thread, for loads that spread their uploads over frames: sends the next band of rows
+    // of a pending upload, within the bytes a frame allows all textures together, and says
+    // whether the GPU image is complete. A bind meanwhile sends the whole image at once. True
+    // when there is nothing to send yet either (no device, a texture on request without pixels).
+    bool ContinueUpload();
+    bool ContinueFinish() override { return ContinueUpload(); }
+    // What all textures together send a frame through ContinueUpload: on a software renderer a
+    // 4096 x 4096 page takes about a tenth of a second to send whole.
+    static constexpr size_t kUploadBytesPerFrame = size_t{12} << 20;
+
   private:
     void Allocate(int width, int height, TextureFormat format, bool mipChain);
     void StartDecode();
     void TakeDecoded(uint64_t generation, std::optional<ImageCodec::Image> image, const std::string& error);
     bool Upload();
+    void BindForUpload();                   // makes the GL texture when there is none
+    void DefineGpuImage(const void* data);  // storage of the current size and format
     void ReleaseGpu();
     const Bytes& Pixels(Bytes& scratch) const;  // CPU copy, or a read-back into scratch
     Color ReadTexel(const Bytes& px, int x, int y) const;
@@ -146,6 +159,7 @@ class Texture2D : public Texture {
     bool readable_ = true;
     bool uploadPending_ = true;  // the GPU image is older than the CPU copy's last Apply
     bool gpuSizeValid_ = false;  // GPU storage matches the current size and format
+    int rowsSent_ = 0;           // bottom rows of the pending upload ContinueUpload has sent
     Bytes pixels_;
     uint32_t glName_ = 0;
     uint64_t glGeneration_ = 0;

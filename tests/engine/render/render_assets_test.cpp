@@ -80,6 +80,30 @@ TEST_F(RenderAssetsTest, AtlasesLoadWithTheirPagesAsync) {
     EXPECT_TRUE(Near(Pixel(RenderAndRead(), 32, 32), {0, 255, 0, 255}));
 }
 
+TEST_F(RenderAssetsTest, AnAsyncAtlasIsHandedOutOnlyOnceItsLargePagesAreSent) {
+    // Two pages of about half a frame's upload allowance each and a small one: not all of them
+    // go in the frame their decode arrives.
+    const int side = 1024;
+    const int tall = static_cast<int>(Texture2D::kUploadBytesPerFrame / (side * 4) / 2) + 64;
+    files->Add("UI/big_0.png", Png(side, tall, Color::green()));
+    files->Add("UI/big_1.png", Png(side, tall, Color::blue()));
+    files->Add("UI/big_2.png", Png(8, 8, Color::red()));
+    files->Add("UI/big.atlas.json", std::string_view(R"({"pages": ["big_0.png", "big_1.png", "big_2.png"],
+        "sprites": [{"name": "a", "page": 0, "rect": [0, 0, 16, 16]}, {"name": "b", "page": 1, "rect": [0, 0, 16, 16]},
+                    {"name": "c", "page": 2, "rect": [0, 0, 8, 8]}]})"));
+    auto request = Resources::LoadAsync<SpriteAtlas>("UI/big");
+    Resources::WaitForAsyncLoads();
+    Frames(1);
+    EXPECT_FALSE(request->isDone()) << "the second page waits for the next frame's allowance";
+    Frames(1);
+    ASSERT_TRUE(request->isDone());
+    auto atlas = request->asset();
+    ASSERT_TRUE(atlas);
+    for (const auto& page : atlas->pages()) EXPECT_TRUE(page->rawData().empty()) << page->name();
+    AddSprite("b", atlas->GetSprite("b"));
+    EXPECT_TRUE(Near(Pixel(RenderAndRead(), 32, 32), {0, 0, 255, 255}));
+    EXPECT_EQ(Resources::Load<SpriteAtlas>("UI/big"), atlas) << "cached once handed out";
+}
 TEST_F(RenderAssetsTest, AnAtlasStaysCachedWhileASpriteOrPageOfItIsHeld) {
     files->Add("UI/icons_0.png", Png(32, 32, Color::green()));
     files->Add("UI/icons.atlas.json", std::string_view(R"({"pages": ["icons_0.png"],

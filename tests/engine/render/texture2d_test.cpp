@@ -206,6 +206,57 @@ TEST_F(TextureTest, NonReadableTexturesReadBackFromTheGpu) {
     EXPECT_EQ(t->EncodeToPNG(), png);
 }
 
+// Taller than a frame's upload allowance, with every row different, so a band sent to the wrong
+// rows or left out shows in the read-back.
+ImageCodec::Image TallImage(int width = 1024) {
+    const int height = static_cast<int>(Texture2D::kUploadBytesPerFrame / (width * 4)) * 2 + 37;
+    ImageCodec::Image image;
+    image.width = width;
+    image.height = height;
+    image.channels = 4;
+    image.pixels.resize(static_cast<size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = &image.pixels[(static_cast<size_t>(y) * width + x) * 4];
+            p[0] = uint8_t(y);
+            p[1] = uint8_t(y >> 8);
+            p[2] = uint8_t(x);
+            p[3] = 255;
+        }
+    return image;
+}
+
+TEST_F(TextureTest, ALargeUploadGoesABandAFrameAndArrivesWhole) {
+    ImageCodec::Image image = TallImage();
+    const Bytes expected = image.pixels;
+    auto big = Texture2D::FromImage(std::move(image), "big", false);
+    auto small = Texture2D::FromImage(TallImage(16), "small", false);
+
+    int frames = 1;
+    while (!big->ContinueUpload()) {
+        EXPECT_FALSE(big->rawData().empty()) << "the copy stays until the last band is sent";
+        EXPECT_FALSE(small->ContinueUpload()) << "the frame's allowance is shared";
+        Frames(1);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 3);
+    EXPECT_TRUE(big->rawData().empty());
+    EXPECT_TRUE(big->ContinueUpload());  // nothing left
+    ImageCodec::Image back = big->ToImage();
+    EXPECT_TRUE(back.pixels == expected) << "the bands make up the image, bottom row first";
+
+    // A bind in the middle of the bands sends the whole image at once.
+    Frames(1);
+    ImageCodec::Image again = TallImage();
+    const Bytes expectedAgain = again.pixels;
+    auto bound = Texture2D::FromImage(std::move(again), "bound", false);
+    EXPECT_FALSE(bound->ContinueUpload());
+    EXPECT_NE(bound->BindableName(), 0u);
+    EXPECT_TRUE(bound->rawData().empty());
+    EXPECT_TRUE(bound->ToImage().pixels == expectedAgain);
+    EXPECT_TRUE(bound->ContinueUpload());
+}
+
 TEST_F(TextureTest, ReadPixelsCopiesABlockAndClipsOutside) {
     auto target = std::make_shared<RenderTexture>(8, 8);
     RenderTexture::SetActive(target);
