@@ -596,7 +596,7 @@ Engine::Routine ResMgr::LoadCommonBundle(bool isLocal, ErrorCb errorCb) {
 
 std::shared_ptr<Engine::Sprite> ResMgr::LoadSprite(const std::string& spriteAtlasName,
                                                    const std::string& spriteName) {
-    const std::string path = "SpriteAtlas/" + spriteAtlasName;
+    const std::string path = SpriteAtlasPath(spriteAtlasName);
     if (spriteAtlasName.empty() || !Engine::Resources::IsSafeRelativePath(path)) {
         Engine::Log::Error(kModule, Cat("LoadSprite: '", spriteAtlasName, "' is not an atlas name"));
         return nullptr;

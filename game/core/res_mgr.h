@@ -115,6 +115,10 @@ class ResMgr : public ZuSingleMono<ResMgr> {
 
     std::shared_ptr<Engine::Sprite> LoadSprite(const std::string& spriteAtlasName,
                                                const std::string& spriteName);
+    // The packaged path LoadSprite reads `spriteAtlasName` from ("SpriteAtlas/<atlas>").
+    static std::string SpriteAtlasPath(const std::string& spriteAtlasName) {
+        return "SpriteAtlas/" + spriteAtlasName;
+    }
 
     // Where the overlay's calls go. The default is the one the screens install (the loading
     // screen, through UIMgr); with none, or when the overlay cannot be opened, open() answers

@@ -10,6 +10,7 @@
 #include "engine/serial/component_registry.h"
 #include "engine/serial/instantiate.h"
 #include "engine/serial/prefab.h"
+#include "game/core/template_atlases.h"
 
 ENGINE_COMPONENT(Core::Mgrs::UIMgr, "UIMgr")
 
@@ -195,6 +196,30 @@ std::shared_ptr<Engine::Prefab> UIMgr::LoadTemplate(ScreenType type) {
     return entry.prefab;
 }
 
+void UIMgr::Prewarm(ScreenType type, const std::vector<std::string>& moreAtlases) {
+    if (GetUI(type)) return;
+    std::vector<std::string> atlases;
+    auto it = uiDic.find(type);
+    if (it != uiDic.end() && !it->second.prefab && !it->second.path.empty()) {
+        // The template is read again when the screen is made; this read only looks for names.
+        for (const char* extension : {".json", ".prefab.json"}) {
+            Engine::FileSystem::ReadResult file =
+                Engine::Resources::ReadPackaged(it->second.path + extension);
+            if (!file.ok()) continue;
+            atlases = TemplateAtlasPaths(
+                std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()));
+            break;
+        }
+    }
+    atlases.insert(atlases.end(), moreAtlases.begin(), moreAtlases.end());
+    auto& held = prewarmed[type];
+    for (const std::string& path : atlases) {
+        const bool asked =
+            std::any_of(held.begin(), held.end(), [&](const auto& r) { return r->path() == path; });
+        if (!asked) held.push_back(Engine::Resources::LoadAsync<Engine::SpriteAtlas>(path));
+    }
+}
+
 UIMgr::BaseUI* UIMgr::Create(ScreenType type, const std::type_info& cls) {
     std::shared_ptr<Engine::Prefab> prefab = LoadTemplate(type);
     if (!prefab) return nullptr;
@@ -205,6 +230,8 @@ UIMgr::BaseUI* UIMgr::Create(ScreenType type, const std::type_info& cls) {
         return nullptr;
     }
     Engine::SceneObject* copy = Engine::Instantiate(*prefab, parent);
+    // The screen holds what it shows from here on.
+    prewarmed.erase(type);
     if (!copy) return nullptr;
     BaseUI* ui = nullptr;
     for (BaseUI* candidate : copy->GetAll<BaseUI>())

@@ -36,6 +36,8 @@
 #include "game/core/ui_args.h"
 #include "game/core/zu_single_mono.h"
 #include "engine/core/object.h"
+#include "engine/io/resources.h"
+#include "engine/render/sprite_atlas.h"
 
 namespace Engine {
 class Prefab;
@@ -72,6 +74,9 @@ class UIMgr : public ZuSingleMono<UIMgr> {
     std::map<ScreenType, Template> uiDic;
     // The screens that exist, in creation order.
     std::vector<Engine::Ref<BaseUI>> inMemoryUI;
+    // Background atlas loads started by Prewarm, by the screen they are for.
+    std::map<ScreenType, std::vector<std::shared_ptr<Engine::ResourceRequest<Engine::SpriteAtlas>>>>
+        prewarmed;
 
     void OnInit();
 
@@ -99,6 +104,12 @@ class UIMgr : public ZuSingleMono<UIMgr> {
 
     // Drops a screen from inMemoryUI (BaseUI::OnClose of a screen that is not kept).
     void MemoryListRemoveItem(BaseUI* screen);
+
+    // Starts loading in the background the packaged atlases `type`'s template names, and the
+    // atlases `moreAtlases` ("SpriteAtlas/GuideImage") its screen asks for in code, so that
+    // making the screen later does not decode them in that frame. Called a screen ahead; the
+    // loads are held until the screen is made. Nothing to do for a screen already made.
+    void Prewarm(ScreenType type, const std::vector<std::string>& moreAtlases = {});
 
     // A template made in code for `type` (tests, development tools); replaces the path.
     void SetTemplate(ScreenType type, std::shared_ptr<Engine::Prefab> prefab);

@@ -291,12 +291,18 @@ void CanvasController::ClearStage() {
     }
 }
 
+void CanvasController::KeepToolsAtlas() {
+    if (!toolsAtlas_)
+        toolsAtlas_ = Engine::Resources::LoadAsync<Engine::SpriteAtlas>(ResMgr::SpriteAtlasPath("Tools"));
+}
+
 void CanvasController::LoadCharacter(const std::string& charName) {
     isDIY = false;
     ClearStage();
     CollectGarbage();
     curCharacterName = charName;
     SetCharUnlocked(charName);
+    KeepToolsAtlas();
 
     ResMgr* loader = ResMgr::Ins();
     if (!loader) {

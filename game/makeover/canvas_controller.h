@@ -45,6 +45,8 @@
 #include "game/core/zu_single_mono.h"
 #include "engine/core/object.h"
 #include "engine/core/vector.h"
+#include "engine/io/resources.h"
+#include "engine/render/sprite_atlas.h"
 
 namespace Engine {
 class AudioClip;
@@ -183,6 +185,9 @@ class CanvasController : public ZuSingleMono<CanvasController> {
     int failureCount() const { return failureCount_; }
     const std::string& lastFailure() const { return lastFailure_; }
 
+    // The character's levels are over (the photo booth): the tools' atlas need not stay.
+    void LetGoOfToolsAtlas() { toolsAtlas_.reset(); }
+
     void Awake() override;
     static void Describe(Engine::TypeBuilder<CanvasController>& t);
 
@@ -191,9 +196,13 @@ class CanvasController : public ZuSingleMono<CanvasController> {
     // Destroys the tool, the character objects and everything else on the stage's parent.
     void ClearStage();
     void InstallDIYLinks();
+    void KeepToolsAtlas();  // starts the background load of toolsAtlas_ once
     void LevelEnd();
     static void CloseScreen(Core::ScreenType type);
     std::string lastToolName_;
+    // The tools' atlas, kept while the makeover runs: every level's tools show it, and each
+    // level's end lets go of its tools, which would otherwise decode it again for the next.
+    std::shared_ptr<Engine::ResourceRequest<Engine::SpriteAtlas>> toolsAtlas_;
     int failureCount_ = 0;
     std::string lastFailure_;
 };

@@ -110,6 +110,7 @@ void CanvasController::LoadDIYCharacter(const std::string& charName,
     ClearStage();
     Engine::Resources::UnloadUnusedAssets();
     curCharacterName = charName;  // no "_finished" key in DIY mode
+    KeepToolsAtlas();
 
     // 3.
     ResMgr* loader = ResMgr::Ins();

@@ -166,6 +166,9 @@ void CaptureUI::OnInit() {
 void CaptureUI::OnOpen(const UIArgs& args) {
     BaseUI::OnOpen(args);
     MakeoverLinks::HideBanner();
+    // The result screen comes after the shutter, in the same frame as the photo.
+    if (Core::Mgrs::UIMgr* mgr = Screens()) mgr->Prewarm(Core::ScreenType::RoleFinishUI);
+    if (CanvasController* controller = CanvasController::Ins()) controller->LetGoOfToolsAtlas();
 
     const bool diy = IsDIY();
     MainUI* hud = MainUI::Ins();

@@ -227,8 +227,11 @@ void HomePageUI::OnInit() {
 void HomePageUI::OnOpen(const Core::Base::UI::UIArgs& args) {
     BaseUI::OnOpen(args);
     if (CanvasController* c = CanvasController::Ins()) c->isDIY = false;
-    if (auto* mgr = Core::Mgrs::UIMgr::Ins())
+    if (auto* mgr = Core::Mgrs::UIMgr::Ins()) {
         if (Engine::SceneObject* page = mgr->startPage.Get()) page->SetActive(false);
+        // A picked character opens with the task chat.
+        mgr->Prewarm(Core::ScreenType::TaskUI);
+    }
     RefreshButtons();
     if (btnStart) ObjectExtension::SetShow(btnStart->transform());
     InitHomeChar();

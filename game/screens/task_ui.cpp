@@ -10,6 +10,7 @@
 #include "game/core/res_mgr.h"
 #include "game/core/ui_mgr.h"
 #include "game/core/util.h"
+#include "game/screens/guide_panel_ui.h"
 #include "engine/anim/transform_tweens.h"
 #include "engine/anim/ui_tweens.h"
 #include "engine/core/log.h"
@@ -239,6 +240,9 @@ void TaskUI::OnInit() {
 
 void TaskUI::OnOpen(const Core::Base::UI::UIArgs& args) {
     BaseUI::OnOpen(args);
+    // The first tool opens the guide panel with its picture while the chat is being read.
+    if (auto* mgr = Core::Mgrs::UIMgr::Ins())
+        mgr->Prewarm(Core::ScreenType::GuidePanelUI, {ResMgr::SpriteAtlasPath(GuidePanelUI::kSpriteGroup)});
     closing_ = false;
     StopAllRoutines();
     if (btnStartTask) ObjectExtension::SetHide(btnStartTask->transform());

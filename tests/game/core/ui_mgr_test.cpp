@@ -11,6 +11,9 @@
 #include "engine/io/content_source.h"
 #include "engine/io/resources.h"
 #include "engine/io/text_asset.h"
+#include "engine/render/image_codec.h"
+#include "engine/render/sprite_atlas.h"
+#include "game/core/template_atlases.h"
 #include "engine/serial/component_registry.h"
 #include "engine/serial/prefab.h"
 #include "engine/ui/canvas.h"
@@ -305,3 +308,61 @@ TEST(UIArgsTest, ItemsAreReadBackByPositionAndWrongShapesReadAsAbsent) {
 }
 
 }  // namespace
+
+TEST(TemplateAtlasPathsTest, NamesEachPackagedAtlasARefPointsIntoOnce) {
+    struct Case {
+        const char* json;
+        std::vector<std::string> atlases;
+    };
+    const std::vector<Case> cases = {
+        {R"({"components": [{"type": "Image", "sprite": "SpriteAtlas/Home:bg"}],
+             "children": [{"components": [{"sprite": "SpriteAtlas/Grade:star"}, {"sprite": "SpriteAtlas/Home:btn"}]}]})",
+         {"SpriteAtlas/Home", "SpriteAtlas/Grade"}},
+        {R"({"a": ["SpriteAtlas/Common:x", {"b": "SpriteAtlas/Common:y"}]})", {"SpriteAtlas/Common"}},
+        // Not refs to an atlas of that folder: no sprite name, no atlas name, a deeper path,
+        // another folder, words that only look alike.
+        {R"({"a": "SpriteAtlas/Home", "b": "SpriteAtlas/:x", "c": "SpriteAtlas/Deep/Home:x",
+             "d": "Textures:bg", "e": "Score: 5", "f": "spriteatlas/Home:x"})",
+         {}},
+        {"not json at all {", {}},
+        {"", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Core::TemplateAtlasPaths(c.json), c.atlases) << c.json;
+}
+
+TEST_F(UIMgrTest, PrewarmLoadsATemplatesAtlasesAheadAndTheScreenLetsThemGo) {
+    auto files = std::make_shared<Engine::MemoryContentSource>();
+    Engine::Resources::SetSource(files);
+    Engine::ImageCodec::Image pixel;
+    pixel.width = pixel.height = 4;
+    pixel.channels = 4;
+    pixel.pixels.assign(4 * 4 * 4, 200);
+    for (const std::string atlas : {"Pics", "Extra"}) {
+        files->Add("SpriteAtlas/" + atlas + "_0.png", Engine::ImageCodec::EncodePng(pixel));
+        files->Add("SpriteAtlas/" + atlas + ".atlas.json",
+                   R"({"pages": [")" + atlas +
+                       R"(_0.png"], "sprites": [{"name": "star", "page": 0, "rect": [0, 0, 4, 4]}]})");
+    }
+    files->Add("Prefabs/UI/Gallery.json",
+               R"({"name": "Gallery", "components": [{"type": "RectTransform"}, {"type": "TestGalleryUI"}],
+                   "children": [{"name": "Icon", "components": [{"type": "RectTransform"}, {"type": "Image", "sprite": "SpriteAtlas/Pics:star"}]}]})");
+    mgr->galleryUI = "Prefabs/UI/Gallery";
+    mgr->OnInit();
+
+    mgr->Prewarm(ScreenType::GalleryUI, {"SpriteAtlas/Extra"});
+    mgr->Prewarm(ScreenType::GalleryUI);  // asked twice: loaded once
+    ASSERT_EQ(mgr->prewarmed[ScreenType::GalleryUI].size(), 2u);
+    Engine::Resources::WaitForAsyncLoads();
+    Frames(1);
+    for (const auto& request : mgr->prewarmed[ScreenType::GalleryUI]) {
+        ASSERT_TRUE(request->isDone());
+        ASSERT_TRUE(request->asset()) << request->path();
+        EXPECT_EQ(Engine::Resources::Load<Engine::SpriteAtlas>(request->path()), request->asset())
+            << "a later load finds it loaded";
+    }
+
+    ASSERT_NE(mgr->OnOpen<TestGalleryUI>(), nullptr);
+    EXPECT_EQ(mgr->prewarmed.count(ScreenType::GalleryUI), 0u) << "the screen holds what it shows";
+    mgr->Prewarm(ScreenType::GalleryUI);
+    EXPECT_EQ(mgr->prewarmed.count(ScreenType::GalleryUI), 0u) << "nothing to do for a screen already made";
+}
