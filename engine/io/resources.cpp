@@ -263,24 +263,16 @@ bool FinishDecoded(Decoded& decoded, const std::string& path) {
     return false;
 }
 
-namespace {
-
-void TakeStagedStep(std::shared_ptr<Object> asset, std::function<void()> then) {
+void AfterStagedFinish(std::shared_ptr<Object> asset, std::function<void()> then) {
     auto* staged = dynamic_cast<StagedFinish*>(asset.get());
     Runtime* rt = Runtime::TryCurrent();
     if (staged && rt && !staged->ContinueFinish()) {
         rt->PostToMainThread([asset = std::move(asset), then = std::move(then)]() mutable {
-            TakeStagedStep(std::move(asset), std::move(then));
+            AfterStagedFinish(std::move(asset), std::move(then));
         });
         return;
     }
     then();
-}
-
-}  // namespace
-
-void AfterStagedFinish(std::shared_ptr<Object> asset, std::function<void()> then) {
-    TakeStagedStep(std::move(asset), std::move(then));
 }
 
 std::shared_ptr<Object> DecodeNow(std::type_index type, const Bytes& bytes, const std::string& path,

@@ -304,6 +304,10 @@ bool Texture2D::Upload() {
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, gl.format, GL_UNSIGNED_BYTE, data);
     }
     if (mipChain_) glGenerateMipmap(GL_TEXTURE_2D);
+    return FinishUpload();
+}
+
+bool Texture2D::FinishUpload() {
     uploadPending_ = false;
     rowsSent_ = 0;
     if (!readable_) Bytes().swap(pixels_);
@@ -351,10 +355,7 @@ bool Texture2D::ContinueUpload() {
                     pixels_.data() + rowsSent_ * rowBytes);
     rowsSent_ += rows;
     if (rowsSent_ < height_) return false;
-    rowsSent_ = 0;
-    uploadPending_ = false;
-    if (!readable_) Bytes().swap(pixels_);
-    RenderInternal::CheckGl("texture upload");
+    FinishUpload();
     return true;
 }
 

@@ -147,6 +147,7 @@ class Texture2D : public Texture, public StagedFinish {
     void StartDecode();
     void TakeDecoded(uint64_t generation, std::optional<ImageCodec::Image> image, const std::string& error);
     bool Upload();
+    bool FinishUpload();                    // the GPU image is complete: drops the copy unless readable
     void BindForUpload();                   // makes the GL texture when there is none
     void DefineGpuImage(const void* data);  // storage of the current size and format
     void ReleaseGpu();
