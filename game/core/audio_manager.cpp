@@ -5,6 +5,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/scene_object.h"
 #include "engine/serial/component_registry.h"
+#include "game/core/sound_controller.h"
 
 ENGINE_COMPONENT(AudioManager, "AudioManager")
 
@@ -36,7 +37,18 @@ void AudioManager::StopSound() {
 
 void AudioManager::SetSoundsOnOff(bool on, bool musicOn) {
     soundOn = on;
-    if (bgmSource) bgmSource->SetMute(!musicOn);
+    musicOn_ = musicOn;
+    ApplyMusicMute();
+    if (SoundController* story = SoundController::Ins()) story->SetMusicOn(musicOn);
+}
+
+void AudioManager::SetMusicYielded(bool yielded) {
+    yielded_ = yielded;
+    ApplyMusicMute();
+}
+
+void AudioManager::ApplyMusicMute() {
+    if (bgmSource) bgmSource->SetMute(!musicOn_ || yielded_);
 }
 
 void AudioManager::PlaySoundWithInterval(const std::shared_ptr<Engine::AudioClip>& clip) {

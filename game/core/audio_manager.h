@@ -12,6 +12,12 @@
 //                         playing silently, so switching music back on resumes it in place)
 //   PlaySoundWithInterval(clip)   PlaySound, then a 1 s pause, as one tween sequence
 //
+// One music switch for the game: SetSoundsOnOff also hands the music switch to the story
+// player (SoundController::SetMusicOn), so a story track is silent while music is off. One
+// track at a time: while a story track plays (SetMusicYielded(true), from the story player)
+// the makeover's track is muted, and it is heard again, in place, when the story track stops —
+// unless the music switch is off.
+//
 // The effect source is added to this object when it starts (nothing plays an effect before);
 // bgmSource is set in the scene and played by the makeover controller at start-up. A missing
 // clip or source is skipped. Main thread only.
@@ -38,7 +44,14 @@ class AudioManager : public ZuSingleMono<AudioManager> {
     void StopSound();
     void SetSoundsOnOff(bool soundOn, bool musicOn);
     void PlaySoundWithInterval(const std::shared_ptr<Engine::AudioClip>& clip);
+    void SetMusicYielded(bool yielded);
+    bool musicOn() const { return musicOn_; }
 
     void Start() override;
     static void Describe(Engine::TypeBuilder<AudioManager>& t);
+
+  private:
+    void ApplyMusicMute();
+    bool musicOn_ = true;
+    bool yielded_ = false;
 };

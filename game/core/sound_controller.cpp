@@ -3,6 +3,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/serial/component_registry.h"
+#include "game/core/audio_manager.h"
 
 ENGINE_COMPONENT(SoundController, "SoundController")
 
@@ -69,8 +70,26 @@ void SoundController::PlayWinSound() {
 void SoundController::PlayBgm(const std::shared_ptr<Engine::AudioClip>& clip) {
     if (!bgmSource || !clip) return;
     if (bgmSource->clip() == clip) return;
+    AudioManager* makeover = AudioManager::Ins();
+    // The makeover player holds the game's music switch.
+    if (makeover) musicOn_ = makeover->musicOn();
     bgmSource->SetClip(clip);
+    bgmSource->SetMute(!musicOn_);
     bgmSource->Play();
+    if (makeover) makeover->SetMusicYielded(true);
+}
+
+void SoundController::StopBgm() {
+    if (bgmSource) {
+        bgmSource->Stop();
+        bgmSource->SetClip(nullptr);
+    }
+    if (AudioManager* makeover = AudioManager::Ins()) makeover->SetMusicYielded(false);
+}
+
+void SoundController::SetMusicOn(bool on) {
+    musicOn_ = on;
+    if (bgmSource) bgmSource->SetMute(!on);
 }
 
 void SoundController::SoundStop() {
@@ -79,5 +98,5 @@ void SoundController::SoundStop() {
 
 void SoundController::SetSoundsOnOff(bool on, bool musicOn) {
     soundOn = on;
-    if (bgmSource) bgmSource->SetMute(!musicOn);
+    SetMusicOn(musicOn);
 }

@@ -9,6 +9,12 @@
 //   PlayBgm(clip)         nothing when the music source already holds `clip` (no restart);
 //                         otherwise `clip` becomes the music and plays (looping as the
 //                         source is set up)
+//                         The makeover's track is muted meanwhile (one track at a time).
+//   StopBgm()             the story music stops and lets its clip go (the next PlayBgm of the
+//                         same clip starts it again); the makeover's track is heard again.
+//                         A story level's root calls it when the level is left.
+//   SetMusicOn(on)        the settings' music switch (handed on by AudioManager::SetSoundsOnOff):
+//                         while off the story music is muted (it keeps its place)
 //   SoundStop(), SetSoundsOnOff(s, m)   as the makeover player's StopSound / SetSoundsOnOff
 //
 // soundOn starts true and nothing in the game switches it: story effects play whatever the
@@ -37,6 +43,9 @@ class SoundController : public ZuSingleMono<SoundController> {
     void PlaySound(SoundType soundType);
     void PlaySound(const std::shared_ptr<Engine::AudioClip>& clip);
     void PlayBgm(const std::shared_ptr<Engine::AudioClip>& clip);
+    void StopBgm();
+    void SetMusicOn(bool on);
+    bool musicOn() const { return musicOn_; }
     void SoundStop();
     void SetSoundsOnOff(bool soundOn, bool musicOn);
 
@@ -46,4 +55,7 @@ class SoundController : public ZuSingleMono<SoundController> {
     void PlayWinSound();
 
     static void Describe(Engine::TypeBuilder<SoundController>& t);
+
+  private:
+    bool musicOn_ = true;
 };

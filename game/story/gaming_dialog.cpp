@@ -4,6 +4,7 @@
 
 #include "game/core/jqv_base.h"
 #include "game/core/sound_controller.h"
+#include "engine/anim/tween_manager.h"
 #include "engine/anim/ui_tweens.h"
 #include "engine/core/messages.h"
 #include "engine/core/scene_object.h"
@@ -251,6 +252,7 @@ Engine::Routine GamingDialogCtr::ShowDialogsCtr(std::vector<DialogStuff> lines) 
 
 void GamingDialogCtr::ShowDialogs(std::vector<DialogStuff> lines) {
     StopAllRoutines();
+    speaker.Reset();
     typingRuns_ = tapRuns_ = false;
     StartRoutine(ShowDialogsCtr(std::move(lines)));
 }
@@ -260,6 +262,18 @@ void GamingDialogCtr::ResetUI() {
         box->SetAlpha(0.0f);
         box->SetBlocksRaycasts(false);
     }
+}
+
+void GamingDialogCtr::EndConversation() {
+    StopAllRoutines();
+    typingRuns_ = tapRuns_ = false;
+    speaker.Reset();
+    if (Engine::CanvasGroup* box = canvasGroup.Get()) Engine::Tweens::KillTarget(box);
+    if (Engine::Image* mark = tapIcon.Get()) Engine::Tweens::KillTarget(mark);
+    ResetUI();
+    SetImageAlpha(tapIcon.Get(), 0.0f);
+    SetStoryText(textName.Get(), "");
+    SetStoryText(textMsg.Get(), "");
 }
 
 void JQV__Component_ShowGamingDialog::ActiveStuff(Engine::SceneObject* obj) {
@@ -272,8 +286,20 @@ void JQV__Component_ShowGamingDialog::ActiveStuff(Engine::SceneObject* obj) {
 Engine::Routine JQV__Component_ShowGamingDialog::Run() {
     if (GamingDialogCtr* box = GamingDialogCtr::Ins()) {
         box->StopAllRoutines();
+        box->speaker = Engine::Ref<Engine::Object>(this);
         co_await box->ShowDialogsCtr(dialogStuffs);
+        if (GamingDialogCtr* still = GamingDialogCtr::Ins())
+            if (still->speaker.Get() == this) still->speaker.Reset();
     }
     if (JQV_Base* step = ownStep()) step->JQV_End();
     showing = false;
+}
+
+void JQV__Component_ShowGamingDialog::OnDisable() {
+    JQV__Componnet::OnDisable();
+    if (!showing) return;
+    // The routine that ran the conversation has stopped with the object: nothing would close the box.
+    showing = false;
+    if (GamingDialogCtr* box = GamingDialogCtr::Ins())
+        if (box->speaker.Get() == this) box->EndConversation();
 }

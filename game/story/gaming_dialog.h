@@ -17,9 +17,15 @@
 //                stops blocking at once, and 0.3 s later both texts empty.
 //   ShowDialogs(lines)      stops the controller's routines and runs the conversation on it
 //   ResetUI()               the box hidden (alpha 0, raycasts off)
+//   EndConversation()       a conversation cut short: its typing and tap wait stop, the box's
+//                fades stop, the box is hidden and stops blocking, the tap mark hides and both
+//                texts empty (also with no conversation running)
 // JQV__Component_ShowGamingDialog: when fired and not showing: showing = true; stops the
 //   controller's routines, runs the conversation on this component, then ends its own step and
-//   clears showing. Fired again meanwhile: nothing.
+//   clears showing. Fired again meanwhile: nothing. When its object is deactivated (its level
+//   left) during its conversation, the conversation ends cleanly: showing clears and the box
+//   ends it (EndConversation) when the conversation in the box is this component's; the step
+//   is not ended.
 //
 // Main thread only; presses are read by polling the engine's input every frame.
 #include <string>
@@ -68,6 +74,9 @@ class GamingDialogCtr : public ZuSingleMono<GamingDialogCtr> {
     Engine::Routine ShowDialogsCtr(std::vector<DialogStuff> lines);
     void ShowDialogs(std::vector<DialogStuff> lines);
     void ResetUI();
+    void EndConversation();
+    // The component whose conversation the box shows (null when a binding started it or none runs).
+    Engine::Ref<Engine::Object> speaker;
 
     // The pause after typing the 16-bit unit `c`.
     static float PauseAfter(char16_t c);
@@ -91,6 +100,7 @@ class JQV__Component_ShowGamingDialog : public JQV__Componnet {
     bool showing = false;
 
     void ActiveStuff(Engine::SceneObject* obj) override;
+    void OnDisable() override;
     static void Describe(Engine::TypeBuilder<JQV__Component_ShowGamingDialog>& t);
 
   private:

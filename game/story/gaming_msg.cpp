@@ -52,6 +52,14 @@ void GamingMsgCtr::ShowMsg(const std::string& msg, Engine::Color) {
     running_ = StartRoutine(Play(msg));
 }
 
+void GamingMsgCtr::HideMsg() {
+    StopRoutine(running_);
+    if (Engine::CanvasGroup* g = canvasGroup.Get()) {
+        Engine::Tweens::KillTarget(g);
+        g->SetAlpha(0.0f);
+    }
+}
+
 Engine::Routine GamingMsgCtr::Play(std::string msg) {
     Engine::CanvasGroup* g = canvasGroup.Get();
     if (g) {
@@ -81,6 +89,12 @@ void JQV__Component_ShowGamingMsg::ActiveStuff(Engine::SceneObject* obj) {
 Engine::Routine JQV__Component_ShowGamingMsg::ShowLater() {
     co_await Engine::Wait::Seconds(delay);
     ShowMsg();
+}
+
+void JQV__Component_ShowGamingMsg::OnDisable() {
+    JQV__Componnet::OnDisable();
+    // The delayed call was a routine on this object: it is gone.
+    showing = false;
 }
 
 void JQV__Component_ShowGamingMsg::ShowMsg() {

@@ -8,9 +8,13 @@
 //                         2 s; fade to 0 in 0.6 s. About 3.05 s in all. `color` is passed on
 //                         and not used: the message keeps the layer's own colour. The layer's
 //                         raycast blocking is never changed.
+//   HideMsg()             the running message stops and the layer goes to alpha 0 at once
+//                         (its level was left: it does not float over the menu)
 // JQV__Component_ShowGamingMsg: when fired and not showing: delay <= 0 shows at once; else
 //   showing = true and ShowMsg() follows after `delay` seconds (fired again meanwhile:
 //   nothing). ShowMsg() clears showing and calls GamingMsgCtr::ShowMsg(msg, showColor).
+//   Deactivated while its message waits, the wait is dropped and showing clears, so the
+//   component answers its next firing.
 // GameEndUI.ShowPanelUI(state): its canvas group alpha 1, interactable and blocking when
 //   state, else alpha 0, not interactable, not blocking (bound in the scene).
 // FailurePanel: a restart button; does nothing when it starts.
@@ -42,6 +46,7 @@ class GamingMsgCtr : public ZuSingleMono<GamingMsgCtr> {
 
     void Start() override;
     void ShowMsg(const std::string& msg, Engine::Color color);
+    void HideMsg();
 
     static void Describe(Engine::TypeBuilder<GamingMsgCtr>& t);
 
@@ -59,6 +64,7 @@ class JQV__Component_ShowGamingMsg : public JQV__Componnet {
 
     void ActiveStuff(Engine::SceneObject* obj) override;
     void ShowMsg();
+    void OnDisable() override;
     static void Describe(Engine::TypeBuilder<JQV__Component_ShowGamingMsg>& t);
 
   private:

@@ -138,6 +138,19 @@ void MenuController::ShowMenu() {
     FadePanel(1.0f, true);
 }
 
+bool MenuController::Idle() const {
+    // A fade whose tween died counts as over (the next start or return clears the flag).
+    const bool fadeRuns = fading && (fadeTween_ || waitingForArt_);
+    const Engine::CanvasGroup* panel = canvasGroup.Get();
+    if (fadeRuns || !panel || panel->alpha() < 1.0f || !panel->blocksRaycasts()) return false;
+    const StoryLevelStuff* level = StoryLevelStuff::Instance();
+    return !(level && level->sceneObject()->activeInHierarchy());
+}
+
+void MenuController::LateUpdate() {
+    if (StoryMenu* menu = StoryMenu::Ins()) menu->SetIconsTakeTaps(Idle());
+}
+
 void MenuController::TestStoryLevel(int finishLevel) {
     if (StoryMenu* menu = StoryMenu::Ins())
         if (Engine::CanvasGroup* g = menu->sceneObject()->Get<Engine::CanvasGroup>()) {

@@ -43,6 +43,10 @@
 // tween killed) never leaves the menu refusing every start: `fading` counts only while its
 // tween lives, and a start or return that finds it dead clears the flag and goes on.
 //
+// One level at a time: the story menu's icons take taps only while the menu is fully shown, no
+// fade runs and no level root is open (LateUpdate, StoryMenu::SetIconsTakeTaps), so a second
+// tap during a start or a return opens nothing.
+//
 // Preference keys (ints): "UnlockStoryLevel" (default 1), "maxStoryLevel" (default 0); grid:
 // "UnlockLevel" (default 1), "CompleteNum" (default 0), "hint_used<n>" (default 0).
 // Main thread only.
@@ -98,6 +102,9 @@ class MenuController : public ZuSingleMono<MenuController> {
     void SetToNextLevel();
     Engine::Routine PushOther();
     bool IsCurLevelHintUsed() const;
+    void LateUpdate() override;
+    // The menu is shown in full, no fade runs and no story level is open.
+    bool Idle() const;
 
     static void Describe(Engine::TypeBuilder<MenuController>& t);
 

@@ -34,6 +34,11 @@ void JQV__Component_StoryItem::ActiveStuff(Engine::SceneObject* obj) {
     StartRoutine(Collect());
 }
 
+void JQV__Component_StoryItem::OnDisable() {
+    JQV__Componnet::OnDisable();
+    collecting_ = false;  // its routine stopped with the object
+}
+
 Engine::Routine JQV__Component_StoryItem::Collect() {
     // From the frame it was fired in: wait while another item flies.
     while (GammingUI::Ins() && GammingUI::Ins()->doing) co_await Engine::Wait::Frame();

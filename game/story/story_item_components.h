@@ -7,6 +7,8 @@
 //                                 the end of the frame), ends its own step (its End components
 //                                 still fire) and has the step re-read its components a frame
 //                                 later. With a full bar the object stays put, stripped and ended.
+//                                 Deactivated while it waits (its level left), the wait is
+//                                 dropped and the item answers its next firing.
 //   JQV__Componnet_Find           when fired: active = true; tapFind's object flies into the bar
 //                                 at once, even during another flight; tapFind is not ended.
 //   JQV__Component_StoryItemUser  a use target's marker: the bar item whose sprite is itemIcon
@@ -31,6 +33,7 @@ class JQV__Component_StoryItem : public JQV__Componnet {
     bool canUseOnDrag = false;
 
     void ActiveStuff(Engine::SceneObject* obj) override;
+    void OnDisable() override;
     static void Describe(Engine::TypeBuilder<JQV__Component_StoryItem>& t);
 
   private:

@@ -1,6 +1,12 @@
 #include "game/story/story_level_stuff.h"
 
 #include "game/core/sound_controller.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/scene_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "game/story/gaming_dialog.h"
+#include "game/story/gaming_msg.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_atlas.h"
@@ -29,8 +35,16 @@ void StoryLevelStuff::Awake() {
     JQV_Base::Awake();
 }
 
+void StoryLevelStuff::CatchStrayTaps(Engine::SceneObject& root) {
+    const Engine::Canvas* canvas = root.Get<Engine::Canvas>();
+    if (!canvas || canvas->renderMode() != Engine::RenderMode::ScreenSpaceOverlay) return;
+    if (root.Get<Engine::Graphic>()) return;
+    root.Add<Engine::EmptyRaycast>();
+}
+
 void StoryLevelStuff::OnEnable() {
     HoldArt();
+    opened_ = true;
     JQV_Base::OnEnable();
     instance_ = Engine::Ref<StoryLevelStuff>(this);
 }
@@ -38,6 +52,14 @@ void StoryLevelStuff::OnEnable() {
 void StoryLevelStuff::OnDisable() {
     JQV_Base::OnDisable();
     ReleaseArt();
+    if (SoundController* sound = SoundController::Ins())
+        if (bgm && sound->bgmSource && sound->bgmSource->clip() == bgm) sound->StopBgm();
+    PutAwayOverlays();
+}
+
+void StoryLevelStuff::PutAwayOverlays() {
+    if (GamingDialogCtr* box = GamingDialogCtr::Ins()) box->EndConversation();
+    if (GamingMsgCtr* msg = GamingMsgCtr::Ins()) msg->HideMsg();
 }
 
 void StoryLevelStuff::HoldArt() {

@@ -10,6 +10,18 @@
 //   starting   the step's own start, then the story music plays `bgm`
 //              (SoundController::PlayBgm), then JQV_Start(): a root always runs once it starts
 //
+// Leaving: when the root is hidden (the level left by any way), the story music stops when it
+// is this level's track (the makeover's track comes back), and the dialogue box and the
+// floating message a level may have left up are put away, so nothing of the level stays over
+// the menu or the home screen. opened() says the level has been shown once: the level keeper
+// (story_level_keeper.h) then renews it from its pristine copy when it is hidden.
+//
+// Taps: CatchStrayTaps(root) gives a level on a screen-space overlay canvas a transparent
+// full-screen target behind its content (when the root has no graphic of its own), so every tap
+// its own objects do not take stops at the level and nothing under the story — the home screen
+// — hears it. The level keeper does it for every level of the story scene before the level
+// wakes. A level on a world canvas hides the screens under it instead (story_world_canvas.h).
+//
 // Art: `atlases` are the atlases the level's art comes from. Their pages are held while the
 // root is active (woken: HoldPages; hidden or destroyed: ReleasePages), so the art of a level
 // on request is decoded only while the level is open. ArtLoading() says the pixels of a held
@@ -28,6 +40,7 @@
 
 namespace Engine {
 class AudioClip;
+class SceneObject;
 class Sprite;
 class SpriteAtlas;
 }  // namespace Engine
@@ -54,6 +67,8 @@ class StoryLevelStuff : public JQV_Base {
     void Start() override;
 
     bool ArtLoading() const;
+    bool opened() const { return opened_; }
+    static void CatchStrayTaps(Engine::SceneObject& root);
 
     // The pair k that `a` and `b` form (their first places in itemsCombineArr, halved, agree);
     // -1 when either is missing from the table or they belong to different pairs.
@@ -64,6 +79,8 @@ class StoryLevelStuff : public JQV_Base {
   private:
     void HoldArt();
     void ReleaseArt();
+    void PutAwayOverlays();
     bool artHeld_ = false;
+    bool opened_ = false;
     static inline Engine::Ref<StoryLevelStuff> instance_;
 };

@@ -40,10 +40,19 @@ void StoryMenu::Refresh(bool animation) {
         }
         bool open = static_cast<int>(j) < n;
         icon->SetAlpha(open ? 1.0f : 0.0f);
-        icon->SetBlocksRaycasts(open);
+        icon->SetBlocksRaycasts(open && iconsTakeTaps_);
         if (animation && static_cast<int>(j) == n - 1)
             if (auto* item = icon->sceneObject()->Get<StoryMenuItem>()) item->OnShow();
     }
+}
+
+void StoryMenu::SetIconsTakeTaps(bool take) {
+    if (take == iconsTakeTaps_) return;
+    iconsTakeTaps_ = take;
+    int n = Engine::Prefs::GetInt(MenuController::kUnlockStoryLevelKey, 1);
+    for (size_t j = 0; j < levelMenuIconArr.size(); ++j)
+        if (Engine::CanvasGroup* icon = levelMenuIconArr[j].Get())
+            icon->SetBlocksRaycasts(take && static_cast<int>(j) < n);
 }
 
 void StoryMenuItem::OnShow() {

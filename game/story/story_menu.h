@@ -6,6 +6,9 @@
 //                 0 with raycasts on, and the newest open icon (n - 1) then plays OnShow().
 //                 A menu with fewer icons than open levels shows all it has. Runs without
 //                 animation when the menu starts.
+//   SetIconsTakeTaps(take)  while false no icon takes a tap (the open ones still show): the
+//                 menu controller turns the icons off while the menu fades or a level is open,
+//                 so one tap opens one level and taps during a change open nothing.
 //   StoryMenuItem.OnShow()  its text images (and nextLevelImage) go to alpha 0 at once, then
 //                 fade in one after another, 0.5 s each, nextLevelImage last.
 //   JQV__Component_StoryLevel  when fired: MenuController::MenuStartLevel(theLevel, true).
@@ -29,8 +32,13 @@ class StoryMenu : public ZuSingleMono<StoryMenu> {
 
     void Start() override;
     void Refresh(bool animation);
+    void SetIconsTakeTaps(bool take);
+    bool iconsTakeTaps() const { return iconsTakeTaps_; }
 
     static void Describe(Engine::TypeBuilder<StoryMenu>& t);
+
+  private:
+    bool iconsTakeTaps_ = true;
 };
 
 class StoryMenuItem : public Engine::Behaviour {

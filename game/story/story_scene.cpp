@@ -7,6 +7,7 @@
 #include "engine/io/resources.h"
 #include "engine/io/text_asset.h"
 #include "engine/serial/scene_file.h"
+#include "game/story/story_level_keeper.h"
 
 namespace Story {
 
@@ -27,6 +28,8 @@ int AddStoryObjects(Engine::Scene& scene) {
         file.value()->BuildInto(scene);
         ++built;
     }
+    // Taken now, before any level wakes: the levels' first states.
+    if (built > 0) StoryLevelKeeper::AddTo(scene);
     return built;
 }
 

@@ -7,6 +7,9 @@
 // until its menu icon wakes it), the story HUD, the dialogue box, the floating message, the
 // story menu and the bottom bar with the story tab. The menu icons name their levels' roots,
 // so a level and its icon live in the same file.
+//
+// Once built, a level keeper (story_level_keeper.h) holds every level's first state, so each
+// opening of a level from the menu starts it afresh.
 #include <string>
 #include <vector>
 

@@ -42,9 +42,11 @@ class MenuControllerTest : public StoryTest {
         }
         Frames(1);  // the menu's start refreshes it
     }
+    // Shown, and taking taps whenever the menu lets its icons take them (not while a level is
+    // open or the menu fades).
     bool IconShown(int j) const {
         CanvasGroup* g = menu->levelMenuIconArr[j].Get();
-        return g->alpha() == 1.0f && g->blocksRaycasts();
+        return g->alpha() == 1.0f && (g->blocksRaycasts() || !menu->iconsTakeTaps());
     }
 
     StoryMenu* menu = nullptr;
