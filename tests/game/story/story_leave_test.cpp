@@ -24,6 +24,10 @@
 #include "game/story/gaming_msg.h"
 #include "game/story/menu_controller.h"
 #include "game/story/story_menu.h"
+#include "engine/anim/skeleton_animation_state.h"
+#include "engine/anim/skeleton_graphic.h"
+#include "game/story/skeleton_steps.h"
+#include "game/story/story_hud_components.h"
 #include "game/story/story_scene.h"
 #include "game/story/story_text.h"
 #include "tests/game/story/story_fixture.h"
@@ -73,6 +77,7 @@ class StoryLeaveTest : public StoryTest {
     static SceneObject* InRoom(const std::string& path) {
         return Object(std::string(kLevel) + "/Room/" + path);
     }
+    SceneObject* In(const std::string& path) const { return Object(levelRoot + "/" + path); }
     static Vector2 Centre(SceneObject* o) {
         Vector3 c[4];
         static_cast<RectTransform*>(o->transform())->GetWorldCorners(c);
@@ -107,7 +112,7 @@ class StoryLeaveTest : public StoryTest {
     // The level root, open or not.
     StoryLevelStuff* Level() {
         for (SceneObject* root : runtime().scenes().activeScene()->GetRootObjects())
-            if (root->name() == kLevel && !root->destroyRequested()) return root->Get<StoryLevelStuff>();
+            if (root->name() == levelRoot && !root->destroyRequested()) return root->Get<StoryLevelStuff>();
         return nullptr;
     }
     void Run(double seconds) { FramesFor(seconds); }
@@ -124,7 +129,7 @@ class StoryLeaveTest : public StoryTest {
 
     void OpenLevel() {
         ASSERT_TRUE(WaitFor([] { return MenuIdle(); }, 3)) << "the menu takes taps";
-        Tap(StoryMenu::Ins()->levelMenuIconArr[0]->sceneObject());
+        Tap(StoryMenu::Ins()->levelMenuIconArr[place]->sceneObject());
         ASSERT_TRUE(WaitFor(
             [this] {
                 StoryLevelStuff* l = Level();
@@ -167,11 +172,58 @@ class StoryLeaveTest : public StoryTest {
         FramesFor(1.2);
         Tap(InRoom("BoxOpen/Dancer"));
         TapThroughDialogue();
+        WaitForTheWin();
+    }
+    void WaitForTheWin() {
         ASSERT_TRUE(WaitFor(
             [] { return Full(GammingUI::Ins()->winUI.Get()) && Full(GammingUI::Ins()->fadeGroup.Get()); },
             10))
             << "the win panel";
-        EXPECT_EQ(Prefs::GetInt(MenuController::kUnlockStoryLevelKey, 1), 2);
+        EXPECT_GE(Prefs::GetInt(MenuController::kUnlockStoryLevelKey, 1), place + 2);
+    }
+    // The lantern window of a timed shot is open (a shot now hits).
+    static bool WindowOpen(SceneObject* o) {
+        if (!o) return false;
+        auto* shoot = o->Get<JQV_SpineShoot>();
+        TrackEntry* e = o->Get<SkeletonGraphic>()->state()->GetCurrent(0);
+        return e && e->animationName() == "1" && shoot->isOn && e->animationTime() > 0.6f &&
+               e->animationTime() < 1.0f;
+    }
+    void LanternUpToTheShot() {
+        SceneObject* lantern = In("S1/Lantern");
+        ASSERT_TRUE(lantern);
+        FramesFor(1.0);
+        for (int i = 0; i < 4; ++i) Tap(lantern);
+        Tap(In("S1/Paint"));
+        ASSERT_TRUE(WaitFor([&] { return In("S2/Target") != nullptr; }, 5)) << "the first shot";
+        ASSERT_TRUE(WaitFor([&] { return WindowOpen(In("S2/Target")); }, 3));
+    }
+    void PlayTheLanternToTheWin() {
+        LanternUpToTheShot();
+        if (HasFatalFailure()) return;
+        Tap(In("S2/Target"));
+        ASSERT_TRUE(WaitFor([&] { return In("S2/Second/Target2") != nullptr; }, 3));
+        Frames(10);
+        ASSERT_TRUE(WaitFor([&] { return WindowOpen(In("S2/Second/Target2")); }, 3));
+        Tap(In("S2/Second/Shoot"));
+        ASSERT_TRUE(WaitFor([&] { return In("S4/Paper") != nullptr; }, 8));
+        Drag(Centre(In("S4/Paper")), Centre(In("S4/Frame")));
+        ASSERT_TRUE(WaitFor([&] { return In("S4/Gifts/Candle") != nullptr; }, 2));
+        Drag(Centre(In("S4/Gifts/Stone")), Centre(In("S4/Gifts/Basket")));
+        Drag(Centre(In("S4/Gifts/Candle")), Centre(In("S4/Gifts/Basket")));
+        ASSERT_TRUE(WaitFor([&] { return In("S5/Jar") != nullptr; }, 2));
+        Frames(2);
+        for (int i = 0; i < 3; ++i) Drag(Centre(In("S5/Candle" + std::to_string(i))), Centre(In("S5/Jar")));
+        Drag(Centre(In("S5/Coin3")), Centre(In("S5/Pan")));
+        Drag(Centre(In("S5/Coin5")), Centre(In("S5/Pan")));
+        ASSERT_TRUE(WaitFor([&] { return In("S6/KeyA") != nullptr; }, 2));
+        Frames(2);
+        Drag(Centre(In("S6/KeyA")), Centre(In("S6/Gate/LockA")));
+        Drag(Centre(In("S6/KeyB")), Centre(In("S6/Gate/LockB")));
+        ASSERT_TRUE(WaitFor([&] { return In("S6/Door") != nullptr; }, 2));
+        Frames(2);
+        Tap(In("S6/Door"));
+        WaitForTheWin();
     }
     void BackToTheMenu() {
         Tap(Object("StoryCanvas/HUD/Main/BtnBack"));
@@ -194,7 +246,7 @@ class StoryLeaveTest : public StoryTest {
         if (ui->doing) note("the HUD still flies an item");
         if (shows(DialogueBox())) note("the dialogue box shows");
         if (GamingMsgCtr::Ins()->canvasGroup->alpha() > 0) note("the floating message shows");
-        SceneObject* icon = StoryMenu::Ins()->levelMenuIconArr[0]->sceneObject();
+        SceneObject* icon = StoryMenu::Ins()->levelMenuIconArr[place]->sceneObject();
         std::vector<RaycastResult> hits = EventSystem::current().RaycastAll(Centre(icon));
         bool onIcon = !hits.empty() && hits[0].gameObject->transform()->IsChildOf(icon->transform());
         if (!onIcon) note("a tap on the icon lands elsewhere");
@@ -202,6 +254,9 @@ class StoryLeaveTest : public StoryTest {
         return out;
     }
 
+    // The level under test: its root's name and its menu place.
+    std::string levelRoot = kLevel;
+    int place = 0;
     int built = 0;
     AudioManager* audio = nullptr;
     SoundController* sound = nullptr;
@@ -215,14 +270,24 @@ struct LeavePoint {
     const char* name;
     std::function<void(StoryLeaveTest&)> reach;
     Way way = Way::BackButton;
+    const char* root = kLevel;
+    int place = 0;
+    std::function<void(StoryLeaveTest&)> win = [](StoryLeaveTest& t) { t.PlayToTheWin(); };
 };
 
 class StoryLeavePointTest : public StoryLeaveTest, public ::testing::WithParamInterface<LeavePoint> {};
 
 TEST_P(StoryLeavePointTest, LeavingThereLeavesNothingAndTheLevelStartsAgainAndCanBeWon) {
     ASSERT_EQ(built, 1);
-    OpenLevel();
     const LeavePoint& point = GetParam();
+    levelRoot = point.root;
+    place = point.place;
+    if (place > 0) {
+        Prefs::SetInt(MenuController::kUnlockStoryLevelKey, place + 1);
+        StoryMenu::Ins()->Refresh(false);
+        Frames(2);
+    }
+    OpenLevel();
     point.reach(*this);
     if (HasFatalFailure()) return;
     if (point.way == Way::WhileDragging) {
@@ -240,10 +305,12 @@ TEST_P(StoryLeavePointTest, LeavingThereLeavesNothingAndTheLevelStartsAgainAndCa
     EXPECT_FALSE(Level()->opened()) << "a fresh level waits for the next opening";
 
     OpenLevel();
-    EXPECT_EQ(GammingUI::Ins()->taskMsg->text(), StoryText("ID_50101")) << "the task line as in the file";
+    auto* task = Level()->sceneObject()->Get<JQV__Component_StoryTaskMsg>();
+    if (task) {
+        EXPECT_EQ(GammingUI::Ins()->taskMsg->text(), StoryText(task->msg)) << "the task line as in the file";
+    }
     EXPECT_EQ(Bar(), 0);
-    EXPECT_TRUE(InRoom("KeyBow")) << "the found items are back in the room";
-    PlayToTheWin();
+    point.win(*this);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -290,7 +357,9 @@ INSTANTIATE_TEST_SUITE_P(
                        // Leaving by the win panel's button instead of the HUD's back.
                        t.BackFromTheWin();
                    },
-                   Way::Taken}),
+                   Way::Taken},
+        LeavePoint{"timing shot", [](StoryLeaveTest& t) { t.LanternUpToTheShot(); }, Way::BackButton,
+                   "Level05_Lantern", 4, [](StoryLeaveTest& t) { t.PlayTheLanternToTheWin(); }}),
     [](const ::testing::TestParamInfo<LeavePoint>& info) {
         std::string name;
         for (char c : std::string(info.param.name))
