@@ -15,7 +15,11 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/event_system.h"
 #include "game/screens/home_page_ui.h"
+#include "engine/core/scene.h"
+#include "engine/core/runtime.h"
+#include "engine/ui/button.h"
 #include "game/story/gaming_dialog.h"
+#include "game/story/gaming_msg.h"
 #include "game/story/gamming_ui.h"
 #include "game/story/menu_controller.h"
 #include "game/story/story_level_stuff.h"
@@ -38,6 +42,7 @@ constexpr const char* kLetter = "StoryCanvas/Letter";
 constexpr const char* kLetterButton = "StoryCanvas/Letter/Paper/BtnOpen";
 constexpr const char* kWinButton = "StoryCanvas/HUD/Main/Win/Last/BtnMenu";
 constexpr const char* kDialogue = "StoryCanvas/Dialog";
+constexpr const char* kBackButton = "StoryCanvas/HUD/Main/BtnBack";
 
 std::map<std::string, PlayBuilder>& Registry() {
     static std::map<std::string, PlayBuilder> plays;
@@ -70,6 +75,33 @@ StoryLevelStuff* Running(int level) {
     if (!root || root->levelIndex != level || !root->sceneObject()->activeInHierarchy()) return nullptr;
     if (!menu || menu->fading || (menu->canvasGroup && menu->canvasGroup->alpha() > 0)) return nullptr;
     return root;
+}
+
+bool DialogueShown() {
+    GamingDialogCtr* box = GamingDialogCtr::Ins();
+    return box && Full(box->canvasGroup.Get());
+}
+
+bool HomeShown() {
+    MenuController* menu = MenuController::Ins();
+    return Shown<HomePageUI>() && menu && menu->canvasGroup && menu->canvasGroup->alpha() <= 0.0f &&
+           !menu->fading;
+}
+
+bool Under(const Engine::SceneObject* o, const Engine::SceneObject* ancestor) {
+    for (const Engine::Transform* t = o ? o->transform() : nullptr; t; t = t->parent())
+        if (t->sceneObject() == ancestor) return true;
+    return false;
+}
+
+// What the topmost hit at the centre of `target` is, when it is not `target` or under it.
+std::string TapStolen(Engine::SceneObject* target, const std::string& what) {
+    std::optional<Engine::Vector2> at = target ? AutoplayTools::UiCentre(target) : std::nullopt;
+    if (!at) return {};
+    std::vector<Engine::RaycastResult> hits = Engine::EventSystem::current().RaycastAll(*at);
+    if (hits.empty()) return "a tap on " + what + " lands on nothing";
+    if (Under(hits[0].gameObject.Get(), target)) return {};
+    return "a tap on " + what + " lands on '" + hits[0].gameObject->name() + "'";
 }
 
 bool WinShown() {
@@ -250,6 +282,46 @@ bool StoryPlay::Poll() {
     return index_ >= steps_.size();
 }
 
+// ---- what a left level leaves behind -----------------------------------------------------------
+
+std::string StoryLeftovers(bool onHome) {
+    std::vector<std::string> found;
+    for (const auto& scene : Engine::Runtime::Current().scenes().scenes())
+        for (Engine::SceneObject* root : scene->GetRootObjects())
+            if (root->activeInHierarchy() && root->Get<StoryLevelStuff>())
+                found.push_back("the level '" + root->name() + "' is still open");
+    auto shows = [](const Engine::CanvasGroup* g) { return g && (g->alpha() > 0.0f || g->blocksRaycasts()); };
+    if (GammingUI* hud = GammingUI::Ins()) {
+        if (shows(hud->mainUI.Get())) found.push_back("the story HUD shows");
+        if (BarItems() > 0) found.push_back("the item bar holds " + std::to_string(BarItems()) + " item(s)");
+        if (hud->temp && hud->temp->childCount() > 0) found.push_back("an item is caught in flight");
+        if (hud->doing) found.push_back("the HUD still flies an item");
+    }
+    if (GamingDialogCtr* box = GamingDialogCtr::Ins())
+        if (shows(box->canvasGroup.Get())) found.push_back("the dialogue box shows");
+    if (GamingMsgCtr* msg = GamingMsgCtr::Ins())
+        if (msg->canvasGroup && msg->canvasGroup->alpha() > 0.0f)
+            found.push_back("the floating message shows");
+    if (onHome) {
+        Core::Mgrs::UIMgr* mgr = Core::Mgrs::UIMgr::Ins();
+        HomePageUI* home = mgr ? mgr->GetUI<HomePageUI>() : nullptr;
+        Engine::Button* start = home ? home->btnStart.Get() : nullptr;
+        if (!start) found.push_back("the home screen has no Start button");
+        std::string stolen = start ? TapStolen(start->sceneObject(), "home's Start") : "";
+        if (!stolen.empty()) found.push_back(stolen);
+    } else if (StoryMenu* menu = StoryMenu::Ins()) {
+        for (size_t j = 0; j < menu->levelMenuIconArr.size(); ++j) {
+            Engine::CanvasGroup* icon = menu->levelMenuIconArr[j].Get();
+            if (!icon || icon->alpha() < 1.0f) continue;
+            std::string stolen = TapStolen(icon->sceneObject(), "menu icon " + std::to_string(j + 1));
+            if (!stolen.empty()) found.push_back(stolen);
+        }
+    }
+    std::string out;
+    for (const std::string& f : found) out += (out.empty() ? "" : "; ") + f;
+    return out;
+}
+
 // ---- the registry -----------------------------------------------------------------------------
 
 Registrar::Registrar(std::string rootName, PlayBuilder builder) {
@@ -335,27 +407,96 @@ void AppendStory(Engine::InputScript& script, Engine::App& app) {
                 return icon && icon->alpha() >= 1.0f && icon->blocksRaycasts() && MenuShown();
             },
             kScreenFrames);
-        TapUntil(
-            script, "start level " + k, iconPath, [level] { return Running(level) != nullptr; }, when);
         auto play = std::make_shared<std::unique_ptr<StoryPlay>>();
+        auto startPlay = [&script, &app, k, level, when, iconPath, play](const std::string& how) {
+            TapUntil(
+                script, how + " level " + k, iconPath, [level] { return Running(level) != nullptr; }, when);
+            script.WaitUntil(
+                "level " + k + " under way",
+                [when, level, play, &app] {
+                    if (!when()) return true;
+                    StoryLevelStuff* root = Running(level);
+                    if (!root) return false;
+                    const std::string& name = root->sceneObject()->name();
+                    const PlayBuilder* builder = FindPlay(name);
+                    if (!builder)
+                        throw std::runtime_error("story level " + std::to_string(level) + " ('" + name +
+                                                 "') has no registered play (app/autoplay_story_<name>.cpp)");
+                    Engine::Log::Info(kModule,
+                                      "playing story level " + std::to_string(level) + " '" + name + "'");
+                    *play = std::make_unique<StoryPlay>();
+                    (*builder)(**play, app);
+                    return true;
+                },
+                kScreenFrames);
+        };
+        auto checkLeftovers = [&script, k, when](bool onHome) {
+            script.Do("nothing of a story level left " + std::string(onHome ? "on home" : "on the menu") +
+                          " (level " + k + ")",
+                      [when, onHome] {
+                          if (!when()) return;
+                          std::string left = StoryLeftovers(onHome);
+                          if (!left.empty()) throw std::runtime_error("after leaving a story level: " + left);
+                      });
+        };
+        startPlay("start");
+        // Part of the way in, and out again.
         script.WaitUntil(
-            "level " + k + " under way",
-            [when, level, play, &app] {
+            "level " + k + " part of the way",
+            [when, play] {
                 if (!when()) return true;
-                StoryLevelStuff* root = Running(level);
-                if (!root) return false;
-                const std::string& name = root->sceneObject()->name();
-                const PlayBuilder* builder = FindPlay(name);
-                if (!builder)
-                    throw std::runtime_error("story level " + std::to_string(level) + " ('" + name +
-                                             "') has no registered play (app/autoplay_story_<name>.cpp)");
-                Engine::Log::Info(kModule,
-                                  "playing story level " + std::to_string(level) + " '" + name + "'");
-                *play = std::make_unique<StoryPlay>();
-                (*builder)(**play, app);
-                return true;
+                GammingUI* hud = GammingUI::Ins();
+                if (DialogueShown() || BarItems() > 0 || (hud && hud->doing) || (*play)->passed() >= 1)
+                    return true;
+                if ((*play)->Poll()) throw std::runtime_error("the play ended before it could be left");
+                return false;
+            },
+            60 * 60 * 3);
+        script.Do("leave level " + k, [when, level] {
+            if (!when()) return;
+            std::string at = DialogueShown()  ? "in a conversation"
+                             : BarItems() > 0 ? "with an item in the bar"
+                                              : "after its first step";
+            Engine::Log::Info(kModule, "leaving story level " + std::to_string(level) + " " + at);
+        });
+        TapUntil(
+            script, "back from level " + k, [] { return std::string(kBackButton); },
+            [] { return MenuShown(); }, when);
+        script.WaitUntil(
+            "level " + k + " put away",
+            [when] {
+                if (!when()) return true;
+                StoryLevelStuff* root = StoryLevelStuff::Instance();
+                return MenuShown() && !(root && root->sceneObject()->activeInHierarchy());
             },
             kScreenFrames);
+        WaitFramesWhen(script, 30, when);
+        checkLeftovers(false);
+        AutoplayCommon::ScreenshotWhen(script, app, "story_level" + k + "_left", when);
+        if (level == 1) {
+            TapUntil(
+                script, "to the makeover home between plays", [] { return std::string(kHomeTab); },
+                [] { return HomeShown(); }, when);
+            WaitFramesWhen(script, 40, when);
+            checkLeftovers(true);
+            AutoplayCommon::ScreenshotWhen(script, app, "story_level1_home_between", when);
+            TapUntil(
+                script, "back to the story tab",
+                [] { return ScreenCentre(kLock) ? std::string(kLock) : std::string(kStoryTab); },
+                [] { return MenuShown(); }, when);
+            WaitFramesWhen(script, 30, when);
+            checkLeftovers(false);
+        }
+        script.WaitUntil(
+            "icon " + k + " takes taps again",
+            [when, level] {
+                if (!when()) return true;
+                StoryMenu* menu = StoryMenu::Ins();
+                Engine::CanvasGroup* icon = menu->levelMenuIconArr[level - 1].Get();
+                return icon && icon->blocksRaycasts() && MenuShown();
+            },
+            kScreenFrames);
+        startPlay("open again");
         WaitFramesWhen(script, 60, when);
         AutoplayCommon::ScreenshotWhen(script, app, "story_level" + k + "_start", when);
         script.WaitUntil(
@@ -374,6 +515,7 @@ void AppendStory(Engine::InputScript& script, Engine::App& app) {
             [] { return MenuShown(); }, when);
         // The unlock animation: one text image after another, 0.5 s each.
         WaitFramesWhen(script, 100, when);
+        checkLeftovers(false);
         AutoplayCommon::ScreenshotWhen(script, app, "story_level" + k + "_menu", when);
         script.Do("level " + k + " done", [when, level] {
             if (!when()) return;

@@ -5,10 +5,21 @@
 // level's icon, plays the level by the play registered under the name of the level's root object,
 // waits for the win panel, taps its button back to the menu and waits for the menu (with the
 // unlock animation on the newly opened icon). At the end it goes back to the makeover tab and
-// the home screen. Screenshots: story_01_home, story_02_letter, story_03_menu, and per level k
-// story_level<k>_start, the play's own shots, story_level<k>_win, story_level<k>_menu; then
-// story_99_home. A level without a registered play, or a play that cannot go on, stops the
-// autoplay with the reason (exit code 3).
+// the home screen.
+//
+// Every level is left once before it is won, as a player who changes their mind: the play
+// runs until a conversation shows, an item is in (or on its way to) the bar, or its first
+// step has passed, whichever comes first; then the HUD's back button returns to the menu (for
+// the first level the run also goes through the Home tab to the makeover home and back), the
+// level's icon opens it again and a fresh play wins it. Each time the menu or the home screen
+// is back, a check stops the run when anything of a story level is left on screen or catches
+// taps there (a level root still open, the HUD, the dialogue box, the floating message, an
+// item of the bar; a tap on the menu's icons or home's Start that would land on something of
+// the story). Screenshots story_level<k>_left (the menu after leaving) and, for the first
+// level, story_level1_home_between. Screenshots: story_01_home, story_02_letter, story_03_menu, and per level
+// k story_level<k>_start, the play's own shots, story_level<k>_win, story_level<k>_menu; then story_99_home.
+// A level without a registered play, or a play that cannot go on, stops the autoplay with the reason (exit
+// code 3).
 //
 // A level's play lives in its own file, app/autoplay_story_<name>.cpp, and registers itself:
 //
@@ -72,6 +83,8 @@ class StoryPlay {
     // Runs the steps; true once every step has passed. Throws std::runtime_error to stop.
     bool Poll();
     size_t size() const { return steps_.size(); }
+    // How many steps have passed.
+    size_t passed() const { return index_; }
 
   private:
     struct Entry {
@@ -100,6 +113,10 @@ std::vector<std::string> RegisteredPlays();
 int BarItems();
 std::optional<Engine::Vector2> ScreenCentre(const std::string& path);
 Engine::SceneObject* BarItem(int slot);
+
+// What of a story level is left over the story menu (onHome false) or the home screen (true);
+// empty when nothing is.
+std::string StoryLeftovers(bool onHome);
 
 // Appends the whole story run (above) after the start-up.
 void AppendStory(Engine::InputScript& script, Engine::App& app);
