@@ -210,4 +210,31 @@ TEST_F(LineLevelsTest, TheEggSlideTakesAnEarlyDoneAndAMissedSlideAndIsStillWon) 
     EXPECT_TRUE(draw->hit) << "the second slide takes the egg into the pan";
 }
 
+// Every picture joined with two pairs crossed is judged wrong ("Not quite"); the pairs can then
+// be joined again, each new line replacing the crossed ones at its ends, and the board is won.
+TEST_F(LineLevelsTest, CrossedPairsAreJudgedWrongAndCanBeJoinedAgain) {
+    if (!GraphicsDevice::Instance().InitHeadless(540, 960)) GTEST_SKIP() << "no headless GL";
+    ASSERT_TRUE(Play("_perfect_pairs.json", "Level_PerfectPairs"));
+    FramesFor(1.0);
+    PressFrame(At(0, 200));
+    FramesFor(0.5);
+    SceneObject* board = Part("Board");
+    ASSERT_TRUE(board->activeSelf());
+    auto* lines = board->Get<LevelStuffLines>();
+    auto* step = board->Get<JQV_Base>();
+    auto join = [&](const char* l, const char* r) {
+        DragThrough({AtObject(std::string("Board/") + l), AtObject(std::string("Board/") + r)}, 20);
+    };
+    join("L0", "R1");
+    join("L1", "R0");
+    join("L2", "R2");
+    EXPECT_EQ(step->lastActiveState, std::optional<GameState>(GameState::OnWrong));
+    EXPECT_FALSE(lines->gameFinish);
+    FramesFor(1.0);
+    join("L0", "R0");
+    EXPECT_FALSE(lines->gameFinish) << "L1 and R1 lost their crossed lines";
+    join("L1", "R1");
+    EXPECT_TRUE(lines->gameFinish);
+}
+
 }  // namespace
