@@ -21,7 +21,7 @@
 #include "engine/ui/text.h"
 #include "game/core/fun.h"
 #include "game/core/jqv_relays.h"
-#include "game/story/gaming_msg.h"
+#include "game/story/gamming_ui.h"
 
 ENGINE_COMPONENT(PaintPanel, "PaintPanel")
 ENGINE_COMPONENT(JQV_Dop, "JQV_Dop")
@@ -270,6 +270,17 @@ void JQV_Dop::TriggerEnter2D(Engine::Ref<Engine::Collider2D> collision) {
     if (Engine::Rigidbody2D* ball = ballRigidbody.Get()) ball->SetSimulated(false);
 }
 
+namespace {
+// What the player is to do after a failed try stays on the task line until the stage moves on.
+void SayOnTaskLine(const std::string& msg) {
+    if (msg.empty()) return;
+    if (GammingUI* hud = GammingUI::Ins()) {
+        hud->SetTaskMsg(msg);
+        hud->ShowTask();
+    }
+}
+}  // namespace
+
 Engine::Routine JQV_Dop::WatchForMiss() {
     float still = 0, falling = 0;
     while (!hit) {
@@ -307,8 +318,7 @@ void JQV_Dop::Retry() {
     }
     drawFinish = false;
     Fun::Log("drop missed: draw again", this);
-    if (!retryMsg.empty())
-        if (GamingMsgCtr* msg = GamingMsgCtr::Ins()) msg->ShowMsg(retryMsg, Engine::Color::white());
+    SayOnTaskLine(retryMsg);
 }
 
 // ---- JQV_LevelStart, JQV_LevelStartBrain ----
@@ -359,8 +369,7 @@ void LevelStuff::JudgeWinThenEnd() {
     }
     if (win) return;  // judged and passed before: nothing is left to wipe
     Fun::Log("not enough wiped yet", this);
-    if (!retryMsg.empty())
-        if (GamingMsgCtr* msg = GamingMsgCtr::Ins()) msg->ShowMsg(retryMsg, Engine::Color::white());
+    SayOnTaskLine(retryMsg);
 }
 
 void LevelStuff::Start() {

@@ -41,12 +41,12 @@
 //   ball has lain still for retrySeconds without a hit (or has been falling twice the
 //   kMissSeconds), the stage goes back to drawing: the ball where it was before the release,
 //   at rest and no longer simulated, the stroke wiped, the panel active and painting again,
-//   drawFinish cleared, and retryMsg (a language key) shown as a floating message.
+//   drawFinish cleared, and retryMsg (a language key) put on the HUD's task line.
 // JQV_LevelStart: starts when its object starts (autoStart or not); its end writes "win!" to
 //   the development log. JQV_LevelStartBrain: a tapped picture stops taking hits.
 // LevelStuff: the coverage judge (JudgeWin is bound in the scene; the message "JudgeWin").
 //   JudgeWinThenEnd (the message of the same name, for a Done button): ends passStep when the
-//   judge passes; otherwise the stage goes on and retryMsg is shown as a floating message.
+//   judge passes; otherwise the stage goes on and retryMsg goes on the HUD's task line.
 //   Covered area = unitArea (line width * paintDis) for every stored point inside the target
 //   box (both copies count); the level is won when it is greater than the target's area *
 //   areaPercent and the line touches no collider of layer 11. The comparison ignores the

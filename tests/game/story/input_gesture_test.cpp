@@ -329,6 +329,18 @@ class GyroTest : public GestureTest {
         EXPECT_NEAR(a.y, b.y, 1e-4) << what;
         EXPECT_NEAR(a.z, b.z, 1e-4) << what;
     }
+    // "G" answers the first frame the right edge points down, "L" every such frame.
+    void StartRightDownSteps() {
+        auto* once = OnStep<JQV__Componnet_OnGyro>(
+            "G", {100, 100},
+            [](JQV__Componnet_OnGyro& g, SceneObject&) { g.gyroType = GyroType::Right2Down; });
+        auto* loop = OnStep<JQV__Componnet_OnGyroLoop>(
+            "L", {300, 100},
+            [](JQV__Componnet_OnGyroLoop& g, SceneObject&) { g.gyroType = GyroType::Right2Down; });
+        once->ownStep()->JQV_Start();
+        loop->ownStep()->JQV_Start();
+        journal.Take();
+    }
     GyroControl* gyro = nullptr;
 };
 
@@ -372,14 +384,7 @@ TEST_F(GyroTest, OnGyroAnswersOnceAndTheLoopOnEveryFrameTheTiltHolds) {
     const Quaternion upright = Quaternion::AngleAxis(90, {1, 0, 0});
     InputFeed::SetGyroAttitude(upright);
     Frames(1);
-    auto* once = OnStep<JQV__Componnet_OnGyro>(
-        "G", {100, 100}, [](JQV__Componnet_OnGyro& g, SceneObject&) { g.gyroType = GyroType::Right2Down; });
-    auto* loop = OnStep<JQV__Componnet_OnGyroLoop>(
-        "L", {300, 100},
-        [](JQV__Componnet_OnGyroLoop& g, SceneObject&) { g.gyroType = GyroType::Right2Down; });
-    once->ownStep()->JQV_Start();
-    loop->ownStep()->JQV_Start();
-    journal.Take();
+    StartRightDownSteps();
     Frames(3);
     EXPECT_EQ(journal.Take(), "");
     InputFeed::SetGyroAttitude(upright * Quaternion::AngleAxis(-80, {0, 0, 1}));
@@ -399,14 +404,7 @@ TEST_F(GyroTest, APoseHeldWhenTheStepStartsPassesOnlyOnceThePhoneLeavesItAndCome
     const Quaternion rightDown = upright * Quaternion::AngleAxis(-80, {0, 0, 1});
     InputFeed::SetGyroAttitude(rightDown);
     Frames(1);
-    auto* once = OnStep<JQV__Componnet_OnGyro>(
-        "G", {100, 100}, [](JQV__Componnet_OnGyro& g, SceneObject&) { g.gyroType = GyroType::Right2Down; });
-    auto* loop = OnStep<JQV__Componnet_OnGyroLoop>(
-        "L", {300, 100},
-        [](JQV__Componnet_OnGyroLoop& g, SceneObject&) { g.gyroType = GyroType::Right2Down; });
-    once->ownStep()->JQV_Start();
-    loop->ownStep()->JQV_Start();
-    journal.Take();
+    StartRightDownSteps();
     Frames(10);
     EXPECT_EQ(journal.Take(), "") << "already tilted: not the player's move";
     InputFeed::SetGyroAttitude(upright);
