@@ -1,6 +1,7 @@
-// The autoplay's play of the egg-slide level: the kitchen window wiped clear in rows (away from
-// the cactus) and confirmed with Done, one stroke drawn from the egg down to the pan for the egg
-// to slide along, then the salt shaker dragged from the floor onto the ring over the pan.
+// The autoplay's play of the egg-slide level: Done tapped once too early, the kitchen window
+// wiped clear in rows (away from the cactus) and confirmed with Done, one slide drawn that
+// misses, then one stroke drawn from the egg down to the pan for the egg to slide along, then
+// the salt shaker dragged from the floor onto the ring over the pan.
 #include "app/autoplay_story.h"
 #include "app/autoplay_story_strokes.h"
 #include "engine/core/scene_object.h"
@@ -33,11 +34,32 @@ const AutoplayStory::Registrar kPlay("Level_EggSlide", [](AutoplayStory::StoryPl
         rows.push_back(Spot::At(row % 2 ? -170.0f : 170.0f, y));
     }
     play.WaitUntil("the window to wipe", [] { return Running("Wipe"); }).WaitSeconds(0.5f);
+    // Done before anything is wiped: the window stays to be wiped, and the level says so.
+    AutoplayStoryStrokes::TapAt(play, "Done too early", kRoot, Spot::On("Stages/Wipe/Done"));
+    play.WaitSeconds(0.6f)
+        .WaitUntil("the window still to wipe", [] { return Running("Wipe") && !Running("DrawStage"); })
+        .Screenshot(app, "story_level_egg_slide_still_foggy");
     AutoplayStoryStrokes::DragThrough(play, "the window wiped", kRoot, rows, 60);
     play.WaitFrames(3).Screenshot(app, "story_level_egg_slide_wiped");
     AutoplayStoryStrokes::TapAt(play, "Done", kRoot, Spot::On("Stages/Wipe/Done"));
     play.WaitUntil("the slide to draw", [] { return Running("DrawStage"); }).WaitSeconds(0.5f);
     play.Screenshot(app, "story_level_egg_slide_draw");
+    // A slide far from the egg: it drops onto the counter, and the stage takes another stroke.
+    AutoplayStoryStrokes::DragThrough(play, "a slide that misses", kRoot,
+                                      {Spot::At(260, 420), Spot::At(440, 380)}, 20);
+    play.WaitUntil("the egg dropped",
+                   [] {
+                       JQV_Dop* draw = Stage("DrawStage");
+                       return draw && draw->drawFinish;
+                   })
+        .WaitUntil("the egg back for another slide",
+                   [] {
+                       JQV_Dop* draw = Stage("DrawStage");
+                       return draw && !draw->drawFinish && !draw->hit && draw->paintPanel &&
+                              draw->paintPanel->sceneObject()->activeInHierarchy();
+                   })
+        .WaitSeconds(0.4f)
+        .Screenshot(app, "story_level_egg_slide_missed");
     AutoplayStoryStrokes::DragThrough(play, "the egg's slide drawn into the pan", kRoot,
                                       {Spot::At(-440, 470), Spot::At(-100, 170), Spot::At(220, -120)}, 40);
     play.WaitUntil("the egg in the pan",

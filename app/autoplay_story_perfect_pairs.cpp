@@ -1,10 +1,11 @@
-// The autoplay's play of the perfect-pairs level: the opening card tapped away, each left thing
-// joined to its pair on the right by dragging the band, then, once the organiser has closed, the
-// box tied in its three stages by a tap each.
+// The autoplay's play of the perfect-pairs level: the opening card tapped away, two pairs joined
+// crosswise and judged wrong, then joined again straight by dragging the band, then, once the
+// organiser has closed, the box tied in its three stages by a tap each.
 #include "app/autoplay_story.h"
 #include "app/autoplay_story_strokes.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/canvas_group.h"
+#include "game/core/jqv_base.h"
 #include "game/story/line_match_components.h"
 
 namespace {
@@ -35,13 +36,29 @@ const AutoplayStory::Registrar kPlay("Level_PerfectPairs", [](AutoplayStory::Sto
     play.WaitUntil("the opening card", [] { return Shown("Intro"); }).WaitSeconds(1.2f);
     AutoplayStoryStrokes::TapAt(play, "the opening card", kRoot, Spot::At(0, 200));
     play.WaitUntil("the board", [] { return Shown("Board") && !Shown("Intro"); }).WaitSeconds(0.5f);
-    for (const char* pair : {"0", "1", "2"}) {
-        AutoplayStoryStrokes::DragThrough(
-            play, std::string("pair ") + pair, kRoot,
-            {Spot::On(std::string("Board/L") + pair), Spot::On(std::string("Board/R") + pair)}, 20);
+    auto join = [&play](const std::string& left, const std::string& right) {
+        AutoplayStoryStrokes::DragThrough(play, "join L" + left + " to R" + right, kRoot,
+                                          {Spot::On("Board/L" + left), Spot::On("Board/R" + right)}, 20);
         play.WaitFrames(3);
-        if (pair[0] == '1') play.Screenshot(app, "story_level_perfect_pairs_joined");
-    }
+    };
+    // First two pairs crossed: every picture joined, and the board says "Not quite".
+    join("0", "1");
+    join("1", "0");
+    join("2", "2");
+    play.WaitSeconds(0.5f)
+        .WaitUntil("the crossed pairs judged wrong",
+                   [] {
+                       Engine::SceneObject* board = Part("Board");
+                       auto* lines = board ? board->Get<LevelStuffLines>() : nullptr;
+                       auto* step = board ? board->Get<JQV_Base>() : nullptr;
+                       return lines && !lines->gameFinish && step &&
+                              step->lastActiveState == GameState::OnWrong;
+                   })
+        .Screenshot(app, "story_level_perfect_pairs_not_quite");
+    // Joined again straight: each new line replaces the crossed ones at its two ends.
+    join("0", "0");
+    play.Screenshot(app, "story_level_perfect_pairs_joined");
+    join("1", "1");
     play.WaitUntil("every pair joined", [] {
         Engine::SceneObject* board = Part("Board");
         auto* lines = board ? board->Get<LevelStuffLines>() : nullptr;

@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/input/input_feed.h"
+#include "engine/input/keyboard_sensors.h"
 #include "engine/input/input_state.h"
 
 namespace Engine {
@@ -300,6 +301,9 @@ float batteryLevel() {
 BatteryStatus batteryStatus() {
     return CurrentInput().batteryStatus;
 }
+bool keyboardSensors() {
+    return CurrentInput().keyboardSensors;
+}
 
 }  // namespace Input
 
@@ -377,6 +381,9 @@ void SetBattery(float level, BatteryStatus status) {
 }
 void ReleaseAll() {
     Push(K::ReleaseAll);
+}
+void SetKeyboardSensors(bool on) {
+    CurrentInput().keyboardSensors = on;
 }
 void Text(const std::string& utf8) {
     if (utf8.empty()) return;

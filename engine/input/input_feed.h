@@ -41,6 +41,9 @@ void SetGyroRotationRate(Vector3 radiansPerSecond);
 void SetGravity(Vector3 g);
 void SetAcceleration(Vector3 g);
 void SetBattery(float level, BatteryStatus status);
+// The platform plays the sensors from the keyboard and mouse (keyboard_sensors.h); takes effect
+// at once.
+void SetKeyboardSensors(bool on);
 
 // The window lost focus or the app was paused: every held button and key goes up and every
 // finger is canceled, so nothing stays stuck down.

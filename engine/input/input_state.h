@@ -68,6 +68,7 @@ class InputState final : public RuntimeService {
     std::string inputString;  // the text typed this frame, UTF-8
     float batteryLevel = -1;
     BatteryStatus batteryStatus = BatteryStatus::Unknown;
+    bool keyboardSensors = false;
 
   private:
     // What one frame has already changed, so a second change of the same thing waits.

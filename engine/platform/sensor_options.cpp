@@ -13,6 +13,7 @@ namespace {
 
 bool gBatteryPinned = false;
 bool gAccelerationPinned = false;
+bool gAttitudePinned = false;
 
 // Comma-separated finite numbers, exactly `count` of them.
 bool Numbers(const std::string& text, size_t count, std::vector<float>& out) {
@@ -87,7 +88,10 @@ bool Parse(const CommandLine& cl, Values& out, std::string& error) {
 }
 
 void Feed(const Values& values) {
-    if (values.attitude) InputFeed::SetGyroAttitude(*values.attitude);
+    if (values.attitude) {
+        InputFeed::SetGyroAttitude(*values.attitude);
+        gAttitudePinned = true;
+    }
     if (values.acceleration) {
         InputFeed::SetAcceleration(*values.acceleration);
         gAccelerationPinned = true;
@@ -103,6 +107,9 @@ bool BatteryPinned() {
 }
 bool AccelerationPinned() {
     return gAccelerationPinned;
+}
+bool AttitudePinned() {
+    return gAttitudePinned;
 }
 
 }  // namespace Engine::SensorOptions

@@ -35,6 +35,7 @@ void Feed(const Values& values);
 // Whether the command line pinned a sensor (the window backend then leaves it alone).
 bool BatteryPinned();
 bool AccelerationPinned();
+bool AttitudePinned();
 
 // "charging" -> Charging ...; std::nullopt for any other text.
 std::optional<BatteryStatus> BatteryStatusFromName(const std::string& name);

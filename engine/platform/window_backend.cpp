@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/app.h"
+#include "engine/platform/desktop_sensors.h"
 #include "engine/platform/graphics_bridge.h"
 #include "engine/platform/platform_backend.h"
 #include "engine/platform/sensor_options.h"
@@ -62,6 +63,7 @@ class WindowBackend final : public PlatformBackend {
         start_ = std::chrono::steady_clock::now();
         lastFrame_ = start_;
         OpenSensors();
+        sensors_.Start(SensorOptions::AttitudePinned(), SensorOptions::AccelerationPinned());
         return true;
     }
 
@@ -83,11 +85,12 @@ class WindowBackend final : public PlatformBackend {
                     FeedSensor(e.sensor);
                     break;
                 default:
-                    FeedWindowEvent(window_, e);
+                    if (!PlaySensor(e)) FeedWindowEvent(window_, e);
                     break;
             }
         }
         PollBattery();
+        sensors_.Update(Now());
         return true;
     }
 
@@ -111,6 +114,32 @@ class WindowBackend final : public PlatformBackend {
     }
 
   private:
+    // The keyboard and mouse forms of the phone's sensors; true when the event was used up.
+    bool PlaySensor(const SDL_Event& e) {
+        switch (e.type) {
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (!e.key.repeat)
+                    if (KeyCode k = WindowKey(e.key.keysym.sym); k != KeyCode::None)
+                        sensors_.Key(k, e.type == SDL_KEYDOWN);
+                return false;  // the game still sees the key
+            case SDL_MOUSEWHEEL: {
+                int x = 0, y = 0;
+                SDL_GetMouseState(&x, &y);
+                float notches =
+                    static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
+                return sensors_.Wheel(notches, WindowPointToScreen(window_, x, y),
+                                      (SDL_GetModState() & KMOD_CTRL) != 0);
+            }
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID)
+                    sensors_.PointerMoved(WindowPointToScreen(window_, e.motion.x, e.motion.y));
+                return false;
+            default:
+                return false;
+        }
+    }
+
     // The desktop's own sensors, where it has them: an accelerometer (tablets, some laptops) and
     // the battery. A value pinned on the command line is left alone.
     void OpenSensors() {
@@ -133,7 +162,7 @@ class WindowBackend final : public PlatformBackend {
     }
     void PollBattery() {
         double now = Now();
-        if (SensorOptions::BatteryPinned() || now < nextBatteryPoll_) return;
+        if (SensorOptions::BatteryPinned() || sensors_.chargerTaken() || now < nextBatteryPoll_) return;
         nextBatteryPoll_ = now + 2.0;
         int percent = -1;
         BatteryStatus status = BatteryStatus::Unknown;
@@ -153,9 +182,10 @@ class WindowBackend final : public PlatformBackend {
         if (status == lastBattery_ && percent == lastPercent_) return;
         lastBattery_ = status;
         lastPercent_ = percent;
-        InputFeed::SetBattery(percent < 0 ? -1.0f : static_cast<float>(percent) / 100.0f, status);
+        sensors_.DesktopBattery(percent < 0 ? -1.0f : static_cast<float>(percent) / 100.0f, status);
     }
 
+    DesktopSensors sensors_;
     bool sensorsStarted_ = false;
     SDL_Sensor* accelerometer_ = nullptr;
     double nextBatteryPoll_ = 0;

@@ -4,9 +4,8 @@
 #include "engine/platform/window_view.h"
 
 namespace Engine {
-namespace {
 
-KeyCode ToKey(SDL_Keycode k) {
+KeyCode WindowKey(SDL_Keycode k) {
     switch (k) {
         case SDLK_ESCAPE:
         case SDLK_AC_BACK:
@@ -34,9 +33,7 @@ KeyCode ToKey(SDL_Keycode k) {
     return KeyCode::None;
 }
 
-// Window points (top-left origin) to the game's screen pixels (bottom-left origin, inside the
-// letterboxed view).
-Vector2 ToScreen(SDL_Window* window, int x, int y) {
+Vector2 WindowPointToScreen(SDL_Window* window, int x, int y) {
     int ww = 1, wh = 1, dw = 1, dh = 1;
     SDL_GetWindowSize(window, &ww, &wh);
     SDL_GL_GetDrawableSize(window, &dw, &dh);
@@ -44,8 +41,6 @@ Vector2 ToScreen(SDL_Window* window, int x, int y) {
     float py = static_cast<float>(y) * static_cast<float>(dh) / static_cast<float>(wh);
     return WindowView::DrawableToScreen({px, static_cast<float>(dh) - py});
 }
-
-}  // namespace
 
 void FeedWindowEvent(SDL_Window* window, const SDL_Event& e) {
     switch (e.type) {
@@ -56,7 +51,7 @@ void FeedWindowEvent(SDL_Window* window, const SDL_Event& e) {
                          : e.button.button == SDL_BUTTON_RIGHT ? 1
                                                                : -1;
             if (button < 0) break;
-            Vector2 p = ToScreen(window, e.button.x, e.button.y);
+            Vector2 p = WindowPointToScreen(window, e.button.x, e.button.y);
             if (e.type == SDL_MOUSEBUTTONDOWN)
                 InputFeed::PointerDown(p.x, p.y, button);
             else
@@ -65,7 +60,7 @@ void FeedWindowEvent(SDL_Window* window, const SDL_Event& e) {
         }
         case SDL_MOUSEMOTION: {
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-            Vector2 p = ToScreen(window, e.motion.x, e.motion.y);
+            Vector2 p = WindowPointToScreen(window, e.motion.x, e.motion.y);
             InputFeed::PointerMove(p.x, p.y);
             break;
         }
@@ -77,8 +72,8 @@ void FeedWindowEvent(SDL_Window* window, const SDL_Event& e) {
         case SDL_FINGERUP: {
             int ww = 1, wh = 1;
             SDL_GetWindowSize(window, &ww, &wh);
-            Vector2 p =
-                ToScreen(window, static_cast<int>(e.tfinger.x * ww), static_cast<int>(e.tfinger.y * wh));
+            Vector2 p = WindowPointToScreen(window, static_cast<int>(e.tfinger.x * ww),
+                                            static_cast<int>(e.tfinger.y * wh));
             int id = static_cast<int>(e.tfinger.fingerId);
             if (e.type == SDL_FINGERDOWN)
                 InputFeed::TouchDown(id, p.x, p.y);
@@ -94,7 +89,7 @@ void FeedWindowEvent(SDL_Window* window, const SDL_Event& e) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             if (e.key.repeat) break;
-            KeyCode k = ToKey(e.key.keysym.sym);
+            KeyCode k = WindowKey(e.key.keysym.sym);
             if (k == KeyCode::None) break;
             if (e.type == SDL_KEYDOWN)
                 InputFeed::KeyDown(k);

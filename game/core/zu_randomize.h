@@ -1,10 +1,11 @@
 #pragma once
-// ZuRandomize: in-place shuffles with one generator of their own, seeded from the clock the
-// first time it is used (Seed makes the order repeatable, for tests and replays).
+// ZuRandomize: in-place shuffles drawn from the engine's random source (engine/core/random.h),
+// which the run's seed pins (--seed) and the clock seeds otherwise: a deal differs between runs
+// and repeats in a replay with one seed. Seed(s) re-seeds that source, for tests and replays.
 #include <cstdint>
-#include <random>
 #include <utility>
-#include <vector>
+
+#include "engine/core/random.h"
 
 class ZuRandomize {
   public:
@@ -12,18 +13,13 @@ class ZuRandomize {
     // swap the elements at k and n. Every permutation is equally likely.
     template <class List>
     static void Shuffle(List& list) {
-        auto n = static_cast<int64_t>(list.size());
-        std::mt19937& g = rng();
+        auto n = static_cast<int>(list.size());
         while (n > 1) {
-            std::uniform_int_distribution<int64_t> pick(0, n - 1);
-            int64_t k = pick(g);
+            int k = Engine::Random::Range(0, n);
             n -= 1;
             using std::swap;
             swap(list[static_cast<size_t>(k)], list[static_cast<size_t>(n)]);
         }
     }
-    static void Seed(uint32_t seed) { rng().seed(seed); }
-
-  private:
-    static std::mt19937& rng();
+    static void Seed(uint32_t seed) { Engine::Random::InitState(seed); }
 };

@@ -18,6 +18,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/story/gaming_msg.h"
 #include "game/story/item_container.h"
 #include "game/story/jqv_tap.h"
 #include "game/story/menu_controller.h"
@@ -30,6 +31,7 @@ ENGINE_COMPONENT(GammingUI, "GammingUI")
 ENGINE_ON_LOAD {
     Engine::MessageTable::Register("HideWin", &GammingUI::HideWin);
     Engine::MessageTable::Register("ShowTask", &GammingUI::ShowTask);
+    Engine::MessageTable::Register("ShowHint", &GammingUI::ShowHint);
     Engine::MessageTable::Register("CleanItems", &GammingUI::CleanItems);
 }
 
@@ -99,7 +101,15 @@ void GammingUI::ShowTask() {
 }
 
 void GammingUI::SetTaskMsg(const std::string& msg) {
+    taskKey_ = msg;
     SetStoryText(taskMsg.Get(), msg);
+}
+
+void GammingUI::ShowHint() {
+    const std::string& say = hintMsg.empty() ? taskKey_ : hintMsg;
+    if (say.empty()) return;
+    ShowTask();
+    if (GamingMsgCtr* msg = GamingMsgCtr::Ins()) msg->ShowMsg(say, Engine::Color::white());
 }
 
 void GammingUI::MovingItem(JQV_TapFind* tapFind) {
@@ -204,6 +214,7 @@ void GammingUI::CleanItems() {
         Engine::SceneObject::Destroy(caught->sceneObject());
     }
     doing = false;
+    hintMsg.clear();
     BannerVisible(true);
 }
 

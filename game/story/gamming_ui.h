@@ -18,6 +18,9 @@
 //                      level); 0.6 s later the skeleton plays "2" then loops "3"; 0.6346 s
 //                      after that the last layer fades in (0.2 s)
 //   HideWin()          win panel and its last layer hidden; the skeleton plays "1" once
+//   ShowHint()         the hint button: the task line shown again, and the level's hint
+//                      (hintMsg, set by the level's hint steps; the task itself while it has
+//                      none) as a floating message. CleanItems forgets the hint.
 //
 // The flight: the target is the lowest slot without a child; with every slot full nothing
 // happens (no flight, doing untouched, the item stays). Otherwise, in a routine on the HUD:
@@ -34,6 +37,7 @@
 //
 // Main thread only. `doing` is the one guard between flights and taps.
 #include <memory>
+#include <string>
 
 #include "game/core/zu_single_mono.h"
 #include "engine/core/object.h"
@@ -81,11 +85,14 @@ class GammingUI : public ZuSingleMono<GammingUI> {
 
     // True while an item flies into the bar.
     bool doing = false;
+    // The hint of the level's current step (a language key); empty while it has none.
+    std::string hintMsg;
 
     void TopBtnInteractable(bool b);
     void BannerVisible(bool b);
     void MainUI_Visible(bool b);
     void ShowTask();
+    void ShowHint();
     void SetTaskMsg(const std::string& msg);
     void MovingItem(JQV_TapFind* tapFind);
     void MovingItem(Engine::Transform* item, std::shared_ptr<Engine::Sprite> itemIcon, bool canUseOnDrag);
@@ -107,4 +114,5 @@ class GammingUI : public ZuSingleMono<GammingUI> {
     Engine::Routine WinSequence();
     Engine::Routine PackNextFrame();
     Engine::RoutineHandle winRoutine_;
+    std::string taskKey_;  // what SetTaskMsg was last given
 };

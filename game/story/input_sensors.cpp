@@ -102,7 +102,14 @@ bool GyroControl::ChekShake() {
     float f = std::clamp(lowPassFilterFactor, 0.0f, 1.0f);
     lowPassValue = lowPassValue + (a - lowPassValue) * f;
     Engine::Vector3 delta = a - lowPassValue;
-    if (delta.SqrMagnitude() < shakeDetectionThreshold) return false;
+    if (delta.SqrMagnitude() < shakeDetectionThreshold) {
+        shakeArmed_ = true;
+        return false;
+    }
+    // A reading that stays over the threshold is one shake, and one that is over it from the
+    // start (a pinned or stuck sensor) is none: a shake is the move from calm to a jolt.
+    if (!shakeArmed_) return false;
+    shakeArmed_ = false;
     lastShakeTime = static_cast<float>(Engine::Time::time());
     Fun::Log(Engine::Log::Cat("Shake event detected at time ", lastShakeTime));
     shaked = true;
@@ -149,8 +156,13 @@ void JQV__Componnet_OnGyro::ActiveStuff(Engine::SceneObject* obj) {
 
 Engine::Routine JQV__Componnet_OnGyro::Watching() {
     Engine::Input::SetGyroEnabled(true);
+    // The phone must be seen out of the pose once before the pose counts: a phone already held
+    // so (or a pose pinned on a desktop) does not pass the step before the player moves it.
+    bool armed = false;
     for (;;) {
-        if (Holds(gyroType)) {
+        if (!Holds(gyroType)) {
+            armed = true;
+        } else if (armed) {
             if (JQV_Base* step = ownStep()) step->OnCall(sceneObject());
             if (Once()) co_return;
         }
@@ -175,13 +187,21 @@ void JQV__Componnet_BatteryState::ActiveStuff(Engine::SceneObject* obj) {
     StartRoutine(Watching());
 }
 
+bool JQV__Componnet_BatteryState::PluggedIn(Engine::BatteryStatus status) {
+    return status == Engine::BatteryStatus::Charging || status == Engine::BatteryStatus::Full ||
+           status == Engine::BatteryStatus::NotCharging;
+}
+
 Engine::Routine JQV__Componnet_BatteryState::Watching() {
     co_await Engine::Wait::Seconds(0.9);
     for (;;) {
-        const bool charging = Engine::Input::batteryStatus() != Engine::BatteryStatus::Discharging;
+        const bool charging = PluggedIn(Engine::Input::batteryStatus());
         if (!lastCharging || *lastCharging != charging) {
+            // The first reading only says where the player starts from: a phone that is
+            // already charging passes the step when it is plugged in again, not by itself.
+            const bool first = !lastCharging;
             lastCharging = charging;
-            if (JQV_Base* step = ownStep()) {
+            if (JQV_Base* step = ownStep(); step && !(first && charging)) {
                 if (charging)
                     step->OnRight();
                 else

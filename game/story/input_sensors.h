@@ -12,16 +12,23 @@
 //   a = the accelerometer (g); f = lowPassFilterFactor in [0, 1];
 //   lowPassValue += (a - lowPassValue) * f; a shake is |a - lowPassValue|^2 >= threshold.
 // Until ChekShakeSetup() runs, f is 0 and a shake is any reading of squared length >= 1.5 (a
-// phone lying still reads about 1).
+// phone lying still reads about 1). A shake is counted when the reading goes over the threshold
+// after it was under it: a reading that stays over counts once, one that is over from the start
+// never.
 //
 //   JQV__Componnet_OnGyro       OnCall once, at the first frame the tilt test holds
 //   JQV__Componnet_OnGyroLoop   OnCall on every frame the tilt test holds
+//     both answer only once they have seen the test fail since they were fired, so a phone
+//     that is already in the pose has to be moved into it
 //     tilt tests: Normal up.y > 0.8, Up2Down up.y < -0.8, Left2Down right.y > 0.8,
 //                 Right2Down right.y < -0.8 (the controller's axes in the world)
 //   JQV__Componnet_MobileShake  firing clears the shake flag; every frame while enabled a set
 //                               flag is cleared and answered with OnRight
-//   JQV__Componnet_BatteryState 0.9 s after firing, then every frame: OnRight when charging
-//                               (any status but discharging), OnWrong when not, once per change
+//   JQV__Componnet_BatteryState 0.9 s after firing, then every frame: OnRight when plugged in
+//                               (charging, full or not charging), OnWrong when not (discharging
+//                               or unknown: a desktop without a battery), once per change; the
+//                               first reading answers only OnWrong, so plugged in from the start
+//                               passes nothing until the charger goes out and in again
 #include <optional>
 
 #include "game/core/jqv_componnet.h"
@@ -30,6 +37,7 @@
 #include "engine/core/quaternion.h"
 #include "engine/core/routine.h"
 #include "engine/core/vector.h"
+#include "engine/input/input.h"
 
 namespace Engine {
 template <class C>
@@ -66,6 +74,9 @@ class GyroControl : public ZuSingleMono<GyroControl> {
     static Engine::Quaternion SceneAttitude(Engine::Quaternion attitude);
 
     static void Describe(Engine::TypeBuilder<GyroControl>& t);
+
+  private:
+    bool shakeArmed_ = false;
 };
 
 class JQV__Componnet_OnGyro : public JQV__Componnet {
@@ -106,6 +117,7 @@ class JQV__Componnet_BatteryState : public JQV__Componnet {
     std::optional<bool> lastCharging;
     void ActiveStuff(Engine::SceneObject* obj) override;
     static void Describe(Engine::TypeBuilder<JQV__Componnet_BatteryState>& t);
+    static bool PluggedIn(Engine::BatteryStatus status);
 
   private:
     Engine::Routine Watching();

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/messages.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
 #include "engine/physics/colliders2d.h"
@@ -20,6 +21,7 @@
 #include "engine/ui/text.h"
 #include "game/core/fun.h"
 #include "game/core/jqv_relays.h"
+#include "game/story/gamming_ui.h"
 
 ENGINE_COMPONENT(PaintPanel, "PaintPanel")
 ENGINE_COMPONENT(JQV_Dop, "JQV_Dop")
@@ -32,6 +34,7 @@ ENGINE_ON_LOAD {
     Engine::MessageTable::Register(Collider2DCallBack::kMessage, &JQV_Dop::TriggerEnter2D);
     Engine::MessageTable::Register("StartPaint", &PaintPanel::StartPaint);
     Engine::MessageTable::Register("JudgeWin", &LevelStuff::JudgeWinCall);
+    Engine::MessageTable::Register("JudgeWinThenEnd", &LevelStuff::JudgeWinThenEnd);
     Engine::MessageTable::Register("LevelFinish", &LevelStuff::LevelFinish);
 }
 
@@ -203,7 +206,9 @@ void JQV_Dop::Describe(Engine::TypeBuilder<JQV_Dop>& t) {
         .Field("toturial", &JQV_Dop::toturial)
         .Field("countingDown", &JQV_Dop::countingDown)
         .Field("coutedShow", &JQV_Dop::coutedShow)
-        .Field("coutedHide", &JQV_Dop::coutedHide);
+        .Field("coutedHide", &JQV_Dop::coutedHide)
+        .Field("retrySeconds", &JQV_Dop::retrySeconds)
+        .Field("retryMsg", &JQV_Dop::retryMsg);
 }
 
 void JQV_Dop::JQV_Start() {
@@ -231,6 +236,11 @@ void JQV_Dop::DrawFinish() {
     Fun::Log("draw finish", this);
     OnCall(sceneObject());
     if (Engine::SkeletonGraphic* tutorial = toturial.Get()) tutorial->sceneObject()->SetActive(false);
+    if (Engine::Rigidbody2D* ball = ballRigidbody.Get()) {
+        ballStart_ = ball->transform()->position();
+        ballStartRotation_ = ball->transform()->rotation();
+        if (retrySeconds > 0 && !hit) StartRoutine(WatchForMiss());
+    }
     StartSimRig();
     drawFinish = true;
     PaintPanel* panel = paintPanel.Get();
@@ -258,6 +268,57 @@ void JQV_Dop::TriggerEnter2D(Engine::Ref<Engine::Collider2D> collision) {
         if (auto* relay = other->Get<Tap2CallBack>()) Engine::SceneObject::Destroy(relay);
     }
     if (Engine::Rigidbody2D* ball = ballRigidbody.Get()) ball->SetSimulated(false);
+}
+
+namespace {
+// What the player is to do after a failed try stays on the task line until the stage moves on.
+void SayOnTaskLine(const std::string& msg) {
+    if (msg.empty()) return;
+    if (GammingUI* hud = GammingUI::Ins()) {
+        hud->SetTaskMsg(msg);
+        hud->ShowTask();
+    }
+}
+}  // namespace
+
+Engine::Routine JQV_Dop::WatchForMiss() {
+    float still = 0, falling = 0;
+    while (!hit) {
+        co_await Engine::Wait::Frame();
+        Engine::Rigidbody2D* ball = ballRigidbody.Get();
+        if (!ball || hit) co_return;
+        const float dt = static_cast<float>(Engine::Time::deltaTime());
+        falling += dt;
+        still = ball->velocity().Magnitude() < kStillSpeed ? still + dt : 0;
+        if (still >= retrySeconds || falling >= 2 * kMissSeconds) {
+            Retry();
+            co_return;
+        }
+    }
+}
+
+void JQV_Dop::Retry() {
+    if (hit) return;
+    if (Engine::Rigidbody2D* ball = ballRigidbody.Get()) {
+        ball->SetSimulated(false);
+        ball->SetVelocity({0, 0});
+        ball->SetAngularVelocity(0);
+        ball->transform()->SetPosition(ballStart_);
+        ball->transform()->SetRotation(ballStartRotation_);
+    }
+    if (PaintPanel* panel = paintPanel.Get()) {
+        panel->drawPoints.clear();
+        if (Engine::LineRenderer* l = panel->line.Get()) {
+            l->SetPositions({});
+            if (auto* body = l->sceneObject()->Get<Engine::Rigidbody2D>()) body->SetSimulated(false);
+        }
+        panel->CreateColliderLine();
+        panel->sceneObject()->SetActive(true);
+        panel->StartPaint();
+    }
+    drawFinish = false;
+    Fun::Log("drop missed: draw again", this);
+    SayOnTaskLine(retryMsg);
 }
 
 // ---- JQV_LevelStart, JQV_LevelStartBrain ----
@@ -296,7 +357,19 @@ void LevelStuff::Describe(Engine::TypeBuilder<LevelStuff>& t) {
         .Field("areaPercent", &LevelStuff::areaPercent)
         .Field("drawCollider", &LevelStuff::drawCollider)
         .Field("sp1", &LevelStuff::sp1)
-        .Field("sp2", &LevelStuff::sp2);
+        .Field("sp2", &LevelStuff::sp2)
+        .Field("passStep", &LevelStuff::passStep)
+        .Field("retryMsg", &LevelStuff::retryMsg);
+}
+
+void LevelStuff::JudgeWinThenEnd() {
+    if (JudgeWin()) {
+        if (JQV_Base* step = passStep.Get()) step->JQV_End();
+        return;
+    }
+    if (win) return;  // judged and passed before: nothing is left to wipe
+    Fun::Log("not enough wiped yet", this);
+    SayOnTaskLine(retryMsg);
 }
 
 void LevelStuff::Start() {

@@ -37,9 +37,16 @@
 //                   material removed and c disabled, the ball no longer simulated, c's tap relay
 //                   destroyed. Contacts arrive after the physics step, and the relay goes at the
 //                   end of the frame, so nothing leaves the world while Box2D is stepping.
+//   A missed drop can be tried again when the scene sets retrySeconds (> 0): once the released
+//   ball has lain still for retrySeconds without a hit (or has been falling twice the
+//   kMissSeconds), the stage goes back to drawing: the ball where it was before the release,
+//   at rest and no longer simulated, the stroke wiped, the panel active and painting again,
+//   drawFinish cleared, and retryMsg (a language key) put on the HUD's task line.
 // JQV_LevelStart: starts when its object starts (autoStart or not); its end writes "win!" to
 //   the development log. JQV_LevelStartBrain: a tapped picture stops taking hits.
 // LevelStuff: the coverage judge (JudgeWin is bound in the scene; the message "JudgeWin").
+//   JudgeWinThenEnd (the message of the same name, for a Done button): ends passStep when the
+//   judge passes; otherwise the stage goes on and retryMsg goes on the HUD's task line.
 //   Covered area = unitArea (line width * paintDis) for every stored point inside the target
 //   box (both copies count); the level is won when it is greater than the target's area *
 //   areaPercent and the line touches no collider of layer 11. The comparison ignores the
@@ -47,10 +54,13 @@
 //   of it) does not pass, whatever order the sums were taken in.
 // Main thread only.
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/quaternion.h"
+#include "engine/core/routine.h"
 #include "engine/core/vector.h"
 #include "engine/ui/event_handlers.h"
 #include "game/core/zu_single_mono.h"
@@ -136,17 +146,30 @@ class JQV_Dop : public JQV_Tap {
     Engine::Ref<Engine::SceneObject> coutedShow;
     Engine::Ref<Engine::SceneObject> coutedHide;
 
+    float retrySeconds = 0;  // 0: a missed drop stays where it fell
+    std::string retryMsg;
+
     Engine::Ref<Engine::Image> toFindImg;
     bool drawFinish = false;
     bool hit = false;
+
+    static constexpr float kStillSpeed = 0.05f;  // world units a second
+    static constexpr float kMissSeconds = 6.0f;
 
     void JQV_Start() override;
     void OnTapCallBack(Engine::SceneObject* obj) override;
     void DrawFinish();
     void TriggerEnter2D(Engine::Ref<Engine::Collider2D> collision);
     void StartSimRig();
+    // Back to drawing after a miss (see above).
+    void Retry();
 
     static void Describe(Engine::TypeBuilder<JQV_Dop>& t);
+
+  private:
+    Engine::Routine WatchForMiss();
+    Engine::Vector3 ballStart_;
+    Engine::Quaternion ballStartRotation_;
 };
 
 class JQV_LevelStart : public JQV_Base {
@@ -180,9 +203,12 @@ class LevelStuff : public Engine::Behaviour {
     Engine::Ref<Engine::LineRenderer> line;
     float drawColliderArea = 0;
     bool win = false;
+    Engine::Ref<JQV_Base> passStep;
+    std::string retryMsg;
 
     void Start() override;
     bool JudgeWin();
+    void JudgeWinThenEnd();
     void LevelFinish();
     void SetUp() {}
     // JudgeWin for scene bindings (a message carries no answer).

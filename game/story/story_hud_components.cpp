@@ -1,6 +1,7 @@
 #include "game/story/story_hud_components.h"
 
 #include "engine/anim/tween.h"
+#include "engine/input/keyboard_sensors.h"
 #include "engine/serial/component_registry.h"
 #include "game/story/gamming_ui.h"
 
@@ -15,7 +16,9 @@ ENGINE_COMPONENT(JQV__Component_StartStoryHint, "JQV__Component_StartStoryHint")
 ENGINE_COMPONENT(JQV__Component_StoryHint, "JQV__Component_StoryHint")
 
 void JQV__Component_StoryTaskMsg::Describe(Engine::TypeBuilder<JQV__Component_StoryTaskMsg>& t) {
-    t.Base<JQV__Componnet>().Field("msg", &JQV__Component_StoryTaskMsg::msg);
+    t.Base<JQV__Componnet>()
+        .Field("msg", &JQV__Component_StoryTaskMsg::msg)
+        .Field("desktopMsg", &JQV__Component_StoryTaskMsg::desktopMsg);
 }
 void JQV__Component_StoryTaskShow::Describe(Engine::TypeBuilder<JQV__Component_StoryTaskShow>& t) {
     t.Base<JQV__Componnet>();
@@ -47,7 +50,8 @@ void JQV__Component_StoryHint::Describe(Engine::TypeBuilder<JQV__Component_Story
 
 void JQV__Component_StoryTaskMsg::ActiveStuff(Engine::SceneObject* obj) {
     JQV__Componnet::ActiveStuff(obj);
-    if (GammingUI* hud = GammingUI::Ins()) hud->SetTaskMsg(msg);
+    const bool desktop = !desktopMsg.empty() && Engine::Input::keyboardSensors();
+    if (GammingUI* hud = GammingUI::Ins()) hud->SetTaskMsg(desktop ? desktopMsg : msg);
 }
 
 void JQV__Component_StoryTaskShow::ActiveStuff(Engine::SceneObject* obj) {
@@ -98,4 +102,5 @@ void JQV__Component_StartStoryHint::ActiveStuff(Engine::SceneObject* obj) {
 
 void JQV__Component_StoryHint::ActiveStuff(Engine::SceneObject* obj) {
     JQV__Componnet::ActiveStuff(obj);
+    if (GammingUI* hud = GammingUI::Ins()) hud->hintMsg = theHint;
 }

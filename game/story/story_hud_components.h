@@ -1,7 +1,9 @@
 #pragma once
 // The step components through which a story level drives the story HUD (GammingUI). Each
 // fires on its activeState (Start by default) and never answers its step.
-//   JQV__Component_StoryTaskMsg               SetTaskMsg(msg)
+//   JQV__Component_StoryTaskMsg               SetTaskMsg(msg); where the phone's sensors are
+//                                             played from the keyboard (a desktop) and the
+//                                             step says how (desktopMsg), SetTaskMsg(desktopMsg)
 //   JQV__Component_StoryTaskShow              ShowTask()
 //   JQV__Component_StoryBannerVisible         BannerVisible(visible)
 //   JQV__Component_StoryMainUIVisible         MainUI_Visible(visible); when visible, also
@@ -11,7 +13,8 @@
 //                                             `delay` seconds (a routine on the component)
 //   JQV__Component_ShowLostDelay              a number tween 0 -> 1 over `delay` seconds that
 //                                             changes nothing (there is no losing path)
-//   JQV__Component_StartStoryHint, JQV__Component_StoryHint   nothing
+//   JQV__Component_StartStoryHint             nothing
+//   JQV__Component_StoryHint                  theHint becomes the HUD's hint (ShowHint)
 // Without a HUD in the scene they do nothing.
 #include <string>
 
@@ -26,6 +29,7 @@ class TypeBuilder;
 class JQV__Component_StoryTaskMsg : public JQV__Componnet {
   public:
     std::string msg;
+    std::string desktopMsg;
     void ActiveStuff(Engine::SceneObject* obj) override;
     static void Describe(Engine::TypeBuilder<JQV__Component_StoryTaskMsg>& t);
 };

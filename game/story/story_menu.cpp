@@ -1,6 +1,7 @@
 #include "game/story/story_menu.h"
 
 #include "engine/anim/sequence.h"
+#include "engine/anim/tween_manager.h"
 #include "engine/anim/ui_tweens.h"
 #include "engine/core/scene_object.h"
 #include "engine/io/prefs.h"
@@ -41,6 +42,9 @@ void StoryMenu::Refresh(bool animation) {
         bool open = static_cast<int>(j) < n;
         icon->SetAlpha(open ? 1.0f : 0.0f);
         icon->SetBlocksRaycasts(open && iconsTakeTaps_);
+        // Levels below the newest open one have been won; the newest is still new.
+        if (auto* item = icon->sceneObject()->Get<StoryMenuItem>())
+            item->ShowState(static_cast<int>(j) < n - 1, static_cast<int>(j) == n - 1);
         if (animation && static_cast<int>(j) == n - 1)
             if (auto* item = icon->sceneObject()->Get<StoryMenuItem>()) item->OnShow();
     }
@@ -55,19 +59,31 @@ void StoryMenu::SetIconsTakeTaps(bool take) {
             icon->SetBlocksRaycasts(take && static_cast<int>(j) < n);
 }
 
-void StoryMenuItem::OnShow() {
-    auto setAlpha = [](Engine::Image* img, float a) {
-        Engine::Color c = img->color();
-        c.a = a;
-        img->SetColor(c);
-    };
+namespace {
+void SetImageAlpha(Engine::Image* img, float a) {
+    Engine::Tweens::KillTarget(img);
+    Engine::Color c = img->color();
+    c.a = a;
+    img->SetColor(c);
+}
+}  // namespace
+
+void StoryMenuItem::ShowState(bool won, bool fresh) {
+    starAlpha_ = won ? 1.0f : kUnearnedStarAlpha;
+    newAlpha_ = fresh ? 1.0f : 0.0f;
     for (auto& img : txtImages)
-        if (img) setAlpha(img.Get(), 0.0f);
-    if (nextLevelImage) setAlpha(nextLevelImage.Get(), 0.0f);
+        if (img) SetImageAlpha(img.Get(), starAlpha_);
+    if (nextLevelImage) SetImageAlpha(nextLevelImage.Get(), newAlpha_);
+}
+
+void StoryMenuItem::OnShow() {
+    for (auto& img : txtImages)
+        if (img) SetImageAlpha(img.Get(), 0.0f);
+    if (nextLevelImage) SetImageAlpha(nextLevelImage.Get(), 0.0f);
     Engine::Sequence* seq = Engine::Sequence::Create();
     for (auto& img : txtImages)
-        if (img) seq->Append(Engine::Tweens::Fade(img.Get(), 1.0f, kFadeSeconds));
-    if (nextLevelImage) seq->Append(Engine::Tweens::Fade(nextLevelImage.Get(), 1.0f, kFadeSeconds));
+        if (img) seq->Append(Engine::Tweens::Fade(img.Get(), starAlpha_, kFadeSeconds));
+    if (nextLevelImage) seq->Append(Engine::Tweens::Fade(nextLevelImage.Get(), newAlpha_, kFadeSeconds));
 }
 
 void JQV__Component_StoryLevel::ActiveStuff(Engine::SceneObject* obj) {

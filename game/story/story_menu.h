@@ -11,6 +11,10 @@
 //                 so one tap opens one level and taps during a change open nothing.
 //   StoryMenuItem.OnShow()  its text images (and nextLevelImage) go to alpha 0 at once, then
 //                 fade in one after another, 0.5 s each, nextLevelImage last.
+//   StoryMenuItem.ShowState(won, fresh)  Refresh gives every open icon its level's state: the
+//                 text images (the stars) full when the level has been won and faint when not;
+//                 nextLevelImage (the "new" badge) only on the newest open level. OnShow fades
+//                 them in to that state.
 //   JQV__Component_StoryLevel  when fired: MenuController::MenuStartLevel(theLevel, true).
 #include <vector>
 
@@ -44,12 +48,18 @@ class StoryMenu : public ZuSingleMono<StoryMenu> {
 class StoryMenuItem : public Engine::Behaviour {
   public:
     static constexpr float kFadeSeconds = 0.5f;
+    static constexpr float kUnearnedStarAlpha = 0.25f;
     std::vector<Engine::Ref<Engine::Image>> txtImages;
     Engine::Ref<Engine::Image> nextLevelImage;
 
     void OnShow();
+    void ShowState(bool won, bool fresh);
 
     static void Describe(Engine::TypeBuilder<StoryMenuItem>& t);
+
+  private:
+    float starAlpha_ = 1.0f;
+    float newAlpha_ = 1.0f;
 };
 
 class JQV__Component_StoryLevel : public JQV__Componnet {

@@ -28,6 +28,26 @@ namespace {
 
 class DemoLevelsTest : public StoryTest {
   protected:
+    // The lantern lit, painted and the two shots hit: the focus stage comes next.
+    void PlayTheLanternToItsFocus(SceneObject* level) {
+        SceneObject* lantern = At(level, "S1/Lantern");
+        FramesFor(1.0);
+        for (int i = 0; i < 4; ++i) Tap(lantern);
+        EXPECT_FALSE(lantern->Get<JQV_Base>()->isRunning());
+        SceneObject* paint = At(level, "S1/Paint");
+        ASSERT_TRUE(paint->activeInHierarchy());
+        Tap(paint);
+        EXPECT_EQ(lantern->Get<SkeletonGraphic>()->initialSkin(), "blue");
+        SceneObject* target = At(level, "S2/Target");
+        ASSERT_TRUE(WaitFor([&] { return target->activeInHierarchy(); }, 5));
+        ASSERT_TRUE(WaitFor([&] { return WindowOpen(target); }, 3));
+        Tap(target);
+        SceneObject* target2 = At(level, "S2/Second/Target2");
+        ASSERT_TRUE(WaitFor([&] { return target2->activeInHierarchy(); }, 3));
+        Frames(10);
+        ASSERT_TRUE(WaitFor([&] { return WindowOpen(target2); }, 3));
+        Tap(At(level, "S2/Second/Shoot"));
+    }
     DemoLevelsTest() {
         Resources::SetSource(std::make_shared<FolderContentSource>(std::string(GD_BINARY_DIR) + "/content"));
         InstallDefaultAssetResolver();
@@ -149,26 +169,27 @@ TEST_F(DemoLevelsTest, TheWorkshopPlaysToItsEnd) {
     EXPECT_EQ(At(level, "S6")->Get<JQV_Base>()->gameState, GameState::End);
 }
 
+// The focus ring finishes its zoom-out (to scale 20 in 2 s) after its stage has gone.
+TEST_F(DemoLevelsTest, TheLanternsFocusRingZoomsOutToItsEnd) {
+    SceneObject* level = Load("05_lantern.json");
+    ASSERT_TRUE(level);
+    PlayTheLanternToItsFocus(level);
+    SceneObject* focus = At(level, "S3/Focus");
+    ASSERT_TRUE(WaitFor([&] { return focus->Get<JQV_Base>()->gameState == GameState::End; }, 12));
+    SceneObject* ring = At(level, "Ring");
+    EXPECT_FALSE(At(level, "S3")->activeSelf()) << "the stage hides when the focus ends";
+    EXPECT_TRUE(ring->activeInHierarchy());
+    const float atEnd = ring->transform()->localScale().x;
+    FramesFor(1.0);
+    EXPECT_GT(ring->transform()->localScale().x, atEnd + 1) << "still zooming out";
+    FramesFor(1.2);
+    EXPECT_NEAR(ring->transform()->localScale().x, 20.0f, 0.01f);
+}
+
 TEST_F(DemoLevelsTest, TheLanternFestivalPlaysToItsEnd) {
     SceneObject* level = Load("05_lantern.json");
     ASSERT_TRUE(level);
-    SceneObject* lantern = At(level, "S1/Lantern");
-    FramesFor(1.0);
-    for (int i = 0; i < 4; ++i) Tap(lantern);
-    EXPECT_FALSE(lantern->Get<JQV_Base>()->isRunning());
-    SceneObject* paint = At(level, "S1/Paint");
-    ASSERT_TRUE(paint->activeInHierarchy());
-    Tap(paint);
-    EXPECT_EQ(lantern->Get<SkeletonGraphic>()->initialSkin(), "blue");
-    SceneObject* target = At(level, "S2/Target");
-    ASSERT_TRUE(WaitFor([&] { return target->activeInHierarchy(); }, 5));
-    ASSERT_TRUE(WaitFor([&] { return WindowOpen(target); }, 3));
-    Tap(target);
-    SceneObject* target2 = At(level, "S2/Second/Target2");
-    ASSERT_TRUE(WaitFor([&] { return target2->activeInHierarchy(); }, 3));
-    Frames(10);
-    ASSERT_TRUE(WaitFor([&] { return WindowOpen(target2); }, 3));
-    Tap(At(level, "S2/Second/Shoot"));
+    PlayTheLanternToItsFocus(level);
     SceneObject* paper = At(level, "S4/Paper");
     ASSERT_TRUE(WaitFor([&] { return paper->activeInHierarchy(); }, 8));
     DragTo(paper, Screen(At(level, "S4/Frame")));

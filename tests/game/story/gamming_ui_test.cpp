@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/story/gaming_msg.h"
 #include "game/story/item_container.h"
 #include "game/story/jqv_tap.h"
 #include "game/story/story_hud_components.h"
@@ -11,6 +12,9 @@
 #include "engine/anim/skeleton_animation_state.h"
 #include "engine/anim/skeleton_data.h"
 #include "engine/anim/skeleton_graphic.h"
+#include "engine/input/input_feed.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/text.h"
 #include "tests/game/story/story_fixture.h"
 
 using namespace Engine;
@@ -154,6 +158,49 @@ TEST_F(GammingUITest, HudComponentsDriveTheHud) {
     EXPECT_FALSE(hud->backBtn->interactable());  // hiding the HUD leaves the buttons as they were
     FramesFor(0.7);
     EXPECT_EQ(hud->taskGroup->alpha(), 1.0f);
+}
+
+// The hint button says the step's hint, or the task itself while the step has none; a step
+// that says how to play it from a keyboard says so on a desktop.
+TEST_F(GammingUITest, TheHintButtonShowsTheLevelsHintAndADesktopReadsItsOwnTaskLine) {
+    MakeHud();
+    SceneObject* layer = BuildUi("Msg", {540, 1200}, {900, 160}, [](SceneObject& o) {
+        o.Add<CanvasGroup>();
+        o.Add<GamingMsgCtr>();
+    });
+    UiObject("Text", layer->transform(), {450, 80}, {900, 160})->Add<Text>();
+    Frames(1);
+    GamingMsgCtr* msg = GamingMsgCtr::Ins();
+    auto said = [&] {
+        FramesFor(0.5);
+        return msg->canvasGroup->alpha() > 0.9f ? msg->gamingMsg->text() : std::string();
+    };
+
+    hud->ShowHint();
+    EXPECT_EQ(said(), "") << "nothing to say before a task";
+    SceneObject* step = Build("Step", canvasObject->transform(), [](SceneObject& s) {
+        s.Add<JQV_Base>();
+        auto* task = s.Add<JQV__Component_StoryTaskMsg>();
+        task->msg = "Tilt the phone";
+        task->desktopMsg = "Hold the Left arrow key";
+    });
+    step->Get<JQV_Base>()->JQV_Start();
+    EXPECT_EQ(hud->taskMsg->text(), "Tilt the phone") << "a phone's own sensors";
+    hud->ShowHint();
+    EXPECT_EQ(said(), "Tilt the phone");
+
+    auto* hint = step->Add<JQV__Component_StoryHint>();
+    hint->theHint = "The jar is on the left shelf";
+    hint->ActiveStuff(nullptr);
+    hud->ShowHint();
+    EXPECT_EQ(said(), "The jar is on the left shelf");
+    hud->CleanItems();
+    EXPECT_EQ(hud->hintMsg, "") << "a level left forgets its hint";
+
+    InputFeed::SetKeyboardSensors(true);
+    step->Get<JQV__Component_StoryTaskMsg>()->ActiveStuff(nullptr);
+    EXPECT_EQ(hud->taskMsg->text(), "Hold the Left arrow key");
+    InputFeed::SetKeyboardSensors(false);
 }
 
 std::string CurrentAnimation(SkeletonGraphic* g) {

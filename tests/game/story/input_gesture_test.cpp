@@ -279,13 +279,31 @@ TEST_F(GestureTest, TheChargingStateAnswersOnceAfterItsWaitThenOncePerChange) {
         BatteryStatus status;
         const char* heard;
     };
+    // Unknown (a desktop without a battery) reads as unplugged; not charging while plugged in
+    // (a full battery held at its level) as plugged.
     for (const Step& st :
          {Step{BatteryStatus::Charging, "B.OnRight"}, Step{BatteryStatus::Full, ""},
-          Step{BatteryStatus::Discharging, "B.OnWrong"}, Step{BatteryStatus::Unknown, "B.OnRight"}}) {
+          Step{BatteryStatus::Discharging, "B.OnWrong"}, Step{BatteryStatus::Unknown, ""},
+          Step{BatteryStatus::NotCharging, "B.OnRight"}, Step{BatteryStatus::Unknown, "B.OnWrong"}}) {
         InputFeed::SetBattery(0.5f, st.status);
         Frames(3);
         EXPECT_EQ(journal.Take(), st.heard) << static_cast<int>(st.status);
     }
+}
+
+TEST_F(GestureTest, AChargingPhonePassesTheChargingStepOnlyOnceItIsPluggedInAgain) {
+    InputFeed::SetBattery(0.5f, BatteryStatus::Charging);
+    auto* battery = OnStep<JQV__Componnet_BatteryState>("B", {500, 500});
+    battery->ownStep()->JQV_Start();
+    journal.Take();
+    FramesFor(2);
+    EXPECT_EQ(journal.Take(), "") << "plugged in before the step: nothing has happened yet";
+    InputFeed::SetBattery(0.5f, BatteryStatus::Discharging);
+    Frames(2);
+    EXPECT_EQ(journal.Take(), "B.OnWrong");
+    InputFeed::SetBattery(0.5f, BatteryStatus::Charging);
+    Frames(2);
+    EXPECT_EQ(journal.Take(), "B.OnRight");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -310,6 +328,18 @@ class GyroTest : public GestureTest {
         EXPECT_NEAR(a.x, b.x, 1e-4) << what;
         EXPECT_NEAR(a.y, b.y, 1e-4) << what;
         EXPECT_NEAR(a.z, b.z, 1e-4) << what;
+    }
+    // "G" answers the first frame the right edge points down, "L" every such frame.
+    void StartRightDownSteps() {
+        auto* once = OnStep<JQV__Componnet_OnGyro>(
+            "G", {100, 100},
+            [](JQV__Componnet_OnGyro& g, SceneObject&) { g.gyroType = GyroType::Right2Down; });
+        auto* loop = OnStep<JQV__Componnet_OnGyroLoop>(
+            "L", {300, 100},
+            [](JQV__Componnet_OnGyroLoop& g, SceneObject&) { g.gyroType = GyroType::Right2Down; });
+        once->ownStep()->JQV_Start();
+        loop->ownStep()->JQV_Start();
+        journal.Take();
     }
     GyroControl* gyro = nullptr;
 };
@@ -354,14 +384,7 @@ TEST_F(GyroTest, OnGyroAnswersOnceAndTheLoopOnEveryFrameTheTiltHolds) {
     const Quaternion upright = Quaternion::AngleAxis(90, {1, 0, 0});
     InputFeed::SetGyroAttitude(upright);
     Frames(1);
-    auto* once = OnStep<JQV__Componnet_OnGyro>(
-        "G", {100, 100}, [](JQV__Componnet_OnGyro& g, SceneObject&) { g.gyroType = GyroType::Right2Down; });
-    auto* loop = OnStep<JQV__Componnet_OnGyroLoop>(
-        "L", {300, 100},
-        [](JQV__Componnet_OnGyroLoop& g, SceneObject&) { g.gyroType = GyroType::Right2Down; });
-    once->ownStep()->JQV_Start();
-    loop->ownStep()->JQV_Start();
-    journal.Take();
+    StartRightDownSteps();
     Frames(3);
     EXPECT_EQ(journal.Take(), "");
     InputFeed::SetGyroAttitude(upright * Quaternion::AngleAxis(-80, {0, 0, 1}));
@@ -374,6 +397,24 @@ TEST_F(GyroTest, OnGyroAnswersOnceAndTheLoopOnEveryFrameTheTiltHolds) {
     journal.Take();
     Frames(2);
     EXPECT_EQ(journal.Take(), "");
+}
+
+TEST_F(GyroTest, APoseHeldWhenTheStepStartsPassesOnlyOnceThePhoneLeavesItAndComesBack) {
+    const Quaternion upright = Quaternion::AngleAxis(90, {1, 0, 0});
+    const Quaternion rightDown = upright * Quaternion::AngleAxis(-80, {0, 0, 1});
+    InputFeed::SetGyroAttitude(rightDown);
+    Frames(1);
+    StartRightDownSteps();
+    Frames(10);
+    EXPECT_EQ(journal.Take(), "") << "already tilted: not the player's move";
+    InputFeed::SetGyroAttitude(upright);
+    Frames(2);
+    EXPECT_EQ(journal.Take(), "");
+    InputFeed::SetGyroAttitude(rightDown);
+    Frames(3);
+    std::string heard = journal.Take();
+    EXPECT_EQ(Occurrences(heard, "G.OnCall"), 1);
+    EXPECT_GE(Occurrences(heard, "L.OnCall"), 2);
 }
 
 TEST_F(GyroTest, AStillPhoneRaisesNoShakeAndAJoltAnswersTheShakeStepOnce) {
@@ -404,6 +445,26 @@ TEST_F(GyroTest, AStillPhoneRaisesNoShakeAndAJoltAnswersTheShakeStepOnce) {
     InputFeed::SetAcceleration({2, -1, 0});
     Frames(2);
     EXPECT_GE(Occurrences(journal.Take(), "S.OnRight"), 1);
+}
+
+TEST_F(GyroTest, AReadingOverTheThresholdFromTheStartIsNoShakeAndAHeldJoltIsOne) {
+    // A fresh controller under an accelerometer stuck at a jolt (a sensor pinned on a desktop).
+    InputFeed::SetAcceleration({0.8f, -1.6f, 0.4f});
+    Frames(1);
+    auto* fresh = Build("Gyro2", nullptr, [](SceneObject& o) { o.Add<GyroControl>(); })->Get<GyroControl>();
+    gyro->sceneObject()->SetActive(false);  // one controller in the scene
+    Frames(1);
+    auto* shake = OnStep<JQV__Componnet_MobileShake>("S", {100, 100});
+    shake->ownStep()->JQV_Start();
+    journal.Take();
+    Frames(10);
+    EXPECT_FALSE(fresh->shaked);
+    EXPECT_EQ(journal.Take(), "");
+    InputFeed::SetAcceleration({0, -1, 0});
+    Frames(2);
+    InputFeed::SetAcceleration({0.8f, -1.6f, 0.4f});
+    Frames(6);
+    EXPECT_EQ(journal.Take(), "S.OnRight") << "one jolt, however many frames it lasts";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "game/core/zu_randomize.h"
+#include "engine/core/random.h"
 #include "engine/core/scene_object.h"
 #include "engine/input/input_script.h"
 #include "engine/physics/colliders2d.h"
@@ -90,6 +91,29 @@ TEST_F(JudgePicturesTest, MemoryCardsAreDealtInPairsWithSpritesWrapping) {
         EXPECT_EQ(log.Contains("数量不对称"), c.oddWarning);
         SceneObject::DestroyImmediate(board);
     }
+}
+
+// The deal follows the run's seed (the engine's random source): one seed, one deal.
+TEST_F(JudgePicturesTest, TheDealRepeatsForTheRunsSeed) {
+    auto deal = [&](uint32_t seed) {
+        Engine::Random::InitState(seed);
+        SceneObject* board = UiObject("Board", nullptr, {540, 960}, {1000, 1000});
+        auto* setUp = board->Add<JQV__Componnet_RememberSetUp>();
+        setUp->sprites = {S1, S2, S3};
+        std::vector<SceneObject*> cards;
+        for (int i = 0; i < 6; ++i)
+            cards.push_back(Card("Card" + std::to_string(i), board->transform(), {100.0f * i, 0}));
+        setUp->ActiveStuff(nullptr);
+        std::string faces;
+        for (SceneObject* card : cards) faces += Face(card)->sprite()->name() + " ";
+        SceneObject::DestroyImmediate(board);
+        return faces;
+    };
+    const std::string first = deal(42);
+    EXPECT_EQ(deal(42), first);
+    bool anotherDeal = false;
+    for (uint32_t seed = 1; seed <= 8 && !anotherDeal; ++seed) anotherDeal = deal(seed) != first;
+    EXPECT_TRUE(anotherDeal) << "other seeds deal other orders";
 }
 
 TEST_F(JudgePicturesTest, NoSpritesToDealLeavesTheCardsAndSaysSo) {

@@ -17,6 +17,7 @@
 #include "engine/io/paths.h"
 #include "engine/io/resources.h"
 #include "engine/platform/asset_refs.h"
+#include "engine/physics/rigidbody2d.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics_device.h"
 #include "engine/serial/scene_file.h"
@@ -155,6 +156,85 @@ TEST_F(LineLevelsTest, ThePairsAreJoinedAndTheBoxIsTiedInThreeStages) {
     }
     EXPECT_EQ(win->gameState, GameState::End);
     EXPECT_FALSE(Part("PackBg")->activeSelf());
+}
+
+// Mistakes lead on: Done before the window is clear keeps the wiping stage (and says so), and a
+// slide that misses the pan brings the egg back for another stroke.
+TEST_F(LineLevelsTest, TheEggSlideTakesAnEarlyDoneAndAMissedSlideAndIsStillWon) {
+    if (!GraphicsDevice::Instance().InitHeadless(540, 960)) GTEST_SKIP() << "no headless GL";
+    ASSERT_TRUE(Play("_egg_slide.json", "Level_EggSlide"));
+    auto* wipe = Part("Stages/Wipe")->Get<JQV_Dop>();
+    auto* judge = Part("Stages/Wipe/Window/Judge")->Get<LevelStuff>();
+    ASSERT_TRUE(wipe && judge && wipe->isRunning());
+    struct Try {
+        const char* what;
+        std::vector<Vector2> stroke;
+        bool passes;
+    };
+    std::vector<Vector2> zigzag;
+    for (int row = 0; row < 4; ++row) {
+        float y = 360.0f - 70.0f * static_cast<float>(row);
+        zigzag.push_back(At(row % 2 ? 170.0f : -170.0f, y));
+        zigzag.push_back(At(row % 2 ? -170.0f : 170.0f, y));
+    }
+    const Try tries[] = {{"nothing wiped", {}, false},
+                         {"one short rub", {At(-60, 300), At(60, 300)}, false},
+                         {"the whole glass", zigzag, true}};
+    for (const Try& t : tries) {
+        SCOPED_TRACE(t.what);
+        if (!t.stroke.empty()) DragThrough(t.stroke, 30);
+        PressFrame(AtObject("Stages/Wipe/Done"));
+        Frames(2);
+        EXPECT_EQ(judge->win, t.passes);
+        EXPECT_EQ(wipe->gameState, t.passes ? GameState::End : GameState::Start);
+        EXPECT_EQ(Part("Stages/Wipe/Done")->activeSelf(), !t.passes);
+    }
+
+    FramesFor(1.0);
+    auto* draw = Part("Stages/DrawStage")->Get<JQV_Dop>();
+    ASSERT_TRUE(draw->isRunning());
+    SceneObject* egg = Part("Stages/DrawStage/Egg");
+    const Vector3 eggStart = egg->transform()->position();
+    DragThrough({At(260, 420), At(440, 380)}, 20);  // far from the egg: it drops to the counter
+    ASSERT_TRUE(draw->drawFinish);
+    for (int i = 0; i < 60 * 8 && draw->drawFinish; ++i) Frames(1);
+    ASSERT_FALSE(draw->drawFinish) << "the stage takes another stroke";
+    EXPECT_FALSE(draw->hit);
+    EXPECT_TRUE(Part("Stages/DrawStage/DropPanel")->activeSelf());
+    EXPECT_EQ(egg->transform()->position(), eggStart) << "the egg is back where it was";
+    EXPECT_FALSE(egg->Get<Rigidbody2D>()->simulated());
+
+    DragThrough({At(-440, 470), At(-100, 170), At(220, -120)}, 40);
+    EXPECT_TRUE(draw->drawFinish);
+    for (int i = 0; i < 60 * 8 && !draw->hit; ++i) Frames(1);
+    EXPECT_TRUE(draw->hit) << "the second slide takes the egg into the pan";
+}
+
+// Every picture joined with two pairs crossed is judged wrong ("Not quite"); the pairs can then
+// be joined again, each new line replacing the crossed ones at its ends, and the board is won.
+TEST_F(LineLevelsTest, CrossedPairsAreJudgedWrongAndCanBeJoinedAgain) {
+    if (!GraphicsDevice::Instance().InitHeadless(540, 960)) GTEST_SKIP() << "no headless GL";
+    ASSERT_TRUE(Play("_perfect_pairs.json", "Level_PerfectPairs"));
+    FramesFor(1.0);
+    PressFrame(At(0, 200));
+    FramesFor(0.5);
+    SceneObject* board = Part("Board");
+    ASSERT_TRUE(board->activeSelf());
+    auto* lines = board->Get<LevelStuffLines>();
+    auto* step = board->Get<JQV_Base>();
+    auto join = [&](const char* l, const char* r) {
+        DragThrough({AtObject(std::string("Board/") + l), AtObject(std::string("Board/") + r)}, 20);
+    };
+    join("L0", "R1");
+    join("L1", "R0");
+    join("L2", "R2");
+    EXPECT_EQ(step->lastActiveState, std::optional<GameState>(GameState::OnWrong));
+    EXPECT_FALSE(lines->gameFinish);
+    FramesFor(1.0);
+    join("L0", "R0");
+    EXPECT_FALSE(lines->gameFinish) << "L1 and R1 lost their crossed lines";
+    join("L1", "R1");
+    EXPECT_TRUE(lines->gameFinish);
 }
 
 }  // namespace

@@ -185,14 +185,18 @@ TEST_F(MenuControllerTest, TheMenuComesBackWithTheUnlockAnimationOnTheNewestIcon
     EXPECT_EQ(newest->txtImages[0]->color().a, 0.0f);
     EXPECT_EQ(newest->nextLevelImage->color().a, 0.0f);
     FramesFor(0.55);
-    EXPECT_EQ(newest->txtImages[0]->color().a, 1.0f);
-    EXPECT_LT(newest->txtImages[1]->color().a, 0.5f);  // one after another
+    // The newest level is not won yet: its stars come in faint, its "new" badge full.
+    EXPECT_EQ(newest->txtImages[0]->color().a, StoryMenuItem::kUnearnedStarAlpha);
+    EXPECT_LT(newest->txtImages[1]->color().a, 0.1f);  // one after another
     FramesFor(1.1);
     EXPECT_EQ(newest->nextLevelImage->color().a, 1.0f);
     EXPECT_EQ(controller->canvasGroup->alpha(), 1.0f);
-    // The older icons are not animated.
-    auto* older = menu->levelMenuIconArr[1]->sceneObject()->Get<StoryMenuItem>();
-    EXPECT_EQ(older->txtImages[0]->color().a, 1.0f);
+    // The older icons are not animated, and show the levels' state: won, no longer new.
+    for (int j : {0, 1}) {
+        auto* older = menu->levelMenuIconArr[j]->sceneObject()->Get<StoryMenuItem>();
+        EXPECT_EQ(older->txtImages[0]->color().a, 1.0f) << j;
+        EXPECT_EQ(older->nextLevelImage->color().a, 0.0f) << j;
+    }
 }
 
 class StoryTabTest : public StoryTest {

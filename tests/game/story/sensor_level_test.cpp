@@ -19,6 +19,7 @@
 #include "engine/io/paths.h"
 #include "engine/io/resources.h"
 #include "engine/platform/asset_refs.h"
+#include "engine/platform/desktop_sensors.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics_device.h"
 #include "engine/serial/scene_file.h"
@@ -34,13 +35,17 @@ constexpr const char* kRoot = "Level03_NightGarden";
 
 class SensorLevelTest : public StoryTest {
   protected:
-    bool Load() {
+    // Opens the level with the phone upright, still and on its battery, unless `sensorsSet`
+    // already pinned other values.
+    bool Load(bool sensorsSet = false) {
         if (!GraphicsDevice::Instance().InitHeadless(540, 960)) return false;
         root = LoadLevelScene("_night_garden.json", kRoot);
         if (!root) return false;
-        InputFeed::SetGyroAttitude(Upright());
-        InputFeed::SetAcceleration({0, -1, 0});
-        InputFeed::SetBattery(0.3f, BatteryStatus::Discharging);
+        if (!sensorsSet) {
+            InputFeed::SetGyroAttitude(Upright());
+            InputFeed::SetAcceleration({0, -1, 0});
+            InputFeed::SetBattery(0.3f, BatteryStatus::Discharging);
+        }
         root->SetActive(true);
         Frames(2);
         return true;
@@ -124,6 +129,66 @@ TEST_F(SensorLevelTest, TheNightGardenIsPlayedWithTiltShakePowerPinchTurnAndDrag
     ASSERT_TRUE(WaitFor("Sky"));
     ASSERT_TRUE(WaitFor("Win", 4)) << "the last step wins the level";
     EXPECT_EQ(Prefs::GetInt("story_nightgarden_seen", 0), 1);
+}
+
+// The sensor steps wait for the player: a phone that is already tilted, jolting and charging
+// when the level opens passes none of them. Then the desktop's forms play them: the Left arrow
+// tilts, S shakes, C pulls the charger out and plugs it in again, Ctrl and the wheel spread two
+// fingers on the bud.
+TEST_F(SensorLevelTest, TheSensorStepsWaitForThePlayerAndTakeTheDesktopsKeysAndWheel) {
+    if (!GraphicsDevice::Instance().InitHeadless(540, 960)) GTEST_SKIP() << "no headless GL";
+    InputFeed::SetGyroAttitude(Upright(70));
+    InputFeed::SetAcceleration({0.8f, -1.6f, 0.4f});
+    InputFeed::SetBattery(0.6f, BatteryStatus::Charging);
+    ASSERT_TRUE(Load(true));
+    ASSERT_TRUE(WaitFor("Room/Jar"));
+    FramesFor(2);
+    EXPECT_TRUE(Running("Room/Jar")) << "held tilted from the start: not the player's tilt";
+
+    DesktopSensors desk;
+    double now = 0;
+    auto play = [&](double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            now += 1.0 / 60.0;
+            desk.Update(now);
+            Frames(1);
+        }
+    };
+    desk.Start(false, false);
+    desk.DesktopBattery(0.6f, BatteryStatus::Charging);
+    play(0.3);
+    EXPECT_TRUE(Running("Room/Jar")) << "upright again";
+    desk.Key(KeyCode::LeftArrow, true);
+    play(0.2);
+    desk.Key(KeyCode::LeftArrow, false);
+    ASSERT_TRUE(WaitFor("Room/Owl"));
+
+    play(1);
+    EXPECT_TRUE(Running("Room/Owl")) << "the jolt from the start was no shake";
+    desk.Key(KeyCode::S, true);
+    desk.Key(KeyCode::S, false);
+    play(0.2);
+    ASSERT_TRUE(WaitFor("Room/Robot"));
+
+    play(2);
+    EXPECT_TRUE(Running("Room/Robot")) << "charging from the start: the robot waits for a plug";
+    desk.Key(KeyCode::C, true);
+    play(0.3);
+    EXPECT_TRUE(Part("Room/Robot/Low")->Get<Image>()->enabled()) << "pulled out: the low sign";
+    EXPECT_TRUE(Running("Room/Robot"));
+    desk.Key(KeyCode::C, true);
+    ASSERT_TRUE(WaitFor("Room/Bud"));
+
+    play(0.5);
+    const Vector2 bud = At("Room/Bud");
+    ASSERT_TRUE(desk.Wheel(1, bud, true));
+    play(0.1);
+    for (int notch = 0; notch < 4; ++notch) {
+        desk.Wheel(1, bud, true);
+        play(0.1);
+    }
+    ASSERT_TRUE(WaitFor("Room/Dial"));
+    EXPECT_TRUE(Part("Room/Flower")->activeSelf());
 }
 
 }  // namespace
