@@ -16,6 +16,7 @@
 #include "game/services/da_dian_event_mgr.h"
 #include "game/services/event_properties.h"
 #include "game/services/tga_event.h"
+#include "game/services/consent_gate.h"
 #include "tests/support/engine_test.h"
 
 using Engine::HostTarget;
@@ -32,6 +33,7 @@ class AnalyticsTest : public TestSupport::EngineTest {
         host = scripted.get();
         Engine::InstallHost(std::move(scripted));
         Engine::Prefs::Open(temp.File("prefs.db"));
+        Engine::Prefs::SetInt(ConsentGate::kAgreeKey, 1);  // a player who agreed to the privacy terms
         AppConst::ResetForTests();
     }
     ~AnalyticsTest() override {

@@ -19,6 +19,7 @@
 #include "game/services/pravicy_panel.h"
 #include "game/services/service_links.h"
 #include "game/services/vibrate_test.h"
+#include "game/services/consent_gate.h"
 #include "tests/support/engine_test.h"
 
 using Engine::HostHandle;
@@ -34,6 +35,7 @@ class NativeBridgeTest : public TestSupport::EngineTest {
         host = scripted.get();
         Engine::InstallHost(std::move(scripted));
         Engine::Prefs::Open(temp.File("prefs.db"));
+        Engine::Prefs::SetInt(ConsentGate::kAgreeKey, 1);  // a player who agreed to the privacy terms
         VibrateTest::ResetForTests();
         MakeoverLinks::ResetForTests();
         ScreenLinks::ResetForTests();
