@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/core/app_const.h"
+#include "game/core/links/model_links.h"
 #include "engine/host/scripted_host.h"
 #include "engine/io/prefs.h"
 #include "game/services/analytics.h"
@@ -215,6 +216,19 @@ TEST_F(AnalyticsTest, TheSpreadNameComesOnlyFromAWellFormedAttribution) {
         EXPECT_EQ(DaDianEventMgr::spreadName(), c.spread) << c.text.substr(0, 80);
     }
     EXPECT_EQ(Engine::Prefs::GetString("SpreadName"), "old");
+}
+
+TEST_F(AnalyticsTest, TheInterstitialEventsNameTheLevelAndTheCharacter) {
+    ModelLinks::hooks().curLevelIndex = [] { return 2; };
+    ModelLinks::hooks().curCharacterName = [] { return std::string("Ava"); };
+    DaDianEventMgr::LogShouldShowInter();
+    DaDianEventMgr::LogShowInterCallback();
+    ModelLinks::ResetForTests();
+    DaDianEventMgr::LogShouldShowInter();  // no makeover: level 0, no name
+    EXPECT_EQ(Sent(), (std::vector<std::string>{
+                          R"(analytics.logThinkingDataEvent("ad_triger", "{"step":2,"role":"Ava"}"))",
+                          R"(analytics.logThinkingDataEvent("ad_show", "{"step":2,"role":"Ava"}"))",
+                          R"(analytics.logThinkingDataEvent("ad_triger", "{"step":0,"role":""}"))"}));
 }
 
 }  // namespace

@@ -208,4 +208,39 @@ TEST_F(NativeBridgeTest, EveryServiceEntryOfTheHookTablesIsInstalled) {
     EXPECT_FALSE(log.Contains("is not available"));
 }
 
+TEST_F(NativeBridgeTest, TheAnsweringCallsPassTheirArgumentsAndReadTheHostsAnswer) {
+    ExternalMethodManager& ext = ExternalMethodManager::GetInstance();
+    host->Answer(HostTarget::Activity, "retrieveFeedbackContent", std::string("thanks"));
+    host->Answer(HostTarget::Activity, "isReady", true);
+    host->Answer(HostTarget::Activity, "getAndroidCacheValue", int64_t{7});
+    EXPECT_EQ((ext.InvokeAndroidMethod<std::string>("retrieveFeedbackContent", std::vector<std::string>{})),
+              "thanks");
+    EXPECT_TRUE((ext.InvokeAndroidMethod<bool>("isReady", std::vector<double>{1, 2})));
+    EXPECT_EQ(ext.InvokeAndroidCacheValue("level_key"), 7);
+    ext.InvokeAndroidBtnClickMethod("home");
+    using V = std::vector<HostValue>;
+    const std::vector<std::pair<std::string, V>> expected = {
+        {"retrieveFeedbackContent", {std::vector<std::string>{}}},
+        {"isReady", {std::vector<double>{1, 2}}},
+        {"getAndroidCacheValue", {std::string("level_key")}},
+        {"onAndroidBtnClick", {std::string("home")}},
+    };
+    ASSERT_EQ(host->calls().size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(host->calls()[i].call.target, HostTarget::Activity);
+        EXPECT_EQ(host->calls()[i].call.method, expected[i].first);
+        EXPECT_EQ(host->calls()[i].call.args, expected[i].second) << expected[i].first;
+        EXPECT_EQ(host->calls()[i].query, i < 3) << expected[i].first;
+    }
+    EXPECT_FALSE(log.Contains("invokeAndroidMethod==retrieveFeedbackContent")) << "only the plain call logs";
+
+    // A cache value beyond an int, or a host without the method, reads as 0.
+    host->Answer(HostTarget::Activity, "getAndroidCacheValue", int64_t{1} << 40);
+    EXPECT_EQ(ext.InvokeAndroidCacheValue("level_key"), 0);
+    host->SetTargetPresent(HostTarget::Activity, false);
+    EXPECT_EQ((ext.InvokeAndroidMethod<int64_t>("anything", std::vector<std::string>{})), 0);
+    EXPECT_EQ(ext.currentActivity(), HostHandle{"activity"});
+    EXPECT_EQ(&ext.currentActivity(), &ext.currentActivity()) << "fetched once and kept";
+}
+
 }  // namespace

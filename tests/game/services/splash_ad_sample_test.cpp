@@ -196,4 +196,27 @@ TEST_F(SplashTest, WithoutANextSceneNothingStarts) {
     EXPECT_TRUE(splash);
 }
 
+TEST_F(SplashTest, BeforeThePlayersConsentNoSplashIsAskedForAndTheSdkStartsOnlyOnceTheyAgree) {
+    Engine::Prefs::DeleteKey(ConsentGate::kAgreeKey);  // a first start
+    ConsentGate::ResetForTests();
+    Start();
+    EXPECT_EQ(gameLoads, 1) << "the game is handed over at once";
+    EXPECT_FALSE(SplashSceneLoaded()) << "single mode";
+    EXPECT_TRUE(host->calls().empty()) << "no SDK start and no splash request";
+    Engine::Prefs::SetInt(ConsentGate::kAgreeKey, 1);
+    ConsentGate::Agreed();
+    EXPECT_EQ(host->CountCalls("initAds"), 1);
+    Send("INIT_SUCCEED");
+    Send("SPLASH_LOADED");
+    FramesFor(2);
+    EXPECT_EQ(host->CountCalls("loadSplash"), 0) << "no splash ad over the game";
+    EXPECT_EQ(host->CountCalls("showSplash"), 0);
+    EXPECT_EQ(gameLoads, 1);
+}
+
+TEST_F(SplashTest, LogWritesItsLineWithTheFixedPrefix) {
+    SplashADSample::Log("hello");
+    EXPECT_TRUE(log.Contains("SplashADSample: [SplashADSample] hello"));
+}
+
 }  // namespace
