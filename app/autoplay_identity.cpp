@@ -40,6 +40,15 @@ bool FormUp() {
     return p && Shown(p->CertifictionWindow) && !Shown(p->NonAdultTip);
 }
 
+// The check has its answer, or is waiting for it. A loopback service may answer before the
+// next poll, so the answer's marks count as well as the request in flight.
+bool SentOrAnswered() {
+    CertifictionPanel* p = Panel();
+    if (!p) return true;
+    return p->isChecking() || addictionData::Adult() != -1 || Shown(p->NonAdultTip) || Shown(p->firstTip) ||
+           Shown(p->SecondTip);
+}
+
 }  // namespace
 
 void AppendPass(Engine::InputScript& script, Engine::App& app) {
@@ -61,13 +70,8 @@ void AppendPass(Engine::InputScript& script, Engine::App& app) {
         if (p && p->nameInput) p->nameInput->SetText(kName);
         if (p && p->idInput) p->idInput->SetText(kCardNo);
     });
-    AutoplayCommon::TapUntil(
-        script, "tap Verify", kSubmitButton,
-        [] {
-            CertifictionPanel* p = Panel();
-            return !p || p->isChecking();
-        },
-        AutoplayCommon::kScreenFrames / 10, when);
+    AutoplayCommon::TapUntil(script, "tap Verify", kSubmitButton, &SentOrAnswered,
+                             AutoplayCommon::kScreenFrames / 10, when);
     script.WaitUntil(
         "the identity service's answer",
         [when] {
