@@ -9,6 +9,7 @@
 #include "app/autoplay_ads.h"
 #include "app/autoplay_common.h"
 #include "app/autoplay_consent.h"
+#include "app/autoplay_identity.h"
 #include "app/autoplay_diy.h"
 #include "app/autoplay_layout.h"
 #include "app/autoplay_story.h"
@@ -259,6 +260,7 @@ void Start(Engine::App& app, const std::string& mode) {
         kStartupFrames);
     script.WaitFrames(30);
     AutoplayConsent::AppendAgree(script, app);
+    AutoplayIdentity::AppendPass(script, app);
     script.Do("screenshot of the start", [&app] { app.Screenshot("autoplay_01_start"); });
 
     if (mode == kDiyMode) {

@@ -7,6 +7,8 @@
 #include "app/panel_widgets.h"
 #include "game/core/gp_localize_mgr.h"
 #include "engine/anim/transform_tweens.h"
+#include "engine/anim/ui_tweens.h"
+#include "engine/core/application.h"
 #include "engine/core/color.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
@@ -14,6 +16,7 @@
 #include "engine/render/sprite.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -43,6 +46,30 @@ const std::vector<double>* DoubleArray(const HostCall& c) {
 
 Engine::HostMessage Answer(const char* object, const char* method) {
     return {object, method, ""};
+}
+
+// An address has no spaces to wrap at: it is broken into lines after a '/' (or, for a part too
+// long for a line, anywhere), so it reads at the card's text size.
+constexpr size_t kAddressLineLength = 36;
+std::string BreakAddress(const std::string& url, size_t lineLength) {
+    std::string out, line;
+    size_t start = 0;
+    while (start < url.size()) {
+        const size_t slash = url.find('/', start);
+        std::string part =
+            url.substr(start, slash == std::string::npos ? std::string::npos : slash + 1 - start);
+        start += part.size();
+        if (!line.empty() && line.size() + part.size() > lineLength) {
+            out += line + "\n";
+            line.clear();
+        }
+        while (part.size() > lineLength) {
+            out += part.substr(0, lineLength) + "\n";
+            part.erase(0, lineLength);
+        }
+        line += part;
+    }
+    return out + line;
 }
 
 }  // namespace
@@ -120,16 +147,39 @@ DesktopPanels& DesktopPanels::Instance() {
     return panels;
 }
 
+PanelContent LinkNotice(const std::string& url) {
+    PanelContent p;
+    p.id = "link";
+    p.title = PanelText("ID_3465", "A web page");
+    p.text = PanelText("ID_3466", "On a phone this page opens in the browser. To read it here, visit:") +
+             "\n" + BreakAddress(url, kAddressLineLength);
+    p.buttons = {{PanelText("ID_3108", "OK"), Engine::HostMessage{}, true}};
+    return p;
+}
+
 bool DesktopPanels::Install(Engine::HostBridge& host) {
     auto* desktop = dynamic_cast<Engine::DesktopHost*>(&host);
     if (!desktop) return false;
     Instance().host_ = desktop;
     desktop->SetPanelPresenter([](const HostCall& call) { return Instance().Present(call); });
+    Engine::Application::SetUrlHandler([](const std::string& url) { Instance().ShowLink(url); });
     return true;
+}
+
+void DesktopPanels::ShowLink(const std::string& url) {
+    Engine::Log::Info("DesktopPanels", Engine::Log::Cat("shows the address '", url, "' to visit"));
+    ShowModal(LinkNotice(url));
 }
 
 bool DesktopPanels::Present(const HostCall& call) {
     if (call.target == Engine::HostTarget::AdsManager) return PresentAd(call);
+    if (call.target == Engine::HostTarget::Utilities && call.method == "showToast") {
+        const std::string* text = call.args.size() == 2 ? std::get_if<std::string>(&call.args[1]) : nullptr;
+        if (!text) return false;
+        Engine::Log::Info("DesktopPanels", Engine::Log::Cat("shows the toast '", *text, "'"));
+        ShowToast(*text);
+        return true;
+    }
     if (HidesSettingPanel(call)) {
         HideAnchored();
         return true;
@@ -153,6 +203,8 @@ void DesktopPanels::Reset() {
     modal_.reset();
     anchored_.reset();
     ++modalGeneration_;
+    toastObject_ = nullptr;
+    toastText_.clear();
     videoObject_ = nullptr;
     interstitialObject_ = nullptr;
     bannerObject_ = nullptr;
@@ -186,7 +238,7 @@ void DesktopPanels::ShowModal(PanelContent panel) {
     AddImage(layer, nullptr, false, true)->SetColor(level ? kLevelDim : kDim);  // swallows every tap
 
     const float rowsHeight = static_cast<float>(panel.rows.size()) * 96.0f;
-    const float textHeight = panel.text.empty() ? 0.0f : 150.0f;
+    const float textHeight = panel.text.empty() ? 0.0f : panel.id == "link" ? 330.0f : 150.0f;
     const float cardHeight = 200.0f + textHeight + rowsHeight + 190.0f;
     const float cardY = level ? -940.0f + 90.0f + cardHeight / 2 : 20.0f;
     auto* card = MakeRect("Card", layer, {0.5f, 0.5f}, {0.5f, 0.5f}, {820, cardHeight}, {0, cardY});
@@ -250,6 +302,7 @@ bool DesktopPanels::Press(size_t index) {
     if (!modal_ || index >= modal_->buttons.size()) return false;
     Engine::HostMessage answer = modal_->buttons[index].answer;
     CloseModal();
+    if (answer.object.empty()) return true;
     if (!Engine::Host().Post(answer))
         Engine::Log::Error("DesktopPanels", Engine::Log::Cat("the host refused the answer ", answer.object,
                                                              ".", answer.method));
@@ -284,6 +337,25 @@ void DesktopPanels::ShowAnchored(PanelContent panel) {
     std::optional<Engine::HostMessage> onShow = panel.onShow;
     anchored_ = std::move(panel);
     if (onShow) Engine::Host().Post(*onShow);
+}
+
+void DesktopPanels::ShowToast(const std::string& text) {
+    Engine::SceneObject* root = EnsureRoot();
+    if (toastObject_) Engine::SceneObject::Destroy(toastObject_.Get());
+    auto* toast = MakeRect("Toast", root->transform(), {0.5f, 0}, {0.5f, 0}, {820, 150}, {0, 260});
+    AddImage(toast, "toast_bg", true, false);
+    auto* label = MakeRect("Text", toast, {0, 0}, {1, 1}, {-60, -24}, {0, 0});
+    AddText(label, text, 40, Color::white());
+    auto* group = toast->sceneObject()->Add<Engine::CanvasGroup>();
+    group->SetBlocksRaycasts(false);  // a toast never takes a tap
+    Engine::Ref<Engine::SceneObject> made(toast->sceneObject());
+    Engine::Tweens::Fade(group, 0.0f, 0.4f)->SetDelay(kToastSeconds)->OnComplete([this, made] {
+        if (!made) return;
+        Engine::SceneObject::Destroy(made.Get());
+        if (toastObject_.Get() == made.Get()) toastText_.clear();
+    });
+    toastObject_ = toast->sceneObject();
+    toastText_ = text;
 }
 
 void DesktopPanels::HideAnchored() {

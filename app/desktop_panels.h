@@ -24,6 +24,15 @@
 //   "showBanner"        a 1080 x 168 strip along the bottom edge; "hideBanner" takes it away
 // The host answers the SDK's messages; these panels only tell it when the player closed one.
 //
+// What the phone shows by itself, the desktop shows too:
+//   "showToast" (utilities: activity, text)  the text floats in a toast above the lower edge
+//                                            for kToastSeconds, then fades; a newer toast
+//                                            replaces one still up
+//   an address the game opens (Engine::Application::OpenURL: the privacy pages, the notice
+//   on minors)                               modal "link": a desktop does not leave the game for
+//                                            a browser, so the card names the address to visit,
+//                                            with an OK button that answers nothing
+//
 // A modal panel covers the screen with a dim layer (taps never reach the game below) and shows
 // a card with a title, text and its buttons; pressing a button closes the panel and posts its
 // answer once. A new modal replaces one still shown (the phone shows one dialog at a time);
@@ -49,14 +58,14 @@ namespace App {
 
 struct PanelButton {
     std::string label;
-    Engine::HostMessage answer;
-    bool primary = false;  // drawn in the accent colour
+    Engine::HostMessage answer;  // no object: the button only closes its panel
+    bool primary = false;        // drawn in the accent colour
 };
 
 struct PanelContent {
     enum class Kind { Modal, Anchored };
     Kind kind = Kind::Modal;
-    std::string id;  // "score", "noScore", "quit", "diyQuit", "setting"
+    std::string id;  // "score", "noScore", "quit", "diyQuit", "setting", "link"
     std::string title;
     std::string text;                                       // may be empty
     std::vector<std::pair<std::string, std::string>> rows;  // (label, value): the score list
@@ -74,6 +83,8 @@ inline constexpr const char* kSettingObject = "SettingUI";
 // The panel a host call opens; nullopt when the call is not one of the host's dialogs.
 // Texts are looked up in the language table (English fallbacks).
 std::optional<PanelContent> PanelForCall(const Engine::HostCall& call);
+// The notice an opened address gets on a desktop.
+PanelContent LinkNotice(const std::string& url);
 // Does the call take the settings card down ("hideSettingNative")?
 bool HidesSettingPanel(const Engine::HostCall& call);
 // The text of a language key, or `fallback` when the table lacks it.
@@ -82,11 +93,12 @@ std::string PanelText(const std::string& key, const std::string& fallback);
 class DesktopPanels {
   public:
     static constexpr int kSortingOrder = 30000;  // above every game canvas and the loading overlay
+    static constexpr float kToastSeconds = 2.0f;
 
     // The one instance the desktop host presents through.
     static DesktopPanels& Instance();
     // Makes this instance the panel presenter of `host` when it is a DesktopHost (any other
-    // host shows its own dialogs); true when installed.
+    // host shows its own dialogs) and the handler of opened addresses; true when installed.
     static bool Install(Engine::HostBridge& host);
 
     // The presenter: true when the call was one of the host's dialogs (shown or hidden here).
@@ -105,6 +117,12 @@ class DesktopPanels {
     // Drops everything without answering (tests; a new scene).
     void Reset();
 
+    // Shows an opened address's notice.
+    void ShowLink(const std::string& url);
+    // The toast up now (nullptr when none) and its text.
+    Engine::SceneObject* toastObject() const { return toastObject_.Get(); }
+    const std::string& toastText() const { return toastText_; }
+
     // The ad placeholders (tests and the autoplay look at them and press their buttons).
     Engine::SceneObject* videoObject() const { return videoObject_.Get(); }
     Engine::SceneObject* interstitialObject() const { return interstitialObject_.Get(); }
@@ -122,6 +140,7 @@ class DesktopPanels {
     Engine::SceneObject* EnsureRoot();
     void ShowModal(PanelContent panel);
     void ShowAnchored(PanelContent panel);
+    void ShowToast(const std::string& text);
     void HideAnchored();
     void CloseModal();
     bool PresentAd(const Engine::HostCall& call);
@@ -134,7 +153,8 @@ class DesktopPanels {
     Engine::Ref<Engine::SceneObject> videoObject_, interstitialObject_, bannerObject_;
     double videoStartedAt_ = 0, videoSeconds_ = 0;
     bool videoCloseShown_ = false;
-    Engine::Ref<Engine::SceneObject> root_, modalObject_, anchoredObject_;
+    Engine::Ref<Engine::SceneObject> root_, modalObject_, anchoredObject_, toastObject_;
+    std::string toastText_;
     std::optional<PanelContent> modal_, anchored_;
     int modalGeneration_ = 0;  // a button of a replaced card answers nothing
 };

@@ -6,6 +6,7 @@
 #include "game/core/asset_server_option.h"
 #include "app/autoplay.h"
 #include "app/desktop_panels.h"
+#include "app/desktop_folders.h"
 #include "app/game_scene.h"
 #include "app/splash_scene.h"
 #include "engine/audio/audio_backend.h"
@@ -34,6 +35,9 @@ void DeclareOptions(Engine::CommandLine& cl) {
     cl.AddOption("character", "NAME", "load this character at start-up (behind the loading overlay)");
     cl.AddOption("asset-server", "URL",
                  "the asset server (https; plain http only on this machine); none by default");
+    cl.AddOption("pictures-dir", "DIR",
+                 "the album 'Save to album' copies photos into (default: the XDG Pictures folder, or "
+                 "Pictures inside --data-dir)");
     cl.AddOption("screenshot-dir", "DIR", "write screenshots (PNG) into DIR");
     cl.AddOption("screenshot-every", "N", "a screenshot every N frames (needs --screenshot-dir)");
     cl.AddOption("seed", "N", "seed for the random source (default: from the clock)");
@@ -115,6 +119,7 @@ int main(int argc, char** argv) {
     Engine::DesktopHostSettings host;
     host.appParameter = cl.Get("host-param");
     host.channelName = cl.Get("channel");
+    host.picturesDir = App::AlbumFolder(cl.Get("pictures-dir"), config.dataDir);
     std::string reward = cl.Get("rewarded-video");
     using Reward = Engine::DesktopHostSettings::RewardMode;
     if (reward == "complete")

@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/host/host_activity_methods.h"
 #include "engine/io/paths.h"
 
 namespace Engine {
@@ -32,6 +33,12 @@ std::string ReadSmallFile(const char* path) {
     return s.str().substr(0, 1 << 20);
 }
 constexpr unsigned long kRouteUp = 0x0001, kRouteReject = 0x0200;
+
+// The phone would find no method for such a call; the desktop says so and carries on.
+void CheckForm(const HostCall& call) {
+    std::string why;
+    if (!HostActivityMethods::Matches(call, &why)) Log::Error("DesktopHost", why);
+}
 }  // namespace
 
 DesktopHost::DesktopHost(DesktopHostSettings settings) : settings_(std::move(settings)) {}
@@ -101,6 +108,7 @@ void DesktopHost::EndInterstitial() {
 }
 
 void DesktopHost::Call(const HostCall& call) {
+    CheckForm(call);
     std::string args;
     for (size_t i = 0; i < call.args.size(); ++i) args += (i ? ", " : "") + DescribeHostValue(call.args[i]);
     const std::string& m = call.method;
@@ -119,6 +127,7 @@ void DesktopHost::Call(const HostCall& call) {
 }
 
 bool DesktopHost::QueryBool(const HostCall& call) {
+    CheckForm(call);
     if (call.target == HostTarget::AdsManager && call.method == "hasRewardVideo")
         return settings_.rewardMode != DesktopHostSettings::RewardMode::Unavailable && !rewardPending_;
     if (call.target == HostTarget::AdsManager && call.method == "hasInterstitial") return !interstitialShown_;
@@ -126,11 +135,13 @@ bool DesktopHost::QueryBool(const HostCall& call) {
     return false;
 }
 
-int64_t DesktopHost::QueryInt(const HostCall&) {
+int64_t DesktopHost::QueryInt(const HostCall& call) {
+    CheckForm(call);
     return 0;
 }
 
 std::string DesktopHost::QueryString(const HostCall& call) {
+    CheckForm(call);
     if (call.target == HostTarget::Activity && call.method == "GetAppParameter")
         return settings_.appParameter;
     if (call.target == HostTarget::Utilities && call.method == "getChannelName") return settings_.channelName;

@@ -7,6 +7,9 @@
 // - save-to-album copies a regular file from the album source folder (the game's gallery),
 //   taken by its base name, into the XDG Pictures folder and answers like the host; any other
 //   path is refused and answered as a failure;
+// - every call to the host activity is checked against its methods' forms
+//   (HostActivityMethods): one no method would take is logged as an error ("DesktopHost: the
+//   host activity ..."), and carried on with;
 // - sharing, analytics, toasts and vibration become log lines;
 // - the ad SDK answers as the phone's would, to the ads bridge's object: "initAds" with
 //   INIT_SUCCEED, "loadSplash" with SPLASH_LOADED, "showSplash" with SPLASH_IMPRESSION;

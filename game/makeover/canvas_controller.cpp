@@ -124,6 +124,10 @@ void CanvasController::Awake() {
         CanvasController* c = CanvasController::Ins();
         return c ? c->curCharacterName : std::string();
     };
+    models.curLevelIndex = [] {
+        CanvasController* c = CanvasController::Ins();
+        return c ? c->curLevelIndex : 0;
+    };
     models.curToolName = [] {
         CanvasController* c = CanvasController::Ins();
         return c ? c->CurToolName() : std::string();

@@ -223,7 +223,7 @@ void CaptureUI::OnOpen(const UIArgs& args) {
 
     MakeoverLinks::LogCustomEvent("opentool", ToolEvent());
     VivoZa::Scripts::WinkMgr::Ins().StartWink();
-    ScreenLinks::InvokeAndroidMethod("showCaptureUI");
+    ScreenLinks::InvokeAndroidMethod("showCaptureUI", {std::vector<std::string>{}});
 }
 
 void CaptureUI::InitBGSelectBtn() {
@@ -320,7 +320,7 @@ void CaptureUI::OnClickBtnCapture() {
     if (btnCapture) btnCapture->SetInteractable(false);
     Fold();
     StartPhotograph();
-    ScreenLinks::InvokeAndroidMethod("onClickBtnCapture");
+    ScreenLinks::InvokeAndroidMethod("onClickBtnCapture", {std::vector<std::string>{}});
 }
 
 void CaptureUI::TakeStageStill() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/core/app_const.h"
+#include "game/core/common_utils.h"
 #include "game/core/audio_manager.h"
 #include "game/core/config_mgr.h"
 #include "game/core/fun.h"
@@ -212,7 +213,7 @@ void RoleFinishUI::OnOpen(const Core::Base::UI::UIArgs& args) {
     const bool diy = ModelLinks::IsDIY();
     const std::string name = ModelLinks::CurCharacterName();
     // The store-review prompt exists on iOS only; on Android the call is a no-op that says so.
-    if (!diy && CharacterIndex() == 0) Engine::Log::Info("CommonUtils", "当前平台调用无效");
+    if (!diy && CharacterIndex() == 0) ZorbSDK::CommonUtils::ShowAppleSystemCommentDialog();
 
     Engine::Prefs::SetInt("SeleteCharUnlocked", 1);
 

@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/io/prefs.h"
 #include "game/services/ads_manager.h"
+#include "game/services/consent_gate.h"
 #include "game/services/da_dian_event_mgr.h"
 #include "game/services/tga_event.h"
 
@@ -26,6 +27,15 @@ void AddLog(ZorbSDK::AdsManager::Event& event, const char* key, const char* line
     event.AddUnique(ZorbSDK::AdsManager::Event::Handler::Keyed(key, [line] { Fun::Log(line); }));
 }
 
+// A "sent once" mark is written when what it marks has gone out: a start that never got the
+// player's consent sends it again next time.
+void MarkSent(const char* key) {
+    ConsentGate::AfterConsent([key] {
+        Engine::Prefs::SetInt(key, 1);
+        Engine::Prefs::Save();
+    });
+}
+
 }  // namespace
 
 void AdMgr::InitAds() {
@@ -38,8 +48,10 @@ void AdMgr::InitAds() {
     TGAEvent::TrackProductNameEvent(kProductName);
     if (!Engine::Prefs::HasKey(kFirstEnterKey)) {
         TGAEvent::TrackUserUpdateProperty("in_date", GameClock::Now().ToIsoString());
-        Engine::Prefs::SetString(kFirstEnterKey, "true");
-        Engine::Prefs::Save();
+        ConsentGate::AfterConsent([] {
+            Engine::Prefs::SetString(kFirstEnterKey, "true");
+            Engine::Prefs::Save();
+        });
     }
     TGAEvent::TrackUserUpdateProperty("app_version", VivoZa::Scripts::AppConst::CurVersion());
     TGAEvent::TrackUserUpdateProperty("test_ab", ConfigMgr::Ins().abTestType);
@@ -58,17 +70,15 @@ void AdMgr::LogRetainedDate() {
     user.SetFirstLaunchDateTime(firstLaunch);
     const int days = Util::DaysFrom2000(GameClock::Now()) - Util::DaysFrom2000(firstLaunch);
     if (days != 1 || Engine::Prefs::HasKey(kRetentionKey)) return;
-    Engine::Prefs::SetInt(kRetentionKey, 1);
-    Engine::Prefs::Save();
     DaDianEventMgr::LogAppsFlyerEvent("retention_1");
     DaDianEventMgr::LogFirebaseEvent("retention_1");
+    MarkSent(kRetentionKey);
 }
 
 void AdMgr::GradeDaDian() {
     if (Engine::Prefs::GetInt(kFirstLevelKey, 0) != 0) return;
-    Engine::Prefs::SetInt(kFirstLevelKey, 1);
-    Engine::Prefs::Save();
     DaDianEventMgr::LogCustomEvent("level", {{"lv", ZorbSDK::PropertyValue{1}}});
+    MarkSent(kFirstLevelKey);
 }
 
 void AdMgr::ArpDAUEvent() {

@@ -7,7 +7,9 @@
 //                    1. the ad callbacks on the ads bridge (table below);
 //                    2. analytics "app_open" with "name" = "meizhuang";
 //                    3. without the preference "FirstEnter": user property "in_date" = now,
-//                       "yyyy-MM-dd HH:mm:ss"; then "FirstEnter" = "true";
+//                       "yyyy-MM-dd HH:mm:ss"; then "FirstEnter" = "true" — once the property
+//                       has gone out, so not before the player's consent (ConsentGate holds
+//                       these events until the player agrees and drops them on a refusal);
 //                    4. user property "app_version" = AppConst::CurVersion();
 //                    5. user property "test_ab" = ConfigMgr's abTestType;
 //                    6. LogRetainedDate(), then GradeDaDian();
@@ -20,7 +22,8 @@
 //                    style strip keeps its own locks).
 //   CheckShowInterConfig() false: the game asks for no interstitial by itself.
 //
-// Threshold conversion events (each at most once per installation):
+// Threshold conversion events (each at most once per installation; a mark is written once its
+// event has gone out, after the player's consent):
 //   LogRetainedDate()  writes the first launch date back (the very first start stores "now");
 //                      a start exactly one calendar day after it sends "retention_1" on the
 //                      AppsFlyer and Firebase routes, once ("SetFirstLaunchDate" = 1).

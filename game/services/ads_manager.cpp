@@ -10,6 +10,7 @@
 #include "engine/core/time.h"
 #include "engine/host/host_bridge.h"
 #include "engine/serial/component_registry.h"
+#include "game/services/consent_gate.h"
 
 ENGINE_COMPONENT(ZorbSDK::AdsManager, "AdsManager")
 
@@ -112,7 +113,9 @@ void AdsManager::Init() {
         Engine::Log::Error("AdsManager", "聚合初始化异常");
         return;
     }
-    Engine::Host().Call(AdsCall("initAds", {Activity()}));
+    if (!ConsentGate::Given())
+        Engine::Log::Info("AdsManager", "the ad SDK starts once the player agrees to the privacy agreement");
+    ConsentGate::Send(AdsCall("initAds", {Activity()}));
 }
 
 void AdsManager::ShowBanner(bool isTop) {

@@ -14,7 +14,9 @@
 //
 // Calls (host method, arguments; "the activity" is AndroidManager::currentlyActivity()):
 //   Init()                    "initAds" (activity); first the error-log line "初始化广告"; without
-//                             an ads manager "聚合初始化异常" and nothing else
+//                             an ads manager "聚合初始化异常" and nothing else. Before the
+//                             player has agreed to the privacy agreement the call is held
+//                             (ConsentGate): the SDK starts once the player agrees
 //   ShowBanner(isTop)         "showBanner" (activity, isTop)      HideBanenr()  "hideBanner" ()
 //   LoadSplash(isTop)         "loadSplash" (activity, isTop)      ShowSplash()  "showSplash" (activity)
 //   IsAvailableRewardVideo()  "hasRewardVideo" (activity) -> bool

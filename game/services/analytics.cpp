@@ -3,6 +3,7 @@
 #include "game/core/android_manager.h"
 #include "engine/core/log.h"
 #include "engine/host/host_bridge.h"
+#include "game/services/consent_gate.h"
 
 namespace ZorbSDK {
 namespace {
@@ -13,7 +14,7 @@ bool Present() {
 
 void Send(const char* method, std::vector<Engine::HostValue> args) {
     if (Present())
-        Engine::Host().Call(Engine::HostCall{Engine::HostTarget::Analytics, method, std::move(args)});
+        ConsentGate::Send(Engine::HostCall{Engine::HostTarget::Analytics, method, std::move(args)});
 }
 
 // A call whose one text must not be empty.

@@ -16,6 +16,7 @@
 #include "engine/serial/component_registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/text_generator.h"
 #include "game/services/analytics.h"
 #include "game/services/anti_addiction_mgr.h"
 #include "game/services/da_dian_event_mgr.h"
@@ -227,6 +228,17 @@ void CertifictionPanel::ChildQuit() {
 
 std::string CertifictionPanel::getAddictUrl() {
     return kNoticeUrl;
+}
+
+bool CertifictionPanel::isChinese(char32_t c) {
+    return c >= 0x4E00 && c <= 0x9FA5;
+}
+
+bool CertifictionPanel::checkString(const std::string& text) {
+    // A broken UTF-8 sequence decodes as U+FFFD, which is no ideograph.
+    for (uint32_t c : Engine::TextGenerator::DecodeUtf8(text))
+        if (!isChinese(static_cast<char32_t>(c))) return false;
+    return true;
 }
 
 void CertifictionPanel::OnClickDetailInfo() {

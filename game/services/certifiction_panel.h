@@ -26,6 +26,10 @@
 //               "PassAntiAddiction" = 1. "Adult" 0: NonAdultTip. Otherwise NonFinishTip.
 //   FirstConfirm, SecondConfirm, NonFinishTipConfirm hide their note; ChildQuit quits the game;
 //   OnClickDetailInfo opens getAddictUrl() (the published notice on minors and online games).
+//   isChinese(c)      c is a CJK unified ideograph of the basic block (U+4E00 to U+9FA5)
+//   checkString(text) every character of the UTF-8 text is one (true for ""; a broken UTF-8
+//                     sequence is none)
+//   checkNameInput()  true: the name may be any text
 // The name, the ID number, the birthday, the body and the signature are never logged or
 // stored; both fields are emptied when the panel goes. Main thread only.
 #include <memory>
@@ -67,6 +71,9 @@ class CertifictionPanel : public Engine::Behaviour {
     void ChildQuit();
     void OnClickDetailInfo();
     static std::string getAddictUrl();
+    static bool isChinese(char32_t c);
+    static bool checkString(const std::string& text);
+    bool checkNameInput() const { return true; }
     // Is a check under way (its reply not yet in)?
     bool isChecking() const { return request_ != nullptr; }
 

@@ -2,11 +2,13 @@
 
 #include "game/core/app_const.h"
 #include "game/core/fun.h"
+#include "game/core/links/model_links.h"
 #include "engine/core/log.h"
 #include "engine/host/host_bridge.h"
 #include "engine/io/json.h"
 #include "engine/io/prefs.h"
 #include "game/services/analytics.h"
+#include "game/services/consent_gate.h"
 
 using VivoZa::Scripts::AppConst;
 
@@ -23,7 +25,7 @@ void DaDianEventMgr::LogCustomEvent(const std::string& eventName, const std::vec
 
 void DaDianEventMgr::LogFirebaseEvent(const std::string& eventName) {
     if (!AppConst::IsGoogleAndroid() || eventName.empty()) return;
-    Engine::Host().Call(Engine::HostCall{Engine::HostTarget::Activity, "logFirebaseEvent", {eventName}});
+    ConsentGate::Send(Engine::HostCall{Engine::HostTarget::Activity, "logFirebaseEvent", {eventName}});
 }
 
 void DaDianEventMgr::LogAppsFlyerEvent(const std::string& eventToken) {
@@ -34,6 +36,22 @@ void DaDianEventMgr::LogAppsFlyerEvent(const std::string& eventToken) {
 void DaDianEventMgr::LogReYunEvent(const std::string& eventToken) {
     if (AppConst::IsGoogleAndroid() || AppConst::IsHaiWaiHuaWei() || AppConst::IsHaiWaiIOS()) return;
     ZorbSDK::Analytics::LogReYunEvent(eventToken);
+}
+
+namespace {
+void LogInterstitialEvent(const char* eventName) {
+    DaDianEventMgr::LogCustomEvent(eventName,
+                                   {{"step", ZorbSDK::PropertyValue{ModelLinks::CurLevelIndex()}},
+                                    {"role", ZorbSDK::PropertyValue{ModelLinks::CurCharacterName()}}});
+}
+}  // namespace
+
+void DaDianEventMgr::LogShouldShowInter() {
+    LogInterstitialEvent("ad_triger");
+}
+
+void DaDianEventMgr::LogShowInterCallback() {
+    LogInterstitialEvent("ad_show");
 }
 
 std::string DaDianEventMgr::spreadName() {

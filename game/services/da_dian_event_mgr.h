@@ -20,6 +20,10 @@
 //                                "spreadname" that is empty or not a string, a text longer than
 //                                kMaxAttributionBytes — changes nothing.
 //   LogShouldShowRewardVideo()   records nothing (the style strip calls it before a video).
+//   LogShouldShowInter()         event "ad_triger" {"step": the makeover's current level index
+//                                (0-based), "role": the current character's name}: an
+//                                interstitial would be due here
+//   LogShowInterCallback()       event "ad_show" with the same two properties: one was shown
 //
 // Threshold conversion events (each fires at most once per installation, on finite input only):
 //   OnImpressionDataCallback(data)  every ad impression the SDK reports. `data` is a JSON object;
@@ -71,6 +75,8 @@ class DaDianEventMgr {
     static void OnReyunAttributionCallback(const std::string& attribution);
 
     static void LogShouldShowRewardVideo() {}
+    static void LogShouldShowInter();
+    static void LogShowInterCallback();
 
     static void OnImpressionDataCallback(const std::string& data);
     static void LogRewardVideoCallback();

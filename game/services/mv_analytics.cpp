@@ -5,6 +5,7 @@
 #include "game/core/android_manager.h"
 #include "engine/host/host_bridge.h"
 #include "engine/io/json.h"
+#include "game/services/consent_gate.h"
 
 namespace Morvane {
 namespace {
@@ -13,7 +14,7 @@ constexpr Engine::HostTarget kClient = Engine::HostTarget::AnalyticsClient;
 
 void Send(const char* method, std::vector<Engine::HostValue> args) {
     if (!Engine::Host().HasTarget(kClient)) return;
-    Engine::Host().Call(Engine::HostCall{kClient, method, std::move(args)});
+    ConsentGate::Send(Engine::HostCall{kClient, method, std::move(args)});
 }
 
 }  // namespace

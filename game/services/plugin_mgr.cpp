@@ -108,6 +108,12 @@ void PluginMgr::SaveMediaFinishCb(const std::string& code) {
     }
 }
 
+void PluginMgr::ShowAdByType() {
+    Engine::Host().Call({Engine::HostTarget::Activity,
+                         "showAdByType",
+                         {int32_t{1}, std::string("ChaPing"), int32_t{1}, int32_t{1}, std::string()}});
+}
+
 void PluginMgr::ShareImageCb() {
     Fun::Log("ShareImageCb");
 }

@@ -15,6 +15,8 @@
 //                              nothing (one save is reported saved once) — and only while the
 //                              request's owner (when given) still exists and is active (the
 //                              screen that asked has not closed); anything else runs nothing
+//   ShowAdByType()             host "showAdByType"(1, "ChaPing", 1, 1, ""): the host's own
+//                              interstitial (ints and texts as they stand)
 //   ShareImageCb()             development log "ShareImageCb"
 //   ShareTargetCb(name)        non-empty: development log "PhotoShareTarget:<name>" and the
 //                              analytics event "PhotoShareTarget" with "Name" = name
@@ -56,6 +58,7 @@ class PluginMgr : public ZuSingleMono<PluginMgr> {
     bool SaveMedia(const std::string& filePath, ZorbSDK::MediaType mediaType, std::function<void()> successCb,
                    const Engine::Component* owner = nullptr);
 
+    void ShowAdByType();
     void SaveMediaFinishCb(const std::string& code);
     void ShareImageCb();
     void ShareTargetCb(const std::string& target);

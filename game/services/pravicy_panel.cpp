@@ -16,6 +16,7 @@
 #include "engine/serial/component_registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "game/services/consent_gate.h"
 
 ENGINE_COMPONENT(PravicyPanel, "PravicyPanel")
 
@@ -74,10 +75,12 @@ void PravicyPanel::OnClickAgree() {
     Engine::Prefs::SetInt(kAgreeKey, 1);
     Engine::Prefs::Save();
     Engine::Log::Info(kModule, "the player agreed to the privacy agreement");
+    ConsentGate::Agreed();
 }
 
 void PravicyPanel::OnClickRefuse() {
     Engine::Log::Info(kModule, "the player declined the privacy agreement: the game closes");
+    ConsentGate::Declined();
     Engine::Application::Quit(0);
 }
 

@@ -5,8 +5,10 @@
 //   Start()                 "UserChooseAgree" 1: the panel hides itself (by scale); otherwise
 //                           it stays shown, above every game canvas and the identity check
 //   OnClickAgree()          RequestPermission(); run `callback` when set; hide the panel;
-//                           "UserChooseAgree" = 1; save the store
-//   OnClickRefuse()         quits the application (the next start asks again)
+//                           "UserChooseAgree" = 1; save the store; then what the ad and
+//                           analytics services were held back from (ConsentGate) goes out
+//   OnClickRefuse()         drops what was held back (nothing of it is ever sent) and quits
+//                           the application (the next start asks again)
 //   RequestPermission()     one request per call: advances currentRequestPermissionStep past
 //                           the permissions already granted and asks for the first one that
 //                           is not; nothing once the list is done. The answer is not awaited.
@@ -26,6 +28,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "game/services/consent_gate.h"
 
 namespace Engine {
 class Button;
@@ -35,7 +38,7 @@ class TypeBuilder;
 
 class PravicyPanel : public Engine::Behaviour {
   public:
-    static constexpr const char* kAgreeKey = "UserChooseAgree";
+    static constexpr const char* kAgreeKey = ConsentGate::kAgreeKey;
 
     std::vector<std::string> allPermissionArray{"android.permission.READ_PHONE_STATE"};
     int currentRequestPermissionStep = -1;

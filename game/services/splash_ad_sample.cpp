@@ -7,6 +7,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/serial/component_registry.h"
 #include "game/services/ads_manager.h"
+#include "game/services/consent_gate.h"
 #include "game/services/external_method_manager.h"
 #include "game/services/timer_schedule.h"
 
@@ -62,6 +63,10 @@ void SplashADSample::Start() {
     }
     ZorbSDK::AdsManager& ads = ZorbSDK::AdsManager::Ensure();
     ads.Init();
+    if (!ConsentGate::Given()) {
+        HandOver(false, "no splash ad before the player agrees to the privacy agreement");
+        return;
+    }
     if (!openSplashAd) {
         TimerSchedule::Schedule(this, kAdsOffDelay, [this] { HandOver(false, "splash ads are off"); });
         AddSplashListeners();
@@ -129,6 +134,10 @@ void SplashADSample::OnInitAdsFailed() {
 
 void SplashADSample::OnClickSkipBtn() {
     HandOver(false, "the skip button");
+}
+
+void SplashADSample::Log(const std::string& text) {
+    Engine::Log::Info(kModule, Engine::Log::Cat(kLogPrefix, text));
 }
 
 void SplashADSample::HandOver(bool additive, const char* reason) {

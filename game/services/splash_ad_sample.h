@@ -5,7 +5,10 @@
 //
 // Start:
 //   1. No nextSceneName: error log "请设置下一个要显示的场景名称"; nothing else happens.
-//   2. AdsManager::Init() on the bridge ("initAds").
+//   2. AdsManager::Init() on the bridge ("initAds"; held until the player agrees to the
+//      privacy agreement, see ConsentGate).
+//   2a. The player has not agreed yet (a first start): no splash is asked for; hand over at
+//      once (single load), no listener is added.
 //   3. openSplashAd false: after 3 s of game time, hand over (single load). Then step 6.
 //   4. The device offline (Util::NetAvailable): hand over at once with an ADDITIVE load (this
 //      scene stays beneath the game); no listener is added.
@@ -20,13 +23,15 @@
 //      cannot start, so no splash will come) -> hand over.
 //
 // The hand-over happens EXACTLY ONCE, from whichever comes first: the splash ad's impression
-// or failure, an SDK initialisation failure, the 3 s wait with splash ads off, going offline at start, the
-// fallback time-out or the skip button (OnClickSkipBtn: the player does not want to wait; it loads the game).
-// It sets loadover, removes the three splash listeners and loads nextSceneName (single mode
-// but for the offline case). Every later splash event does nothing: a second impression, a
-// failure after the impression, a SPLASH_LOADED after the hand-over (no ad is shown over the
+// or failure, an SDK initialisation failure, the 3 s wait with splash ads off, going offline at start,
+// a start without the player's consent, the fallback time-out or the skip button (OnClickSkipBtn: the player
+// does not want to wait; it loads the game). It sets loadover, removes the three splash listeners and loads
+// nextSceneName (single mode but for the offline case). Every later splash event does nothing: a second
+// impression, a failure after the impression, a SPLASH_LOADED after the hand-over (no ad is shown over the
 // game) and a second skip. With loadover set, the script's object destroys itself on the next
 // frame (the splash picture with it).
+//
+// Log(text): the engine log line kLogPrefix + text.
 #include <string>
 
 #include "engine/core/component.h"
@@ -40,6 +45,7 @@ class TypeBuilder;
 class SplashADSample : public Engine::Behaviour {
   public:
     static constexpr float kAdsOffDelay = 3.0f;
+    static constexpr const char* kLogPrefix = "[SplashADSample] ";
 
     std::string nextSceneName;  // scene value; required
     bool loadover = false;      // the hand-over happened; the object goes on the next frame
@@ -53,6 +59,7 @@ class SplashADSample : public Engine::Behaviour {
     void OnSplashLoadFailed();
     void OnSplashImpression();
     void OnInitAdsFailed();
+    static void Log(const std::string& text);
 
     // How the game scene was loaded, once it was: "" before the hand-over.
     const std::string& handOverReason() const { return handOverReason_; }

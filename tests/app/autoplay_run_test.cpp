@@ -41,6 +41,14 @@ std::set<std::string> Pictures(const fs::path& dir) {
     return names;
 }
 
+std::set<std::string> Jpegs(const fs::path& dir) {
+    std::set<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec))
+        if (e.path().extension() == ".jpg") names.insert(e.path().filename().string());
+    return names;
+}
+
 TEST(AutoplayRunTest, TwoRunsWithOneSeedDrawTheSameScreensAndEveryScreenLaysOut) {
     const fs::path root = fs::temp_directory_path() / ("gd_replay_" + std::to_string(getpid()));
     fs::remove_all(root);
@@ -72,6 +80,12 @@ TEST(AutoplayRunTest, TwoRunsWithOneSeedDrawTheSameScreensAndEveryScreenLaysOut)
     for (std::string line; std::getline(lines, line);)
         if (line.find("Layout: ") != std::string::npos) layout += line + "\n";
     EXPECT_TRUE(layout.empty()) << "layout problems on the screens the autoplay visits:\n" << layout;
+    // Every call to the host activity has the form the host's method takes (the stand-in logs
+    // any other).
+    EXPECT_EQ(first.log().find("DesktopHost: the host activity"), std::string::npos) << first.log();
+    // A run with its own data folder keeps the album copy inside it.
+    EXPECT_FALSE(Jpegs(root / "a" / "data" / "Pictures").empty())
+        << "'Save to album' copied nothing into the data folder's album";
 
     const std::set<std::string> a = Pictures(root / "a" / "shots"), b = Pictures(root / "b" / "shots");
     EXPECT_GE(a.size(), 15u) << "the autoplay took fewer screenshots than a whole makeover gives";

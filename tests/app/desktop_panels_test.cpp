@@ -2,12 +2,14 @@
 // each button answers with exactly the message the phone's host would send, once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/desktop_panels.h"
 #include "game/core/gp_localize_mgr.h"
+#include "engine/core/application.h"
 #include "engine/core/messages.h"
 #include "engine/core/scene_object.h"
 #include "engine/host/desktop_host.h"
@@ -16,6 +18,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "tests/support/engine_test.h"
 
@@ -62,7 +65,9 @@ class DesktopPanelsTest : public TestSupport::EngineTest {
         auto* langObject = Engine::SceneObject::Create("GPLocalizeMgr");
         auto* lang = langObject->Add<GPLocalizeMgr>();
         lang->_systemLanguage = "ChineseSimplified";
-        lang->OnInit("Key\tEnglish\tChineseSimplified\nID_3451\tNext\t下一步\nID_69\tLeave\t退出\n");
+        lang->OnInit(
+            "Key\tEnglish\tChineseSimplified\nID_3451\tNext\t下一步\nID_69\tLeave\t退出\n"
+            "ID_3465\tA web page\t网页\nID_3108\tOK\t好的\n");
 
         for (const char* name : {"LevelFinishUI", "QuitGameUI", "DIYWindowUI", "SettingUI"}) {
             auto* o = Engine::SceneObject::Create(name);
@@ -74,6 +79,7 @@ class DesktopPanelsTest : public TestSupport::EngineTest {
     }
     ~DesktopPanelsTest() override {
         DesktopPanels::Instance().Reset();
+        Engine::Application::SetUrlHandler(nullptr);
         Engine::InstallHost(std::make_unique<Engine::NullHost>());
     }
     static DesktopPanels& panels() { return DesktopPanels::Instance(); }
@@ -199,6 +205,42 @@ TEST_F(DesktopPanelsTest, OtherCallsAreNotPanels) {
     EXPECT_FALSE(panels().Present({HostTarget::AdsManager, "showScorePop", {Strings{}}}));
     EXPECT_FALSE(panels().Present({HostTarget::Activity, "onEditSettingBtnClick", {Strings{}}}));
     EXPECT_EQ(panels().root(), nullptr) << "no overlay is made for calls that are not dialogs";
+}
+
+TEST_F(DesktopPanelsTest, ANativeToastShowsOnScreenAndFadesAway) {
+    const std::string message = "请输入正确的身份证号";
+    Engine::Host().Call({HostTarget::Utilities, "showToast", {Engine::HostHandle{"activity"}, message}});
+    ASSERT_NE(panels().toastObject(), nullptr);
+    EXPECT_EQ(panels().toastText(), message);
+    Engine::Transform* text = panels().toastObject()->transform()->Find("Text");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->sceneObject()->Get<Engine::Text>()->text(), message);
+    EXPECT_EQ(panels().modal(), nullptr) << "a toast takes no tap and waits for none";
+    // A newer toast replaces it; the last one goes by itself.
+    Engine::Host().Call(
+        {HostTarget::Utilities, "showToast", {Engine::HostHandle{"activity"}, std::string("b")}});
+    EXPECT_EQ(panels().toastText(), "b");
+    FramesFor(DesktopPanels::kToastSeconds + 1);
+    EXPECT_EQ(panels().toastObject(), nullptr);
+    EXPECT_TRUE(got.empty());
+}
+
+TEST_F(DesktopPanelsTest, AnOpenedAddressIsShownToVisitInThePlayersLanguage) {
+    const std::string url = "http://www.gov.cn/zhengce/zhengceku/2021-09/01/content_5634661.htm";
+    Engine::Application::OpenURL(url);
+    ASSERT_NE(panels().modal(), nullptr);
+    EXPECT_EQ(panels().modal()->id, "link");
+    EXPECT_EQ(panels().modal()->title, "网页");
+    // The address is broken into lines (it has no spaces to wrap at); read as one it is whole.
+    std::string text = panels().modal()->text;
+    EXPECT_GT(std::count(text.begin(), text.end(), '\n'), 1);
+    text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+    EXPECT_NE(text.find(url), std::string::npos);
+    ASSERT_EQ(panels().modal()->buttons.size(), 1u);
+    EXPECT_EQ(panels().modal()->buttons[0].label, "好的");
+    Tap(ButtonPoint(0));
+    EXPECT_EQ(panels().modal(), nullptr);
+    EXPECT_TRUE(got.empty()) << "the notice answers nothing";
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace AppTesting {
@@ -15,11 +17,14 @@ namespace AppTesting {
 // The game as a child whose output (stdout and stderr) is read line by line.
 class GameProcess {
   public:
-    explicit GameProcess(std::vector<std::string> args) {
+    // `env`: variables set for the child only (name, value).
+    explicit GameProcess(std::vector<std::string> args,
+                         const std::vector<std::pair<std::string, std::string>>& env = {}) {
         int fds[2];
         if (pipe(fds) != 0) return;
         pid_ = fork();
         if (pid_ == 0) {
+            for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
             dup2(fds[1], STDOUT_FILENO);
             dup2(fds[1], STDERR_FILENO);
             close(fds[0]);

@@ -42,6 +42,9 @@ bool ModelLinks::IsDIY() {
 std::string ModelLinks::CurCharacterName() {
     return Ask<std::string>("curCharacterName", hooks().curCharacterName, std::string());
 }
+int ModelLinks::CurLevelIndex() {
+    return Ask<int>("curLevelIndex", hooks().curLevelIndex, 0);
+}
 std::string ModelLinks::CurToolName() {
     return Ask<std::string>("curToolName", hooks().curToolName, std::string());
 }

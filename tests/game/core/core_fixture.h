@@ -1,7 +1,8 @@
 #pragma once
 // Fixture for the game's core tests: a fresh runtime (EngineTest) with a GameRoot object to
 // host the process singletons' routines, fresh singletons and settings, a preference store and
-// persistent folder inside the test's TempDir, and a fixed calendar clock.
+// persistent folder inside the test's TempDir (the privacy agreement already agreed to), and a
+// fixed calendar clock.
 #include <gtest/gtest.h>
 
 #include "game/core/app_const.h"
@@ -57,6 +58,7 @@ class CoreTest : public TestSupport::EngineTest {
         Core::GameClock::SetSource([this] { return now; });
         Engine::Paths::SetPersistent(temp.path());
         Engine::Prefs::Open(temp.File("prefs.db"));
+        AgreeToPrivacy();
         rootObject = Engine::SceneObject::Create("GameRoot");
         root = rootObject->Add<GameRoot>();
     }
@@ -64,6 +66,11 @@ class CoreTest : public TestSupport::EngineTest {
         Engine::Prefs::Close();
         ResetProcessState();
     }
+
+    // The player has agreed to the privacy agreement, as on every start after the first one:
+    // the ad and analytics services hear what the game sends. Tests of a first start delete
+    // the key again.
+    static void AgreeToPrivacy() { Engine::Prefs::SetInt("UserChooseAgree", 1); }
 
     Core::DateTime now;
     Engine::SceneObject* rootObject = nullptr;

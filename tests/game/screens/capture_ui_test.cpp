@@ -19,6 +19,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/host/host_activity_methods.h"
 #include "game/makeover/bg_select_btn.h"
 #include "game/makeover/canvas_controller.h"
 #include "game/core/links/makeover_links.h"
@@ -115,7 +116,9 @@ TEST_F(CaptureUITest, OpeningClearsTheStageAndStartsBlinking) {
     EXPECT_EQ(levelBase->transform()->GetChild(0)->sceneObject(), character);
     EXPECT_EQ(toolParent->transform()->childCount(), 0);
     EXPECT_TRUE(WinkMgr::Ins().IsWinking());
-    EXPECT_EQ(host->CountCalls("showCaptureUI"), 1);
+    ASSERT_EQ(host->CountCalls("showCaptureUI"), 1);
+    std::string why;
+    EXPECT_TRUE(Engine::HostActivityMethods::Matches(host->CallsTo("showCaptureUI")[0], &why)) << why;
     EXPECT_EQ(events, std::vector<std::string>{"opentool"});
     // Outside DIY the background is the task's and cannot be changed.
     EXPECT_FALSE(Shown(booth->btnBG.Get()));
@@ -137,7 +140,9 @@ TEST_F(CaptureUITest, ShutterRunsTheFlashThenOpensTheResultAndCloses) {
     EXPECT_FALSE(booth->btnCapture->interactable()) << "one press only";
     EXPECT_TRUE(booth->isPhotographing());
     EXPECT_TRUE(rayMask->activeSelf()) << "input is blocked during the animation";
-    EXPECT_EQ(host->CountCalls("onClickBtnCapture"), 1);
+    ASSERT_EQ(host->CountCalls("onClickBtnCapture"), 1);
+    std::string why;
+    EXPECT_TRUE(Engine::HostActivityMethods::Matches(host->CallsTo("onClickBtnCapture")[0], &why)) << why;
     booth->btnCapture->Press();  // ignored while non-interactable
     EXPECT_EQ(host->CountCalls("onClickBtnCapture"), 1);
 

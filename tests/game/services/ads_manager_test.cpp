@@ -10,7 +10,9 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/host/scripted_host.h"
+#include "engine/io/prefs.h"
 #include "game/services/ads_manager.h"
+#include "game/services/consent_gate.h"
 #include "tests/support/engine_test.h"
 
 using Engine::HostHandle;
@@ -26,10 +28,13 @@ class AdsManagerTest : public TestSupport::EngineTest {
         auto scripted = std::make_unique<Engine::ScriptedHost>();
         host = scripted.get();
         Engine::InstallHost(std::move(scripted));
+        Engine::Prefs::Open(temp.File("prefs.db"));
+        Engine::Prefs::SetInt(ConsentGate::kAgreeKey, 1);  // a player who agreed to the privacy terms
         host->Answer(HostTarget::AdsManager, "hasRewardVideo", true);
         ads = &AdsManager::Ensure();
         owner = Engine::SceneObject::Create("RewardScreen");
     }
+    ~AdsManagerTest() override { Engine::Prefs::Close(); }
 
     // A request whose outcomes are written into `outcomes`, owned by `owner`.
     bool Request(const std::string& placement = "MainGame") {

@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "game/core/app_const.h"
+#include "game/core/links/model_links.h"
 #include "engine/host/scripted_host.h"
 #include "engine/io/prefs.h"
 #include "game/services/analytics.h"
 #include "game/services/da_dian_event_mgr.h"
 #include "game/services/event_properties.h"
 #include "game/services/tga_event.h"
+#include "game/services/consent_gate.h"
 #include "tests/support/engine_test.h"
 
 using Engine::HostTarget;
@@ -32,6 +34,7 @@ class AnalyticsTest : public TestSupport::EngineTest {
         host = scripted.get();
         Engine::InstallHost(std::move(scripted));
         Engine::Prefs::Open(temp.File("prefs.db"));
+        Engine::Prefs::SetInt(ConsentGate::kAgreeKey, 1);  // a player who agreed to the privacy terms
         AppConst::ResetForTests();
     }
     ~AnalyticsTest() override {
@@ -213,6 +216,19 @@ TEST_F(AnalyticsTest, TheSpreadNameComesOnlyFromAWellFormedAttribution) {
         EXPECT_EQ(DaDianEventMgr::spreadName(), c.spread) << c.text.substr(0, 80);
     }
     EXPECT_EQ(Engine::Prefs::GetString("SpreadName"), "old");
+}
+
+TEST_F(AnalyticsTest, TheInterstitialEventsNameTheLevelAndTheCharacter) {
+    ModelLinks::hooks().curLevelIndex = [] { return 2; };
+    ModelLinks::hooks().curCharacterName = [] { return std::string("Ava"); };
+    DaDianEventMgr::LogShouldShowInter();
+    DaDianEventMgr::LogShowInterCallback();
+    ModelLinks::ResetForTests();
+    DaDianEventMgr::LogShouldShowInter();  // no makeover: level 0, no name
+    EXPECT_EQ(Sent(), (std::vector<std::string>{
+                          R"(analytics.logThinkingDataEvent("ad_triger", "{"step":2,"role":"Ava"}"))",
+                          R"(analytics.logThinkingDataEvent("ad_show", "{"step":2,"role":"Ava"}"))",
+                          R"(analytics.logThinkingDataEvent("ad_triger", "{"step":0,"role":""}"))"}));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The privacy agreement and the GDPR dialog, from their built templates: shown at the first
 // start until the player agrees, the phone-state permission asked once unless granted, refusal
 // closing the game, the links asking the host for their addresses, and the GDPR choice passed
-// to the ad SDK.
+// to the ad SDK. Until the player agrees nothing goes to the ad SDK or the analytics services:
+// what the start-up sends is held, sent once on agreeing and dropped on refusing.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -19,7 +20,9 @@
 #include "engine/serial/prefab.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "game/services/ad_mgr.h"
 #include "game/services/ads_manager.h"
+#include "game/services/consent_gate.h"
 #include "game/services/gdpr_mgr.h"
 #include "game/services/pravicy_panel.h"
 #include "game/services/service_scene.h"
@@ -37,6 +40,9 @@ class ConsentTest : public CoreTesting::UIRenderTest {
     ConsentTest() : UIRenderTest("Common") {}
     void SetUp() override {
         UIRenderTest::SetUp();
+        Engine::Prefs::DeleteKey("UserChooseAgree");  // a first start
+        ConsentGate::ResetForTests();
+        Core::Mgrs::AdMgr::ResetForTests();
         auto scripted = std::make_unique<Engine::ScriptedHost>();
         host = scripted.get();
         Engine::InstallHost(std::move(scripted));
@@ -49,6 +55,11 @@ class ConsentTest : public CoreTesting::UIRenderTest {
         Engine::SceneObject* o = Engine::Instantiate(*prefab, canvasObject->transform());
         Frames(2);
         return o->Get<PravicyPanel>();
+    }
+    void TearDown() override {
+        ConsentGate::ResetForTests();
+        Core::Mgrs::AdMgr::ResetForTests();
+        UIRenderTest::TearDown();
     }
     Engine::ScriptedHost* host = nullptr;
 };
@@ -143,6 +154,81 @@ TEST_F(ConsentTest, TheGDPRChoiceReachesTheAdSDKAndTheDialogGoes) {
         EXPECT_EQ(sent[0].args, std::vector<HostValue>{choice});
         EXPECT_EQ(gdpr->GDPRDialog->transform()->localScale().x, 0);
     }
+}
+
+// What the start-up sends to the services before the player's answer, as the host hears it.
+std::vector<std::string> ServiceCalls(const Engine::ScriptedHost& host) {
+    std::vector<std::string> out;
+    for (const auto& record : host.calls()) {
+        const Engine::HostCall& c = record.call;
+        const bool service = c.target == HostTarget::Analytics || c.target == HostTarget::AdsManager ||
+                             (c.target == HostTarget::Activity && c.method == "logFirebaseEvent");
+        if (!service || record.query) continue;
+        std::string line = c.method;
+        if (!c.args.empty()) line += " " + Engine::DescribeHostValue(c.args.front());
+        out.push_back(line);
+    }
+    return out;
+}
+
+TEST_F(ConsentTest, NothingReachesTheServicesBeforeAgreeingAndTheHeldCallsGoOutOnce) {
+    PravicyPanel* panel = StartPanel();
+    ASSERT_TRUE(panel);
+    ZorbSDK::AdsManager::Ensure().Init();
+    Core::Mgrs::AdMgr::Ins().InitAds();
+    Frames(2);  // the 5 s timer's first round, too
+    EXPECT_TRUE(ServiceCalls(*host).empty()) << ::testing::PrintToString(ServiceCalls(*host));
+    EXPECT_FALSE(Engine::Prefs::HasKey("FirstEnter")) << "marked before the property went out";
+    EXPECT_FALSE(Engine::Prefs::HasKey("DaDianGrade1"));
+
+    panel->btnAgree->Press();
+    const std::vector<std::string> sent = ServiceCalls(*host);
+    ASSERT_EQ(sent.size(), 6u) << ::testing::PrintToString(sent);
+    EXPECT_EQ(sent[0].rfind("initAds", 0), 0u);
+    EXPECT_EQ(sent[1], R"(logThinkingDataEvent "app_open")");
+    EXPECT_EQ(sent[2].rfind(R"(setThinkingDataUserProperty "{"in_date")", 0), 0u) << sent[2];
+    EXPECT_EQ(sent[5], R"(logThinkingDataEvent "level")");
+    EXPECT_EQ(Engine::Prefs::GetString("FirstEnter"), "true");
+    EXPECT_EQ(Engine::Prefs::GetInt("DaDianGrade1"), 1);
+    EXPECT_EQ(ConsentGate::heldCount(), 0u);
+
+    // Agreed now: later events go straight out, and nothing held goes out a second time.
+    host->ClearCalls();
+    ConsentGate::Agreed();
+    Core::Mgrs::AdMgr::Ins().GradeDaDian();
+    ZorbSDK::AdsManager::Ensure().Init();
+    EXPECT_EQ(ServiceCalls(*host).size(), 1u) << ::testing::PrintToString(ServiceCalls(*host));
+}
+
+TEST_F(ConsentTest, DecliningDropsEverythingHeldAndTheNextStartSendsTheFirstStartsEventsAgain) {
+    PravicyPanel* panel = StartPanel();
+    ASSERT_TRUE(panel);
+    ZorbSDK::AdsManager::Ensure().Init();
+    Core::Mgrs::AdMgr::Ins().InitAds();
+    EXPECT_GT(ConsentGate::heldCount(), 0u);
+    panel->btnRefuse->Press();
+    Frames(1);
+    EXPECT_TRUE(ServiceCalls(*host).empty()) << ::testing::PrintToString(ServiceCalls(*host));
+    EXPECT_EQ(ConsentGate::heldCount(), 0u);
+    EXPECT_FALSE(Engine::Prefs::HasKey("FirstEnter"));
+    EXPECT_FALSE(Engine::Prefs::HasKey("DaDianGrade1"));
+
+    // A later start where the player agrees: "in_date" and "level" are sent after all.
+    Engine::Prefs::SetInt("UserChooseAgree", 1);
+    ConsentGate::Agreed();
+    Core::Mgrs::AdMgr::Ins().GradeDaDian();
+    EXPECT_EQ(ServiceCalls(*host), std::vector<std::string>{R"(logThinkingDataEvent "level")"});
+}
+
+TEST_F(ConsentTest, TheGateHoldsAtMostItsLimit) {
+    for (size_t i = 0; i < ConsentGate::kMaxHeld + 10; ++i)
+        ConsentGate::Send(
+            Engine::HostCall{HostTarget::Analytics, "logThinkingDataEvent", {std::string("e")}});
+    EXPECT_EQ(ConsentGate::heldCount(), ConsentGate::kMaxHeld);
+    EXPECT_TRUE(log.Contains("later calls are dropped"));
+    Engine::Prefs::SetInt("UserChooseAgree", 1);
+    ConsentGate::Agreed();
+    EXPECT_EQ(host->CountCalls("logThinkingDataEvent"), static_cast<int>(ConsentGate::kMaxHeld));
 }
 
 }  // namespace

@@ -99,6 +99,23 @@ TEST(ServiceSettingsForm, KeysAndHostsAreCheckedForTheirForm) {
     EXPECT_FALSE(ServiceSettings::IsLoopbackHost("127.0.0.1.example.com"));
 }
 
+TEST(CertifictionPanelText, ChineseCharactersAreThoseOfTheBasicIdeographBlock) {
+    EXPECT_TRUE(CertifictionPanel::isChinese(U'\u4E00'));
+    EXPECT_TRUE(CertifictionPanel::isChinese(U'\u9FA5'));
+    EXPECT_FALSE(CertifictionPanel::isChinese(U'\u9FA6'));
+    EXPECT_FALSE(CertifictionPanel::isChinese(U'A'));
+    struct Case {
+        const char* text;
+        bool chinese;
+    };
+    for (const Case& c : {Case{kName, true}, Case{"", true},
+                          Case{"\xE5\xBC\xA0"
+                               "A",
+                               false},
+                          Case{"\xE5\xBC", false} /* cut short */, Case{"\xE3\x80\x82", false} /* 。 */})
+        EXPECT_EQ(CertifictionPanel::checkString(c.text), c.chinese) << c.text;
+}
+
 class IdentityCheckTest : public CoreTesting::UIRenderTest {
   protected:
     IdentityCheckTest() : UIRenderTest("Common") {}

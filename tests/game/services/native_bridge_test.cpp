@@ -19,6 +19,7 @@
 #include "game/services/pravicy_panel.h"
 #include "game/services/service_links.h"
 #include "game/services/vibrate_test.h"
+#include "game/services/consent_gate.h"
 #include "tests/support/engine_test.h"
 
 using Engine::HostHandle;
@@ -34,6 +35,7 @@ class NativeBridgeTest : public TestSupport::EngineTest {
         host = scripted.get();
         Engine::InstallHost(std::move(scripted));
         Engine::Prefs::Open(temp.File("prefs.db"));
+        Engine::Prefs::SetInt(ConsentGate::kAgreeKey, 1);  // a player who agreed to the privacy terms
         VibrateTest::ResetForTests();
         MakeoverLinks::ResetForTests();
         ScreenLinks::ResetForTests();
@@ -204,6 +206,41 @@ TEST_F(NativeBridgeTest, EveryServiceEntryOfTheHookTablesIsInstalled) {
     EXPECT_EQ(events[1].args,
               (std::vector<HostValue>{std::string("loading"), std::string(R"({"wait":1.5})")}));
     EXPECT_FALSE(log.Contains("is not available"));
+}
+
+TEST_F(NativeBridgeTest, TheAnsweringCallsPassTheirArgumentsAndReadTheHostsAnswer) {
+    ExternalMethodManager& ext = ExternalMethodManager::GetInstance();
+    host->Answer(HostTarget::Activity, "retrieveFeedbackContent", std::string("thanks"));
+    host->Answer(HostTarget::Activity, "isReady", true);
+    host->Answer(HostTarget::Activity, "getAndroidCacheValue", int64_t{7});
+    EXPECT_EQ((ext.InvokeAndroidMethod<std::string>("retrieveFeedbackContent", std::vector<std::string>{})),
+              "thanks");
+    EXPECT_TRUE((ext.InvokeAndroidMethod<bool>("isReady", std::vector<double>{1, 2})));
+    EXPECT_EQ(ext.InvokeAndroidCacheValue("level_key"), 7);
+    ext.InvokeAndroidBtnClickMethod("home");
+    using V = std::vector<HostValue>;
+    const std::vector<std::pair<std::string, V>> expected = {
+        {"retrieveFeedbackContent", {std::vector<std::string>{}}},
+        {"isReady", {std::vector<double>{1, 2}}},
+        {"getAndroidCacheValue", {std::string("level_key")}},
+        {"onAndroidBtnClick", {std::string("home")}},
+    };
+    ASSERT_EQ(host->calls().size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(host->calls()[i].call.target, HostTarget::Activity);
+        EXPECT_EQ(host->calls()[i].call.method, expected[i].first);
+        EXPECT_EQ(host->calls()[i].call.args, expected[i].second) << expected[i].first;
+        EXPECT_EQ(host->calls()[i].query, i < 3) << expected[i].first;
+    }
+    EXPECT_FALSE(log.Contains("invokeAndroidMethod==retrieveFeedbackContent")) << "only the plain call logs";
+
+    // A cache value beyond an int, or a host without the method, reads as 0.
+    host->Answer(HostTarget::Activity, "getAndroidCacheValue", int64_t{1} << 40);
+    EXPECT_EQ(ext.InvokeAndroidCacheValue("level_key"), 0);
+    host->SetTargetPresent(HostTarget::Activity, false);
+    EXPECT_EQ((ext.InvokeAndroidMethod<int64_t>("anything", std::vector<std::string>{})), 0);
+    EXPECT_EQ(ext.currentActivity(), HostHandle{"activity"});
+    EXPECT_EQ(&ext.currentActivity(), &ext.currentActivity()) << "fetched once and kept";
 }
 
 }  // namespace

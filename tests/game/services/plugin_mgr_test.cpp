@@ -10,7 +10,9 @@
 #include "engine/core/scene_object.h"
 #include "engine/host/scripted_host.h"
 #include "engine/io/json.h"
+#include "engine/io/prefs.h"
 #include "game/services/plugin_mgr.h"
+#include "game/services/consent_gate.h"
 #include "tests/support/engine_test.h"
 
 using Core::Mgrs::PluginMgr;
@@ -23,6 +25,8 @@ class PluginMgrTest : public TestSupport::EngineTest {
         auto scripted = std::make_unique<Engine::ScriptedHost>();
         host = scripted.get();
         Engine::InstallHost(std::move(scripted));
+        Engine::Prefs::Open(temp.File("prefs.db"));
+        Engine::Prefs::SetInt(ConsentGate::kAgreeKey, 1);  // a player who agreed to the privacy terms
         auto* o = Engine::SceneObject::Create(PluginMgr::ObjectName);
         plugin = o->Add<PluginMgr>();
         plugin->allowedFolder = temp.path();
@@ -30,6 +34,7 @@ class PluginMgrTest : public TestSupport::EngineTest {
         std::ofstream(photo) << "jpeg";
         screen = Engine::SceneObject::Create("Screen")->Add<Engine::Behaviour>();
     }
+    ~PluginMgrTest() override { Engine::Prefs::Close(); }
     void Answer(const std::string& code) {
         host->SendAfterFrames(0, {PluginMgr::ObjectName, "SaveMediaFinishCb", code});
         Frames(2);

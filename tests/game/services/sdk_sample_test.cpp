@@ -24,7 +24,9 @@
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/ui/button.h"
+#include "engine/io/prefs.h"
 #include "game/services/service_scene.h"
+#include "game/services/consent_gate.h"
 #include "tests/game/core/core_fixture.h"
 #include "tests/game/core/ui_render_fixture.h"
 
@@ -41,9 +43,14 @@ class SdkSampleTest : public TestSupport::EngineTest {
         auto scripted = std::make_unique<Engine::ScriptedHost>();
         host = scripted.get();
         Engine::InstallHost(std::move(scripted));
+        Engine::Prefs::Open(temp.File("prefs.db"));
+        Engine::Prefs::SetInt(ConsentGate::kAgreeKey, 1);  // a player who agreed to the privacy terms
         ServiceSettings::SetPath(temp.File("services.json"));
     }
-    ~SdkSampleTest() override { ServiceSettings::SetPath(""); }
+    ~SdkSampleTest() override {
+        ServiceSettings::SetPath("");
+        Engine::Prefs::Close();
+    }
     std::vector<HostValue> ArgsOf(const std::string& method) const {
         auto calls = host->CallsTo(method);
         return calls.empty() ? std::vector<HostValue>{} : calls.back().args;

@@ -10,8 +10,10 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/host/scripted_host.h"
+#include "engine/io/prefs.h"
 #include "game/services/ads_manager.h"
 #include "game/services/splash_ad_sample.h"
+#include "game/services/consent_gate.h"
 #include "tests/support/engine_test.h"
 
 using Engine::HostHandle;
@@ -27,6 +29,8 @@ class SplashTest : public TestSupport::EngineTest {
         auto scripted = std::make_unique<Engine::ScriptedHost>();
         host = scripted.get();
         Engine::InstallHost(std::move(scripted));
+        Engine::Prefs::Open(temp.File("prefs.db"));
+        Engine::Prefs::SetInt(ConsentGate::kAgreeKey, 1);  // a player who agreed to the privacy terms
         SplashADSample::ResetForTests();
         runtime().scenes().Register("Game", [this](Engine::Scene&) {
             ++gameLoads;
@@ -34,7 +38,10 @@ class SplashTest : public TestSupport::EngineTest {
             return true;
         });
     }
-    ~SplashTest() override { SplashADSample::ResetForTests(); }
+    ~SplashTest() override {
+        SplashADSample::ResetForTests();
+        Engine::Prefs::Close();
+    }
 
     // The first scene with its script, started on the next frame.
     SplashADSample* Start(bool openSplashAd = true, float fallbackSeconds = 8, std::string next = "Game") {
@@ -187,6 +194,29 @@ TEST_F(SplashTest, WithoutANextSceneNothingStarts) {
     EXPECT_EQ(host->CountCalls("initAds"), 0);
     EXPECT_EQ(gameLoads, 0);
     EXPECT_TRUE(splash);
+}
+
+TEST_F(SplashTest, BeforeThePlayersConsentNoSplashIsAskedForAndTheSdkStartsOnlyOnceTheyAgree) {
+    Engine::Prefs::DeleteKey(ConsentGate::kAgreeKey);  // a first start
+    ConsentGate::ResetForTests();
+    Start();
+    EXPECT_EQ(gameLoads, 1) << "the game is handed over at once";
+    EXPECT_FALSE(SplashSceneLoaded()) << "single mode";
+    EXPECT_TRUE(host->calls().empty()) << "no SDK start and no splash request";
+    Engine::Prefs::SetInt(ConsentGate::kAgreeKey, 1);
+    ConsentGate::Agreed();
+    EXPECT_EQ(host->CountCalls("initAds"), 1);
+    Send("INIT_SUCCEED");
+    Send("SPLASH_LOADED");
+    FramesFor(2);
+    EXPECT_EQ(host->CountCalls("loadSplash"), 0) << "no splash ad over the game";
+    EXPECT_EQ(host->CountCalls("showSplash"), 0);
+    EXPECT_EQ(gameLoads, 1);
+}
+
+TEST_F(SplashTest, LogWritesItsLineWithTheFixedPrefix) {
+    SplashADSample::Log("hello");
+    EXPECT_TRUE(log.Contains("SplashADSample: [SplashADSample] hello"));
 }
 
 }  // namespace

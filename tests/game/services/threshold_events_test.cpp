@@ -180,6 +180,7 @@ TEST_F(ThresholdEventsTest, OnlyAFiniteNonNegativeEcpmIsAccepted) {
     };
     for (const Case& c : cases) {
         Engine::Prefs::DeleteAll();
+        AgreeToPrivacy();
         host->ClearCalls();
         DaDianEventMgr::SetSpreadName("store_a");
         DaDianEventMgr::OnImpressionDataCallback(c.data);
@@ -333,6 +334,7 @@ TEST_F(ThresholdEventsTest, RetentionIsSentOnTheNextCalendarDayOnly) {
     for (const Case& c : {Case{{2026, 12, 17, 23, 59, 0}, false}, Case{{2026, 12, 18, 0, 5, 0}, true},
                           Case{{2026, 12, 19, 12, 0, 0}, false}}) {
         Engine::Prefs::DeleteAll();
+        AgreeToPrivacy();
         AppConst::SetChannelMacro("GoogleAndroid");
         UserDataModel::Ins().SetFirstLaunchDateTime(first);
         now = c.start;
@@ -347,6 +349,7 @@ TEST_F(ThresholdEventsTest, RetentionIsSentOnTheNextCalendarDayOnly) {
     }
     // The very first start stores "now" as the first launch.
     Engine::Prefs::DeleteAll();
+    AgreeToPrivacy();
     now = kNow;
     AdMgr::Ins().LogRetainedDate();
     EXPECT_EQ(Engine::Prefs::GetString("FirstLaunchDate"), "12/17/2026 5:12:16 PM");

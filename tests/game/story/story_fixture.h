@@ -33,6 +33,7 @@
 #include "engine/ui/text.h"
 #include "game/story/gamming_ui.h"
 #include "game/story/story_level_stuff.h"
+#include "game/services/consent_gate.h"
 #include "tests/game/core/jqv_fixture.h"
 
 namespace StoryTesting {
@@ -75,6 +76,7 @@ class StoryTest : public JqvTesting::StepTest {
   protected:
     StoryTest() {
         Engine::Prefs::Open(temp.File("prefs.db"));
+        Engine::Prefs::SetInt(ConsentGate::kAgreeKey, 1);  // a player who agreed to the privacy terms
         auto scripted = std::make_unique<Engine::ScriptedHost>();
         host = scripted.get();
         Engine::InstallHost(std::move(scripted));
