@@ -104,7 +104,11 @@ int main(int argc, char** argv) {
     }
     if (cl.Has("seed")) {
         auto n = cl.GetInt("seed");
-        if (n) config.seed = static_cast<uint32_t>(*n);
+        if (!n) {
+            std::fprintf(stderr, "glimmerdeck: --seed needs a whole number\n");
+            return 2;
+        }
+        config.seed = static_cast<uint32_t>(*n);
     }
     config.dataDir = cl.Get("data-dir");
     config.contentDir = cl.Get("content-dir");

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "engine/core/log.h"
@@ -55,8 +56,14 @@ void SyncFolder(const std::string& dir) {
 }  // namespace
 
 ReadResult Read(const std::string& path) {
+    return ReadAtMost(path, std::numeric_limits<size_t>::max());
+}
+
+ReadResult ReadAtMost(const std::string& path, size_t maxBytes) {
     ReadResult r;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK the open itself waits for a writer when the path is a FIFO; a regular
+    // file reads the same either way.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         int e = errno;
         if (e == ENOENT || e == ENOTDIR) {
@@ -76,6 +83,13 @@ ReadResult Read(const std::string& path) {
         Log::Warning("FileSystem", Log::Cat("cannot read '", path, "': ", r.error));
         return r;
     }
+    if (st.st_size > 0 && static_cast<uintmax_t>(st.st_size) > maxBytes) {
+        r.status = ReadStatus::Unreadable;
+        r.error = Log::Cat("larger than ", maxBytes, " bytes");
+        ::close(fd);
+        Log::Warning("FileSystem", Log::Cat("cannot read '", path, "': ", r.error));
+        return r;
+    }
     try {
         if (st.st_size > 0) r.bytes.reserve(static_cast<size_t>(st.st_size));
         uint8_t buffer[64 * 1024];
@@ -89,6 +103,12 @@ ReadResult Read(const std::string& path) {
             }
             if (n == 0) {
                 r.status = ReadStatus::Ok;
+                break;
+            }
+            // A file that grew since fstat is still held to the limit.
+            if (static_cast<size_t>(n) > maxBytes - r.bytes.size()) {
+                r.status = ReadStatus::Unreadable;
+                r.error = Log::Cat("larger than ", maxBytes, " bytes");
                 break;
             }
             r.bytes.insert(r.bytes.end(), buffer, buffer + n);

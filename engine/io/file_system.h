@@ -31,7 +31,11 @@ struct ReadResult {
     std::string text() const { return std::string(bytes.begin(), bytes.end()); }
 };
 
+// Reads regular files only: a folder, a FIFO or a device is Unreadable (and a FIFO never
+// makes the call wait).
 ReadResult Read(const std::string& path);
+// Read, refusing (Unreadable, "larger than N bytes") a file of more than `maxBytes`.
+ReadResult ReadAtMost(const std::string& path, size_t maxBytes);
 // nullopt when the file is missing or unreadable; an empty value for an empty file.
 std::optional<Bytes> ReadFile(const std::string& path);
 std::optional<std::string> ReadText(const std::string& path);

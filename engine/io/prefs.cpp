@@ -2,10 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <mutex>
+#include <set>
 
 #include "engine/core/log.h"
 #include "engine/io/file_system.h"
@@ -197,10 +199,132 @@ bool QuickCheckOk(sqlite3* db) {
     return ok;
 }
 
+struct Binding {
+    explicit Binding(sqlite3_stmt* st) : stmt(st) {}
+    ~Binding() {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+    sqlite3_stmt* stmt;
+};
+
+void BindKey(sqlite3_stmt* st, const std::string& key) {
+    sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+}
+
+// What a salvage found in a damaged store.
+struct Salvaged {
+    int saved = 0;  // rows copied into the fresh store
+    int lost = 0;   // rows known (by their key or their place) that could not be read
+    bool opened = false;
+};
+
+// Copies every row of the damaged store at `path` that still reads into the store `s`. A
+// damaged page stops a scan where it lies, so the rows are read from both ends of the table and
+// then looked up one by one through the key index, which may lie on other pages.
+Salvaged SalvageInto(Store& s, const std::string& path) {
+    Salvaged result;
+    sqlite3* file = nullptr;
+    for (const char* query : {"mode=ro", "mode=ro&immutable=1"}) {
+        if (sqlite3_open_v2(FileUri(path, query).c_str(), &file, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                            nullptr) == SQLITE_OK &&
+            sqlite3_exec(file, "SELECT 1 FROM prefs LIMIT 0", nullptr, nullptr, nullptr) == SQLITE_OK)
+            break;
+        sqlite3_close_v2(file);
+        file = nullptr;
+    }
+    if (!file) return result;
+    result.opened = true;
+
+    std::set<std::string> seen;
+    std::set<sqlite3_int64> rowsSeen;
+    sqlite3_int64 lowEdge = 0, highEdge = 0;  // the last row read from each end
+    bool reachedEnd = false;
+    std::string ignored;
+    Exec(s.db, "BEGIN", ignored);
+    auto copyRow = [&](sqlite3_stmt* row, int keyColumn) {
+        const unsigned char* k = sqlite3_column_text(row, keyColumn);
+        if (!k) return;
+        std::string key(reinterpret_cast<const char*>(k),
+                        static_cast<size_t>(sqlite3_column_bytes(row, keyColumn)));
+        rowsSeen.insert(sqlite3_column_int64(row, 0));
+        if (!seen.insert(key).second) return;
+        Binding b(s.set);
+        BindKey(s.set, key);
+        sqlite3_bind_int(s.set, 2, sqlite3_column_int(row, keyColumn + 1));
+        sqlite3_bind_value(s.set, 3, sqlite3_column_value(row, keyColumn + 2));
+        if (sqlite3_step(s.set) == SQLITE_DONE) ++result.saved;
+    };
+    // Both ends of the table in rowid order.
+    for (const bool ascending : {true, false}) {
+        const char* sql = ascending ? "SELECT rowid, key, type, value FROM prefs ORDER BY rowid"
+                                    : "SELECT rowid, key, type, value FROM prefs ORDER BY rowid DESC";
+        sqlite3_stmt* scan = nullptr;
+        if (sqlite3_prepare_v2(file, sql, -1, &scan, nullptr) != SQLITE_OK) continue;
+        int rc;
+        while ((rc = sqlite3_step(scan)) == SQLITE_ROW) {
+            copyRow(scan, 1);
+            (ascending ? lowEdge : highEdge) = sqlite3_column_int64(scan, 0);
+            if (!ascending && highEdge <= lowEdge) break;
+        }
+        if (ascending && rc == SQLITE_DONE) reachedEnd = true;
+        sqlite3_finalize(scan);
+        if (reachedEnd) break;
+    }
+    // Every key the index still lists, looked up on its own.
+    int keysLost = 0;
+    if (!reachedEnd) {
+        sqlite3_stmt* keys = nullptr;
+        sqlite3_stmt* one = nullptr;
+        if (sqlite3_prepare_v2(file, "SELECT key FROM prefs INDEXED BY sqlite_autoindex_prefs_1 ORDER BY key",
+                               -1, &keys, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(file, "SELECT rowid, key, type, value FROM prefs WHERE key = ?1", -1, &one,
+                               nullptr) == SQLITE_OK) {
+            while (sqlite3_step(keys) == SQLITE_ROW) {
+                const unsigned char* k = sqlite3_column_text(keys, 0);
+                if (!k) continue;
+                std::string key(reinterpret_cast<const char*>(k),
+                                static_cast<size_t>(sqlite3_column_bytes(keys, 0)));
+                if (seen.count(key)) continue;
+                BindKey(one, key);
+                if (sqlite3_step(one) == SQLITE_ROW)
+                    copyRow(one, 1);
+                else
+                    ++keysLost;
+                sqlite3_reset(one);
+                sqlite3_clear_bindings(one);
+            }
+        }
+        sqlite3_finalize(keys);
+        sqlite3_finalize(one);
+    }
+    Exec(s.db, "COMMIT", ignored);
+    sqlite3_close_v2(file);
+    // The rows between the two ends that nothing read: an estimate when the index is gone
+    // too (rowids of deleted keys count as well).
+    sqlite3_int64 unread = 0;
+    if (!reachedEnd && highEdge > lowEdge + 1) {
+        unread = highEdge - lowEdge - 1;
+        for (sqlite3_int64 r : rowsSeen)
+            if (r > lowEdge && r < highEdge) --unread;
+    }
+    result.lost =
+        static_cast<int>(std::min<sqlite3_int64>(std::max<sqlite3_int64>(keysLost, unread), 1 << 30));
+    return result;
+}
+
+// The log line of a salvage.
+std::string SalvageReport(const Salvaged& salvaged) {
+    // Nothing read at all: how many rows were lost is not known either.
+    if (!salvaged.opened || salvaged.saved == 0) return "none of its rows could be read";
+    return Log::Cat(salvaged.saved, " rows saved, ", salvaged.lost, " lost");
+}
+
 // A store in memory holding a copy of what `path` holds (nothing when it holds nothing
 // readable): reads see the saved keys, writes last until the process ends, the file is never
 // written.
 bool OpenCopy(Store& s, const std::string& path) {
+    bool damaged = false;  // the whole copy failed: the rows that still read are taken instead
     for (bool withFile : {true, false}) {
         if (sqlite3_open_v2(":memory:", &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
             SQLITE_OK) {
@@ -213,14 +337,17 @@ bool OpenCopy(Store& s, const std::string& path) {
         if (withFile && !path.empty() && FileSystem::IsFile(path)) {
             if (!CopyInto(s.db, path, error) || !QuickCheckOk(s.db)) {
                 Log::Error("Prefs",
-                           Log::Cat("'", path, "' cannot be read (", error.empty() ? "damaged" : error,
-                                    "); this run starts without saved preferences"));
+                           Log::Cat("'", path, "' cannot be read whole (", error.empty() ? "damaged" : error,
+                                    "); this run starts with the rows that still read"));
                 Finalize(s);
+                damaged = true;
                 continue;
             }
         }
         if (Prepare(s, path, error) == OpenOutcome::Ok) {
             s.kept = false;
+            if (damaged)
+                Log::Error("Prefs", Log::Cat("from '", path, "': ", SalvageReport(SalvageInto(s, path))));
             return true;
         }
         if (s.db) Finalize(s);
@@ -261,6 +388,11 @@ bool OpenLocked(Store& s, const std::string& path) {
         Log::Error("Prefs", Log::Cat("'", path, "' is not a usable database (", error, "); moved it to '",
                                      aside, "' and started a fresh one"));
         outcome = TryOpen(s, path, error);
+        if (outcome == OpenOutcome::Ok) {
+            // What still reads of the player's keys goes on in the fresh store.
+            const Salvaged salvaged = SalvageInto(s, aside);
+            Log::Error("Prefs", Log::Cat("from '", aside, "': ", SalvageReport(salvaged)));
+        }
     }
     if (outcome != OpenOutcome::Ok) {
         Log::Error("Prefs", Log::Cat("cannot open '", path, "': ", error, "; preferences will not be kept"));
@@ -283,19 +415,6 @@ void Failed(Store& s, const char* what, const std::string& key) {
         else
             OpenCopy(s, "");  // a copy in memory went bad: go on with an empty one
     }
-}
-
-struct Binding {
-    explicit Binding(sqlite3_stmt* st) : stmt(st) {}
-    ~Binding() {
-        sqlite3_reset(stmt);
-        sqlite3_clear_bindings(stmt);
-    }
-    sqlite3_stmt* stmt;
-};
-
-void BindKey(sqlite3_stmt* st, const std::string& key) {
-    sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
 }
 
 // Text longer than SQLite can bind is refused here rather than cut short.

@@ -1,6 +1,7 @@
 #include "engine/platform/command_line.h"
 
 #include <charconv>
+#include <cmath>
 #include <sstream>
 
 namespace Engine {
@@ -98,7 +99,9 @@ std::optional<double> CommandLine::GetDouble(const std::string& name) const {
     try {
         size_t used = 0;
         double d = std::stod(v, &used);
-        if (used != v.size()) return std::nullopt;
+        // "nan" and "inf" read as numbers, but no option means them: every range check is
+        // false for NaN and an endless wait is no setting.
+        if (used != v.size() || !std::isfinite(d)) return std::nullopt;
         return d;
     } catch (...) {
         return std::nullopt;

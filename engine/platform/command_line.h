@@ -25,6 +25,8 @@ class CommandLine {
 
     bool Has(const std::string& name) const;         // flag given, or option given a value
     std::string Get(const std::string& name) const;  // value, or the declared default
+    // The value as a whole number / a finite number; nullopt when it is empty, not wholly a
+    // number, out of range, or (GetDouble) NaN or infinite.
     std::optional<int> GetInt(const std::string& name) const;
     std::optional<double> GetDouble(const std::string& name) const;
     std::string HelpText(const std::string& program) const;

@@ -18,6 +18,7 @@
 #include "engine/core/log.h"
 #include "engine/core/static_init.h"
 #include "engine/host/host_bridge.h"
+#include "engine/io/file_system.h"
 #include "engine/io/json.h"
 #include "engine/io/paths.h"
 #include "engine/io/resources.h"
@@ -62,17 +63,47 @@ bool ReadWhole(const std::string& text, const char* emptyError, T& out, std::str
     return true;
 }
 
-// A file that holds a JSON list of records: the records `keep(index, record, keptSoFar)`
-// accepts replace `out` (keep logs why it drops one and may finish a record it keeps). False
-// with the reason when the text is not such a list; `out` is then untouched.
-template <class Record, class Keep>
-bool ParseRecordList(const std::string& text, std::vector<Record>& out, std::string& error, Keep keep) {
+// A file that holds a JSON list of records, each checked by `check(index, record, keptSoFar)`,
+// which gives "" for a sound record (and may finish it) or what is wrong with it. Our own
+// packaged copy is the last resort: its unsound records are dropped with a log line. Any other
+// copy (a download, the cache made of one) is taken whole or not at all: one unsound record,
+// or a missing record that the packaged copy has (by `nameOf`), refuses it, so a bad reply is
+// never cached and the next source is tried. False with the reason; `out` is then untouched.
+template <class Record, class Check, class NameOf>
+bool ParseRecordList(const std::string& text, const std::string& fileName, ConfigSource source,
+                     std::vector<Record>& out, std::string& error, Check check, NameOf nameOf) {
     std::vector<Record> list;
     if (!ReadWhole(text, "the file holds no list", list, error)) return false;
     std::vector<Record> kept;
     kept.reserve(list.size());
-    for (size_t i = 0; i < list.size(); ++i)
-        if (keep(i, list[i], std::as_const(kept))) kept.push_back(std::move(list[i]));
+    for (size_t i = 0; i < list.size(); ++i) {
+        const std::string problem = check(i, list[i], std::as_const(kept));
+        if (problem.empty()) {
+            kept.push_back(std::move(list[i]));
+        } else if (source == ConfigSource::Package) {
+            Engine::Log::Error(kModule, Cat(fileName, ": record ", i, " ", problem, "; record dropped"));
+        } else {
+            error = Cat("record ", i, " ", problem);
+            return false;
+        }
+    }
+    if (source != ConfigSource::Package) {
+        Engine::FileSystem::ReadResult packaged =
+            Engine::Resources::ReadPackaged(ConfigFileLoader::PackagedPath(fileName));
+        std::vector<Record> packagedList;
+        std::string ignored;
+        if (packaged && ReadWhole(packaged.text(), "", packagedList, ignored)) {
+            for (const Record& p : packagedList) {
+                const std::string name = nameOf(p);
+                if (!ConfigMgr::IsPlainToken(name)) continue;
+                if (std::none_of(kept.begin(), kept.end(),
+                                 [&](const Record& k) { return nameOf(k) == name; })) {
+                    error = Cat("no record for '", name, "', which the packaged copy has");
+                    return false;
+                }
+            }
+        }
+    }
     out = std::move(kept);
     return true;
 }
@@ -348,48 +379,43 @@ void ConfigMgr::ChooseChannel() {
         kModule, Cat("no channel record named '", Engine::Log::Excerpt(name), "'; using the default record"));
 }
 
-bool ConfigMgr::ParseRoleList(const std::string& text, const std::string& fileName,
+bool ConfigMgr::ParseRoleList(const std::string& text, const std::string& fileName, ConfigSource source,
                               std::vector<RoleAdConfigModel>& out, std::string& error) {
     return ParseRecordList(
-        text, out, error, [&](size_t i, RoleAdConfigModel& role, const std::vector<RoleAdConfigModel>& kept) {
-            if (!IsPlainToken(role.JueseName)) {
-                Engine::Log::Error(kModule, Cat(fileName, ": record ", i, " has the character name '",
-                                                Engine::Log::Excerpt(role.JueseName),
-                                                "', not a plain name; record dropped"));
-                return false;
-            }
+        text, fileName, source, out, error,
+        [](size_t, RoleAdConfigModel& role, const std::vector<RoleAdConfigModel>& kept) -> std::string {
+            if (!IsPlainToken(role.JueseName))
+                return Cat("has the character name '", Engine::Log::Excerpt(role.JueseName),
+                           "', not a plain name");
             // A name names one character: the home carousel and every per-character key go by it.
             if (std::any_of(kept.begin(), kept.end(),
-                            [&](const RoleAdConfigModel& k) { return k.JueseName == role.JueseName; })) {
-                Engine::Log::Error(kModule, Cat(fileName, ": record ", i, " repeats the character '",
-                                                role.JueseName, "'; record dropped"));
-                return false;
-            }
+                            [&](const RoleAdConfigModel& k) { return k.JueseName == role.JueseName; }))
+                return Cat("repeats the character '", role.JueseName, "'");
             role.OnInit();
-            return true;
-        });
+            return "";
+        },
+        [](const RoleAdConfigModel& role) { return role.JueseName; });
 }
 
-bool ConfigMgr::ParseLevels(const std::string& text, ConfigSource, std::string& error) {
-    return ParseRoleList(text, AppConst::AdPosConfigName(), roleAdConfigList, error);
+bool ConfigMgr::ParseLevels(const std::string& text, ConfigSource source, std::string& error) {
+    return ParseRoleList(text, AppConst::AdPosConfigName(), source, roleAdConfigList, error);
 }
 
-bool ConfigMgr::DIYParseLevels(const std::string& text, ConfigSource, std::string& error) {
-    return ParseRoleList(text, DIYAdPosConfigName, roleDIYAdConfigList, error);
+bool ConfigMgr::DIYParseLevels(const std::string& text, ConfigSource source, std::string& error) {
+    return ParseRoleList(text, DIYAdPosConfigName, source, roleDIYAdConfigList, error);
 }
 
-bool ConfigMgr::ParseAssetVersionConfig(const std::string& text, ConfigSource, std::string& error) {
+bool ConfigMgr::ParseAssetVersionConfig(const std::string& text, ConfigSource source, std::string& error) {
     return ParseRecordList(
-        text, assetVersionData, error,
-        [](size_t i, const AssetVersionConfigModel& row, const std::vector<AssetVersionConfigModel>&) {
+        text, AssetVersionConfigName, source, assetVersionData, error,
+        [](size_t, const AssetVersionConfigModel& row,
+           const std::vector<AssetVersionConfigModel>&) -> std::string {
             // Both parts make the bundle's file name.
-            if (IsPlainToken(row.ABName) && IsPlainToken(row.ABHash)) return true;
-            Engine::Log::Error(
-                kModule,
-                Cat(AssetVersionConfigName, ": row ", i, " ('", Engine::Log::Excerpt(row.ABName), "', '",
-                    Engine::Log::Excerpt(row.ABHash), "') is not a plain bundle name and hash; row dropped"));
-            return false;
-        });
+            if (IsPlainToken(row.ABName) && IsPlainToken(row.ABHash)) return "";
+            return Cat("('", Engine::Log::Excerpt(row.ABName), "', '", Engine::Log::Excerpt(row.ABHash),
+                       "') is not a plain bundle name and hash");
+        },
+        [](const AssetVersionConfigModel& row) { return row.ABName; });
 }
 
 bool ConfigMgr::ParseMultiFile(const std::string& text, ConfigSource source, std::string& error) {

@@ -24,11 +24,15 @@
 // A file that holds nothing (empty text or the JSON null) is refused like a broken download,
 // except a packaged "MainConfig.json", which then gives the ConfigModel defaults.
 // Downloaded data is checked when it loads: an A/B configName that is not a plain file name
-// is logged and "AdPosConfig.json" used; an ad-position record whose JueseName, or an
-// asset-version row whose ABName or ABHash, is not a plain token (letters, digits, '_', at most
-// 64) is dropped with a log line, and so is an ad-position record that repeats an earlier
-// record's JueseName; a channel storeUrl that is not http(s) or market:// is
-// cleared with a log line.
+// is logged and "AdPosConfig.json" used; a channel storeUrl that is not http(s) or market:// is
+// cleared with a log line. A record list (the ad-position files, the asset versions) from the
+// server or the cache is taken whole or refused like a broken download (so it is never cached
+// and the cache or the package serves instead): it is refused when a record is unsound — an
+// ad-position record whose JueseName, or an asset-version row whose ABName or ABHash, is not a
+// plain token (letters, digits, '_', at most 64), or an ad-position record that repeats an
+// earlier record's JueseName — or when it lacks a record (by that name) that the packaged copy
+// has; every bundle the package names so keeps a row. In the packaged copy itself an unsound
+// record is dropped with a log line.
 // Main thread only.
 #include <cstdint>
 #include <functional>
@@ -130,7 +134,7 @@ class ConfigMgr : public QN::Singleton<ConfigMgr> {
     Engine::Routine LoadOne(ConfigFileRequest request, uint64_t generation, PendingToken token);
     ConfigFileRequest MakeRequest(const std::string& fileName, bool packageOnly, bool loadLocal,
                                   bool (ConfigMgr::*parse)(const std::string&, ConfigSource, std::string&));
-    bool ParseRoleList(const std::string& text, const std::string& fileName,
+    bool ParseRoleList(const std::string& text, const std::string& fileName, ConfigSource source,
                        std::vector<RoleAdConfigModel>& out, std::string& error);
     void SettleABTest();
     void ChooseChannel();

@@ -1,8 +1,11 @@
 #include "game/screens/photo_store.h"
 
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <limits>
+#include <optional>
+#include <string_view>
 
 #include "engine/core/log.h"
 #include "engine/io/background_job.h"
@@ -11,6 +14,7 @@
 #include "engine/io/prefs.h"
 #include "engine/render/image_codec.h"
 #include "engine/render/texture2d.h"
+#include "game/screens/gallery_listing.h"
 #include "game/screens/gallery_model.h"
 
 namespace VivoZa::Scripts::UI {
@@ -190,6 +194,108 @@ void PhotoStore::StoreAsync(Engine::ImageCodec::Image image, std::string folder,
             if (done) done(result);
         },
         "PhotoStore", "storing a photo");
+}
+
+void PhotoStore::WritePending(int firstNumber, int matchScore, const std::string& character) {
+    Engine::Prefs::SetString(PendingKey, Engine::Log::Cat(firstNumber, ",", matchScore, ",", character));
+}
+
+void PhotoStore::ClearPending() {
+    Engine::Prefs::DeleteKey(PendingKey);
+}
+
+namespace {
+
+bool EndsWith(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+struct PendingStore {
+    int firstNumber = 0;
+    int matchScore = 0;
+    std::string character;
+};
+
+// The record as the result screen wrote it; nullopt (logged) when it does not read.
+std::optional<PendingStore> ReadPending() {
+    if (!Engine::Prefs::HasKey(PhotoStore::PendingKey)) return std::nullopt;
+    const std::string record = Engine::Prefs::GetString(PhotoStore::PendingKey, "");
+    const size_t first = record.find(','),
+                 second = first == std::string::npos ? first : record.find(',', first + 1);
+    PendingStore pending;
+    try {
+        if (second != std::string::npos) {
+            size_t used = 0;
+            pending.firstNumber = std::stoi(record.substr(0, first), &used);
+            const bool numberOk = used == first;
+            pending.matchScore = std::stoi(record.substr(first + 1, second - first - 1), &used);
+            pending.character = record.substr(second + 1);
+            if (numberOk && used == second - first - 1 && pending.firstNumber >= 0 &&
+                Engine::Paths::IsPlainFileName(pending.character))
+                return pending;
+        }
+    } catch (const std::exception&) {
+    }
+    Engine::Log::Error("PhotoStore",
+                       Engine::Log::Cat("\"", PhotoStore::PendingKey, "\" = '", Engine::Log::Excerpt(record),
+                                        "' does not read; dropped"));
+    return std::nullopt;
+}
+
+}  // namespace
+
+PhotoStore::Recovery PhotoStore::RecoverGallery(const std::string& folder) {
+    Recovery done;
+    if (folder.empty() || !Engine::FileSystem::Exists(folder)) return done;
+    std::vector<std::string> names;
+    for (const std::string& path : GalleryListing::ListFiles(folder))
+        names.push_back(std::filesystem::path(path).filename().string());
+
+    // The hidden files of a write cut short, and the temporaries of a store.
+    for (const std::string& name : names) {
+        const bool writeLeftover = name.front() == '.' && name.find(".part.tmp-") != std::string::npos;
+        const bool part = EndsWith(name, ".part");
+        if (!writeLeftover && !part) continue;
+        const std::string path = Engine::Paths::Join(folder, name);
+        if (part && EndsWith(name, std::string(GalleryModel::PhotoExtension) + ".part") &&
+            !EndsWith(name, std::string(GalleryModel::ThumbnailSuffix) + ".part")) {
+            // "<name>.jpg.part" beside "<name>_min.jpg": both were whole, only the last move is due.
+            const std::string photo = path.substr(0, path.size() - 5);
+            const std::string photoName = name.substr(0, name.size() - 5);
+            if (GalleryListing::IsPhotoName(photoName) &&
+                Engine::FileSystem::IsFile(GalleryListing::ThumbnailPathOf(photo)) &&
+                !Engine::FileSystem::Exists(photo) && Engine::FileSystem::MoveNoReplace(path, photo)) {
+                ++done.completed;
+                continue;
+            }
+        }
+        if (Engine::FileSystem::RemoveFile(path)) ++done.removed;
+    }
+
+    if (std::optional<PendingStore> pending = ReadPending()) {
+        for (const std::string& path : GalleryListing::ListFiles(folder)) {
+            const std::string name = std::filesystem::path(path).filename().string();
+            if (!GalleryListing::IsPhotoName(name) ||
+                GalleryListing::CharacterNameOf(name) != pending->character)
+                continue;
+            const int number = std::atoi(name.substr(0, 8).c_str());
+            if (number < pending->firstNumber || Engine::Prefs::HasKey(GalleryModel::ScoreKeyOf(name)))
+                continue;
+            Engine::Prefs::SetInt(GalleryModel::ScoreKeyOf(name), pending->matchScore);
+            // The counter moves past it, as the store's completion would have done (8 digits
+            // are far below the int limit).
+            if (GalleryModel::CurrentGalleryNum() <= number)
+                Engine::Prefs::SetInt(GalleryModel::LastGalleryNumKey, number + 1);
+            ++done.scored;
+        }
+    }
+    ClearPending();
+    if (done.completed || done.scored || done.removed)
+        Engine::Log::Info("PhotoStore",
+                          Engine::Log::Cat("the gallery after an unfinished store: ", done.completed,
+                                           " photo(s) completed, ", done.scored, " given their score, ",
+                                           done.removed, " temporary file(s) removed"));
+    return done;
 }
 
 }  // namespace VivoZa::Scripts::UI

@@ -11,7 +11,9 @@
 //     folder, which is checked again on the final paths;
 //   - an existing photo or thumbnail is never overwritten (the store reports Exists);
 //   - both JPEGs go to temporary files ("<file>.part") first and are moved to their names only
-//     when both were written; a failure removes what this call wrote and leaves no score key.
+//     when both were written (the thumbnail first, then the photo); a failure removes what this
+//     call wrote and leaves no score key; what a killed run left is put right by
+//     RecoverGallery on the next start.
 // A failure is logged ("PhotoStore: ..."); showing the player a toast is the caller's (the
 // result screen).
 //
@@ -84,6 +86,30 @@ class PhotoStore {
     using StoreCallback = std::function<void(const PhotoStoreResult& result)>;
     static void StoreAsync(Engine::ImageCodec::Image image, std::string folder, std::string character,
                            int firstNumber, int matchScore, StoreCallback done);
+
+    // A store that was asked for and has not completed: "photo_pending" = "<first number>,
+    // <match score>,<character>". The result screen writes it before the store starts and
+    // removes it once the store completed.
+    static constexpr const char* PendingKey = "photo_pending";
+    static void WritePending(int firstNumber, int matchScore, const std::string& character);
+    static void ClearPending();
+
+    // What the start's tidy-up of the gallery did.
+    struct Recovery {
+        int completed = 0;  // photos moved into place from a whole "<photo>.part"
+        int scored = 0;     // photos of a pending store given their score
+        int removed = 0;    // temporary files removed
+    };
+    // Runs once at the start, before anything stores a photo, on the gallery folder a killed run
+    // may have left mid-store:
+    //   - a "<photo>.part" whose thumbnail is in place already (the kill came between the two
+    //     moves) is whole: it is moved to its name, so the photo is listed;
+    //   - every other temporary file of a store ("<photo or thumbnail>.part" and the hidden
+    //     ".<…>.part.tmp-<…>" of a write) is removed;
+    //   - a pending store's photos ("<n>-<character>.jpg" from its first number on) that have no
+    //     score key get its score, the counter moves past them, and the record is removed.
+    // A log line says what was done. Files that are none of these are left as they are.
+    static Recovery RecoverGallery(const std::string& folder);
 
     // null gives null; a ratio below 2 gives `tex` itself; otherwise a new readable RGB24
     // texture (no mipmaps) of tex width / ratio x tex height / ratio (integer division) whose

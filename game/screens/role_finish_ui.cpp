@@ -205,6 +205,8 @@ void RoleFinishUI::OnInit() {
 
 void RoleFinishUI::OnOpen(const Core::Base::UI::UIArgs& args) {
     BaseUI::OnOpen(args);
+    // A result opened again before the last one's photo was stored ends that character now.
+    if (endWhenStored_) EndCharacter();
     ++openCount_;
     InitUI();
     SaveCapturePhoto();
@@ -252,7 +254,16 @@ void RoleFinishUI::OnOpen(const Core::Base::UI::UIArgs& args) {
     }
     Engine::Prefs::Save();
 
-    UnlockNextCharacter();
+    // The character counts as finished, and the progress moves on, only once her photo is stored:
+    // a game killed before that plays her last level again rather than keep a finished character
+    // without her photo.
+    if (!diy && storesInFlight_ > 0) {
+        endWhenStored_ = true;
+        endCharacter_ = name;
+        endPhoto_ = photoSeq_;
+    } else {
+        UnlockNextCharacter();
+    }
     MakeoverLinks::StopWink();
 }
 
@@ -369,9 +380,13 @@ void RoleFinishUI::StorePhoto(const std::shared_ptr<Engine::Texture2D>& frame,
     const std::string character = ModelLinks::CurCharacterName();
     // A photo taken before the one before it is stored starts at the same number: the store
     // runs after that one, finds its files and takes the next free number.
+    const int firstNumber = GalleryModel::CurrentGalleryNum();
+    // What the next start needs to finish this store when the game is killed before it ends.
+    PhotoStore::WritePending(firstNumber, matchScore, character);
     PhotoStore::StoreAsync(
-        std::move(image), folder, character, GalleryModel::CurrentGalleryNum(), matchScore,
+        std::move(image), folder, character, firstNumber, matchScore,
         [self, opening, photo, folder](const PhotoStoreResult& result) {
+            PhotoStore::ClearPending();
             if (result.ok()) {
                 // The counter moves past every number used or found taken, and only now that
                 // the files exist.
@@ -392,6 +407,15 @@ void RoleFinishUI::StorePhoto(const std::shared_ptr<Engine::Texture2D>& frame,
 
 void RoleFinishUI::OnPhotoStored(const PhotoStoreResult& result, int opening, int photo) {
     --storesInFlight_;
+    // The store this result's ending waits for has completed (stored or failed: a failure was
+    // shown, and the player is not held at this character for it).
+    if (endWhenStored_ && photo >= endPhoto_) {
+        EndCharacter();
+        if (nextWhenStored_) {
+            nextWhenStored_ = false;
+            OnClickBtnNext();
+        }
+    }
     // A result closed or opened again since, or a newer photo, keeps what it shows now.
     const bool current = photoOpen_ == opening && openCount_ == opening && photoSeq_ == photo;
     if (current && result.ok()) {
@@ -407,13 +431,21 @@ void RoleFinishUI::OnPhotoStored(const PhotoStoreResult& result, int opening, in
     }
 }
 
+void RoleFinishUI::EndCharacter() {
+    endWhenStored_ = false;
+    EndCharacterNamed(endCharacter_);
+}
+
 void RoleFinishUI::UnlockNextCharacter() {
     if (ModelLinks::IsDIY()) {
         Engine::Prefs::SetString(CanvasController::diyprogress_key, "");
         ScreenLinks::ResetToolFinish();
         return;
     }
-    const std::string name = ModelLinks::CurCharacterName();
+    EndCharacterNamed(ModelLinks::CurCharacterName());
+}
+
+void RoleFinishUI::EndCharacterNamed(const std::string& name) {
     Engine::Prefs::SetInt(name + "_end", 1);
     const int finishedNum = Engine::Prefs::GetInt("player_role_num", 1);
     EventDaDian(finishedNum);
@@ -496,6 +528,11 @@ void RoleFinishUI::OnClickBtnNext() {
         OnClickBtnHome();
         return;
     }
+    // The next character is chosen when this one ends, once her photo is stored.
+    if (endWhenStored_) {
+        nextWhenStored_ = true;
+        return;
+    }
     CloseScreen();
     if (ResMgr* res = ResMgr::Ins()) res->ClearCharData();
     if (CanvasController* cc = Controller()) cc->OnNextCharacter();
@@ -533,6 +570,7 @@ void RoleFinishUI::OnClose() {
     // A photo still being written lands in the gallery, but no longer on this closing card.
     photoOpen_ = 0;
     galleryWhenStored_ = false;
+    nextWhenStored_ = false;
     const int opening = openCount_;
     Engine::Ref<RoleFinishUI> self(this);
     auto finish = [self, opening] {

@@ -11,7 +11,8 @@
 // analytics and counters (DIY: "diycomplete"/"diyagain", "DIYComplete" = 0, "diyAgainTimes";
 // main: "complete", UserDataModel::TotalCompleteRoleNum + 1 with "complete_2/4/6"); the two
 // one-time notices ("ID_58" after the first result, "ID_57" from character index 2);
-// UnlockNextCharacter; blinking stopped.
+// UnlockNextCharacter (outside DIY, once the photo taken on opening is stored: see below);
+// blinking stopped.
 //
 // Match sentence: "ID_164" or "ID_165" (equal odds) when the rate is above 84, else "ID_166"
 // or "ID_167"; the rate is TaskDataModel::GetAverageScore() outside DIY and 100 in DIY.
@@ -23,6 +24,12 @@
 // error, a name taken) the player sees the toast "ID_3550", the reason is logged, the card
 // drops the picture and photoLocalPath stays "" so save and share do nothing. The gallery
 // button pressed while the photo is still being written opens the gallery once it is stored.
+// Outside DIY the character is ended ("<name>_end", "player_role_num", the controller's next
+// character and its saved progress) only when that store completes, so a game killed while the
+// photo is written starts again at her last level, never with a finished character without her
+// photo; "next character" pressed before then goes on when she has ended. Before the store starts
+// the record "photo_pending" is written and it is removed when the store completes; the next
+// start finishes what a killed store left (PhotoStore::RecoverGallery).
 //
 // Preference keys written: "SeleteCharUnlocked", "unlock_notiSeleteChar", "unlock_notiDiy",
 // "DIYComplete", "diyAgainTimes", "player_role_num", "RoleCompleteEvent", "<name>_end",
@@ -152,6 +159,13 @@ class RoleFinishUI : public Core::Base::UI::BaseUI {
     int photoSeq_ = 0;                             // photos handed to the store so far (the newest one shows)
     int storesInFlight_ = 0;
     bool galleryWhenStored_ = false;  // the gallery button waits for the photo being written
+    // The ending of this result's character waits for her photo's store (endPhoto_).
+    void EndCharacter();
+    void EndCharacterNamed(const std::string& name);
+    bool endWhenStored_ = false;
+    std::string endCharacter_;
+    int endPhoto_ = 0;
+    bool nextWhenStored_ = false;  // "next character" pressed before she ended
 };
 
 }  // namespace VivoZa::Scripts::UI

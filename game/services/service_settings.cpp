@@ -3,9 +3,9 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 
 #include "engine/core/log.h"
+#include "engine/io/file_system.h"
 #include "engine/io/json.h"
 
 namespace ServiceSettings {
@@ -27,22 +27,20 @@ std::string DefaultPath() {
     return "";
 }
 
-// The text of a small file; nullopt-like empty with `found` false when there is none.
+// The text of a small regular file; "" with `found` false when there is none. A FIFO or a
+// device is refused without waiting on it, and so is a file larger than the cap.
 std::string ReadSmall(const std::string& path, bool& found) {
     found = false;
     if (path.empty()) return "";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "";
-    std::string text(kMaxFileBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
-    if (text.size() > kMaxFileBytes) {
+    Engine::FileSystem::ReadResult read = Engine::FileSystem::ReadAtMost(path, kMaxFileBytes);
+    if (read.missing()) return "";
+    if (!read.ok()) {
         Engine::Log::Warning(kModule,
-                             Engine::Log::Cat("'", path, "' is larger than ", kMaxFileBytes, " bytes"));
+                             Engine::Log::Cat("'", path, "' cannot be read (", read.error, "): ignored"));
         return "";
     }
     found = true;
-    return text;
+    return read.text();
 }
 
 // The object `part` of the settings file; null when there is none.
@@ -51,8 +49,9 @@ Engine::Json::Value ReadPart(const char* part) {
     const std::string path = Path();
     const std::string text = ReadSmall(path, found);
     if (!found) return nullptr;
-    Engine::Json::Value doc = Engine::Json::Value::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    // The shared reader refuses a document nested past its limit before building it.
+    Engine::Json::Value doc;
+    if (!Engine::Json::ParseText(text, doc) || !doc.is_object()) {
         Engine::Log::Warning(kModule, Engine::Log::Cat("'", path, "' is not a JSON object: ignored"));
         return nullptr;
     }

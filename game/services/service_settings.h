@@ -16,8 +16,10 @@
 //                        another form counts as none. Never logged, shown or sent.
 //   allowLoopbackHttp    tests only: plain http, honoured only for a loopback host
 //   loopbackCertificate  tests only: a PEM file trusted for a loopback host (a test server)
-// A missing file, a file that is not such JSON, or a missing part reads as empty settings (a
-// log line names the file and what was wrong, never a value). Main thread only.
+// A missing file, a file that is not such JSON (or nests deeper than the JSON reader's limit),
+// a file larger than 64 KiB, a path that is no regular file (a FIFO is never waited on), or a
+// missing part reads as empty settings (a log line names the file and what was wrong, never a
+// value). Main thread only.
 #include <string>
 
 namespace ServiceSettings {

@@ -1,8 +1,11 @@
 #include "game/story/story_menu.h"
 
+#include <algorithm>
+
 #include "engine/anim/sequence.h"
 #include "engine/anim/tween_manager.h"
 #include "engine/anim/ui_tweens.h"
+#include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/io/prefs.h"
 #include "engine/serial/component_registry.h"
@@ -30,8 +33,24 @@ void StoryMenu::Start() {
     Refresh(false);
 }
 
+namespace {
+
+// The stored count of open levels, within 1 (the first level always opens) and the number of
+// levels the menu has; a value outside is read as the nearest of them, with a log line.
+int OpenLevels(int levelCount) {
+    const int stored = Engine::Prefs::GetInt(MenuController::kUnlockStoryLevelKey, 1);
+    const int n = std::clamp(stored, 1, std::max(1, levelCount));
+    if (n != stored)
+        Engine::Log::Warning(
+            "StoryMenu", Engine::Log::Cat("\"", MenuController::kUnlockStoryLevelKey, "\" = ", stored,
+                                          " lies outside 1 to ", std::max(1, levelCount), ": read as ", n));
+    return n;
+}
+
+}  // namespace
+
 void StoryMenu::Refresh(bool animation) {
-    int n = Engine::Prefs::GetInt(MenuController::kUnlockStoryLevelKey, 1);
+    const int n = OpenLevels(static_cast<int>(levelMenuIconArr.size()));
     for (size_t j = 0; j < levelMenuIconArr.size(); ++j) {
         Engine::CanvasGroup* icon = levelMenuIconArr[j].Get();
         if (!icon) continue;

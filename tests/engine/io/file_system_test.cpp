@@ -47,6 +47,22 @@ TEST_F(FileSystemTest, ReadSaysMissingApartFromEmptyAndUnreadable) {
     EXPECT_TRUE(log.Contains("FileSystem: cannot read"));
 }
 
+TEST_F(FileSystemTest, AFifoIsUnreadableAtOnceAndAFileOverTheLimitIsRefused) {
+    ASSERT_EQ(mkfifo(temp.File("fifo").c_str(), 0600), 0);
+    // No writer ever opens the FIFO: a read that waited for one would hang the test here.
+    auto fifo = FileSystem::Read(temp.File("fifo"));
+    EXPECT_EQ(fifo.status, FileSystem::ReadStatus::Unreadable);
+    EXPECT_EQ(fifo.error, "not a regular file");
+
+    { std::ofstream(temp.File("ten")) << "0123456789"; }
+    EXPECT_EQ(FileSystem::ReadAtMost(temp.File("ten"), 10).text(), "0123456789");
+    auto over = FileSystem::ReadAtMost(temp.File("ten"), 9);
+    EXPECT_EQ(over.status, FileSystem::ReadStatus::Unreadable);
+    EXPECT_TRUE(over.bytes.empty());
+    EXPECT_NE(over.error.find("larger than 9 bytes"), std::string::npos);
+    EXPECT_TRUE(FileSystem::ReadAtMost(temp.File("nothing"), 9).missing());
+}
+
 TEST_F(FileSystemTest, AtomicWriteRoundTripsBinaryAndLeavesNoTemporaryFiles) {
     Bytes data;
     for (int i = 0; i < 300000; ++i) data.push_back(static_cast<uint8_t>(i * 31));

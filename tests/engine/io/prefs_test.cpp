@@ -8,7 +8,11 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <algorithm>
+#include <cstdio>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "engine/io/file_system.h"
 #include "engine/io/paths.h"
@@ -242,6 +246,73 @@ TEST_F(PrefsTest, ADamagedDatabaseIsMovedAside) {
     EXPECT_TRUE(FileSystem::Exists(dbPath + ".corrupt-1"));
     Prefs::SetInt("fresh", 2);
     EXPECT_EQ(Prefs::GetInt("fresh"), 2);
+}
+
+// The pages (1-based) of the store whose b-tree page type is `type` (13 a table leaf, 10 an
+// index leaf), in file order.
+std::vector<size_t> PagesOfType(const Bytes& file, uint8_t type) {
+    constexpr size_t kPage = 4096;
+    std::vector<size_t> pages;
+    for (size_t page = 2; page * kPage <= file.size(); ++page)
+        if (file[(page - 1) * kPage] == type) pages.push_back(page);
+    return pages;
+}
+
+TEST_F(PrefsTest, OneDamagedPageLosesOnlyTheRowsOnIt) {
+    constexpr int kKeys = 230;
+    struct Case {
+        const char* what;
+        uint8_t pageType;
+        bool rowsLost;
+    };
+    const Case cases[] = {{"a page of rows", 13, true}, {"the key index", 10, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Prefs::Close();
+        for (const char* suffix : {"", "-wal", "-shm", ".corrupt-1", ".corrupt-1-wal", ".corrupt-1-shm"})
+            std::remove((dbPath + suffix).c_str());
+        ASSERT_TRUE(Prefs::Open(dbPath));
+        for (int i = 0; i < kKeys; ++i)
+            Prefs::SetString("key" + std::to_string(i), std::string(100, 'a' + i % 26));
+        Prefs::SetInt("UnlockStoryLevel", 4);  // written last: on the table's last page
+        Prefs::Close();
+        Bytes file = *FileSystem::ReadFile(dbPath);
+        std::vector<size_t> pages = PagesOfType(file, c.pageType);
+        ASSERT_FALSE(pages.empty());
+        if (c.rowsLost) {
+            ASSERT_GE(pages.size(), 3u);  // a page between the first and the last
+        }
+        const size_t damaged = pages[pages.size() / 2];
+        std::fill(file.begin() + static_cast<std::ptrdiff_t>((damaged - 1) * 4096),
+                  file.begin() + static_cast<std::ptrdiff_t>(damaged * 4096), uint8_t{0});
+        WriteRaw(dbPath, std::string(file.begin(), file.end()));
+
+        log.Clear();
+        ASSERT_TRUE(Prefs::Open(dbPath));
+        EXPECT_TRUE(FileSystem::Exists(dbPath + ".corrupt-1"));
+        int kept = 0;
+        for (int i = 0; i < kKeys; ++i) {
+            const std::string value = Prefs::GetString("key" + std::to_string(i), kStringDefault);
+            if (value == kStringDefault) continue;
+            EXPECT_EQ(value, std::string(100, 'a' + i % 26)) << i;
+            ++kept;
+        }
+        EXPECT_EQ(Prefs::GetInt("UnlockStoryLevel", 1), 4);
+        EXPECT_TRUE(Prefs::HasKey("key0"));
+        const int saved = kept + 1, lost = kKeys + 1 - saved;
+        if (c.rowsLost) {
+            EXPECT_GT(lost, 0);
+            EXPECT_LT(lost, kKeys / 3);
+        } else {
+            EXPECT_EQ(lost, 0);
+        }
+        EXPECT_TRUE(log.Contains(std::to_string(saved) + " rows saved, " + std::to_string(lost) + " lost"))
+            << ::testing::PrintToString(log.Lines());
+        // The saved rows are the fresh store's own: they stay after a restart.
+        Reopen();
+        EXPECT_EQ(Prefs::GetInt("UnlockStoryLevel", 1), 4);
+        EXPECT_FALSE(FileSystem::Exists(dbPath + ".corrupt-2"));
+    }
 }
 
 TEST_F(PrefsTest, AnEmptyFileIsAFreshStore) {

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace {
 
 Engine::CommandLine Declared() {
@@ -52,6 +56,36 @@ TEST(CommandLineTest, OptionsAndFlagsAsBefore) {
     Engine::CommandLine ok = Declared();
     ASSERT_TRUE(ok.Parse(std::vector<std::string>{"--character=Zoe"}, error)) << error;
     EXPECT_EQ(ok.Get("character"), "Zoe");
+}
+
+TEST(CommandLineTest, NumbersReadOnlyWhenTheWholeValueIsAFiniteNumber) {
+    struct Case {
+        std::string value;
+        std::optional<double> asDouble;
+        std::optional<int> asInt;
+    };
+    const Case cases[] = {
+        {"0.25", 0.25, std::nullopt},
+        {"7", 7.0, 7},
+        {"-3", -3.0, -3},
+        {"nan", std::nullopt, std::nullopt},
+        {"NaN", std::nullopt, std::nullopt},
+        {"inf", std::nullopt, std::nullopt},
+        {"-infinity", std::nullopt, std::nullopt},
+        {"1e999", std::nullopt, std::nullopt},
+        {"abc", std::nullopt, std::nullopt},
+        {"2s", std::nullopt, std::nullopt},
+        {"", std::nullopt, std::nullopt},
+        {"99999999999", 99999999999.0, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        Engine::CommandLine cl;
+        cl.AddOption("n", "N", "a number");
+        std::string error;
+        ASSERT_TRUE(cl.Parse(std::vector<std::string>{"--n", c.value}, error)) << error;
+        EXPECT_EQ(cl.GetDouble("n"), c.asDouble) << c.value;
+        EXPECT_EQ(cl.GetInt("n"), c.asInt) << c.value;
+    }
 }
 
 }  // namespace

@@ -191,6 +191,79 @@ TEST_F(ConfigMgrTest, BadRepliesNeverReplaceAGoodCachedCopy) {
     }
 }
 
+TEST_F(ConfigMgrTest,
+       AVersionListThatLacksAPackagedRowIsNeverCachedAndAStartWithoutTheServerLoadsEveryBundle) {
+    const std::string packaged = R"([{"ABName": "commonasset", "ABHash": "0a1b2c3d", "ABVersion": 1},
+                                     {"ABName": "Ava", "ABHash": "a41c07e2", "ABVersion": 1}])";
+    SetPackaged("AssetVersionConfig.json", packaged);
+    struct Case {
+        const char* what;
+        std::string reply;
+        bool taken;  // served from the server and cached
+    };
+    const Case cases[] = {
+        {"an empty list", "[]", false},
+        {"an empty body", "", false},
+        {"a missing row", R"([{"ABName": "commonasset", "ABHash": "0a1b2c3d", "ABVersion": 2}])", false},
+        {"an empty hash",
+         R"([{"ABName": "commonasset", "ABHash": "0a1b2c3d"}, {"ABName": "Ava", "ABHash": ""}])", false},
+        {"a row without a name",
+         R"([{"ABName": "commonasset", "ABHash": "0a1b2c3d"}, {"ABName": "Ava", "ABHash": "a41c07e2"},
+            {"ABHash": "77"}])",
+         false},
+        {"an extra row",
+         R"([{"ABName": "commonasset", "ABHash": "0a1b2c3d", "ABVersion": 2},
+            {"ABName": "Ava", "ABHash": "b52d18f3", "ABVersion": 2},
+            {"ABName": "Zoe", "ABHash": "c63e29a4", "ABVersion": 1}])",
+         true},
+    };
+    auto hashOf = [&](const std::string& name) -> std::string {
+        for (const auto& row : mgr().assetVersionData)
+            if (row.ABName == name) return row.ABHash;
+        return "(none)";
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConfigMgr::ResetForTests();
+        Engine::FileSystem::RemoveFile(CacheFile("AssetVersionConfig.json"));
+        StartServer();
+        ServeFile("AssetVersionConfig.json", c.reply);
+        ASSERT_TRUE(RunLoad());
+        EXPECT_EQ(mgr().SourceOf("AssetVersionConfig.json"),
+                  c.taken ? ConfigSource::Server : ConfigSource::Package);
+        EXPECT_EQ(ReadCache("AssetVersionConfig.json").has_value(), c.taken)
+            << "a refused reply writes no cache";
+        EXPECT_EQ(hashOf("Ava"), c.taken ? "b52d18f3" : "a41c07e2");
+
+        // The next start, with no server: every packaged bundle has its row.
+        server->Stop();
+        ConfigMgr::ResetForTests();
+        ASSERT_TRUE(RunLoad());
+        EXPECT_EQ(mgr().SourceOf("AssetVersionConfig.json"),
+                  c.taken ? ConfigSource::Cache : ConfigSource::Package);
+        EXPECT_EQ(hashOf("commonasset"), "0a1b2c3d");
+        EXPECT_EQ(hashOf("Ava"), c.taken ? "b52d18f3" : "a41c07e2");
+        EXPECT_EQ(hashOf("Zoe"), c.taken ? "c63e29a4" : "(none)");
+        server.reset();
+    }
+    // A copy cached before lists were checked whole, without the row, is refused as well.
+    ConfigMgr::ResetForTests();
+    WriteCache("AssetVersionConfig.json", "[]");
+    ASSERT_TRUE(RunLoad());
+    EXPECT_EQ(mgr().SourceOf("AssetVersionConfig.json"), ConfigSource::Package);
+    EXPECT_EQ(hashOf("Ava"), "a41c07e2");
+}
+
+TEST_F(ConfigMgrTest, AnAdPositionListThatLacksAPackagedCharacterIsNotCached) {
+    StartServer();
+    ServeFile("AdPosConfig.json", R"([{"JueseName": "Ava"}])");
+    ASSERT_TRUE(RunLoad());
+    EXPECT_EQ(mgr().SourceOf("AdPosConfig.json"), ConfigSource::Package);
+    EXPECT_FALSE(ReadCache("AdPosConfig.json"));
+    ExpectAllParsed();
+    EXPECT_TRUE(log.Contains("no record for 'Mila', which the packaged copy has"));
+}
+
 TEST_F(ConfigMgrTest, ACachedCopyThatDoesNotParseFallsToThePackage) {
     WriteCache("MainConfig.json", "{\"showBanner\":");
     ASSERT_TRUE(RunLoad());

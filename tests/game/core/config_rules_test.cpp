@@ -62,11 +62,21 @@ TEST_F(ConfigRulesTest, AdPositionFilesDropRecordsWithUnsafeNamesAndFillTheRest)
     std::string text =
         R"([{"JueseName": "Ava"}, {"JueseName": "../Ava"}, {"JueseName": ""}, {"JueseIndex": 3},
                            {"JueseName": "Zoe Mila"}, {"JueseName": "a/b"}, {"JueseName": "Zoe_2"}])";
-    ASSERT_TRUE(mgr().ParseLevels(text, ConfigTesting::ConfigSource::Server, error)) << error;
+    ASSERT_TRUE(mgr().ParseLevels(text, ConfigTesting::ConfigSource::Package, error)) << error;
     ASSERT_EQ(mgr().roleAdConfigList.size(), 2u);
     EXPECT_EQ(mgr().roleAdConfigList[0].JueseName, "Ava");
     EXPECT_EQ(mgr().roleAdConfigList[1].JueseName, "Zoe_2");
     EXPECT_EQ(mgr().roleAdConfigList[1].allPropAdPos.size(), 15u);
+    EXPECT_EQ(log.Count("record dropped"), 5);
+
+    // A download or a cached copy with one unsound record is refused whole and changes nothing.
+    for (auto source : {ConfigTesting::ConfigSource::Server, ConfigTesting::ConfigSource::Cache}) {
+        EXPECT_FALSE(mgr().ParseLevels(R"([{"JueseName": "Mila"}, {"JueseName": "../Ava"}])", source, error));
+        EXPECT_NE(error.find("record 1"), std::string::npos) << error;
+        EXPECT_FALSE(mgr().ParseLevels(R"([{"JueseName": "Mila"}, {"JueseName": "Mila"}])", source, error));
+        EXPECT_NE(error.find("repeats"), std::string::npos) << error;
+        ASSERT_EQ(mgr().roleAdConfigList.size(), 2u);
+    }
     EXPECT_EQ(log.Count("record dropped"), 5);
 
     EXPECT_FALSE(mgr().DIYParseLevels("null", ConfigTesting::ConfigSource::Package, error));
@@ -81,17 +91,25 @@ TEST_F(ConfigRulesTest, AssetVersionRowsNeedPlainNamesAndHashes) {
     std::string text = R"([{"ABName": "Ava", "ABHash": "a41c07e2", "ABVersion": 3},
                            {"ABName": "Mila", "ABHash": "../../x"}, {"ABName": "", "ABHash": "00"},
                            {"ABName": "Zoe", "ABHash": ""}])";
-    ASSERT_TRUE(mgr().ParseAssetVersionConfig(text, ConfigTesting::ConfigSource::Server, error)) << error;
+    ASSERT_TRUE(mgr().ParseAssetVersionConfig(text, ConfigTesting::ConfigSource::Package, error)) << error;
     ASSERT_EQ(mgr().assetVersionData.size(), 1u);
     EXPECT_EQ(mgr().assetVersionData[0].ABVersion, 3);
-    EXPECT_EQ(log.Count("row dropped"), 3);
+    EXPECT_EQ(log.Count("record dropped"), 3);
+    // Downloaded, the same list is refused whole.
+    EXPECT_FALSE(mgr().ParseAssetVersionConfig(text, ConfigTesting::ConfigSource::Server, error));
+    EXPECT_NE(error.find("record 1"), std::string::npos) << error;
+    EXPECT_EQ(mgr().assetVersionData.size(), 1u);
 
-    // A downloaded name reaches the log only as a short escaped excerpt.
+    // A downloaded name reaches the log and the reason only as a short escaped excerpt.
     log.Clear();
     const std::string hostile = "\\u0007" + std::string(5000, 'x');
     ASSERT_TRUE(mgr().ParseAssetVersionConfig(R"([{"ABName": ")" + hostile + R"(", "ABHash": "00"}])",
-                                              ConfigTesting::ConfigSource::Server, error));
-    ASSERT_EQ(log.Count("row dropped"), 1);
+                                              ConfigTesting::ConfigSource::Package, error));
+    ASSERT_EQ(log.Count("record dropped"), 1);
+    EXPECT_FALSE(mgr().ParseAssetVersionConfig(R"([{"ABName": ")" + hostile + R"(", "ABHash": "00"}])",
+                                               ConfigTesting::ConfigSource::Server, error));
+    EXPECT_LT(error.size(), 300u);
+    EXPECT_EQ(error.find('\a'), std::string::npos);
     for (const std::string& line : log.Lines()) {
         EXPECT_LT(line.size(), 300u);
         EXPECT_EQ(line.find('\a'), std::string::npos);

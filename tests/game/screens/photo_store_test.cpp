@@ -253,4 +253,44 @@ TEST_F(PhotoStoreTest, AFailedBackgroundStoreCompletesWithItsReasonAndNoScore) {
     EXPECT_FALSE(fs::exists(temp.File("missing")));
 }
 
+// The start's tidy-up: what a killed store left is finished or removed, a pending store's
+// photos get its score once, and nothing else in the folder is touched.
+TEST_F(PhotoStoreTest, TheStartFinishesWhatAKilledStoreLeftAndTouchesNothingElse) {
+    auto put = [&](const std::string& name, const std::string& text = "x") {
+        std::ofstream(gallery + "/" + name) << text;
+    };
+    put("00000001-N.jpg.part", "whole photo");  // its thumbnail is in place: the last move is due
+    put("00000001-N_min.jpg");
+    put("00000002-N.jpg.part");  // no thumbnail in place: the kill came before the first move
+    put("00000002-N_min.jpg.part");
+    put(".00000003-N.jpg.part.tmp-a1B2c3");  // a write cut short
+    put("00000000-N.jpg");                   // an older photo with its score
+    put("00000000-N_min.jpg");
+    put("notes.txt");
+    Engine::Prefs::SetInt("PhotoScore_00000000-N.jpg", 61);
+    PhotoStore::WritePending(1, 88, "N");
+    log.Clear();
+
+    PhotoStore::Recovery done = PhotoStore::RecoverGallery(gallery);
+    EXPECT_EQ(done.completed, 1);
+    EXPECT_EQ(done.removed, 3);
+    EXPECT_EQ(done.scored, 1);
+    EXPECT_EQ(Listing(gallery), (std::set<std::string>{"00000000-N.jpg", "00000000-N_min.jpg",
+                                                       "00000001-N.jpg", "00000001-N_min.jpg", "notes.txt"}));
+    EXPECT_EQ(Engine::FileSystem::ReadText(gallery + "/00000001-N.jpg").value_or(""), "whole photo");
+    EXPECT_EQ(Engine::Prefs::GetInt("PhotoScore_00000001-N.jpg", -1), 88);
+    EXPECT_EQ(Engine::Prefs::GetInt("PhotoScore_00000000-N.jpg", -1), 61) << "a photo with a score keeps it";
+    EXPECT_EQ(Engine::Prefs::GetInt(VivoZa::Scripts::UI::GalleryModel::LastGalleryNumKey, 0), 2);
+    EXPECT_FALSE(Engine::Prefs::HasKey(PhotoStore::PendingKey));
+    EXPECT_TRUE(log.Contains("1 photo(s) completed, 1 given their score, 3 temporary file(s) removed"));
+
+    // A second start finds nothing to do; a record that does not read is dropped with a line.
+    Engine::Prefs::SetString(PhotoStore::PendingKey, "7,88,../N");
+    log.Clear();
+    done = PhotoStore::RecoverGallery(gallery);
+    EXPECT_EQ(done.completed + done.removed + done.scored, 0);
+    EXPECT_FALSE(Engine::Prefs::HasKey(PhotoStore::PendingKey));
+    EXPECT_TRUE(log.Contains("does not read"));
+}
+
 }  // namespace

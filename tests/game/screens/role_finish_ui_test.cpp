@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include "game/core/app_const.h"
@@ -28,7 +30,9 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/links/makeover_links.h"
+#include "game/screens/gallery_listing.h"
 #include "game/screens/gallery_model.h"
+#include "game/screens/photo_store.h"
 #include "game/screens/grade_data_model.h"
 #include "game/core/links/model_links.h"
 #include "game/core/links/screen_links.h"
@@ -520,6 +524,121 @@ TEST_F(RoleFinishUITest, TheGalleryWaitsForThePhotoAndAClosedResultStillStoresIt
     EXPECT_TRUE(fs::exists(gallery + "/00000001-N.jpg"));
     EXPECT_EQ(Engine::Prefs::GetInt("PhotoScore_00000001-N.jpg", -1), 60);
     EXPECT_EQ(Engine::Prefs::GetInt(GalleryModel::LastGalleryNumKey, -1), 2);
+}
+
+// A game killed while the result's photo is stored: each kill leaves the gallery and the
+// preferences as they were at that moment, then a new start tidies the gallery. The character is
+// ended only by the store's completion, so the start either lists her photo or plays her last
+// level again (her progress is where the result found it), and never holds a finished character
+// without a photo.
+TEST_F(RoleFinishUITest, AKillWhileThePhotoIsStoredLosesNeitherThePhotoNorTheLevel) {
+    using VivoZa::Scripts::UI::PhotoStore;
+    namespace Listing = VivoZa::Scripts::UI::GalleryListing;
+    struct Case {
+        const char* when;
+        // Turns the gallery as the finished store left it into what the kill left.
+        std::function<void(const std::string& photo, const std::string& thumbnail)> kill;
+        bool completes;  // the store's completion ran before the kill
+        bool listed;     // the next start lists the photo
+    };
+    const Case cases[] = {
+        {"during the encode",
+         [&](const std::string& photo, const std::string& thumbnail) {
+             fs::remove(photo);
+             fs::remove(thumbnail);
+             std::ofstream(gallery + "/.00000000-N.jpg.part.tmp-Qx81za") << "half a JPEG";
+         },
+         false, false},
+        {"between the two moves",
+         [&](const std::string& photo, const std::string&) { fs::rename(photo, photo + ".part"); }, false,
+         true},
+        {"before the score", [](const std::string&, const std::string&) {}, false, true},
+        {"after the store completed", [](const std::string&, const std::string&) {}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        fs::remove_all(gallery);
+        for (const char* key : {"N_end", "player_role_num", "PhotoScore_00000000-N.jpg",
+                                PhotoStore::PendingKey, GalleryModel::LastGalleryNumKey})
+            Engine::Prefs::DeleteKey(key);
+        controller->curCharacterIndex = 0;
+        controller->curLevelIndex = 3;
+        controller->SaveProgress();  // she plays her last level, "0,3"
+        SaveScores({70, 80});
+
+        RoleFinishUI* ui = mgr->OnOpen<RoleFinishUI>();
+        ASSERT_TRUE(ui);
+        // The worker writes the files; the completion waits for the next frame.
+        Engine::IoWorker::ForCurrentRuntime()->WaitIdle();
+        if (c.completes) Frames(1);
+        EXPECT_EQ(Engine::Prefs::GetInt("N_end", 0), c.completes ? 1 : 0);
+        c.kill(gallery + "/00000000-N.jpg", gallery + "/00000000-N_min.jpg");
+
+        // The next start.
+        PhotoStore::RecoverGallery(gallery);
+        const auto items = Listing::Items(Listing::ListFiles(gallery));
+        ASSERT_EQ(items.size(), c.listed ? 1u : 0u);
+        std::set<std::string> files = GalleryFiles();
+        EXPECT_TRUE(std::none_of(files.begin(), files.end(), [](const std::string& f) {
+            return f.find(".part") != std::string::npos;
+        })) << "no temporary file stays";
+        if (c.listed) {
+            EXPECT_EQ(items[0].maxImagePath, gallery + "/00000000-N.jpg");
+            EXPECT_TRUE(fs::exists(items[0].minImagePath));
+            EXPECT_TRUE(Engine::ImageCodec::Decode(*Engine::FileSystem::ReadFile(items[0].maxImagePath)));
+            EXPECT_EQ(Engine::Prefs::GetInt("PhotoScore_00000000-N.jpg", -1), 75)
+                << "the score it was taken with";
+            EXPECT_EQ(Engine::Prefs::GetInt(GalleryModel::LastGalleryNumKey, 0), 1);
+        } else {
+            EXPECT_FALSE(Engine::Prefs::HasKey("PhotoScore_00000000-N.jpg"));
+            EXPECT_EQ(Engine::Prefs::GetInt(GalleryModel::LastGalleryNumKey, 0), 0);
+        }
+        EXPECT_FALSE(Engine::Prefs::HasKey(PhotoStore::PendingKey));
+        if (c.completes) {
+            EXPECT_EQ(Engine::Prefs::GetString(CanvasController::progress_key, ""), "1,0");
+        } else {
+            // She plays her last level again.
+            EXPECT_EQ(Engine::Prefs::GetInt("N_end", 0), 0);
+            EXPECT_EQ(Engine::Prefs::GetInt("player_role_num", 1), 1);
+            EXPECT_EQ(Engine::Prefs::GetString(CanvasController::progress_key, ""), "0,3");
+        }
+        EXPECT_TRUE(Engine::Prefs::GetInt("N_end", 0) == 0 || !items.empty()) << "finished without a photo";
+
+        // Let this run's completion land before the next case (in the killed game it never does).
+        FinishStores();
+        mgr->OnClose<RoleFinishUI>();
+        FramesFor(0.7);
+    }
+}
+
+// "Next character" pressed while the photo is written goes on once she has ended; "home" goes at
+// once and the ending still follows the store.
+TEST_F(RoleFinishUITest, NextWaitsForTheEndingAndHomeDoesNot) {
+    SaveScores({90});
+    RoleFinishUI* ui = mgr->OnOpen<RoleFinishUI>();
+    ASSERT_TRUE(ui);
+    ui->OnClickBtnNext();
+    EXPECT_EQ(Engine::Prefs::GetInt("N_end", 0), 0);
+    EXPECT_EQ(controller->curCharacterIndex, 0);
+    EXPECT_TRUE(ui->activeSelf()) << "the result stays until she has ended";
+    FinishStores();
+    EXPECT_EQ(Engine::Prefs::GetInt("N_end", 0), 1);
+    EXPECT_EQ(controller->curCharacterIndex, 1);
+    FramesFor(0.7);
+    EXPECT_FALSE(ui->activeSelf()) << "then the next character comes";
+
+    controller->curCharacterIndex = 1;
+    controller->curCharacterName = "Bella";
+    SaveScores({90});
+    ui = mgr->OnOpen<RoleFinishUI>();
+    ASSERT_TRUE(ui);
+    ui->OnClickBtnHome();
+    FramesFor(0.7);
+    EXPECT_FALSE(ui->activeSelf());
+    EXPECT_EQ(Engine::Prefs::GetInt("Bella_end", 0), 0);
+    FinishStores();
+    EXPECT_EQ(Engine::Prefs::GetInt("Bella_end", 0), 1);
+    EXPECT_EQ(Engine::Prefs::GetInt("player_role_num", 0), 3);
 }
 
 }  // namespace

@@ -59,6 +59,29 @@ TEST_F(MenuControllerTest, AFreshInstallShowsTheFirstIconOnly) {
     EXPECT_FALSE(IconShown(2));
 }
 
+TEST_F(MenuControllerTest, AStoredUnlockOutsideTheLevelsReadsAsTheNearestOneWithALogLine) {
+    struct Case {
+        int stored;
+        int shown;  // icons open
+        bool logged;
+    };
+    const Case cases[] = {{-7, 1, true}, {0, 1, true}, {1, 1, false}, {3, 3, false}, {99, 3, true}};
+    for (const Case& c : cases) {
+        Prefs::SetInt("UnlockStoryLevel", c.stored);
+        log.Clear();
+        menu->Refresh(true);
+        for (int j = 0; j < 3; ++j) EXPECT_EQ(IconShown(j), j < c.shown) << c.stored << ", icon " << j;
+        EXPECT_EQ(log.Contains("\"UnlockStoryLevel\" = " + std::to_string(c.stored)), c.logged) << c.stored;
+        EXPECT_EQ(Prefs::GetInt("UnlockStoryLevel", 1), c.stored);  // the read mends nothing it stores
+    }
+    // Level 1 opens from a broken value and its finish opens level 2.
+    Prefs::SetInt("UnlockStoryLevel", -7);
+    MakeLevel(1);
+    controller->StoryLevelFinish(1);
+    EXPECT_EQ(Prefs::GetInt("UnlockStoryLevel", 1), 2);
+    EXPECT_TRUE(IconShown(1));
+}
+
 TEST_F(MenuControllerTest, StartingFadesTheMenuOutAndASecondTapDuringTheFadeIsIgnored) {
     controller->canvasGroup->SetAlpha(1);
     controller->canvasGroup->SetBlocksRaycasts(true);
