@@ -37,10 +37,10 @@ namespace {
 
 // The stored count of open levels, within 1 (the first level always opens) and the number of
 // levels the menu has; a value outside is read as the nearest of them, with a log line.
-int OpenLevels(int levelCount) {
+int OpenLevels(int levelCount, bool logOutOfRange = true) {
     const int stored = Engine::Prefs::GetInt(MenuController::kUnlockStoryLevelKey, 1);
     const int n = std::clamp(stored, 1, std::max(1, levelCount));
-    if (n != stored)
+    if (n != stored && logOutOfRange)
         Engine::Log::Warning(
             "StoryMenu", Engine::Log::Cat("\"", MenuController::kUnlockStoryLevelKey, "\" = ", stored,
                                           " lies outside 1 to ", std::max(1, levelCount), ": read as ", n));
@@ -72,7 +72,8 @@ void StoryMenu::Refresh(bool animation) {
 void StoryMenu::SetIconsTakeTaps(bool take) {
     if (take == iconsTakeTaps_) return;
     iconsTakeTaps_ = take;
-    int n = Engine::Prefs::GetInt(MenuController::kUnlockStoryLevelKey, 1);
+    // Refresh has said already when the stored value lies out of range.
+    const int n = OpenLevels(static_cast<int>(levelMenuIconArr.size()), false);
     for (size_t j = 0; j < levelMenuIconArr.size(); ++j)
         if (Engine::CanvasGroup* icon = levelMenuIconArr[j].Get())
             icon->SetBlocksRaycasts(take && static_cast<int>(j) < n);
