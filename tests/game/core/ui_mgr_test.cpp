@@ -333,19 +333,27 @@ TEST(TemplateAtlasPathsTest, NamesEachPackagedAtlasARefPointsIntoOnce) {
     for (const Case& c : cases) EXPECT_EQ(Core::TemplateAtlasPaths(c.json), c.atlases) << c.json;
 }
 
-TEST_F(UIMgrTest, PrewarmLoadsATemplatesAtlasesAheadAndTheScreenLetsThemGo) {
+namespace {
+// Packaged files of one-sprite ("star") atlases named `atlases`, read from memory.
+std::shared_ptr<Engine::MemoryContentSource> AtlasFiles(const std::vector<std::string>& atlases) {
     auto files = std::make_shared<Engine::MemoryContentSource>();
     Engine::Resources::SetSource(files);
     Engine::ImageCodec::Image pixel;
     pixel.width = pixel.height = 4;
     pixel.channels = 4;
     pixel.pixels.assign(4 * 4 * 4, 200);
-    for (const std::string atlas : {"Pics", "Extra"}) {
+    for (const std::string& atlas : atlases) {
         files->Add("SpriteAtlas/" + atlas + "_0.png", Engine::ImageCodec::EncodePng(pixel));
         files->Add("SpriteAtlas/" + atlas + ".atlas.json",
                    R"({"pages": [")" + atlas +
                        R"(_0.png"], "sprites": [{"name": "star", "page": 0, "rect": [0, 0, 4, 4]}]})");
     }
+    return files;
+}
+}  // namespace
+
+TEST_F(UIMgrTest, PrewarmLoadsATemplatesAtlasesAheadAndTheScreenLetsThemGo) {
+    auto files = AtlasFiles({"Pics", "Extra"});
     files->Add("Prefabs/UI/Gallery.json",
                R"({"name": "Gallery", "components": [{"type": "RectTransform"}, {"type": "TestGalleryUI"}],
                    "children": [{"name": "Icon", "components": [{"type": "RectTransform"}, {"type": "Image", "sprite": "SpriteAtlas/Pics:star"}]}]})");
@@ -373,16 +381,7 @@ TEST_F(UIMgrTest, PrewarmLoadsATemplatesAtlasesAheadAndTheScreenLetsThemGo) {
 // Before any manager exists (the splash): the default template's atlases load and stay held, a
 // manager's own prewarm does not ask for them again, and making the screen lets them go.
 TEST_F(UIMgrTest, PrewarmAheadHoldsTheDefaultTemplatesAtlasesUntilTheScreenIsMade) {
-    auto files = std::make_shared<Engine::MemoryContentSource>();
-    Engine::Resources::SetSource(files);
-    Engine::ImageCodec::Image pixel;
-    pixel.width = pixel.height = 4;
-    pixel.channels = 4;
-    pixel.pixels.assign(4 * 4 * 4, 200);
-    files->Add("SpriteAtlas/Pics_0.png", Engine::ImageCodec::EncodePng(pixel));
-    files->Add(
-        "SpriteAtlas/Pics.atlas.json",
-        R"({"pages": ["Pics_0.png"], "sprites": [{"name": "star", "page": 0, "rect": [0, 0, 4, 4]}]})");
+    auto files = AtlasFiles({"Pics"});
     files->Add("Prefabs/UI/GalleryUI.json",
                R"({"name": "Gallery", "components": [{"type": "RectTransform"}, {"type": "TestGalleryUI"}],
                    "children": [{"name": "Icon", "components": [{"type": "RectTransform"}, {"type": "Image", "sprite": "SpriteAtlas/Pics:star"}]}]})");
