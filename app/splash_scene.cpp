@@ -15,6 +15,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "game/core/ui_mgr.h"
 #include "game/services/ads_manager.h"
 #include "game/services/splash_ad_sample.h"
 
@@ -30,6 +31,9 @@ std::shared_ptr<Engine::Sprite> TitleSprite(const char* name) {
 // (also when the game is loaded on top of this scene).
 bool BuildSplashScene(Engine::Scene&, float fallbackSeconds) {
     ZorbSDK::AdsManager::Ensure();
+    // The home page is made in the game scene's first frame: its art decodes on the worker and
+    // goes to the GPU band by band while the splash is up, instead of all in that frame.
+    Core::Mgrs::UIMgr::PrewarmAhead(Core::ScreenType::HomePageUI);
 
     auto object = Engine::SceneObject::NewDetached("Splash", std::make_unique<Engine::RectTransform>());
     object->SetLayer(5);  // UI

@@ -1,8 +1,12 @@
-// The game as a player runs it: the makeover autoplay played headless (1080 x 1920, llvmpipe),
-// once, with every frame timed and sorted into the phase it belongs to (start, home, the
-// character's load, the chat, each tool, the booth, the result, the gallery). After every
-// frame a bare full-screen fill of the same size (a clear and one textured quad into an
-// offscreen target) is timed too, so the anchor sees the same machine load as the frames.
+// The game as a player runs it: two autoplays played headless (1080 x 1920, llvmpipe), each once
+// in a child process of its own (so each has its own peak memory and starts from a fresh game):
+//   Autoplay/<phase>  the makeover autoplay: start, home, the character's load, the chat, each
+//                     tool, the booth, the result, the gallery
+//   Story/<phase>     the story autoplay: start, home, the letter, the story menu, each level
+//                     (level<k>: from its icon's tap until the menu covers it again)
+// Every frame is timed and sorted into the phase it belongs to. After every frame a bare
+// full-screen fill of the same size (a clear and one textured quad into an offscreen target) is
+// timed too, so the anchor sees the same machine load as the frames.
 //
 // One benchmark a phase, reported as its median frame; counters:
 //   frames, p50_ms, p90_ms, p99_ms, max_ms  frame times (the frame's run, drawing finished)
@@ -12,12 +16,13 @@
 //   wait_ms                                 the headless run's waits for background reads
 //   wall_ms                                 the phase's frames and waits together
 //   peak_MB                                 the process's peak resident memory in the phase
-// plus "Autoplay/all" over the whole run (its peak_MB is the process's peak).
+// plus "<run>/all" over the whole run (its peak_MB is the process's peak).
 // Goals: no frame over 50 ms, draw_calls_max <= 12, fill_ratio <= 2 in the makeover, peak
-// under 300 MB. Options: --seed N (default 7), --frames N (stop after N frames, to profile a
-// part), BENCH_LOG=1 for the game's log.
+// under 300 MB. Options: --seed N (default 7), --frames N (stop each run after N frames, to
+// profile a part), --run makeover|story (only that one), BENCH_LOG=1 for the game's log.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +33,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,6 +43,7 @@
 #include "app/game_scene.h"
 #include "app/splash_scene.h"
 #include "engine/core/log.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/host/desktop_host.h"
 #include "engine/io/paths.h"
@@ -46,6 +53,7 @@
 #include "engine/render/render_stats.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/texture2d.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/game_clock.h"
 #include "game/makeover/canvas_controller.h"
@@ -55,6 +63,8 @@
 #include "game/screens/loading_ui.h"
 #include "game/screens/role_finish_ui.h"
 #include "game/screens/task_ui.h"
+#include "game/story/menu_controller.h"
+#include "game/story/story_level_stuff.h"
 
 namespace {
 
@@ -88,8 +98,22 @@ void ResetPeak() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
+// The story phase the player is in, or "" outside the story mode.
+std::string StoryPhase() {
+    StoryLevelStuff* level = StoryLevelStuff::Instance();
+    MenuController* menu = MenuController::Ins();
+    if (level && level->sceneObject()->activeInHierarchy())
+        return "level" + std::to_string(level->levelIndex);
+    Engine::SceneObject* letter = Engine::SceneObject::Find("StoryCanvas/Letter");
+    if (letter && letter->activeInHierarchy()) return "letter";
+    if (menu && menu->canvasGroup && menu->canvasGroup->alpha() > 0) return "menu";
+    return "";
+}
+
 // The phase the player is in, read from what the screen shows.
-std::string CurrentPhase() {
+std::string CurrentPhase(bool story) {
+    if (story)
+        if (std::string phase = StoryPhase(); !phase.empty()) return phase;
     CanvasController* c = CanvasController::Ins();
     if (Shown<LoadingUI>()) return "load";
     if (Shown<VivoZa::Scripts::UI::RoleFinishUI>()) return "result";
@@ -147,15 +171,50 @@ class BareFill {
 };
 
 struct Run {
+    std::string name;  // the benchmarks' prefix
     std::map<std::string, Phase> phases;
     Phase all{"all"};
     int exitCode = -1;
     int frames = 0;
 };
 
-Run& TheRun() {
-    static Run run;
-    return run;
+// One line a phase: name, order, counts and sums, then its frames (ms, fill ms, draw calls).
+std::string Serialise(const Run& run) {
+    std::ostringstream out;
+    out.precision(17);
+    out << run.exitCode << ' ' << run.frames << '\n';
+    auto phase = [&out](const Phase& p) {
+        out << p.name << ' ' << p.firstSeen << ' ' << p.waitMs << ' ' << p.wallMs << ' ' << p.peakKb << ' '
+            << p.frameMs.size() << ' ' << p.fillMs.size();
+        for (size_t i = 0; i < p.frameMs.size(); ++i) out << ' ' << p.frameMs[i] << ' ' << p.drawCalls[i];
+        for (double f : p.fillMs) out << ' ' << f;
+        out << '\n';
+    };
+    phase(run.all);
+    for (const auto& [name, p] : run.phases) phase(p);
+    return out.str();
+}
+
+bool Deserialise(const std::string& text, Run& run) {
+    std::istringstream in(text);
+    if (!(in >> run.exitCode >> run.frames)) return false;
+    bool first = true;
+    Phase p;
+    size_t frames = 0, fills = 0;
+    while (in >> p.name >> p.firstSeen >> p.waitMs >> p.wallMs >> p.peakKb >> frames >> fills) {
+        p.frameMs.assign(frames, 0);
+        p.drawCalls.assign(frames, 0);
+        p.fillMs.assign(fills, 0);
+        for (size_t i = 0; i < frames; ++i) in >> p.frameMs[i] >> p.drawCalls[i];
+        for (double& f : p.fillMs) in >> f;
+        if (!in) return false;
+        if (first)
+            run.all = p;
+        else
+            run.phases[p.name] = p;
+        first = false;
+    }
+    return !first;
 }
 
 double Percentile(std::vector<double> v, double p) {
@@ -171,9 +230,9 @@ int MedianInt(std::vector<int> v) {
     return v[v.size() / 2];
 }
 
-// Plays the autoplay once, as `glimmerdeck --headless --autoplay --seed N` does.
-void PlayAutoplay(uint32_t seed, int frames) {
-    Run& run = TheRun();
+// Plays the autoplay of `mode` once, as `glimmerdeck --headless --autoplay [story] --seed N` does.
+void PlayAutoplay(Run& run, const std::string& mode, uint32_t seed, int frames) {
+    const bool story = mode == Autoplay::kStoryMode;
     Engine::Log::SetConsoleEnabled(getenv("BENCH_LOG") != nullptr);
     std::string pattern = (fs::temp_directory_path() / "gdbench-autoplay-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return;
@@ -197,7 +256,7 @@ void PlayAutoplay(uint32_t seed, int frames) {
     Core::RegisterGameScene();
     App::RegisterSplashScene(8.0f);
     app.runtime().scenes().LoadScene(App::SplashSceneName);
-    Autoplay::Start(app);
+    Autoplay::Start(app, mode);
 
     // The frame's drawing is finished inside the frame, so its time includes the rendering.
     app.runtime().AddFrameHook(
@@ -212,7 +271,7 @@ void PlayAutoplay(uint32_t seed, int frames) {
     app.SetAfterFrame([&](double frameSeconds, double settleSeconds) {
         if (!fill && device.isInitialised())
             fill = std::make_unique<BareFill>(device.width(), device.height());
-        std::string name = CurrentPhase();
+        std::string name = CurrentPhase(story);
         if (name != current) {
             if (!current.empty()) run.phases[current].peakKb = std::max(run.phases[current].peakKb, PeakKb());
             run.all.peakKb = std::max(run.all.peakKb, PeakKb());
@@ -243,8 +302,40 @@ void PlayAutoplay(uint32_t seed, int frames) {
     fs::remove_all(pattern, ec);
 }
 
-void Report(benchmark::State& state, const Phase& p) {
-    if (TheRun().exitCode != 0) {
+// Plays the autoplay of `mode` in a child process and reads its figures back through a pipe;
+// false when the child did not hand them over (it crashed).
+bool PlayInChild(Run& run, const std::string& mode, uint32_t seed, int frames) {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    std::fflush(nullptr);
+    pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        close(fds[0]);
+        Run played;
+        PlayAutoplay(played, mode, seed, frames);
+        std::string text = Serialise(played);
+        for (size_t sent = 0; sent < text.size();) {
+            ssize_t n = write(fds[1], text.data() + sent, text.size() - sent);
+            if (n <= 0) break;
+            sent += static_cast<size_t>(n);
+        }
+        close(fds[1]);
+        _exit(0);  // the parent reports; the child's own teardown is not measured
+    }
+    close(fds[1]);
+    std::string text;
+    char buffer[1 << 16];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return Deserialise(text, run);
+}
+
+void Report(benchmark::State& state, const Run& run, const Phase& p) {
+    if (run.exitCode != 0) {
         state.SkipWithError("the autoplay did not play to its end (BENCH_LOG=1 shows why)");
         return;
     }
@@ -270,6 +361,7 @@ void Report(benchmark::State& state, const Phase& p) {
 int main(int argc, char** argv) {
     uint32_t seed = 7;
     int frames = -1;
+    std::string only;
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
@@ -280,26 +372,47 @@ int main(int argc, char** argv) {
             frames = std::atoi(argv[++i]);
             continue;
         }
+        if (std::strcmp(argv[i], "--run") == 0 && i + 1 < argc) {
+            only = argv[++i];
+            continue;
+        }
         rest.push_back(argv[i]);
     }
     int restCount = static_cast<int>(rest.size());
     benchmark::Initialize(&restCount, rest.data());
-    PlayAutoplay(seed, frames);
 
-    Run& run = TheRun();
-    std::vector<const Phase*> order;
-    for (auto& [name, p] : run.phases) order.push_back(&p);
-    std::sort(order.begin(), order.end(),
-              [](const Phase* a, const Phase* b) { return a->firstSeen < b->firstSeen; });
-    order.push_back(&run.all);
-    for (const Phase* p : order)
-        benchmark::RegisterBenchmark(("Autoplay/" + p->name).c_str(),
-                                     [p](benchmark::State& state) { Report(state, *p); })
-            ->UseManualTime()
-            ->Iterations(1)
-            ->Unit(benchmark::kMillisecond);
-    std::printf("autoplay: %d frames, exit code %d, seed %u\n", run.frames, run.exitCode, seed);
+    struct Mode {
+        const char* option;
+        const char* mode;
+        const char* prefix;
+    };
+    static const Mode kModes[] = {{"makeover", "", "Autoplay"}, {"story", Autoplay::kStoryMode, "Story"}};
+    static std::vector<Run> runs;
+    runs.reserve(std::size(kModes));
+    bool allPlayed = true;
+    for (const Mode& m : kModes) {
+        if (!only.empty() && only != m.option) continue;
+        Run& run = runs.emplace_back();
+        run.name = m.prefix;
+        if (!PlayInChild(run, m.mode, seed, frames)) run.exitCode = -1;
+        std::printf("%s: %d frames, exit code %d, seed %u\n", m.option, run.frames, run.exitCode, seed);
+        allPlayed = allPlayed && run.exitCode == 0;
+    }
+
+    for (const Run& run : runs) {
+        std::vector<const Phase*> order;
+        for (auto& [name, p] : run.phases) order.push_back(&p);
+        std::sort(order.begin(), order.end(),
+                  [](const Phase* a, const Phase* b) { return a->firstSeen < b->firstSeen; });
+        order.push_back(&run.all);
+        for (const Phase* p : order)
+            benchmark::RegisterBenchmark((run.name + "/" + p->name).c_str(),
+                                         [&run, p](benchmark::State& state) { Report(state, run, *p); })
+                ->UseManualTime()
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return run.exitCode == 0 ? 0 : 1;
+    return allPlayed ? 0 : 1;
 }

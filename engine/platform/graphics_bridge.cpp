@@ -55,6 +55,10 @@ void PresentWindowGraphics() {
         static_cast<int>(std::lround(v.width)), static_cast<int>(std::lround(v.height)));
 }
 
+void PresentHeadlessGraphics() {
+    GraphicsDevice::Instance().PresentHeadless();
+}
+
 void StopGraphics() {
     GraphicsDevice::Instance().Shutdown();
 }

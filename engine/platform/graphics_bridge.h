@@ -9,5 +9,7 @@ bool StartWindowGraphics(int drawableWidth, int drawableHeight);
 void ResizeWindowGraphics(int drawableWidth, int drawableHeight);
 // Scales the frame into the window (before the platform swaps buffers).
 void PresentWindowGraphics();
+// The headless screen's frame is done (the stand-in for a window's swap).
+void PresentHeadlessGraphics();
 void StopGraphics();
 }  // namespace Engine

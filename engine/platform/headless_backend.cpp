@@ -18,7 +18,9 @@ class HeadlessBackend final : public PlatformBackend {
         return true;
     }
     bool PumpEvents() override { return true; }
-    void Present() override {}
+    void Present() override {
+        if (graphics_) PresentHeadlessGraphics();
+    }
     double Now() const override {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
     }

@@ -163,6 +163,10 @@ bool GraphicsDevice::InitWithCurrentContextOffscreen(int width, int height) {
     return true;
 }
 
+void GraphicsDevice::PresentHeadless() {
+    if (initialised_ && headless_) glFinish();
+}
+
 void GraphicsDevice::PresentToWindow(int drawableWidth, int drawableHeight, int vx, int vy, int vw, int vh) {
     if (!initialised_ || !offscreenScreen_) return;
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

@@ -42,6 +42,10 @@ class GraphicsDevice {
     // into `viewport` (drawable pixels, bottom-left origin). The platform swaps afterwards.
     void PresentToWindow(int drawableWidth, int drawableHeight, int viewportX, int viewportY,
                          int viewportWidth, int viewportHeight);
+    // Headless: the frame's drawing is finished, as a window's swap finishes it. Without it a
+    // software renderer keeps binning frame after frame (and keeps alive every texture those
+    // frames name) until something reads pixels back: the story autoplay grew past 900 MB so.
+    void PresentHeadless();
     // Releases the context (headless) or forgets it (window). Safe to call when not started.
     void Shutdown();
 

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <exception>
+#include <map>
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/io/file_system.h"
 #include "engine/io/resources.h"
+#include "engine/render/sprite_atlas.h"
 #include "engine/serial/component_registry.h"
 #include "engine/serial/instantiate.h"
 #include "engine/serial/prefab.h"
@@ -20,6 +23,31 @@ namespace {
 UIMgr::CanvasProvider& Provider() {
     static UIMgr::CanvasProvider provider;
     return provider;
+}
+
+using AtlasLoads = std::vector<std::shared_ptr<Engine::ResourceRequest<Engine::SpriteAtlas>>>;
+
+// Loads started before any manager exists (PrewarmAhead), by the screen they are for.
+std::map<ScreenType, AtlasLoads>& AheadLoads() {
+    static std::map<ScreenType, AtlasLoads> loads;
+    return loads;
+}
+
+// The packaged atlases the template at `path` names ("" or an unreadable file: none). The
+// template is read again when the screen is made; this read only looks for names.
+std::vector<std::string> AtlasesOfTemplate(const std::string& path) {
+    if (path.empty()) return {};
+    for (const char* extension : {".json", ".prefab.json"}) {
+        Engine::FileSystem::ReadResult file = Engine::Resources::ReadPackaged(path + extension);
+        if (!file.ok()) continue;
+        return TemplateAtlasPaths(
+            std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()));
+    }
+    return {};
+}
+
+bool Asked(const AtlasLoads& loads, const std::string& path) {
+    return std::any_of(loads.begin(), loads.end(), [&](const auto& r) { return r->path() == path; });
 }
 
 template <class F>
@@ -200,24 +228,23 @@ void UIMgr::Prewarm(ScreenType type, const std::vector<std::string>& moreAtlases
     if (GetUI(type)) return;
     std::vector<std::string> atlases;
     auto it = uiDic.find(type);
-    if (it != uiDic.end() && !it->second.prefab && !it->second.path.empty()) {
-        // The template is read again when the screen is made; this read only looks for names.
-        for (const char* extension : {".json", ".prefab.json"}) {
-            Engine::FileSystem::ReadResult file =
-                Engine::Resources::ReadPackaged(it->second.path + extension);
-            if (!file.ok()) continue;
-            atlases = TemplateAtlasPaths(
-                std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()));
-            break;
-        }
-    }
+    if (it != uiDic.end() && !it->second.prefab) atlases = AtlasesOfTemplate(it->second.path);
     atlases.insert(atlases.end(), moreAtlases.begin(), moreAtlases.end());
     auto& held = prewarmed[type];
-    for (const std::string& path : atlases) {
-        const bool asked =
-            std::any_of(held.begin(), held.end(), [&](const auto& r) { return r->path() == path; });
-        if (!asked) held.push_back(Engine::Resources::LoadAsync<Engine::SpriteAtlas>(path));
-    }
+    const AtlasLoads& ahead = AheadLoads()[type];
+    for (const std::string& path : atlases)
+        if (!Asked(held, path) && !Asked(ahead, path))
+            held.push_back(Engine::Resources::LoadAsync<Engine::SpriteAtlas>(path));
+}
+
+void UIMgr::PrewarmAhead(ScreenType type) {
+    AtlasLoads& held = AheadLoads()[type];
+    for (const std::string& path : AtlasesOfTemplate(DefaultScreenTemplatePath(type)))
+        if (!Asked(held, path)) held.push_back(Engine::Resources::LoadAsync<Engine::SpriteAtlas>(path));
+}
+
+void UIMgr::ReleaseAheadLoads() {
+    AheadLoads().clear();
 }
 
 UIMgr::BaseUI* UIMgr::Create(ScreenType type, const std::type_info& cls) {
@@ -232,6 +259,7 @@ UIMgr::BaseUI* UIMgr::Create(ScreenType type, const std::type_info& cls) {
     Engine::SceneObject* copy = Engine::Instantiate(*prefab, parent);
     // The screen holds what it shows from here on.
     prewarmed.erase(type);
+    AheadLoads().erase(type);
     if (!copy) return nullptr;
     BaseUI* ui = nullptr;
     for (BaseUI* candidate : copy->GetAll<BaseUI>())

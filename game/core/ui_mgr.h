@@ -110,6 +110,11 @@ class UIMgr : public ZuSingleMono<UIMgr> {
     // making the screen later does not decode them in that frame. Called a screen ahead; the
     // loads are held until the screen is made. Nothing to do for a screen already made.
     void Prewarm(ScreenType type, const std::vector<std::string>& moreAtlases = {});
+    // The same before the game scene (and so any manager) exists, from the screen's default
+    // template: the splash starts the home page's art so that the home's first frame finds it
+    // decoded and on the GPU. Held until the screen is made (or ReleaseAheadLoads).
+    static void PrewarmAhead(ScreenType type);
+    static void ReleaseAheadLoads();
 
     // A template made in code for `type` (tests, development tools); replaces the path.
     void SetTemplate(ScreenType type, std::shared_ptr<Engine::Prefab> prefab);

@@ -41,7 +41,8 @@ void CaptureStillImage::Capture(Engine::Vector2Int photoSize, PhotoCallback cb) 
     Capture(photoSize, std::move(cb), nullptr);
 }
 
-void CaptureStillImage::Capture(Engine::Vector2Int photoSize, PhotoCallback cb, TargetCallback target) {
+void CaptureStillImage::Capture(Engine::Vector2Int photoSize, PhotoCallback cb, TargetCallback target,
+                                ReadBack when) {
     auto fail = [&](const char* why) {
         Engine::Log::Error(kModule, Engine::Log::Cat("no photo: ", why));
         try {
@@ -57,6 +58,7 @@ void CaptureStillImage::Capture(Engine::Vector2Int photoSize, PhotoCallback cb, 
         photoSize.y > Engine::ImageCodec::kMaxDimension)
         return fail("the photo size is out of range");
     if (!Engine::GraphicsDevice::Instance().isInitialised()) return fail("no graphics device");
+    if (pendingTarget_) FinishReadBack();
     if (captureStillImage) return fail("a capture is already in progress");
 
     // A target that is handed on is the receiver's own; otherwise it goes back to the pool.
@@ -65,6 +67,7 @@ void CaptureStillImage::Capture(Engine::Vector2Int photoSize, PhotoCallback cb, 
     renderTexture->SetName(kRenderTextureName);
     callback = std::move(cb);
     targetCallback_ = std::move(target);
+    readBack_ = targetCallback_ ? when : ReadBack::Now;
     captureStillImage = true;
 
     // The post-render step runs inside Render when this component sits on the camera's
@@ -84,7 +87,22 @@ void CaptureStillImage::Capture(Engine::Vector2Int photoSize, PhotoCallback cb, 
 void CaptureStillImage::OnRenderImage(const std::shared_ptr<Engine::RenderTexture>& source,
                                       const std::shared_ptr<Engine::RenderTexture>& destination) {
     if (source) Engine::Graphics::Blit(source, destination);
-    if (!captureStillImage) return;
+    if (!captureStillImage || pendingTarget_) return;
+    if (readBack_ == ReadBack::NextFrame && destination && destination == renderTexture) {
+        StampLogo(destination);
+        pendingTarget_ = std::move(renderTexture);
+        renderTexture = nullptr;
+        TargetCallback targetReceiver = std::move(targetCallback_);
+        targetCallback_ = nullptr;
+        try {
+            targetReceiver(pendingTarget_);
+        } catch (const std::exception& e) {
+            Engine::Log::Error(kModule, Engine::Log::Cat("the photo's receiver threw: ", e.what()));
+        }
+        // An object that cannot run routines reads the photo back at once.
+        if (pendingTarget_ && !StartRoutine(ReadBackNextFrame(pendingTarget_.get()))) FinishReadBack();
+        return;
+    }
 
     std::shared_ptr<Engine::Texture2D> texture = destination ? GetRTPixels(destination) : nullptr;
     std::shared_ptr<Engine::RenderTexture> rendered = std::move(renderTexture);
@@ -104,16 +122,50 @@ void CaptureStillImage::OnRenderImage(const std::shared_ptr<Engine::RenderTextur
     }
 }
 
+Engine::Routine CaptureStillImage::ReadBackNextFrame(const Engine::RenderTexture* rendered) {
+    co_await Engine::Wait::Frame();
+    // A read-back done meanwhile (and perhaps a newer capture pending) is not this one's.
+    if (pendingTarget_.get() == rendered) FinishReadBack();
+}
+
+void CaptureStillImage::FinishReadBack() {
+    if (!pendingTarget_) return;
+    std::shared_ptr<Engine::RenderTexture> rendered = std::move(pendingTarget_);
+    pendingTarget_ = nullptr;
+    std::shared_ptr<Engine::Texture2D> texture = ReadBackPhoto(rendered);
+    PhotoCallback receiver = std::move(callback);
+    callback = nullptr;
+    captureStillImage = false;
+    readBack_ = ReadBack::Now;
+    try {
+        if (receiver) receiver(std::move(texture));
+    } catch (const std::exception& e) {
+        Engine::Log::Error(kModule, Engine::Log::Cat("the photo's receiver threw: ", e.what()));
+    }
+}
+
 std::shared_ptr<Engine::Texture2D> CaptureStillImage::GetRTPixels(
     const std::shared_ptr<Engine::RenderTexture>& rt) {
     if (!rt) return nullptr;
+    StampLogo(rt);
+    return ReadBackPhoto(rt);
+}
+
+void CaptureStillImage::StampLogo(const std::shared_ptr<Engine::RenderTexture>& rt) {
+    if (!texLogo) return;
     const int w = rt->width(), h = rt->height();
     Engine::RenderTargetScope scope(rt);
     Engine::Graphics::PushMatrix();
     // Counting from the top-left corner downwards: DrawTexture then puts the logo upright.
     Engine::Graphics::LoadPixelMatrix(0, static_cast<float>(w), static_cast<float>(h), 0);
-    if (texLogo) Engine::Graphics::DrawTexture(LogoRect(w, h), texLogo, logoUV, Engine::Color(1, 1, 1, 1));
+    Engine::Graphics::DrawTexture(LogoRect(w, h), texLogo, logoUV, Engine::Color(1, 1, 1, 1));
+    Engine::Graphics::PopMatrix();
+}
 
+std::shared_ptr<Engine::Texture2D> CaptureStillImage::ReadBackPhoto(
+    const std::shared_ptr<Engine::RenderTexture>& rt) {
+    const int w = rt->width(), h = rt->height();
+    Engine::RenderTargetScope scope(rt);
     // Our targets are OpenGL ES ones: their rows start at the bottom like Texture2D's, so the
     // rows are read as they are and the picture stays the right way up. RGBA as the target
     // holds it: whole rows are copied, no texel is converted. Nothing is sent to the GPU: the
@@ -121,6 +173,5 @@ std::shared_ptr<Engine::Texture2D> CaptureStillImage::GetRTPixels(
     auto texture = std::make_shared<Engine::Texture2D>(w, h, Engine::TextureFormat::RGBA32, false);
     texture->SetName("CapturePhoto");
     texture->ReadPixels(Engine::Rect(0, 0, static_cast<float>(w), static_cast<float>(h)), 0, 0);
-    Engine::Graphics::PopMatrix();
     return texture;
 }

@@ -24,6 +24,12 @@
 // sending the photo to the GPU again. That target is the receiver's own (not a pooled one);
 // it gets nullptr when there is no photo.
 //
+// Read back later (ReadBack::NextFrame, with a target callback): the target goes to its receiver
+// inside Capture and the photo is read back from it at the next frame's routine pass, so the
+// frame that renders the photo does not also wait for the read-back. Until then the capture is
+// in progress; FinishReadBack does a pending read-back at once (a screen that closes before the
+// next frame calls it, and so does the next Capture). The photo callback then runs there.
+//
 // The read-back direction: our renderer is OpenGL ES, whose targets have their origin at the
 // bottom-left, the same as Texture2D's rows, so the rows are copied as they are; the logo is
 // drawn under a top-left pixel matrix so that it lands upright (engine/render/graphics.h).
@@ -35,6 +41,7 @@
 
 #include "game/core/zu_single_mono.h"
 #include "engine/core/object.h"
+#include "engine/core/routine.h"
 #include "engine/core/rect.h"
 #include "engine/core/vector.h"
 #include "engine/render/camera.h"
@@ -69,8 +76,14 @@ class CaptureStillImage : public ZuSingleMono<CaptureStillImage>, public Engine:
 
     // Renders _camera at photoSize pixels and hands the photo to cb before returning.
     void Capture(Engine::Vector2Int photoSize, PhotoCallback cb);
-    // The same, with the rendered target handed to `target` before cb runs (see above).
-    void Capture(Engine::Vector2Int photoSize, PhotoCallback cb, TargetCallback target);
+    enum class ReadBack { Now, NextFrame };
+    // The same, with the rendered target handed to `target` before cb runs (see above), and the
+    // read-back done inside the call or at the next frame.
+    void Capture(Engine::Vector2Int photoSize, PhotoCallback cb, TargetCallback target,
+                 ReadBack when = ReadBack::Now);
+    // A read-back left for the next frame, done now (its photo callback runs); else nothing.
+    void FinishReadBack();
+    bool readBackPending() const { return pendingTarget_ != nullptr; }
     // Stamps the logo into rt and reads it back into a new RGBA32 texture of rt's size.
     std::shared_ptr<Engine::Texture2D> GetRTPixels(const std::shared_ptr<Engine::RenderTexture>& rt);
 
@@ -86,5 +99,11 @@ class CaptureStillImage : public ZuSingleMono<CaptureStillImage>, public Engine:
     static void Describe(Engine::TypeBuilder<CaptureStillImage>& t);
 
   private:
+    Engine::Routine ReadBackNextFrame(const Engine::RenderTexture* rendered);
+    void StampLogo(const std::shared_ptr<Engine::RenderTexture>& rt);
+    std::shared_ptr<Engine::Texture2D> ReadBackPhoto(const std::shared_ptr<Engine::RenderTexture>& rt);
+
     TargetCallback targetCallback_;
+    ReadBack readBack_ = ReadBack::Now;
+    std::shared_ptr<Engine::RenderTexture> pendingTarget_;  // rendered, stamped, not yet read back
 };

@@ -332,33 +332,49 @@ void RoleFinishUI::SaveCapturePhoto() {
             return;
         }
         Engine::Ref<CaptureStillImage> cameraRef(camera);
-        capture = [cameraRef](int width, int height, FrameCallback done) {
+        Engine::Ref<RoleFinishUI> card(this);
+        capture = [cameraRef, card](int width, int height, FrameCallback done) {
             if (!cameraRef) return;
             auto target = std::make_shared<std::shared_ptr<Engine::RenderTexture>>();
+            // The card shows the picture from the target in the frame it is rendered; the
+            // photo is read back from it a frame later, so that frame does not wait for both.
             cameraRef->Capture(
                 {width, height},
                 [target, done = std::move(done)](std::shared_ptr<Engine::Texture2D> frame) {
                     done(std::move(frame), std::move(*target));
                 },
-                [target](std::shared_ptr<Engine::RenderTexture> rendered) { *target = std::move(rendered); });
+                [target, card](std::shared_ptr<Engine::RenderTexture> rendered) {
+                    *target = std::move(rendered);
+                    if (card) card->ShowPhoto(*target);
+                },
+                CaptureStillImage::ReadBack::NextFrame);
         };
     }
-    bool received = false;
+    // Received: the capture has rendered (its photo may follow a frame later) or has failed.
+    auto received = std::make_shared<bool>(false);
     Engine::Ref<RoleFinishUI> self(this);
     try {
         capture(PhotoStore::PhotoWidth, PhotoStore::PhotoHeight,
-                [self, &received](std::shared_ptr<Engine::Texture2D> frame,
-                                  std::shared_ptr<Engine::Texture> shown) {
-                    received = true;
+                [self, received](std::shared_ptr<Engine::Texture2D> frame,
+                                 std::shared_ptr<Engine::Texture> shown) {
+                    *received = true;
                     if (self) self->StorePhoto(frame, shown);
                 });
     } catch (const std::exception& e) {
         Engine::Log::Error("RoleFinishUI", Engine::Log::Cat("the capture failed: ", e.what()));
     }
-    if (!received) {
+    if (CaptureStillImage* camera = CaptureStillImage::Ins(); camera && camera->readBackPending())
+        *received = true;
+    if (!*received) {
         Engine::Log::Error("RoleFinishUI", "the capture handed back no photo");
         Util::ShowTips(Localized(PhotoFailedTextKey));
     }
+}
+
+void RoleFinishUI::ShowPhoto(const std::shared_ptr<Engine::Texture>& shown) {
+    if (!imgPhoto || !shown) return;
+    shownPhoto_ = shown;
+    imgPhoto->SetTexture(shownPhoto_);
 }
 
 void RoleFinishUI::StorePhoto(const std::shared_ptr<Engine::Texture2D>& frame,
@@ -367,10 +383,7 @@ void RoleFinishUI::StorePhoto(const std::shared_ptr<Engine::Texture2D>& frame,
     photoOpen_ = openCount_;
     const int photo = ++photoSeq_;
     // The card shows the picture at once; a store that fails takes it away again.
-    if (imgPhoto && frame) {
-        shownPhoto_ = shown ? shown : frame;
-        imgPhoto->SetTexture(shownPhoto_);
-    }
+    if (frame) ShowPhoto(shown ? shown : frame);
     const std::string folder = GameRoot::GetFolderInPersist(GalleryModel::GalleryFolderName).value_or("");
     Engine::ImageCodec::Image image;
     if (frame && frame->width() > 0 && frame->height() > 0) image = frame->ToImage();
@@ -516,6 +529,7 @@ void RoleFinishUI::OnClickBtnSet() {
 
 void RoleFinishUI::OnClickBtnGallery() {
     // The gallery lists what is on disk: it opens once this result's photo is there.
+    if (CaptureStillImage* camera = CaptureStillImage::Ins()) camera->FinishReadBack();
     if (storesInFlight_ > 0) {
         galleryWhenStored_ = true;
         return;
@@ -564,6 +578,8 @@ void RoleFinishUI::CloseScreen() {
 }
 
 void RoleFinishUI::OnClose() {
+    // A photo rendered but not yet read back is stored as this result's before the card closes.
+    if (CaptureStillImage* camera = CaptureStillImage::Ins()) camera->FinishReadBack();
     if (CanvasController* cc = Controller(); cc && cc->mainCamera)
         Engine::Tweens::LocalMove(cc->mainCamera->transform(), {0, 0, -10}, AnimDuration);
     MakeoverLinks::CancelBGImage();

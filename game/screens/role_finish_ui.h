@@ -96,9 +96,11 @@ class RoleFinishUI : public Core::Base::UI::BaseUI {
     Engine::Vector2 startPos{0, -200};  // where the panel slides in from
     int matchScore = 100;               // this result's match rate (100 in DIY mode)
 
-    // Takes the 1300 x 2100 photo and hands it to `done` before returning, with what the card
-    // shows of it (`shown`: the capture's target; nullptr: the frame itself). Unset (the
-    // default): CaptureStillImage::Ins() of the stage camera. Tests and tools may put their own.
+    // Takes the 1300 x 2100 photo and hands it to `done` (before returning, or a frame later once
+    // it has rendered), with what the card shows of it (`shown`: the capture's target; nullptr:
+    // the frame itself). Unset (the default): CaptureStillImage::Ins() of the stage camera, which
+    // shows the target on the card as it renders and reads the photo back at the next frame.
+    // Tests and tools may put their own.
     using FrameCallback =
         std::function<void(std::shared_ptr<Engine::Texture2D> frame, std::shared_ptr<Engine::Texture> shown)>;
     using CaptureProvider = std::function<void(int width, int height, FrameCallback done)>;
@@ -127,6 +129,8 @@ class RoleFinishUI : public Core::Base::UI::BaseUI {
     // gallery photo (SaveCapturePhoto's receiver); the store completes on a later frame.
     void StorePhoto(const std::shared_ptr<Engine::Texture2D>& frame,
                     const std::shared_ptr<Engine::Texture>& shown = nullptr);
+    // Shows `shown` on the card (nothing when either is missing).
+    void ShowPhoto(const std::shared_ptr<Engine::Texture>& shown);
     // Photos handed to the store whose completion has not come back yet.
     int storesInFlight() const { return storesInFlight_; }
     void UnlockNextCharacter();

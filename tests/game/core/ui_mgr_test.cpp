@@ -126,7 +126,10 @@ class UIMgrTest : public CoreTesting::CoreTest {
         mgr->SetTemplate(ScreenType::GalleryUI, Template("GalleryUI", "TestGalleryUI"));
         mgr->SetTemplate(ScreenType::UpdateUI, Template("UpdateUI", "ThrowingUI"));
     }
-    ~UIMgrTest() override { Engine::Resources::SetSource(nullptr); }
+    ~UIMgrTest() override {
+        UIMgr::ReleaseAheadLoads();
+        Engine::Resources::SetSource(nullptr);
+    }
     SceneObject* canvasObject = nullptr;
     UIMgr* mgr = nullptr;
 };
@@ -330,19 +333,27 @@ TEST(TemplateAtlasPathsTest, NamesEachPackagedAtlasARefPointsIntoOnce) {
     for (const Case& c : cases) EXPECT_EQ(Core::TemplateAtlasPaths(c.json), c.atlases) << c.json;
 }
 
-TEST_F(UIMgrTest, PrewarmLoadsATemplatesAtlasesAheadAndTheScreenLetsThemGo) {
+namespace {
+// Packaged files of one-sprite ("star") atlases named `atlases`, read from memory.
+std::shared_ptr<Engine::MemoryContentSource> AtlasFiles(const std::vector<std::string>& atlases) {
     auto files = std::make_shared<Engine::MemoryContentSource>();
     Engine::Resources::SetSource(files);
     Engine::ImageCodec::Image pixel;
     pixel.width = pixel.height = 4;
     pixel.channels = 4;
     pixel.pixels.assign(4 * 4 * 4, 200);
-    for (const std::string atlas : {"Pics", "Extra"}) {
+    for (const std::string& atlas : atlases) {
         files->Add("SpriteAtlas/" + atlas + "_0.png", Engine::ImageCodec::EncodePng(pixel));
         files->Add("SpriteAtlas/" + atlas + ".atlas.json",
                    R"({"pages": [")" + atlas +
                        R"(_0.png"], "sprites": [{"name": "star", "page": 0, "rect": [0, 0, 4, 4]}]})");
     }
+    return files;
+}
+}  // namespace
+
+TEST_F(UIMgrTest, PrewarmLoadsATemplatesAtlasesAheadAndTheScreenLetsThemGo) {
+    auto files = AtlasFiles({"Pics", "Extra"});
     files->Add("Prefabs/UI/Gallery.json",
                R"({"name": "Gallery", "components": [{"type": "RectTransform"}, {"type": "TestGalleryUI"}],
                    "children": [{"name": "Icon", "components": [{"type": "RectTransform"}, {"type": "Image", "sprite": "SpriteAtlas/Pics:star"}]}]})");
@@ -365,4 +376,31 @@ TEST_F(UIMgrTest, PrewarmLoadsATemplatesAtlasesAheadAndTheScreenLetsThemGo) {
     EXPECT_EQ(mgr->prewarmed.count(ScreenType::GalleryUI), 0u) << "the screen holds what it shows";
     mgr->Prewarm(ScreenType::GalleryUI);
     EXPECT_EQ(mgr->prewarmed.count(ScreenType::GalleryUI), 0u) << "nothing to do for a screen already made";
+}
+
+// Before any manager exists (the splash): the default template's atlases load and stay held, a
+// manager's own prewarm does not ask for them again, and making the screen lets them go.
+TEST_F(UIMgrTest, PrewarmAheadHoldsTheDefaultTemplatesAtlasesUntilTheScreenIsMade) {
+    auto files = AtlasFiles({"Pics"});
+    files->Add("Prefabs/UI/GalleryUI.json",
+               R"({"name": "Gallery", "components": [{"type": "RectTransform"}, {"type": "TestGalleryUI"}],
+                   "children": [{"name": "Icon", "components": [{"type": "RectTransform"}, {"type": "Image", "sprite": "SpriteAtlas/Pics:star"}]}]})");
+
+    UIMgr::PrewarmAhead(ScreenType::GalleryUI);
+    Engine::Resources::WaitForAsyncLoads();
+    Frames(1);
+    std::weak_ptr<Engine::SpriteAtlas> loaded =
+        Engine::Resources::Load<Engine::SpriteAtlas>("SpriteAtlas/Pics");
+    Engine::Resources::UnloadUnusedAssets();
+    ASSERT_FALSE(loaded.expired()) << "held until the screen is made";
+
+    mgr->galleryUI = "Prefabs/UI/GalleryUI";
+    mgr->OnInit();
+    mgr->Prewarm(ScreenType::GalleryUI);
+    EXPECT_TRUE(mgr->prewarmed[ScreenType::GalleryUI].empty()) << "asked for already";
+    TestGalleryUI* ui = mgr->OnOpen<TestGalleryUI>();
+    ASSERT_NE(ui, nullptr);
+    Engine::SceneObject::DestroyImmediate(ui->sceneObject());
+    Engine::Resources::UnloadUnusedAssets();
+    EXPECT_TRUE(loaded.expired()) << "the screen held it, and nothing else once it is gone";
 }

@@ -385,4 +385,50 @@ TEST_F(CaptureStillImageTest, TheTargetHandedOnHoldsThePhotosPictureAndIsTheRece
     EXPECT_EQ(order, (std::vector<std::string>{"no target", "no photo"}));
 }
 
+// Read back a frame later: the target comes inside Capture, the photo at the next frame (the
+// same picture as a read-back at once), exactly once; FinishReadBack or the next Capture takes a
+// pending photo at once, and the capture is ready again after it.
+TEST_F(CaptureStillImageTest, AReadBackLeftForTheNextFrameGivesTheSamePhotoOnce) {
+    auto now = Take(PW, PH);
+    ASSERT_TRUE(now);
+    struct Received {
+        std::shared_ptr<Engine::RenderTexture> target;
+        std::vector<std::shared_ptr<Engine::Texture2D>> photos;
+    };
+    auto later = [this](Received& r) {
+        capture->Capture(
+            {PW, PH}, [&r](std::shared_ptr<Engine::Texture2D> t) { r.photos.push_back(std::move(t)); },
+            [&r](std::shared_ptr<Engine::RenderTexture> rt) { r.target = std::move(rt); },
+            CaptureStillImage::ReadBack::NextFrame);
+    };
+
+    Received next;
+    later(next);
+    ASSERT_TRUE(next.target) << "the target is handed over as it renders";
+    EXPECT_TRUE(next.photos.empty()) << "the read-back waits for the next frame";
+    EXPECT_TRUE(capture->readBackPending());
+    Frames(1);
+    ASSERT_EQ(next.photos.size(), 1u);
+    ASSERT_TRUE(next.photos[0]);
+    EXPECT_TRUE(next.photos[0]->rawData() == now->rawData());
+    EXPECT_FALSE(capture->readBackPending());
+    EXPECT_FALSE(capture->captureStillImage);
+    Frames(2);
+    EXPECT_EQ(next.photos.size(), 1u);
+
+    Received flushed, second, third;
+    later(flushed);
+    capture->FinishReadBack();
+    EXPECT_EQ(flushed.photos.size(), 1u) << "FinishReadBack takes the pending photo at once";
+    later(second);
+    later(third);  // a capture while one is pending takes the pending one first
+    EXPECT_EQ(second.photos.size(), 1u);
+    EXPECT_TRUE(third.photos.empty());
+    Frames(2);
+    EXPECT_EQ(flushed.photos.size(), 1u);
+    EXPECT_EQ(second.photos.size(), 1u);
+    EXPECT_EQ(third.photos.size(), 1u);
+    EXPECT_EQ(Engine::RenderTexture::temporariesInUse(), 0);
+}
+
 }  // namespace
