@@ -257,10 +257,13 @@ void RoleFinishUI::OnOpen(const Core::Base::UI::UIArgs& args) {
     // The character counts as finished, and the progress moves on, only once her photo is stored:
     // a game killed before that plays her last level again rather than keep a finished character
     // without her photo.
-    if (!diy && storesInFlight_ > 0) {
+    // A photo rendered this frame and read back on the next is this result's store to come.
+    const CaptureStillImage* camera = CaptureStillImage::Ins();
+    const bool readBackPending = camera && camera->readBackPending();
+    if (!diy && (storesInFlight_ > 0 || readBackPending)) {
         endWhenStored_ = true;
         endCharacter_ = name;
-        endPhoto_ = photoSeq_;
+        endPhoto_ = photoSeq_ + (readBackPending ? 1 : 0);
     } else {
         UnlockNextCharacter();
     }
