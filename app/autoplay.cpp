@@ -53,6 +53,8 @@ constexpr const char* kModule = "Autoplay";
 // network are counted generously.
 constexpr int kStartupFrames = 60 * 60 * 10;
 constexpr int kMaxLevels = 8;  // more than any character's plan holds
+// Frames a level-end popup is up before its screenshot: longer than the step hint's slide away.
+constexpr int kPanelSettleFrames = 40;
 
 // The level of the plan under way, counted from 1 (a resumed makeover starts past level 1).
 int PlanLevel() {
@@ -116,6 +118,7 @@ void AppendLevelEnd(Engine::InputScript& script, Engine::App& app, int level, st
     auto shot = std::make_shared<bool>(false);
     auto release = std::make_shared<std::optional<Engine::Vector2>>();
     auto since = std::make_shared<int>(0);
+    auto panelFrames = std::make_shared<int>(0);
     script.WaitUntil(
         "the end of level " + std::to_string(level) + " of the script",
         [=, &app] {
@@ -123,6 +126,8 @@ void AppendLevelEnd(Engine::InputScript& script, Engine::App& app, int level, st
             if (Shown<CaptureUI>()) return true;
             const App::PanelContent* panel = App::DesktopPanels::Instance().modal();
             if (panel) {
+                // The popup has come in, and the hint of the step just ended has slid away.
+                if (!*shot && ++*panelFrames < kPanelSettleFrames) return false;
                 if (!*shot) {
                     // The level just ended (the controller is on the next one already).
                     app.Screenshot("autoplay_level" + std::to_string(PlanLevel() - 1) + "_score");
