@@ -42,6 +42,7 @@
 #include "game/makeover/steps_description_ui.h"
 #include "game/makeover/tool_base.h"
 #include "game/makeover/tool_select_panel.h"
+#include "game/makeover/tools/zhuang_shi_tool.h"
 #include "game/makeover/wink_mgr.h"
 #include "game/screens/main_ui.h"
 #include "game/screens/role_finish_ui.h"
@@ -212,6 +213,9 @@ void CaptureUI::OnOpen(const UIArgs& args) {
         Show(btnReturn.Get());
         PlaceAt(btnReturn.Get(), {kReturnX, kReturnFoldedY});
         ToolBase::ClearDotLineRect();
+        // No sticker frame, delete button or rest area in the photo (DIY has no next-tool
+        // button to set the stickers).
+        ZhuangShiTool::FinishStickers(nullptr);
     }
 
     // The booth's hint takes the place of the last step's: the step hint, with its own text.

@@ -27,6 +27,7 @@
 #include "game/makeover/step_select_panel.h"
 #include "game/makeover/steps_description_ui.h"
 #include "game/makeover/target_layer.h"
+#include "game/makeover/tool_base.h"
 #include "game/makeover/wink_mgr.h"
 #include "game/screens/capture_ui.h"
 #include "game/screens/main_ui.h"
@@ -241,6 +242,12 @@ TEST_F(CaptureUITest, TheBoothsHintIsTheStepHintUntilTheShutter) {
     booth->btnCapture->Press();
     FramesFor(StepsDescriptionUI::kSlideSeconds + 0.1);
     EXPECT_FALSE(hint->activeSelf()) << "the hint goes with the shutter, before the photo";
+}
+
+TEST_F(CaptureUITest, TheDiyBoothSetsTheStickersSoNoFrameIsInThePhoto) {
+    ToolBase::SetMianBuZhuangShiFinished(false);
+    ASSERT_TRUE(OpenDIY());
+    EXPECT_TRUE(ToolBase::MianBuZhuangShiFinished());
 }
 
 TEST_F(CaptureUITest, BackFromTheDiyBoothTheStepStripAndTheHudAreThere) {
