@@ -487,6 +487,8 @@ class AnyToolPlayer {
     AutoplaySteps::StepMark maskStart_;
 };
 
+constexpr int kBackTries = 5;
+
 // Where to tap the HUD's previous-tool button while it is offered.
 std::optional<Engine::Vector2> BackButton() {
     auto* hud = VivoZa::Scripts::UI::MainUI::Ins();
@@ -538,9 +540,10 @@ void AppendPlayLevel(Engine::InputScript& script, const Options& options) {
     auto between = std::make_shared<int>(0);                            // frames since the last tool finished
     auto release = std::make_shared<std::optional<Engine::Vector2>>();  // a tap's second half
     auto lastDecoration = std::make_shared<int>(0);                     // the decoration step played last
+    auto backTries = std::make_shared<int>(0), backWait = std::make_shared<int>(0);
     script.WaitUntil(
         "every tool of the level has finished",
-        [options, played, between, release, skip, lastDecoration,
+        [options, played, between, release, skip, lastDecoration, backTries, backWait,
          level = std::make_shared<int>(-1)]() -> bool {
             if (skip()) return true;
             // The level this loop plays; once the controller is on another one (the level end
@@ -561,15 +564,21 @@ void AppendPlayLevel(Engine::InputScript& script, const Options& options) {
             }
             ++*between;
             Engine::SceneObject* running = RunningToolObject();
-            // Once per run, back to the style step before this one as soon as it is offered.
-            if (running && options.backPressed && !*options.backPressed)
-                if (std::optional<Engine::Vector2> at = BackButton()) {
-                    Engine::Log::Info(kModule, "pressing the previous-tool button at " + running->name());
+            // Once per run, back to the style step before this one as soon as it is offered (a
+            // press made while the tool's arrival holds the input is tried again).
+            if (running && options.backPressed && !*options.backPressed) {
+                auto* hud = VivoZa::Scripts::UI::MainUI::Ins();
+                if (hud && hud->isReturnTool) {
                     *options.backPressed = true;
+                } else if (std::optional<Engine::Vector2> at = BackButton(); at && *backTries < kBackTries) {
+                    if ((*backWait)++ % 30 != 0) return false;
+                    Engine::Log::Info(kModule, "pressing the previous-tool button at " + running->name());
+                    ++*backTries;
                     Engine::InputFeed::PointerDown(at->x, at->y);
                     *release = at;
                     return false;
                 }
+            }
             // A decoration step counts itself done as it starts: the last one is still to play
             // when the plan has no tools left.
             const bool decoration = AutoplaySteps::IsDecoration(running);
