@@ -1,5 +1,6 @@
 #include "app/autoplay.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "app/autoplay_identity.h"
 #include "app/autoplay_diy.h"
 #include "app/autoplay_layout.h"
+#include "app/autoplay_steps.h"
 #include "app/autoplay_story.h"
 #include "app/autoplay_watch.h"
 #include "app/autoplay_tools.h"
@@ -52,6 +54,8 @@ constexpr const char* kModule = "Autoplay";
 // network are counted generously.
 constexpr int kStartupFrames = 60 * 60 * 10;
 constexpr int kMaxLevels = 8;  // more than any character's plan holds
+// Frames a level-end popup is up before its screenshot: longer than the step hint's slide away.
+constexpr int kPanelSettleFrames = 40;
 
 // The level of the plan under way, counted from 1 (a resumed makeover starts past level 1).
 int PlanLevel() {
@@ -109,9 +113,13 @@ void AppendToTheStage(Engine::InputScript& script, Engine::App& app, std::shared
 
 // The end of a level: the next-level button when the HUD shows it, then the host's score popup
 // (the desktop's overlay panel), answered with its button; or the photo booth after the last one.
-void AppendLevelEnd(Engine::InputScript& script, Engine::App& app, int level, std::function<bool()> when) {
+void AppendLevelEnd(Engine::InputScript& script, Engine::App& app, int level, std::function<bool()> when,
+                    std::shared_ptr<bool> repicked) {
     auto tapper = std::make_shared<Tapper>();
     auto shot = std::make_shared<bool>(false);
+    auto release = std::make_shared<std::optional<Engine::Vector2>>();
+    auto since = std::make_shared<int>(0);
+    auto panelFrames = std::make_shared<int>(0);
     script.WaitUntil(
         "the end of level " + std::to_string(level) + " of the script",
         [=, &app] {
@@ -119,6 +127,8 @@ void AppendLevelEnd(Engine::InputScript& script, Engine::App& app, int level, st
             if (Shown<CaptureUI>()) return true;
             const App::PanelContent* panel = App::DesktopPanels::Instance().modal();
             if (panel) {
+                // The popup has come in, and the hint of the step just ended has slid away.
+                if (!*shot && ++*panelFrames < kPanelSettleFrames) return false;
                 if (!*shot) {
                     // The level just ended (the controller is on the next one already).
                     app.Screenshot("autoplay_level" + std::to_string(PlanLevel() - 1) + "_score");
@@ -130,8 +140,31 @@ void AppendLevelEnd(Engine::InputScript& script, Engine::App& app, int level, st
             }
             // The popup was answered: the next level is on (or went on while the popup was up).
             if (*shot) return true;
+            if (*release) {
+                Engine::InputFeed::PointerUp((*release)->x, (*release)->y);
+                release->reset();
+                return false;
+            }
             auto* hud = VivoZa::Scripts::UI::MainUI::Ins();
-            if (hud && hud->IsNextLevelBtnShown()) tapper->Poll("MainUI/BottomView/BottomBar/NextLevelBtn");
+            if (!hud || !hud->IsNextLevelBtnShown()) return false;
+            // Once per run, with the level done and its style strip still open: another look,
+            // which only goes on (the step stays done).
+            if (!*repicked) {
+                CanvasController* c = CanvasController::Ins();
+                const std::string step = c ? c->lastToolName() : std::string();
+                std::string icon;
+                if (std::optional<Engine::Vector2> at = AutoplaySteps::FreeIcon(step, 1, &icon)) {
+                    Engine::Log::Info(kModule,
+                                      "level done, the strip still open: picking '" + icon + "' on " + step);
+                    Engine::InputFeed::PointerDown(at->x, at->y);
+                    *release = at;
+                    *repicked = true;
+                    *since = 0;
+                    return false;
+                }
+            }
+            if (++*since < 60) return false;  // the look goes on first
+            tapper->Poll("MainUI/BottomView/BottomBar/NextLevelBtn");
             return false;
         },
         kScreenFrames);
@@ -241,6 +274,54 @@ void AppendGallery(Engine::InputScript& script, Engine::App& app) {
         kScreenFrames);
 }
 
+// Whether the script knows who plays: a character on the stage (--character; diyCharacter
+// tells whether she is of the DIY roster) or the home screen.
+bool WhoPlays(bool& diyCharacter) {
+    CanvasController* c = CanvasController::Ins();
+    const std::string name = c ? c->curCharacterName : std::string();
+    if (!name.empty()) {
+        const auto& roster = Core::Mgrs::ConfigMgr::Ins().roleDIYAdConfigList;
+        diyCharacter =
+            std::any_of(roster.begin(), roster.end(), [&](const auto& r) { return r.JueseName == name; });
+        return true;
+    }
+    return Shown<HomePageUI>();
+}
+
+void AppendMakeover(Engine::InputScript& script, Engine::App& app) {
+    auto fromHome = std::make_shared<bool>(true);
+    AppendToTheStage(script, app, fromHome);
+    const std::function<bool()> rewardedUnlock = AutoplayAds::RewardedUnlock(app);
+    auto backPressed = std::make_shared<bool>(false);
+    auto repicked = std::make_shared<bool>(false);
+
+    for (int level = 1; level <= kMaxLevels; ++level) {
+        // A level is played when the makeover still runs when its turn comes.
+        auto playing = std::make_shared<bool>(false);
+        script.Do("level " + std::to_string(level), [playing] {
+            *playing = InMakeover();
+            if (*playing) Engine::Log::Info(kModule, "playing level " + std::to_string(PlanLevel()));
+        });
+        auto when = [playing] { return *playing; };
+        AutoplayTools::Options tools;
+        tools.when = when;
+        // The face after every step, named by its level of the plan and its tool.
+        tools.onToolFinished = [&app](const std::string& toolName) {
+            app.Screenshot("autoplay_level" + std::to_string(PlanLevel()) + "_" + toolName);
+        };
+        tools.beforePick = rewardedUnlock;
+        tools.onToolAtRest = AutoplayLayout::ToolAtRest;
+        tools.backPressed = backPressed;
+        AutoplayTools::AppendPlayLevel(script, tools);
+        script.Do("screenshot of the level's end", [&app, when] {
+            if (when()) app.Screenshot("autoplay_level" + std::to_string(PlanLevel()) + "_done");
+        });
+        AppendLevelEnd(script, app, level, when, repicked);
+    }
+    AppendBoothAndResult(script, app);
+    AppendGallery(script, app);
+}
+
 }  // namespace
 
 bool IsMode(const std::string& mode) {
@@ -274,42 +355,33 @@ void Start(Engine::App& app, const std::string& mode) {
         return;
     }
 
-    auto fromHome = std::make_shared<bool>(true);
-    AppendToTheStage(script, app, fromHome);
-    const std::function<bool()> rewardedUnlock = AutoplayAds::RewardedUnlock(app);
-
-    for (int level = 1; level <= kMaxLevels; ++level) {
-        // A level is played when the makeover still runs when its turn comes.
-        auto playing = std::make_shared<bool>(false);
-        script.Do("level " + std::to_string(level), [playing] {
-            *playing = InMakeover();
-            if (*playing) Engine::Log::Info(kModule, "playing level " + std::to_string(PlanLevel()));
-        });
-        auto when = [playing] { return *playing; };
-        AutoplayTools::Options tools;
-        tools.when = when;
-        // The face after every step, named by its level of the plan and its tool.
-        tools.onToolFinished = [&app](const std::string& toolName) {
-            app.Screenshot("autoplay_level" + std::to_string(PlanLevel()) + "_" + toolName);
-        };
-        tools.beforePick = rewardedUnlock;
-        tools.onToolAtRest = AutoplayLayout::ToolAtRest;
-        AutoplayTools::AppendPlayLevel(script, tools);
-        script.Do("screenshot of the level's end", [&app, when] {
-            if (when()) app.Screenshot("autoplay_level" + std::to_string(PlanLevel()) + "_done");
-        });
-        AppendLevelEnd(script, app, level, when);
-    }
-    AppendBoothAndResult(script, app);
-    AppendGallery(script, app);
-    Play(app, std::move(script));
+    // A DIY character named with --character plays her DIY makeover.
+    auto diyCharacter = std::make_shared<bool>(false);
+    script.WaitUntil(
+        "the home screen or a character", [diyCharacter] { return WhoPlays(*diyCharacter); }, kScreenFrames);
+    Play(app, std::move(script), [&app, diyCharacter] {
+        Engine::InputScript next;
+        if (*diyCharacter)
+            AutoplayDiy::AppendDiyMakeover(next, app);
+        else
+            AppendMakeover(next, app);
+        return next;
+    });
 }
 
-void Play(Engine::App& app, Engine::InputScript script) {
+void Play(Engine::App& app, Engine::InputScript script, std::function<Engine::InputScript()> then) {
     AutoplayWatch::Install(app);
     auto& player = Engine::InputScriptPlayer::Current();
     bool headless = app.config().headless;
-    player.SetOnFinished([&app, headless](bool ok, const std::string& failure) {
+    auto rest = std::make_shared<std::function<Engine::InputScript()>>(std::move(then));
+    player.SetOnFinished([&app, &player, headless, rest](bool ok, const std::string& failure) {
+        if (ok && *rest) {
+            // The first part decided what follows: the player goes on with it.
+            Engine::InputScript next = (*rest)();
+            *rest = nullptr;
+            player.Play(std::move(next));
+            return;
+        }
         if (ok)
             Engine::Log::Info(kModule, "the script played to its end");
         else

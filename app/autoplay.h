@@ -4,6 +4,7 @@
 // script ends (exit code 0) or when a step cannot be done (exit code 3): a wait that runs past
 // its time, or a makeover that fails and goes home (a tool without a template, a character that
 // does not load), which stops the script at once with the fault as its reason.
+#include <functional>
 #include <string>
 
 namespace Engine {
@@ -25,5 +26,7 @@ bool IsMode(const std::string& mode);
 void Start(Engine::App& app, const std::string& mode = "");
 // Plays `script` with the stuck-script watch (app/autoplay_watch.h); headless runs quit when it
 // ends: 0 when it played to its end, 3 when it stopped.
-void Play(Engine::App& app, Engine::InputScript script);
+// With `then`, the script is a first part: when it plays to its end, `then` gives the part that
+// follows (chosen by what the first part found), played the same way.
+void Play(Engine::App& app, Engine::InputScript script, std::function<Engine::InputScript()> then = {});
 }  // namespace Autoplay

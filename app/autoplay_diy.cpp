@@ -1,6 +1,8 @@
 #include "app/autoplay_diy.h"
 
 #include <algorithm>
+#include <functional>
+#include <limits>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -10,6 +12,7 @@
 
 #include "app/autoplay_common.h"
 #include "app/desktop_panels.h"
+#include "app/autoplay_steps.h"
 #include "app/autoplay_tools.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
@@ -62,11 +65,13 @@ bool InDiyGame() {
     return c && c->isDIY && c->curDIYLevel && RunningTool();
 }
 
-// The order of play: kStepsPlayed of the plan's playable steps, shuffled with the run's seed,
-// then the first style step among them again.
-std::vector<std::string> PlanTheSteps() {
+// The order of play. A DIY game started from home: kStepsPlayed of the plan's playable steps,
+// shuffled with the run's seed, then the first style step among them again. A DIY character
+// named on the command line: every step of her plan, in plan order.
+std::vector<std::string> PlanTheSteps(bool wholePlan) {
     CanvasController* c = CanvasController::Ins();
     if (!c) throw std::runtime_error("no makeover controller");
+    if (wholePlan) return c->charDescModel->GetLevelTools(0);
     std::vector<std::string> steps;
     for (const std::string& tool : c->charDescModel->GetLevelTools(0))
         if (std::find(kPlayable.begin(), kPlayable.end(), tool) != kPlayable.end()) steps.push_back(tool);
@@ -81,6 +86,25 @@ std::vector<std::string> PlanTheSteps() {
     });
     steps.push_back(redo != steps.end() ? *redo : steps.front());
     return steps;
+}
+
+// The step picked back from the booth: a playable step other than the current one, one not
+// played yet when there is one.
+std::string StepAfterTheBooth(const std::vector<std::string>& played) {
+    CanvasController* c = CanvasController::Ins();
+    if (!c) throw std::runtime_error("no makeover controller");
+    const std::vector<std::string> plan = c->charDescModel->GetLevelTools(0);
+    const int current = c->curDIYToolIndex;
+    std::string fallback;
+    for (const std::string& tool : plan) {
+        if (std::find(kPlayable.begin(), kPlayable.end(), tool) == kPlayable.end() ||
+            c->charDescModel->GetDIYToolIndex(tool) == current)
+            continue;
+        if (std::find(played.begin(), played.end(), tool) == played.end()) return tool;
+        if (fallback.empty()) fallback = tool;
+    }
+    if (fallback.empty()) throw std::runtime_error("no other step to pick back from the booth");
+    return fallback;
 }
 
 // Taps step `name`'s icon on the DIY step strip, dragging the row first while the icon is out of
@@ -114,8 +138,10 @@ class StepPicker {
         }
         Engine::SceneObject* tool = RunningTool();
         if (tool && tool != before_.Get() && tool->name() == name &&
-            c->curDIYToolIndex == c->charDescModel->GetDIYToolIndex(name))
+            c->curDIYToolIndex == c->charDescModel->GetDIYToolIndex(name)) {
+            decoration_ = AutoplaySteps::IsDecoration(tool);
             return true;
+        }
         if (++frames_ % 20 != 1) return false;  // let the strip settle between tries
 
         StepSelectPanel* strip = StepSelectPanel::Get();
@@ -142,9 +168,13 @@ class StepPicker {
         return false;
     }
 
+    // The picked step is a decoration step (its pick, not a finish, puts it in the record).
+    bool decoration() const { return decoration_; }
+
   private:
     std::shared_ptr<std::vector<std::string>> plan_;
     size_t k_;
+    bool decoration_ = false;
     bool started_ = false;
     Engine::Ref<Engine::SceneObject> before_;
     std::optional<Engine::Vector2> up_;
@@ -180,6 +210,50 @@ void TapObjectUntil(Engine::InputScript& script, const std::string& what,
             return false;
         },
         kScreenFrames);
+}
+
+// The steps a script can hold: more than any DIY plan has.
+constexpr size_t kMaxSteps = 40;
+
+// Step k of `plan` (k = max: its last entry, the step picked back from the booth) when `when`
+// holds: picked on the strip, played to its end, and found in the DIY record; `played` counts it.
+void AppendStep(Engine::InputScript& script, Engine::App& app, std::shared_ptr<std::vector<std::string>> plan,
+                size_t k, std::function<bool()> when, std::shared_ptr<size_t> played) {
+    const bool afterBooth = k == std::numeric_limits<size_t>::max();
+    auto index = [plan, k, afterBooth] { return afterBooth ? plan->size() - 1 : k; };
+    auto on = std::make_shared<bool>(false);
+    script.Do(afterBooth ? std::string("the step after the booth") : "DIY step " + std::to_string(k + 1),
+              [on, when] { *on = when(); });
+    auto picker = std::make_shared<std::shared_ptr<StepPicker>>();
+    script.WaitUntil(
+        afterBooth ? std::string("pick the step after the booth") : "pick DIY step " + std::to_string(k + 1),
+        [on, picker, plan, index] {
+            if (!*on) return true;
+            if (!*picker) *picker = std::make_shared<StepPicker>(plan, index());
+            return (*picker)->Step();
+        },
+        kScreenFrames);
+    AutoplayTools::Options tools;
+    tools.when = [on] { return *on; };
+    tools.onToolFinished = [&app, k, afterBooth](const std::string& toolName) {
+        app.Screenshot(afterBooth ? "autoplay_diy_step_after_booth_" + toolName
+                                  : "autoplay_diy_step" + std::to_string(k + 1) + "_" + toolName);
+    };
+    AutoplayTools::AppendPlayTool(script, tools);
+    script.Do("the step is recorded", [on, plan, index, picker, played] {
+        if (!*on) return;
+        ++*played;
+        CanvasController* c = CanvasController::Ins();
+        const std::string& name = (*plan)[index()];
+        const std::string record = Engine::Prefs::GetString(CanvasController::diyprogress_key, "");
+        const bool recorded = c && ProgressRecord::HasStep(record, c->charDescModel->GetDIYToolIndex(name));
+        if (!recorded && !(*picker && (*picker)->decoration()))
+            throw std::runtime_error("DIY step '" + name + "' is not in the record '" + record + "'");
+        Engine::Log::Info(kModule, "DIY: '" + name + "' done, the record is '" + record + "'");
+    });
+    auto settle = std::make_shared<int>(0);
+    script.WaitUntil(
+        "the step's end settles", [on, settle] { return !*on || ++*settle > 60; }, 120);
 }
 
 }  // namespace
@@ -239,35 +313,45 @@ void AppendDiyMakeover(Engine::InputScript& script, Engine::App& app) {
     script.Do("screenshot of the first step", [&app] { app.Screenshot("autoplay_diy_02_first_step"); });
 
     auto plan = std::make_shared<std::vector<std::string>>();
-    script.Do("plan the steps", [plan] {
-        *plan = PlanTheSteps();
+    script.Do("plan the steps", [plan, home] {
+        *plan = PlanTheSteps(!home());
         std::string order;
         for (const std::string& s : *plan) order += (order.empty() ? "" : ", ") + s;
-        Engine::Log::Info(kModule, "DIY: steps in the order " + order + " (the last one redone)");
+        Engine::Log::Info(kModule, "DIY: steps in the order " + order +
+                                       (home() ? " (the last one redone)" : " (her whole plan)"));
     });
-    for (size_t k = 0; k <= kStepsPlayed; ++k) {
-        auto picker = std::make_shared<StepPicker>(plan, k);
-        script.WaitUntil(
-            "pick DIY step " + std::to_string(k + 1), [picker] { return picker->Step(); }, kScreenFrames);
-        AutoplayTools::Options tools;
-        tools.onToolFinished = [&app, k](const std::string& toolName) {
-            app.Screenshot("autoplay_diy_step" + std::to_string(k + 1) + "_" + toolName);
-        };
-        AutoplayTools::AppendPlayTool(script, tools);
-        script.Do("the step is recorded", [plan, k] {
-            CanvasController* c = CanvasController::Ins();
-            const std::string record = Engine::Prefs::GetString(CanvasController::diyprogress_key, "");
-            if (!c || !ProgressRecord::HasStep(record, c->charDescModel->GetDIYToolIndex((*plan)[k])))
-                throw std::runtime_error("DIY step '" + (*plan)[k] + "' is not in the record '" + record +
-                                         "'");
-            Engine::Log::Info(kModule, "DIY: the record is '" + record + "'");
-        });
-        script.WaitFrames(60);
-    }
-    script.Do("screenshot of the steps done", [&app] { app.Screenshot("autoplay_diy_03_steps_done"); });
+    // The steps are counted as the plan is read: a named character's plan has its own length.
+    auto played = std::make_shared<size_t>(0);
+    auto more = [plan, played] { return *played < plan->size(); };
+    for (size_t k = 0; k < kMaxSteps; ++k) AppendStep(script, app, plan, k, more, played);
+    script.Do("screenshot of the steps done", [&app, plan, played] {
+        if (*played != plan->size())
+            throw std::runtime_error("the DIY plan has more steps than the autoplay plays");
+        app.Screenshot("autoplay_diy_03_steps_done");
+    });
 
+    // The booth, and back to the steps from it: the strip is there to pick another step.
     TapUntil(
         script, "the HUD's photo button", "MainUI/BottomView/BottomBar/PhotoBtn",
+        [] { return Shown<CaptureUI>(); }, kScreenFrames);
+    script.WaitFrames(60);
+    script.Do("screenshot of the booth", [&app] { app.Screenshot("autoplay_diy_04_booth_first"); });
+    TapUntil(
+        script, "back to the steps from the booth", "CaptureUI/BtnReturn",
+        [] { return !Booth() && Shown<StepSelectPanel>() && InDiyGame(); }, kScreenFrames);
+    script.WaitFrames(90);
+    script.Do("screenshot of the strip after the booth", [&app, plan] {
+        app.Screenshot("autoplay_diy_04b_back_at_the_steps");
+        std::vector<std::string> before = *plan;
+        plan->push_back(StepAfterTheBooth(before));
+        Engine::Log::Info(kModule, "DIY: back from the booth, picking '" + plan->back() + "' on the strip");
+    });
+    auto after = std::make_shared<size_t>(0);
+    AppendStep(
+        script, app, plan, std::numeric_limits<size_t>::max(), [] { return true; }, after);
+
+    TapUntil(
+        script, "the HUD's photo button again", "MainUI/BottomView/BottomBar/PhotoBtn",
         [] { return Shown<CaptureUI>(); }, kScreenFrames);
     script.WaitFrames(60);
     TapUntil(
@@ -308,11 +392,14 @@ void AppendDiyMakeover(Engine::InputScript& script, Engine::App& app) {
     script.WaitFrames(90);
     script.Do("screenshot of home", [&app] {
         app.Screenshot("autoplay_diy_06_home_again");
-        Engine::Log::Info(kModule,
-                          "DIY: the screenshots show the home screen (01), the DIY character at her first "
-                          "step with the step strip (02), the face after each played step (step1..step4, the "
-                          "last one redone), all steps done (03), the photo booth with a DIY background "
-                          "(04), the result with the photo (05) and home again (06)");
+        Engine::Log::Info(
+            kModule,
+            "DIY: the screenshots show the home screen (01), the DIY character at her first "
+            "step with the step strip (02), the face after each played step (step<k>; from home "
+            "the last one redone, with --character her whole plan), all steps done (03), the "
+            "booth (04_booth_first), the steps again with the strip after its return (04b), "
+            "the step picked there (step_after_booth), the booth with a DIY background (04), "
+            "the result with the photo (05) and home again (06)");
     });
 }
 

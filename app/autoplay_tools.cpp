@@ -105,9 +105,7 @@ class ToolPlayer {
         if (!tool) throw std::runtime_error("the running tool '" + object->name() + "' is not a paint tool");
         tool_ = tool;
         name_ = object->name();
-        CanvasController* controller = CanvasController::Ins();
-        startToolIndex_ = controller ? controller->curToolIndex : 0;
-        startLevelIndex_ = controller ? controller->curLevelIndex : 0;
+        start_ = AutoplaySteps::StepMark::Now();
         Engine::Log::Info(kModule, "playing " + name_);
         phase_ = Phase::Waiting;
         return Wait();
@@ -116,9 +114,7 @@ class ToolPlayer {
     bool Finished() const {
         if (OneAreaPaintTool* tool = tool_.Get()) return tool->finishReported();
         // A tool that destroyed itself: the controller moved on when it reported.
-        CanvasController* controller = CanvasController::Ins();
-        return controller &&
-               (controller->curToolIndex != startToolIndex_ || controller->curLevelIndex != startLevelIndex_);
+        return start_.Passed();
     }
 
     bool Wait() {
@@ -280,7 +276,7 @@ class ToolPlayer {
     Phase phase_ = Phase::FindTool;
     Engine::Ref<OneAreaPaintTool> tool_;
     std::string name_;
-    int startToolIndex_ = 0, startLevelIndex_ = 0;
+    AutoplaySteps::StepMark start_;
     bool picked_ = false;
     Engine::Vector2 tapAt_;
     std::vector<Engine::Vector3> path_;
@@ -294,13 +290,6 @@ class ToolPlayer {
     Engine::Vector3 lastAt_{1e9f, 1e9f, 0};
 };
 
-// The step under way finished: the controller moved on (a tool that destroyed itself, or a
-// step whose second tool reported).
-bool StepMovedOn(int toolIndex, int levelIndex) {
-    CanvasController* controller = CanvasController::Ins();
-    return controller && (controller->curToolIndex != toolIndex || controller->curLevelIndex != levelIndex);
-}
-
 // Taps the first free icon of the style strip open for step `who`; false when there is none to
 // tap now.
 bool TapFreeIcon(const std::string& who, Engine::Vector2& tapAt) {
@@ -308,17 +297,13 @@ bool TapFreeIcon(const std::string& who, Engine::Vector2& tapAt) {
     if (!strip || !strip->activeSelf() || strip->toolName != who || !strip->isCanChangeIcon ||
         strip->allIconObj.empty())
         return false;
-    for (const auto& icon : strip->allIconObj) {
-        if (!icon || icon->IsLocked() || !icon->imageBtn) continue;
-        std::optional<Engine::Vector2> at = UiCentre(icon->imageBtn->sceneObject());
-        if (!at) continue;
-        tapAt = *at;
-        Engine::InputFeed::PointerDown(tapAt.x, tapAt.y);
-        Engine::Log::Info(kModule,
-                          Engine::Log::Cat(who, ": picking the style '", icon->sceneObject()->name(), "'"));
-        return true;
-    }
-    throw std::runtime_error(who + ": the style strip has no free icon to pick");
+    std::string icon;
+    std::optional<Engine::Vector2> at = AutoplaySteps::FreeIcon(who, 0, &icon);
+    if (!at) throw std::runtime_error(who + ": the style strip has no free icon to pick");
+    tapAt = *at;
+    Engine::InputFeed::PointerDown(tapAt.x, tapAt.y);
+    Engine::Log::Info(kModule, Engine::Log::Cat(who, ": picking the style '", icon, "'"));
+    return true;
 }
 
 // A step whose tools work by contact (lenses, lashes and their brush, the nose and brow tools):
@@ -329,11 +314,7 @@ bool TapFreeIcon(const std::string& who, Engine::Vector2& tapAt) {
 class ContactToolPlayer {
   public:
     ContactToolPlayer(Options options, std::string name)
-        : options_(std::move(options)), name_(std::move(name)) {
-        CanvasController* controller = CanvasController::Ins();
-        toolIndex_ = controller ? controller->curToolIndex : 0;
-        levelIndex_ = controller ? controller->curLevelIndex : 0;
-    }
+        : options_(std::move(options)), name_(std::move(name)) {}
 
     bool Step() {
         try {
@@ -346,7 +327,7 @@ class ContactToolPlayer {
 
   private:
     bool Advance() {
-        if (StepMovedOn(toolIndex_, levelIndex_)) {
+        if (start_.Passed()) {
             ReleaseIfHeld();
             Engine::Log::Info(kModule, Engine::Log::Cat(name_, " finished after ", contacts_, " contact(s)"));
             if (options_.onToolFinished) options_.onToolFinished(name_);
@@ -444,7 +425,7 @@ class ContactToolPlayer {
 
     Options options_;
     std::string name_;
-    int toolIndex_ = 0, levelIndex_ = 0;
+    AutoplaySteps::StepMark start_ = AutoplaySteps::StepMark::Now();
     bool picked_ = false, tapping_ = false;
     Engine::Vector2 tapAt_;
     std::optional<Engine::Vector2> held_;
@@ -462,7 +443,7 @@ class AnyToolPlayer {
     bool Step() {
         if (other_) return other_->Step();
         if (mask_) {
-            if (StepMovedOn(maskTool_, maskLevel_)) {
+            if (maskStart_.Passed()) {
                 mask_->Step();  // lets go of anything held
                 Engine::Log::Info(kModule, "RuShuangMianMoTool finished with its page turned");
                 if (options_.onToolFinished) options_.onToolFinished("RuShuangMianMoTool");
@@ -474,14 +455,15 @@ class AnyToolPlayer {
         if (contact_) return contact_->Step();
         Engine::SceneObject* object = RunningToolObject();
         if (!object) return false;
-        if ((other_ = AutoplaySteps::MakeDecorationPlayer(object, options_.onToolFinished)) ||
+        auto* hud = VivoZa::Scripts::UI::MainUI::Ins();
+        const bool returned = hud && hud->isReturnTool;
+        if ((returned && (other_ = AutoplaySteps::MakeReturnPickPlayer(object, options_.onToolFinished))) ||
+            (other_ = AutoplaySteps::MakeDecorationPlayer(object, options_.onToolFinished)) ||
             (other_ = AutoplaySteps::MakeBlendPlayer(object, options_.onToolFinished)))
             return other_->Step();
         if (object->Get<RuShuangMianMoTool>()) {
             mask_ = std::make_unique<AutoplaySteps::PagePeeler>();
-            CanvasController* controller = CanvasController::Ins();
-            maskTool_ = controller ? controller->curToolIndex : 0;
-            maskLevel_ = controller ? controller->curLevelIndex : 0;
+            maskStart_ = AutoplaySteps::StepMark::Now();
             Options painting = options_;
             painting.onToolFinished = nullptr;  // the step ends with the page, not the brush
             paint_ = std::make_unique<ToolPlayer>(painting);
@@ -502,8 +484,18 @@ class AnyToolPlayer {
     std::unique_ptr<ContactToolPlayer> contact_;
     std::unique_ptr<AutoplaySteps::StepPlayer> other_;
     std::unique_ptr<AutoplaySteps::PagePeeler> mask_;
-    int maskTool_ = 0, maskLevel_ = 0;
+    AutoplaySteps::StepMark maskStart_;
 };
+
+constexpr int kBackTries = 5;
+
+// Where to tap the HUD's previous-tool button while it is offered.
+std::optional<Engine::Vector2> BackButton() {
+    auto* hud = VivoZa::Scripts::UI::MainUI::Ins();
+    Engine::SceneObject* back = hud && hud->lastToolBtn ? hud->lastToolBtn->sceneObject() : nullptr;
+    if (!back || !VivoZa::Scripts::UI::MainUI::IsShown(back) || !hud->isCanNextTool) return std::nullopt;
+    return UiCentre(back);
+}
 
 bool LevelToolsLeft() {
     CanvasController* controller = CanvasController::Ins();
@@ -548,9 +540,10 @@ void AppendPlayLevel(Engine::InputScript& script, const Options& options) {
     auto between = std::make_shared<int>(0);                            // frames since the last tool finished
     auto release = std::make_shared<std::optional<Engine::Vector2>>();  // a tap's second half
     auto lastDecoration = std::make_shared<int>(0);                     // the decoration step played last
+    auto backTries = std::make_shared<int>(0), backWait = std::make_shared<int>(0);
     script.WaitUntil(
         "every tool of the level has finished",
-        [options, played, between, release, skip, lastDecoration,
+        [options, played, between, release, skip, lastDecoration, backTries, backWait,
          level = std::make_shared<int>(-1)]() -> bool {
             if (skip()) return true;
             // The level this loop plays; once the controller is on another one (the level end
@@ -570,9 +563,24 @@ void AppendPlayLevel(Engine::InputScript& script, const Options& options) {
                 *between = 0;
             }
             ++*between;
+            Engine::SceneObject* running = RunningToolObject();
+            // Once per run, back to the style step before this one as soon as it is offered (a
+            // press made while the tool's arrival holds the input is tried again).
+            if (running && options.backPressed && !*options.backPressed) {
+                auto* hud = VivoZa::Scripts::UI::MainUI::Ins();
+                if (hud && hud->isReturnTool) {
+                    *options.backPressed = true;
+                } else if (std::optional<Engine::Vector2> at = BackButton(); at && *backTries < kBackTries) {
+                    if ((*backWait)++ % 30 != 0) return false;
+                    Engine::Log::Info(kModule, "pressing the previous-tool button at " + running->name());
+                    ++*backTries;
+                    Engine::InputFeed::PointerDown(at->x, at->y);
+                    *release = at;
+                    return false;
+                }
+            }
             // A decoration step counts itself done as it starts: the last one is still to play
             // when the plan has no tools left.
-            Engine::SceneObject* running = RunningToolObject();
             const bool decoration = AutoplaySteps::IsDecoration(running);
             if (decoration && running->GetInstanceID() != *lastDecoration) {
                 *lastDecoration = running->GetInstanceID();

@@ -21,9 +21,11 @@
 // entrance; when nothing starts it within 300 frames, CanvasController::StartGame); then each
 // tool in turn, moving on
 // between tools with the HUD's next-tool button when it is shown (a tap), else StartGame. It
-// ends once the last tool has reported and the level-end zoom is over.
+// ends once the last tool has reported and the level-end zoom is over. A step restarted by the
+// HUD's previous-tool button (Options::backPressed) takes a pick only, then the next-tool button.
 // Main thread (script steps run in the Input phase).
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -51,6 +53,10 @@ struct Options {
     std::function<bool()> beforePick;
     // Called once a tool waits for the player (ready, and still for a few frames), with its name.
     std::function<void(const std::string& toolName)> onToolAtRest;
+    // When set and false: the first time the HUD offers its previous-tool button as a tool
+    // starts, the button is pressed (and this becomes true); the step it restarts is played in
+    // return mode (another look picked, then the next-tool button).
+    std::shared_ptr<bool> backPressed;
 };
 
 // The centre of a UI element in screen pixels, where a finger taps it; nullopt while it is

@@ -190,6 +190,8 @@ std::vector<Problem> CheckCanvases(const Options& options) {
             if (item.kind != Engine::UIDrawItem::Kind::Graphic || !item.graphic) continue;
             Engine::Graphic* g = item.graphic;
             if (item.alpha * g->color().a < 0.05f) continue;
+            // A tap area that draws nothing (a "tap outside to close" panel) is nothing a player sees.
+            if (dynamic_cast<Engine::EmptyRaycast*>(g)) continue;
             SceneObject* o = g->sceneObject();
             Widget w;
             w.object = o;
@@ -233,6 +235,8 @@ std::vector<Problem> CheckCanvases(const Options& options) {
 
     const float tol = options.tolerance;
     for (const Widget& c : scan.controls) {
+        // Wholly outside, it is parked there (a folded list, a panel slid away): nothing shows.
+        if (!Overlapping(c.rect, screen, tol)) continue;
         if (c.rect.xMin() < -tol || c.rect.yMin() < -tol || c.rect.xMax() > screen.width + tol ||
             c.rect.yMax() > screen.height + tol)
             scan.problems.push_back(

@@ -5,13 +5,15 @@
 //   "clipped"   a text loses lines to its box, or its letters run out of the box
 //   "overlaps"  a text's letters cover another text's letters, or a control (button, toggle),
 //               that it does not belong to (a label inside its button belongs to it)
-//   "offscreen" a control, or a tool waiting for the player, reaches outside the screen
+//   "offscreen" a control, or a tool waiting for the player, reaches outside the screen (a
+//               control wholly outside it is parked there: a folded list, a panel slid away)
 //
 // A screen is a child of a root canvas ("HomePageUI", "Modal_score"); each problem names it
 // and the one or two widgets by their paths. Texts of different screens are compared too,
 // unless the screen drawn above covers the whole screen with a dim or a background (a popup
 // over a dimmed screen), or is one of the passing layers given in Options (toasts, the
-// notification banner). Letters cut by a scroll view's mask count only where they show.
+// notification banner). Letters cut by a scroll view's mask count only where they show; a tap
+// area that draws nothing (EmptyRaycast) is not looked at.
 // Main thread only; reads the scene, changes nothing.
 #include <string>
 #include <vector>

@@ -22,6 +22,7 @@
 #include "game/makeover/progress_record.h"
 #include "game/makeover/tool_base.h"
 #include "game/makeover/tool_select_panel.h"
+#include "game/makeover/tools/zhuang_shi_tool.h"
 
 ENGINE_COMPONENT(StepSelectPanel, "StepSelectPanel")
 
@@ -30,6 +31,7 @@ namespace {
 constexpr const char* kModule = "StepSelectPanel";
 constexpr const char* kIconAtlas = "ToolIcon";
 constexpr float kSlideDelay = 0.5f, kSlideSeconds = 0.5f;
+constexpr const char* kStickerStep = "MianBuZhuangShi";
 
 void SetAlpha(Engine::Transform* image, float alpha) {
     Engine::Image* picture = image ? image->sceneObject()->Get<Engine::Image>() : nullptr;
@@ -205,6 +207,9 @@ void StepSelectPanel::OnClickIcon(const std::string& name) {
         SetLevelState(tool->name());
         MakeoverLinks::DiyResetItem(c->curDIYToolIndex);
     }
+    // The stickers stay as they are when their step is left: frames and the rest area go.
+    if (Engine::SceneObject* tool = RunningTool(*c); tool && tool->name() == kStickerStep)
+        ZhuangShiTool::FinishStickers(nullptr);
 
     // 3.
     c->KillStepTweens();

@@ -134,7 +134,8 @@ void ToolSelectPanel::Describe(Engine::TypeBuilder<ToolSelectPanel>& t) {
         .Field("sound", &ToolSelectPanel::sound)
         .Field("GuideFrame", &ToolSelectPanel::GuideFrame)
         .Field("bodyRect", &ToolSelectPanel::bodyRect)
-        .Field("imgBg", &ToolSelectPanel::imgBg);
+        .Field("imgBg", &ToolSelectPanel::imgBg)
+        .Field("imgHandle", &ToolSelectPanel::imgHandle);
 }
 
 ToolSelectPanel* ToolSelectPanel::Open(const std::vector<std::string>& names, const std::string& stepName,
@@ -176,7 +177,9 @@ void ToolSelectPanel::OnOpen(const Core::Base::UI::UIArgs& args) {
     const bool diy = IsDIY();
     ++openSerial_;
 
+    // In DIY mode the strip's icons sit over the step strip's panel, which has a look of its own.
     if (imgBg) imgBg->SetEnabled(!diy);
+    if (imgHandle) imgHandle->SetEnabled(!diy);
     isCanChangeIcon = true;
     lastIconRt = nullptr;
     // Scrolled back to the row's start (the row is anchored at its left edge).

@@ -80,6 +80,7 @@ class ToolSelectPanel : public Core::Base::UI::BaseUI {
     Engine::Ref<Engine::SceneObject> GuideFrame;    // frame the decoration tool copies onto a sticker
     Engine::Ref<Engine::RectTransform> bodyRect;    // the strip's body (sizes the DIY icons)
     Engine::Ref<Engine::Image> imgBg;               // background, shown outside DIY mode
+    Engine::Ref<Engine::Image> imgHandle;           // the background's handle, shown with it
 
     // ---- state ----
     std::function<void(int)> callback;  // set by the opening tool after OnOpen

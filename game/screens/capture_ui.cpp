@@ -7,7 +7,6 @@
 #include "game/core/audio_manager.h"
 #include "game/core/config_mgr.h"
 #include "game/core/event_mgr.h"
-#include "game/core/gp_localize_mgr.h"
 #include "game/core/object_extension.h"
 #include "game/core/res_mgr.h"
 #include "game/core/ui_mgr.h"
@@ -35,13 +34,15 @@
 #include "engine/ui/layout_group.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
-#include "engine/ui/text.h"
 #include "game/makeover/bg_select_btn.h"
 #include "game/makeover/canvas_controller.h"
 #include "game/core/links/makeover_links.h"
 #include "game/makeover/role_bg_control.h"
+#include "game/makeover/step_select_panel.h"
+#include "game/makeover/steps_description_ui.h"
 #include "game/makeover/tool_base.h"
 #include "game/makeover/tool_select_panel.h"
+#include "game/makeover/tools/zhuang_shi_tool.h"
 #include "game/makeover/wink_mgr.h"
 #include "game/screens/main_ui.h"
 #include "game/screens/role_finish_ui.h"
@@ -127,8 +128,6 @@ void CaptureUI::Describe(Engine::TypeBuilder<CaptureUI>& t) {
         .Field("itemNum", &CaptureUI::itemNum)
         .Field("horizontalLayoutGroup", &CaptureUI::horizontalLayoutGroup)
         .Field("contentSizeFitter", &CaptureUI::contentSizeFitter)
-        .Field("hintBar", &CaptureUI::hintBar)
-        .Field("hintText", &CaptureUI::hintText)
         .Field("shutterSound", &CaptureUI::shutterSound);
 }
 
@@ -214,12 +213,13 @@ void CaptureUI::OnOpen(const UIArgs& args) {
         Show(btnReturn.Get());
         PlaceAt(btnReturn.Get(), {kReturnX, kReturnFoldedY});
         ToolBase::ClearDotLineRect();
+        // No sticker frame, delete button or rest area in the photo (DIY has no next-tool
+        // button to set the stickers).
+        ZhuangShiTool::FinishStickers(nullptr);
     }
 
-    // The step hint of the booth.
-    if (hintText)
-        if (GPLocalizeMgr* lang = GPLocalizeMgr::Ins()) hintText->SetText(lang->GetLocalizedValue(kHintKey));
-    Show(hintBar.Get());
+    // The booth's hint takes the place of the last step's: the step hint, with its own text.
+    StepsDescriptionUI::Open(kHintKey);
 
     MakeoverLinks::LogCustomEvent("opentool", ToolEvent());
     VivoZa::Scripts::WinkMgr::Ins().StartWink();
@@ -353,7 +353,6 @@ void CaptureUI::StartPhotograph() {
     if (photographing_) return;
     photographing_ = true;
     if (Screens()) Screens()->OnClose(Core::ScreenType::StepsDescriptionUI);
-    Hide(hintBar.Get());
     Util::OpenRayMask();
     TakeStageStill();
 
@@ -395,7 +394,11 @@ void CaptureUI::ShowRoleFinishUI() {
 
 void CaptureUI::OnClickBtnReturn() {
     if (CanvasController* c = CanvasController::Ins()) c->StartGame();
-    if (Core::Mgrs::UIMgr* mgr = Screens()) mgr->OnOpen<MainUI>();
+    // Back at the steps, the strip lets the player pick any other one.
+    if (Core::Mgrs::UIMgr* mgr = Screens()) {
+        mgr->OnOpen<StepSelectPanel>();
+        mgr->OnOpen<MainUI>();
+    }
     if (MainUI* hud = MainUI::Ins(); hud && hud->diytitleUi)
         ObjectExtension::SetShow(hud->diytitleUi->sceneObject());
     CloseSelf();

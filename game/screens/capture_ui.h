@@ -10,6 +10,8 @@
 //     closes; the background is the task's (TaskDataModel::BGIndex) and fixed;
 //   - in DIY mode, with no argument: a folding list of 36 BGSelectBtn backgrounds (holiday
 //     ones per ConfigModel.showHoliday), and a button back to the DIY steps.
+// The booth's hint is the step hint (StepsDescriptionUI) with "ID_145", from the open to the
+// shutter. Back from a DIY booth, the steps go on with the step strip open again.
 // Blinking runs while the booth is open (WinkMgr StartWink on open, StopWink on close).
 // Not cached: every open makes it from "Prefabs/UI/CaptureUI", every close destroys it.
 // Main thread only.
@@ -33,7 +35,6 @@ class RectTransform;
 class RenderTexture;
 class ScrollRect;
 class SpriteAtlas;
-class Text;
 template <class C>
 class TypeBuilder;
 }  // namespace Engine
@@ -61,8 +62,6 @@ class CaptureUI : public Core::Base::UI::BaseUI {
     Engine::Ref<VivoZa::Scripts::UI::BGSelectBtn> bgSelectBtnTemplate;
     Engine::Ref<Engine::HorizontalLayoutGroup> horizontalLayoutGroup;
     Engine::Ref<Engine::ContentSizeFitter> contentSizeFitter;
-    Engine::Ref<Engine::RectTransform> hintBar;  // the "take her photo" hint at the top
-    Engine::Ref<Engine::Text> hintText;
     std::shared_ptr<Engine::AudioClip> shutterSound;  // none: "Sounds/camera_shutter"
 
     // ---- state ----

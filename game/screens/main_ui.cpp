@@ -416,6 +416,8 @@ void MainUI::OnClickNextToolBtn() {
         isCanNextTool = false;
         RunCallback(zsFinishCallbcak, "zsFinishCallbcak");
         SetShown(ObjectOf(bar), false);
+        // The clothes step is over with its level: its hint goes with it.
+        CloseScreen(Core::ScreenType::StepsDescriptionUI);
         if (auto* mgr = Screens()) mgr->OnOpen<LevelFinishUI::LevelFinishUI>();
         return;
     }

@@ -98,4 +98,24 @@ TEST(AutoplayRunTest, TwoRunsWithOneSeedDrawTheSameScreensAndEveryScreenLaysOut)
     if (!HasFailure()) fs::remove_all(root);
 }
 
+// The DIY autoplay goes to the booth, comes back to the steps with the step strip there, picks
+// another step on it, and ends with the photo; every screen on the way lays out.
+TEST(AutoplayRunTest, TheDiyRunComesBackFromTheBoothToTheStripAndFinishes) {
+    const fs::path root = fs::temp_directory_path() / ("gd_diy_" + std::to_string(getpid()));
+    fs::remove_all(root);
+    GameProcess game({"--headless", "--autoplay", "diy", "--seed", "5", "--data-dir",
+                      (root / "data").string(), "--screenshot-dir", (root / "shots").string()});
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.WaitForLine("the script played to its end", kSecondsToPlay)) << game.log();
+    EXPECT_EQ(game.WaitExit(120), 0) << game.log();
+    const std::string log = game.log();
+    EXPECT_NE(log.find("DIY: back from the booth, picking"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Layout: "), std::string::npos) << log;
+    const std::set<std::string> shots = Pictures(root / "shots");
+    for (const char* shot : {"autoplay_diy_04_booth_first.png", "autoplay_diy_04b_back_at_the_steps.png",
+                             "autoplay_diy_05_result.png"})
+        EXPECT_TRUE(shots.count(shot)) << shot;
+    if (!HasFailure()) fs::remove_all(root);
+}
+
 }  // namespace

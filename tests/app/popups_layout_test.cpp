@@ -14,6 +14,7 @@
 #include "engine/host/desktop_host.h"
 #include "engine/host/null_host.h"
 #include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -129,8 +130,9 @@ TEST_F(PopupsLayoutTest, EveryPopupAndHostPanelLaysOut) {
 }
 
 // The check itself: a made-up screen with a label lying over a button it is not part of, a
-// text too long for its box and a button beyond the right edge; each problem names the screen
-// and the widgets.
+// text too long for its box and a button beyond the right edge; an invisible tap area over
+// everything and a button parked wholly below the screen are no problems. Each problem names
+// the screen and the widgets.
 TEST_F(PopupsLayoutTest, TheCheckNamesTheScreenAndBothWidgets) {
     auto* screen =
         Engine::SceneObject::CreateWith<Engine::RectTransform>("Broken", canvasObject->transform());
@@ -159,6 +161,11 @@ TEST_F(PopupsLayoutTest, TheCheckNamesTheScreenAndBothWidgets) {
     text(rect("Over", {300, 60}, {0, 0}), "Overlapping");
     text(rect("Long", {160, 50}, {0, -400}), "A sentence far too long for so small a box");
     button(rect("Far", {200, 120}, {560, 300}));
+    button(rect("Parked", {200, 120}, {0, -1400}));  // wholly below the screen: nothing shows
+    // A tap-outside panel over all of it draws nothing: no problem of its own.
+    Engine::SceneObject* outside = rect("TapOutside", {1080, 1920}, {0, 0});
+    outside->Add<Engine::EmptyRaycast>();
+    outside->Add<Engine::Button>();
     FramesFor(0.1);
     std::vector<std::string> lines;
     for (const auto& p : App::LayoutCheck::CheckCanvases()) lines.push_back(p.Line());

@@ -160,7 +160,7 @@ void JiDouTool::Progress(float dt) {
     if (BarDisplay) {
         const float fill = ToolKit::Fraction(countSum, BarRotateSpeed);
         ToolKit::SetBarFill(UIbar.Get(), fill);
-        MakeoverLinks::VibrateOnce();
+        MakeoverLinks::VibrateOnDrag();
         if (OnDraging && !AnimationDisplayed && fill >= 0.5f) {
             if (Engine::SceneObject* pimple = collider.Get())
                 ToolKit::PlayAnimation(pimple->Get<Engine::SkeletonAnimation>(), "3_baodou1", false);
@@ -277,6 +277,6 @@ bool JiDouTool::OnDrag() {
     const Engine::Vector3 p = ToolPointer::WorldPoint();
     OnDraggingDistance = std::fabs(origDis - (Engine::Vector2{p.x, p.y} - DownSideOfSceen).Magnitude());
     if (OnDraggingDistance <= 0.5f) return false;
-    MakeoverLinks::VibrateOnce();
+    MakeoverLinks::VibrateOnDrag();
     return true;
 }

@@ -99,7 +99,7 @@ void NieZiTool::Pull(float dt) {
     ToolKit::PlayAnimation(hairSkeleton, "action1", true);
     PlayAnimation("action1", true);
     ToolKit::SetBarFill(UIbar.Get(), ToolKit::Fraction(countSum, BarRotateSpeed));
-    MakeoverLinks::VibrateOnce();
+    MakeoverLinks::VibrateOnDrag();
     countSum += dt;
     if (countSum < BarRotateSpeed) return;
     // This hair is out.
@@ -159,6 +159,6 @@ bool NieZiTool::OnDrag() {
     const Engine::Vector3 p = ToolPointer::WorldPoint();
     OnDraggingDistance = std::fabs(origDis - (Engine::Vector2{p.x, p.y} - DownSideOfSceen).Magnitude());
     if (OnDraggingDistance <= 0.5f) return false;
-    MakeoverLinks::VibrateOnce();
+    MakeoverLinks::VibrateOnDrag();
     return true;
 }

@@ -116,7 +116,7 @@ void ShuangYanPiTool::Press(float dt) {
         return;
     }
     ToolKit::SetBarFill(UIbar.Get(), ToolKit::Fraction(countSum, BarRotateSpeed));
-    MakeoverLinks::VibrateOnce();
+    MakeoverLinks::VibrateOnDrag();
     countSum += dt;
     ToolKit::SetTimeScale(skeleton, 1);
     ToolKit::PlayAnimation(skeleton, "action1", true);

@@ -98,6 +98,9 @@ void ZhuangShiTool::InitTool(const ToolInfo* info) {
     if (ToolKit::MainMode()) {
         MakeoverLinks::SetHudControlShown(MakeoverLinks::HudControl::NextToolBtn, true);
         MakeoverLinks::SetHudControlShown(MakeoverLinks::HudControl::DiyTitleUi, false);
+    } else if (dressing == DressingTool::mianbuzhuangshi) {
+        // DIY: the stickers were set when their step was left; coming back, they move again.
+        SetMianBuZhuangShiFinished(false);
     }
     if (Engine::Transform* stage = ToolKit::Stage(); stage && stage->position() != Engine::Vector3{0, 0, 0})
         ToolKit::OwnMove(*this, stage, {0, 0, 0}, 0.5f);

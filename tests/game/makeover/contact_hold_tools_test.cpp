@@ -205,6 +205,8 @@ TEST_F(ContactHoldToolsTest, NeedleBecomesTheRingAfterThreePimplesAndTheStepEnds
     EXPECT_EQ(counts, (std::vector<std::string>{"1/3", "2/3", "3/3", "1/3", "2/3", "3/3"}));
     EXPECT_EQ(Finishes(), 1);
     for (auto& pit : Layers().doukeng) EXPECT_TRUE(Shown(pit.Get()));
+    EXPECT_GT(ticks, 0) << "the filling bar ticks";
+    EXPECT_EQ(pulses, 0);
 }
 
 TEST_F(ContactHoldToolsTest, TheRingWaitsWhileTheGuardIsOff) {
@@ -251,6 +253,9 @@ TEST_F(ContactHoldToolsTest, TweezersPullEachHairForExactlyTheBarTimeAndPauseWhi
     Step(1);
     EXPECT_FALSE(first->activeSelf());
     EXPECT_EQ(Finishes(), 0);
+    // A held pull ticks the phone lightly; it never buzzes a long pulse every frame.
+    EXPECT_GE(ticks, frames - 1);
+    EXPECT_EQ(pulses, 0);
 
     ASSERT_TRUE(TouchWith(tweezers, tweezers->ContactTarget()));
     ASSERT_TRUE(StepUntil([&] { return Finishes() == 1; }, 120));
@@ -287,6 +292,8 @@ TEST_F(ContactHoldToolsTest, EyelidTapeDoesTheRightEyeThenTheLeftAndSetsTheFlagO
     ASSERT_TRUE(TouchWith(tape, tape->ContactTarget()));
     ASSERT_TRUE(StepUntil([&] { return Finishes() == 1; }, 60));
     EXPECT_TRUE(ToolBase::ShuangYanPiFinished());
+    EXPECT_GT(ticks, 0);
+    EXPECT_EQ(pulses, 0);
     EXPECT_TRUE(Shown(Layers().shuangyanpiLeft.Get()));
     Step(90);
     EXPECT_FALSE(alive);

@@ -7,10 +7,12 @@
 
 #include "engine/anim/page_curl.h"
 #include "engine/io/prefs.h"
+#include "engine/physics/colliders2d.h"
 #include "engine/render/sprite.h"
 #include "game/makeover/tool_select_panel.h"
 #include "game/makeover/tools/mian_mo_tool.h"
 #include "game/makeover/tools/ru_shuang_mian_mo_tool.h"
+#include "game/makeover/tools/si_mian_mo_tool.h"
 #include "game/makeover/tools/zhuang_shi_tool.h"
 #include "tests/game/makeover/tools_scene_fixture.h"
 
@@ -101,6 +103,57 @@ TEST_F(MaskStepTest, HalfATurnSpringsBackAndAFullTurnEndsTheStepOnce) {
     Step(2);
     EXPECT_FALSE(alive);
     EXPECT_EQ(controller->toolParent->childCount(), 0);
+}
+
+TEST_F(MaskStepTest, ThePeelHandleDroppedOnTheMaskTakesItAwayOnceElseGoesBack) {
+    ASSERT_TRUE(LoadFor("RuShuangMianMoTool"));  // the step's level, no tool running
+    auto box = [](const std::string& name, Engine::Transform* parent, Engine::Vector3 at) {
+        auto* object = Engine::SceneObject::Create(name, parent);
+        object->transform()->SetPosition(at);
+        object->Add<Engine::BoxCollider2D>()->SetSize({1, 1});
+        return object;
+    };
+    Engine::SceneObject* mask = box("MaskPiece", nullptr, {3, 0, 0});
+    Engine::SceneObject* handle = box("PeelHandle", nullptr, {0, 0, 0});
+    box(SiMianMoTool::kGripName, handle->transform(), {0, 0, 0});
+    auto* peel = handle->Add<SiMianMoTool>();
+    peel->targetCollider = mask->Get<Engine::BoxCollider2D>();
+    Engine::Ref<Engine::SceneObject> maskAlive(mask);
+    Step();
+    ASSERT_TRUE(peel->isReady);
+
+    // A press off the grip moves nothing.
+    Press({0, 3, 0});
+    MoveTo({1, 3, 0});
+    EXPECT_FALSE(peel->isDragging);
+    Release();
+    EXPECT_EQ(handle->transform()->position(), (Engine::Vector3{0, 0, 0}));
+
+    // Dropped short of the mask: back to its rest place.
+    Press({0.2f, 0, 0});
+    MoveTo({1.2f, -1, 0});
+    EXPECT_TRUE(peel->isDragging);
+    EXPECT_NEAR(handle->transform()->position().x, 1.0f, 1e-3f) << "it keeps where it was taken";
+    Release();
+    Step(30);
+    EXPECT_NEAR(handle->transform()->localPosition().x, 0, 1e-3f);
+    EXPECT_TRUE(maskAlive);
+    EXPECT_EQ(Finishes(), 0);
+
+    // On the mask: the peel runs out and the step is reported, once.
+    Press({0.2f, 0, 0});
+    MoveTo({3.2f, 0, 0});
+    Release();
+    EXPECT_FALSE(peel->isReady) << "no second peel";
+    Step(40);
+    EXPECT_FALSE(maskAlive);
+    EXPECT_EQ(handle->transform()->localPosition(), SiMianMoTool::kPeeledPosition);
+    EXPECT_EQ(Finishes(), 1);
+    Press({-10, 10, 0});
+    MoveTo({3, 0, 0});
+    Release();
+    Step(40);
+    EXPECT_EQ(Finishes(), 1);
 }
 
 class DecorationTest : public ToolsSceneTest {

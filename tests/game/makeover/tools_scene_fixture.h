@@ -68,6 +68,7 @@ class ToolsSceneTest : public ControllerTest {
         h.mouseButtonOnUse = [this] { return guardOn; };
         h.isPointerOverUIObject = [] { return true; };
         h.vibrateOnce = [this] { ++pulses; };
+        h.vibrateOnDrag = [this] { ++ticks; };
         h.vibrateAuto = [this](float seconds) { autoPulses.push_back(seconds); };
         h.setCanNextTool = [this](bool on) { canNextTool = on; };
 
@@ -296,7 +297,8 @@ class ToolsSceneTest : public ControllerTest {
     std::optional<Engine::Vector2> held;
     bool guardOn = true;
     bool canNextTool = true;
-    int pulses = 0;
+    int pulses = 0;  // long vibrations (VibrateOnce)
+    int ticks = 0;   // short haptic ticks (VibrateOnDrag)
     std::vector<float> autoPulses;
 
   private:

@@ -20,13 +20,18 @@
 #include "engine/ui/layout_group.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/host/host_activity_methods.h"
+#include "engine/ui/text.h"
 #include "game/makeover/bg_select_btn.h"
 #include "game/makeover/canvas_controller.h"
 #include "game/core/links/makeover_links.h"
 #include "game/makeover/role_bg_control.h"
+#include "game/makeover/step_select_panel.h"
+#include "game/makeover/steps_description_ui.h"
 #include "game/makeover/target_layer.h"
+#include "game/makeover/tool_base.h"
 #include "game/makeover/wink_mgr.h"
 #include "game/screens/capture_ui.h"
+#include "game/screens/main_ui.h"
 #include "game/screens/role_finish_ui.h"
 #include "tests/game/screens/screens_fixture.h"
 
@@ -230,6 +235,41 @@ TEST_F(CaptureUITest, DiyOffersThirtySixBackgroundsAndAWayBack) {
     booth->OnClose();
     EXPECT_EQ(finished, 0) << "opened without a closing step";
     EXPECT_FALSE(third->isSelected);
+}
+
+TEST_F(CaptureUITest, TheBoothsHintIsTheStepHintUntilTheShutter) {
+    CaptureUI* booth = OpenAfterLastLevel();
+    ASSERT_TRUE(booth);
+    FramesFor(StepsDescriptionUI::kSlideSeconds + 0.1);
+    auto* hint = mgr->GetUI<StepsDescriptionUI>();
+    ASSERT_TRUE(hint && hint->activeSelf());
+    EXPECT_EQ(hint->descriptionText->text(), lang->GetLocalizedValue(CaptureUI::kHintKey));
+    booth->btnCapture->Press();
+    FramesFor(StepsDescriptionUI::kSlideSeconds + 0.1);
+    EXPECT_FALSE(hint->activeSelf()) << "the hint goes with the shutter, before the photo";
+}
+
+TEST_F(CaptureUITest, TheDiyBoothSetsTheStickersSoNoFrameIsInThePhoto) {
+    ToolBase::SetMianBuZhuangShiFinished(false);
+    ASSERT_TRUE(OpenDIY());
+    EXPECT_TRUE(ToolBase::MianBuZhuangShiFinished());
+}
+
+TEST_F(CaptureUITest, BackFromTheDiyBoothTheStepStripAndTheHudAreThere) {
+    mgr->OnOpen<StepSelectPanel>();
+    mgr->OnOpen<VivoZa::Scripts::UI::MainUI>();
+    Frames(1);
+    mgr->OnClose<StepSelectPanel>();  // the HUD's photo button closes both
+    mgr->OnClose<VivoZa::Scripts::UI::MainUI>();
+    CaptureUI* booth = OpenDIY();
+    ASSERT_TRUE(booth);
+    booth->OnClickBtnReturn();
+    Frames(1);
+    EXPECT_EQ(Booth(), nullptr);
+    auto* strip = mgr->GetUI<StepSelectPanel>();
+    EXPECT_TRUE(strip && strip->activeSelf()) << "another step can be picked";
+    auto* hud = mgr->GetUI<VivoZa::Scripts::UI::MainUI>();
+    EXPECT_TRUE(hud && hud->activeSelf());
 }
 
 TEST_F(CaptureUITest, ShutterWithTheListOpenFoldsItFirst) {

@@ -11,6 +11,7 @@
 #include "engine/core/transform.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "game/core/gp_localize_mgr.h"
@@ -270,6 +271,16 @@ TEST_F(DiyModeTest, ATapWhileAStylePickIsAppliedDoesNothing) {
     Frames(1);
     EXPECT_TRUE(tool);
     EXPECT_EQ(controller->curDIYToolIndex, 0);
+}
+
+TEST_F(DiyModeTest, TheStyleStripOverTheStepStripDrawsNoBackgroundAndNoHandle) {
+    MakeoverLinks::LoadDIYCharacterFromIndex(0);
+    WaitForStep();
+    ToolSelectPanel* styles = mgr->OnOpen<ToolSelectPanel>(
+        Core::Base::UI::UIArgs::Of(std::vector<std::string>{"kouhong0"}, std::string("KouHong"), false));
+    ASSERT_TRUE(styles && styles->imgBg && styles->imgHandle);
+    EXPECT_FALSE(styles->imgBg->enabled());
+    EXPECT_FALSE(styles->imgHandle->enabled()) << "it would lie across the second step's icon";
 }
 
 TEST_F(DiyModeTest, ADiyCharacterWithoutStepsGoesBackHome) {

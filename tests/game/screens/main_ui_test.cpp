@@ -28,6 +28,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "game/core/character_desc_model.h"
+#include "game/makeover/steps_description_ui.h"
 #include "game/screens/diy_window_ui.h"
 #include "game/screens/level_finish_ui.h"
 #include "game/screens/main_ui.h"
@@ -493,9 +494,13 @@ TEST_F(HudArithmeticTest, NextToolAfterTheClothesStepOpensTheFinishScreenAndStay
     hud->zsFinishCallbcak = [&] { ++zsRuns; };
     MakeoverLinks::SetHudControlShown(HudControl::TitleUi, true);
     Arrange({3, 1, false, "YiFu"});
+    StepsDescriptionUI::Open("ID_143");  // the clothes step's hint
     hud->OnClickNextToolBtn();
     EXPECT_EQ(zsRuns, 1);
     EXPECT_FALSE(hud->isCanNextTool);
+    FramesFor(StepsDescriptionUI::kSlideSeconds + 0.1);
+    auto* hint = mgr->GetUI<StepsDescriptionUI>();
+    EXPECT_FALSE(hint && hint->activeSelf()) << "the ended step's hint is not over the finish card";
     EXPECT_FALSE(MainUI::IsShown(ObjectOf(hud->titleUI.Get())));
     EXPECT_TRUE(LevelFinishOpen());
     EXPECT_EQ(RunningToolName(), "");
