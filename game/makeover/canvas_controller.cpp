@@ -1,6 +1,7 @@
 #include "game/makeover/canvas_controller.h"
 
 #include <algorithm>
+#include <optional>
 #include <array>
 #include <cmath>
 #include <exception>
@@ -20,6 +21,7 @@
 #include "engine/io/prefs.h"
 #include "engine/io/resources.h"
 #include "engine/render/camera.h"
+#include "engine/render/line_renderer.h"
 #include "engine/serial/component_registry.h"
 #include "engine/serial/instantiate.h"
 #include "engine/serial/prefab.h"
@@ -102,6 +104,22 @@ void CanvasController::Awake() {
     links.curToolName = [] {
         CanvasController* c = CanvasController::Ins();
         return c ? c->CurToolName() : std::string();
+    };
+    links.toolTargetOnScreen = []() -> std::optional<Engine::Rect> {
+        CanvasController* c = CanvasController::Ins();
+        Engine::SceneObject* outline = ToolBase::dotLineRect.Get();
+        Engine::Camera* camera = c ? c->mainCamera.Get() : nullptr;
+        auto* line = outline && outline->activeInHierarchy() ? outline->Get<Engine::LineRenderer>() : nullptr;
+        if (!camera || !line || line->positionCount() == 0) return std::nullopt;
+        Engine::Vector2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+        for (int i = 0; i < line->positionCount(); ++i) {
+            Engine::Vector3 p = line->GetPosition(i);
+            if (!line->useWorldSpace()) p = line->transform()->TransformPoint(p);
+            const Engine::Vector3 s = camera->WorldToScreenPoint(p);
+            lo = {std::min(lo.x, s.x), std::min(lo.y, s.y)};
+            hi = {std::max(hi.x, s.x), std::max(hi.y, s.y)};
+        }
+        return Engine::Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
     };
     links.setIsDIY = [](bool on) {
         if (CanvasController* c = CanvasController::Ins()) c->isDIY = on;
@@ -432,6 +450,9 @@ void CanvasController::SaveProgress() {
 
 void CanvasController::SetCharUnlocked(const std::string& charName) {
     Engine::Prefs::SetInt(charName + "_finished", 1);
+    // Every way in loads her here: the home screen, the result's next character, the replay
+    // picker, the start-up character.
+    Engine::Prefs::SetInt(startUnlocked_key_prefix + charName, 1);
     Engine::Prefs::Save();
 }
 
@@ -495,6 +516,7 @@ void CanvasController::StartGame() {
     object->transform()->SetRotation(Engine::Quaternion::identity());
     object->SetName(name);
     lastToolName_ = name;
+    startedToolIndex_ = isDIY ? curDIYToolIndex : curToolIndex;
     if (isDIY)
         Engine::Log::Info(kModule,
                           Cat("'", curCharacterName, "' DIY step ", curDIYToolIndex + 1, ": ", name));
@@ -531,6 +553,9 @@ void CanvasController::OnFinishTool() {
         Engine::Prefs::Save();
     }
     CloseScreen(Core::ScreenType::GuidePanelUI);
+    // A tool that worked on the eyes may end with the lids half shut or closed; the finished
+    // step shows them open, with what the step put on them.
+    ToolBase::ApplyEyeState(*globalLayer, ToolBase::EyeState::Open);
 
     if (isDIY) {
         DIYSaveProgress(false);
