@@ -101,6 +101,7 @@ struct Widget {
     Engine::Selectable* control = nullptr;  // the control it belongs to, if any
     Rect rect;                              // what shows, in screen pixels (clipped by masks)
     int order = 0;                          // draw order, back to front
+    bool fullScreen = false;                // a picture over (nearly) the whole screen
     std::string Name() const {
         std::string n = PathBelow(screen, object);
         if (auto* t = object->Get<Engine::Text>()) n += " (\"" + Excerpt(t->text()) + "\")";
@@ -221,15 +222,24 @@ bool Contains(const Rect& outer, const Rect& inner, float tolerance) {
            inner.yMin() >= outer.yMin() - tolerance && inner.yMax() <= outer.yMax() + tolerance;
 }
 
+// Whether a picture drawn between `below` and the text holds all of the text's letters: the
+// text's own plate, which hides `below` under the letters.
+bool BackedBetween(const Scan& scan, const Widget& below, const Widget& text, float tolerance) {
+    for (const Widget& q : scan.pictures)
+        if (q.order > below.order && q.order < text.order && Contains(q.rect, text.rect, tolerance)) return true;
+    return false;
+}
+
 // A picture over a good share of a text's letters: drawn after it (the letters are hidden), or
 // drawn before it without holding all of them (not its background: the two collide).
 void CheckCovered(Scan& scan, const Widget& text, const Options& options) {
     const float letters = text.rect.width * text.rect.height;
     if (letters <= 0) return;
     for (const Widget& p : scan.pictures) {
+        if (p.fullScreen) continue;  // a dim over the screen covers on purpose
         if (p.order < text.order &&
             (p.screen != text.screen || Contains(p.rect, text.rect, options.tolerance) ||
-             SolidShare(p.graphic) < 0.6f))
+             SolidShare(p.graphic) < 0.6f || BackedBetween(scan, p, text, options.tolerance)))
             continue;
         if (IsAncestor(p.object, text.object) || IsAncestor(text.object, p.object)) continue;
         if (text.control && text.control == p.control) continue;
@@ -324,6 +334,7 @@ std::vector<Problem> CheckCanvases(const Options& options) {
                 image && item.alpha * g->color().a >= 0.5f && drawn.width > 0 && drawn.height > 0) {
                 Widget p = w;
                 p.rect = drawn;
+                p.fullScreen = drawn.width >= screen.width * 0.95f && drawn.height >= screen.height * 0.95f;
                 if (clip) {
                     std::optional<Rect> shown = Intersect(drawn, *clip);
                     if (shown) p.rect = *shown;
@@ -430,6 +441,9 @@ std::vector<Problem> CheckClearOf(const Rect& area, const std::string& what,
                 drawn = ScreenRect(Bounds(corners), item.world, canvas);
             }
             if (drawn.width >= screenSize.x * 0.95f && drawn.height >= screenSize.y * 0.95f) continue;
+            std::optional<Rect> onScreen = Intersect(drawn, {0, 0, screenSize.x, screenSize.y});
+            if (!onScreen) continue;  // waiting below the edge (a folded list)
+            drawn = *onScreen;
             if (std::optional<Rect> clip = ClipRect(frame, item.clip, canvas)) {
                 std::optional<Rect> shown = Intersect(drawn, *clip);
                 if (!shown) continue;
