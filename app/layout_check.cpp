@@ -101,7 +101,7 @@ struct Widget {
     Engine::Selectable* control = nullptr;  // the control it belongs to, if any
     Rect rect;                              // what shows, in screen pixels (clipped by masks)
     int order = 0;                          // draw order, back to front
-    bool fullScreen = false;                // a picture over (nearly) the whole screen
+    bool sheet = false;                     // a picture over a third of the screen or more
     std::string Name() const {
         std::string n = PathBelow(screen, object);
         if (auto* t = object->Get<Engine::Text>()) n += " (\"" + Excerpt(t->text()) + "\")";
@@ -226,7 +226,8 @@ bool Contains(const Rect& outer, const Rect& inner, float tolerance) {
 // text's own plate, which hides `below` under the letters.
 bool BackedBetween(const Scan& scan, const Widget& below, const Widget& text, float tolerance) {
     for (const Widget& q : scan.pictures)
-        if (q.order > below.order && q.order < text.order && Contains(q.rect, text.rect, tolerance)) return true;
+        if (q.order > below.order && q.order < text.order && Contains(q.rect, text.rect, tolerance))
+            return true;
     return false;
 }
 
@@ -236,7 +237,7 @@ void CheckCovered(Scan& scan, const Widget& text, const Options& options) {
     const float letters = text.rect.width * text.rect.height;
     if (letters <= 0) return;
     for (const Widget& p : scan.pictures) {
-        if (p.fullScreen) continue;  // a dim over the screen covers on purpose
+        if (p.sheet) continue;  // a dim or a white sheet over much of the screen covers on purpose
         if (p.order < text.order &&
             (p.screen != text.screen || Contains(p.rect, text.rect, options.tolerance) ||
              SolidShare(p.graphic) < 0.6f || BackedBetween(scan, p, text, options.tolerance)))
@@ -334,7 +335,7 @@ std::vector<Problem> CheckCanvases(const Options& options) {
                 image && item.alpha * g->color().a >= 0.5f && drawn.width > 0 && drawn.height > 0) {
                 Widget p = w;
                 p.rect = drawn;
-                p.fullScreen = drawn.width >= screen.width * 0.95f && drawn.height >= screen.height * 0.95f;
+                p.sheet = drawn.width * drawn.height >= screen.width * screen.height / 3;
                 if (clip) {
                     std::optional<Rect> shown = Intersect(drawn, *clip);
                     if (shown) p.rect = *shown;

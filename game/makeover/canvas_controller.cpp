@@ -22,6 +22,7 @@
 #include "engine/io/resources.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/serial/component_registry.h"
 #include "engine/serial/instantiate.h"
 #include "engine/serial/prefab.h"
@@ -33,6 +34,7 @@
 #include "game/makeover/startup_character.h"
 #include "game/makeover/target_layer.h"
 #include "game/makeover/tool_base.h"
+#include "game/makeover/tools/one_area_paint_tool.h"
 #include "game/makeover/tools/tool_kit.h"
 #include "game/core/tool_names.h"
 #include "game/core/links/model_links.h"
@@ -107,14 +109,26 @@ void CanvasController::Awake() {
     };
     links.toolTargetOnScreen = []() -> std::optional<Engine::Rect> {
         CanvasController* c = CanvasController::Ins();
-        Engine::SceneObject* outline = ToolBase::dotLineRect.Get();
         Engine::Camera* camera = c ? c->mainCamera.Get() : nullptr;
-        auto* line = outline && outline->activeInHierarchy() ? outline->Get<Engine::LineRenderer>() : nullptr;
-        if (!camera || !line || line->positionCount() == 0) return std::nullopt;
+        if (!camera) return std::nullopt;
+        std::vector<Engine::Vector3> corners;
+        Engine::SceneObject* outline = ToolBase::dotLineRect.Get();
+        if (auto* line =
+                outline && outline->activeInHierarchy() ? outline->Get<Engine::LineRenderer>() : nullptr)
+            for (int i = 0; i < line->positionCount(); ++i)
+                corners.push_back(line->useWorldSpace()
+                                      ? line->GetPosition(i)
+                                      : line->transform()->TransformPoint(line->GetPosition(i)));
+        // A step without an outline (powder over the whole face) works on its paint layer.
+        auto* painter = dynamic_cast<OneAreaPaintTool*>(ToolBase::Ins());
+        Engine::SpriteRenderer* layer = corners.empty() && painter ? painter->PaintLayer() : nullptr;
+        if (layer && layer->sceneObject()->activeInHierarchy()) {
+            const Engine::Rect b = layer->bounds();
+            corners = {{b.xMin(), b.yMin(), 0}, {b.xMax(), b.yMax(), 0}};
+        }
+        if (corners.empty()) return std::nullopt;
         Engine::Vector2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
-        for (int i = 0; i < line->positionCount(); ++i) {
-            Engine::Vector3 p = line->GetPosition(i);
-            if (!line->useWorldSpace()) p = line->transform()->TransformPoint(p);
+        for (const Engine::Vector3& p : corners) {
             const Engine::Vector3 s = camera->WorldToScreenPoint(p);
             lo = {std::min(lo.x, s.x), std::min(lo.y, s.y)};
             hi = {std::max(hi.x, s.x), std::max(hi.y, s.y)};
