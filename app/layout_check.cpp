@@ -222,6 +222,12 @@ bool Contains(const Rect& outer, const Rect& inner, float tolerance) {
            inner.yMin() >= outer.yMin() - tolerance && inner.yMax() <= outer.yMax() + tolerance;
 }
 
+bool SheetBetween(const Scan& scan, int from, int to) {
+    for (const Widget& q : scan.pictures)
+        if (q.sheet && q.order > from && q.order < to) return true;
+    return false;
+}
+
 // Whether a picture drawn between `below` and the text holds all of the text's letters: the
 // text's own plate, which hides `below` under the letters.
 bool BackedBetween(const Scan& scan, const Widget& below, const Widget& text, float tolerance) {
@@ -238,6 +244,10 @@ void CheckCovered(Scan& scan, const Widget& text, const Options& options) {
     if (letters <= 0) return;
     for (const Widget& p : scan.pictures) {
         if (p.sheet) continue;  // a dim or a white sheet over much of the screen covers on purpose
+        // A picture over a sheet drawn after the text belongs to a popup above it.
+        if (p.order > text.order && SheetBetween(scan, text.order, p.order)) continue;
+        // A large picture behind a small text is backdrop art (a logo, a scene), not a badge.
+        if (p.order < text.order && p.rect.width * p.rect.height > 4 * letters) continue;
         if (p.order < text.order &&
             (p.screen != text.screen || Contains(p.rect, text.rect, options.tolerance) ||
              SolidShare(p.graphic) < 0.6f || BackedBetween(scan, p, text, options.tolerance)))
