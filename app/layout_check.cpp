@@ -222,6 +222,32 @@ bool Contains(const Rect& outer, const Rect& inner, float tolerance) {
            inner.yMin() >= outer.yMin() - tolerance && inner.yMax() <= outer.yMax() + tolerance;
 }
 
+// The share of the picture that is solid over `area` (screen pixels inside its drawn box),
+// read from its sprite; 1 when there is no sprite to read.
+float SolidShareIn(const Widget& p, const Rect& area) {
+    auto* image = dynamic_cast<const Engine::Image*>(p.graphic);
+    const std::shared_ptr<Engine::Sprite> sprite = image ? image->sprite() : nullptr;
+    const std::shared_ptr<Engine::Texture2D> texture = sprite ? sprite->texture() : nullptr;
+    if (!texture || p.rect.width <= 0 || p.rect.height <= 0) return 1;
+    const Rect r = sprite->rect();
+    const float u0 = (area.xMin() - p.rect.xMin()) / p.rect.width,
+                u1 = (area.xMax() - p.rect.xMin()) / p.rect.width;
+    const float v0 = (area.yMin() - p.rect.yMin()) / p.rect.height,
+                v1 = (area.yMax() - p.rect.yMin()) / p.rect.height;
+    const int x = static_cast<int>(r.x + r.width * std::clamp(u0, 0.0f, 1.0f));
+    const int y = static_cast<int>(r.y + r.height * std::clamp(v0, 0.0f, 1.0f));
+    const int w =
+        std::max(1, static_cast<int>(r.width * (std::clamp(u1, 0.0f, 1.0f) - std::clamp(u0, 0.0f, 1.0f))));
+    const int h =
+        std::max(1, static_cast<int>(r.height * (std::clamp(v1, 0.0f, 1.0f) - std::clamp(v0, 0.0f, 1.0f))));
+    const std::vector<Engine::Color> pixels = texture->GetPixels(x, y, w, h);
+    if (pixels.empty()) return 1;
+    int solid = 0, seen = 0;
+    const size_t step = std::max<size_t>(1, pixels.size() / 512);
+    for (size_t i = 0; i < pixels.size(); i += step, ++seen) solid += pixels[i].a >= 0.5f;
+    return static_cast<float>(solid) / seen;
+}
+
 bool SheetBetween(const Scan& scan, int from, int to) {
     for (const Widget& q : scan.pictures)
         if (q.sheet && q.order > from && q.order < to) return true;
@@ -260,6 +286,7 @@ void CheckCovered(Scan& scan, const Widget& text, const Options& options) {
         std::optional<Rect> i = Intersect(text.rect, p.rect);
         if (!i || i->width <= options.tolerance || i->height <= options.tolerance) continue;
         if (i->width * i->height < letters * options.coveredShare) continue;
+        if (SolidShareIn(p, *i) < 0.3f) continue;  // the picture's see-through margin
         scan.problems.push_back({"covered", text.screen->name(), text.Name(),
                                  p.screen == text.screen ? p.Name() : p.screen->name() + ": " + p.Name()});
         return;  // one picture names the fault
