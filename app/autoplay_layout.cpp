@@ -18,6 +18,7 @@
 #include "game/core/ui_mgr.h"
 #include "game/makeover/canvas_controller.h"
 #include "game/makeover/target_layer.h"
+#include "game/screens/capture_ui.h"
 
 namespace AutoplayLayout {
 namespace {
@@ -62,6 +63,10 @@ void CheckStageInView(const std::string& where) {
         Report(App::LayoutCheck::CheckClearOf(*area, "step's area"), where);
     CanvasController* c = CanvasController::Ins();
     if (!c || !c->globalLayer || !ScreenOpen(Core::ScreenType::CaptureUI)) return;
+    // While the backdrop list is up the player is choosing, not taking the photo: it folds away
+    // at the shutter.
+    auto* mgr = Core::Mgrs::UIMgr::Ins();
+    if (CaptureUI* booth = mgr ? mgr->GetUI<CaptureUI>() : nullptr; booth && !booth->isFoldScrollView) return;
     const Engine::Camera* camera = c->mainCamera.Get();
     std::optional<Engine::Rect> outfit;
     for (const TargetLayer::Slot& slot : c->globalLayer->yifu)
