@@ -1,13 +1,24 @@
 #include "app/autoplay_layout.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "app/layout_check.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/platform/app.h"
 #include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
+#include "game/core/links/screen_links.h"
+#include "game/core/screen_type.h"
+#include "game/core/ui_mgr.h"
 #include "game/makeover/canvas_controller.h"
+#include "game/makeover/target_layer.h"
+#include "game/screens/capture_ui.h"
 
 namespace AutoplayLayout {
 namespace {
@@ -27,12 +38,51 @@ void Report(const std::vector<App::LayoutCheck::Problem>& problems, const std::s
     }
 }
 
+// A stage sprite's box in screen pixels, when it shows.
+std::optional<Engine::Rect> OnScreen(const Engine::SpriteRenderer* sprite, const Engine::Camera* camera) {
+    if (!sprite || !camera || !sprite->enabled() || !sprite->sceneObject()->activeInHierarchy() ||
+        !sprite->sprite())
+        return std::nullopt;
+    const Engine::Rect b = sprite->bounds();
+    const Engine::Vector3 lo = camera->WorldToScreenPoint({b.xMin(), b.yMin(), 0});
+    const Engine::Vector3 hi = camera->WorldToScreenPoint({b.xMax(), b.yMax(), 0});
+    return Engine::Rect{std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::abs(hi.x - lo.x),
+                        std::abs(hi.y - lo.y)};
+}
+
+bool ScreenOpen(Core::ScreenType type) {
+    auto* mgr = Core::Mgrs::UIMgr::Ins();
+    auto* screen = mgr ? mgr->GetUI(type) : nullptr;
+    return screen && screen->activeSelf();
+}
+
+// What the player must see of her at this moment: the area the running step works on, and in
+// the photo booth the outfit the photo shows.
+void CheckStageInView(const std::string& where) {
+    if (std::optional<Engine::Rect> area = ScreenLinks::ToolTargetOnScreen())
+        Report(App::LayoutCheck::CheckClearOf(*area, "step's area"), where);
+    CanvasController* c = CanvasController::Ins();
+    if (!c || !c->globalLayer || !ScreenOpen(Core::ScreenType::CaptureUI)) return;
+    // While the backdrop list is up the player is choosing, not taking the photo: it folds away
+    // at the shutter.
+    auto* mgr = Core::Mgrs::UIMgr::Ins();
+    if (CaptureUI* booth = mgr ? mgr->GetUI<CaptureUI>() : nullptr; booth && !booth->isFoldScrollView) return;
+    const Engine::Camera* camera = c->mainCamera.Get();
+    std::optional<Engine::Rect> outfit;
+    for (const TargetLayer::Slot& slot : c->globalLayer->yifu)
+        if (!outfit) outfit = OnScreen(slot.Get(), camera);
+    if (!outfit) outfit = OnScreen(c->globalLayer->yifuoriginal.Get(), camera);
+    // The booth's own flash and blur are full-screen and pass; its controls must not.
+    if (outfit) Report(App::LayoutCheck::CheckClearOf(*outfit, "outfit"), where);
+}
+
 }  // namespace
 
 void Install(Engine::App& app) {
     app.SetOnScreenshot([](const std::string& name) {
         if (name == "final") return;  // the quit frame: screens half torn down
         Report(App::LayoutCheck::CheckCanvases(), name);
+        CheckStageInView(name);
     });
 }
 
@@ -41,7 +91,17 @@ void ToolAtRest(const std::string& toolName) {
     // The tool itself (its box, if it brought one, is on its way out).
     Engine::Transform* tool = c && c->toolParent ? c->toolParent->Find(toolName) : nullptr;
     if (!tool) return;
-    Report(App::LayoutCheck::CheckInView(tool->sceneObject(), c->mainCamera.Get()), toolName + " at rest");
+    const std::string where = toolName + " at rest";
+    Report(App::LayoutCheck::CheckInView(tool->sceneObject(), c->mainCamera.Get()), where);
+    if (!c->globalLayer) return;
+    const TargetLayer& l = *c->globalLayer;
+    const std::pair<const char*, const Engine::SpriteRenderer*> features[] = {
+        {"right eye", l.yanBaiRight.Get()}, {"left eye", l.yanBaiLeft.Get()}, {"mouth", l.zuiba.Get()}};
+    std::vector<std::pair<std::string, Engine::Rect>> keep;
+    for (const auto& [name, sprite] : features)
+        if (std::optional<Engine::Rect> r = OnScreen(sprite, c->mainCamera.Get()))
+            keep.emplace_back(name, *r);
+    Report(App::LayoutCheck::CheckRestsClear(tool->sceneObject(), c->mainCamera.Get(), keep), where);
 }
 
 int ProblemCount() {

@@ -13,7 +13,10 @@
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/canvas.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture2d.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
@@ -93,10 +96,12 @@ Engine::Selectable* ControlOf(SceneObject* o, SceneObject* screen) {
 
 struct Widget {
     SceneObject* object = nullptr;
+    Engine::Graphic* graphic = nullptr;
     SceneObject* screen = nullptr;
     Engine::Selectable* control = nullptr;  // the control it belongs to, if any
     Rect rect;                              // what shows, in screen pixels (clipped by masks)
     int order = 0;                          // draw order, back to front
+    bool sheet = false;                     // a picture over a third of the screen or more
     std::string Name() const {
         std::string n = PathBelow(screen, object);
         if (auto* t = object->Get<Engine::Text>()) n += " (\"" + Excerpt(t->text()) + "\")";
@@ -105,7 +110,7 @@ struct Widget {
 };
 
 struct Scan {
-    std::vector<Widget> texts, controls;
+    std::vector<Widget> texts, controls, pictures;
     std::map<SceneObject*, int> coveringFrom;  // screen -> first draw order of a full-screen cover
     std::vector<Problem> problems;
 };
@@ -161,7 +166,166 @@ void CheckText(Engine::Text& text, const Engine::Matrix4x4& world, const Engine:
     w.rect = letters;
 }
 
+float Luminance(const Engine::Color& c) {
+    auto linear = [](float v) {
+        v = std::clamp(v, 0.0f, 1.0f);
+        return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+}
+
+// The colour a picture shows over the middle of its sprite (sliced buttons: the body), its
+// tint included; nullopt when it has no sprite to read.
+std::optional<Engine::Color> PictureColour(const Engine::Image& image) {
+    const std::shared_ptr<Engine::Sprite>& sprite = image.sprite();
+    const std::shared_ptr<Engine::Texture2D> texture = sprite ? sprite->texture() : nullptr;
+    if (!texture) return image.color();
+    const Rect r = sprite->rect();
+    const int x = static_cast<int>(r.x + r.width * 0.3f), y = static_cast<int>(r.y + r.height * 0.3f);
+    const int w = std::max(1, static_cast<int>(r.width * 0.4f)),
+              h = std::max(1, static_cast<int>(r.height * 0.4f));
+    const std::vector<Engine::Color> pixels = texture->GetPixels(x, y, w, h);
+    Engine::Color sum{0, 0, 0, 0};
+    int n = 0;
+    for (const Engine::Color& c : pixels)
+        if (c.a >= 0.5f) {
+            sum = sum + c;
+            ++n;
+        }
+    if (n == 0) return std::nullopt;
+    return Engine::Color(sum.r / n, sum.g / n, sum.b / n, 1) * image.color();
+}
+
+// The share of a picture's sprite that is solid (alpha 0.5 or more): a glow or a halo behind a
+// title is mostly see-through, a badge or a button is not. Pictures without a sprite are solid.
+float SolidShare(const Engine::Graphic* g) {
+    auto* image = dynamic_cast<const Engine::Image*>(g);
+    const std::shared_ptr<Engine::Sprite> sprite = image ? image->sprite() : nullptr;
+    const std::shared_ptr<Engine::Texture2D> texture = sprite ? sprite->texture() : nullptr;
+    if (!texture) return 1;
+    static std::map<const Engine::Sprite*, float> known;  // sprites live as long as their atlas
+    if (auto it = known.find(sprite.get()); it != known.end()) return it->second;
+    const Rect r = sprite->rect();
+    const std::vector<Engine::Color> pixels =
+        texture->GetPixels(static_cast<int>(r.x), static_cast<int>(r.y),
+                           std::max(1, static_cast<int>(r.width)), std::max(1, static_cast<int>(r.height)));
+    int solid = 0, seen = 0;
+    const size_t step = std::max<size_t>(1, pixels.size() / 1024);
+    for (size_t i = 0; i < pixels.size(); i += step, ++seen) solid += pixels[i].a >= 0.5f;
+    const float share = seen ? static_cast<float>(solid) / seen : 1;
+    known[sprite.get()] = share;
+    return share;
+}
+
+bool Contains(const Rect& outer, const Rect& inner, float tolerance) {
+    return inner.xMin() >= outer.xMin() - tolerance && inner.xMax() <= outer.xMax() + tolerance &&
+           inner.yMin() >= outer.yMin() - tolerance && inner.yMax() <= outer.yMax() + tolerance;
+}
+
+// The share of the picture that is solid over `area` (screen pixels inside its drawn box),
+// read from its sprite; 1 when there is no sprite to read.
+float SolidShareIn(const Widget& p, const Rect& area) {
+    auto* image = dynamic_cast<const Engine::Image*>(p.graphic);
+    const std::shared_ptr<Engine::Sprite> sprite = image ? image->sprite() : nullptr;
+    const std::shared_ptr<Engine::Texture2D> texture = sprite ? sprite->texture() : nullptr;
+    if (!texture || p.rect.width <= 0 || p.rect.height <= 0) return 1;
+    const Rect r = sprite->rect();
+    const float u0 = (area.xMin() - p.rect.xMin()) / p.rect.width,
+                u1 = (area.xMax() - p.rect.xMin()) / p.rect.width;
+    const float v0 = (area.yMin() - p.rect.yMin()) / p.rect.height,
+                v1 = (area.yMax() - p.rect.yMin()) / p.rect.height;
+    const int x = static_cast<int>(r.x + r.width * std::clamp(u0, 0.0f, 1.0f));
+    const int y = static_cast<int>(r.y + r.height * std::clamp(v0, 0.0f, 1.0f));
+    const int w =
+        std::max(1, static_cast<int>(r.width * (std::clamp(u1, 0.0f, 1.0f) - std::clamp(u0, 0.0f, 1.0f))));
+    const int h =
+        std::max(1, static_cast<int>(r.height * (std::clamp(v1, 0.0f, 1.0f) - std::clamp(v0, 0.0f, 1.0f))));
+    const std::vector<Engine::Color> pixels = texture->GetPixels(x, y, w, h);
+    if (pixels.empty()) return 1;
+    int solid = 0, seen = 0;
+    const size_t step = std::max<size_t>(1, pixels.size() / 512);
+    for (size_t i = 0; i < pixels.size(); i += step, ++seen) solid += pixels[i].a >= 0.5f;
+    return static_cast<float>(solid) / seen;
+}
+
+bool SheetBetween(const Scan& scan, int from, int to) {
+    for (const Widget& q : scan.pictures)
+        if (q.sheet && q.order > from && q.order < to) return true;
+    return false;
+}
+
+// Whether a picture drawn between `below` and the text holds all of the text's letters: the
+// text's own plate, which hides `below` under the letters.
+bool BackedBetween(const Scan& scan, const Widget& below, const Widget& text, float tolerance) {
+    for (const Widget& q : scan.pictures)
+        if (q.order > below.order && q.order < text.order && Contains(q.rect, text.rect, tolerance))
+            return true;
+    return false;
+}
+
+// A picture over a good share of a text's letters: drawn after it (the letters are hidden), or
+// drawn before it without holding all of them (not its background: the two collide).
+void CheckCovered(Scan& scan, const Widget& text, const Options& options) {
+    const float letters = text.rect.width * text.rect.height;
+    if (letters <= 0) return;
+    for (const Widget& p : scan.pictures) {
+        if (p.sheet) continue;  // a dim or a white sheet over much of the screen covers on purpose
+        // A picture over a sheet drawn after the text belongs to a popup above it.
+        if (p.order > text.order && SheetBetween(scan, text.order, p.order)) continue;
+        // A large picture behind a small text is backdrop art (a logo, a scene), not a badge.
+        if (p.order < text.order && p.rect.width * p.rect.height > 4 * letters) continue;
+        if (p.order < text.order &&
+            (p.screen != text.screen || Contains(p.rect, text.rect, options.tolerance) ||
+             SolidShare(p.graphic) < 0.6f || BackedBetween(scan, p, text, options.tolerance)))
+            continue;
+        if (IsAncestor(p.object, text.object) || IsAncestor(text.object, p.object)) continue;
+        if (text.control && text.control == p.control) continue;
+        if (p.screen != text.screen &&
+            (Passing(p.screen, options) || Passing(text.screen, options) || Covered(scan, text, p)))
+            continue;
+        std::optional<Rect> i = Intersect(text.rect, p.rect);
+        if (!i || i->width <= options.tolerance || i->height <= options.tolerance) continue;
+        if (i->width * i->height < letters * options.coveredShare) continue;
+        if (SolidShareIn(p, *i) < 0.3f) continue;  // the picture's see-through margin
+        scan.problems.push_back({"covered", text.screen->name(), text.Name(),
+                                 p.screen == text.screen ? p.Name() : p.screen->name() + ": " + p.Name()});
+        return;  // one picture names the fault
+    }
+}
+
+// A button's label against the topmost picture of that button drawn before it under the middle
+// of its letters (free texts on decorated backdrops are left to the eye).
+void CheckContrast(Scan& scan, const Widget& text, const Options& options) {
+    if (!text.control) return;
+    const Vector2 middle = text.rect.center();
+    const Widget* behind = nullptr;
+    for (const Widget& p : scan.pictures) {
+        if (p.order >= text.order) break;
+        if (p.control != text.control) continue;
+        if (middle.x < p.rect.xMin() || middle.x > p.rect.xMax() || middle.y < p.rect.yMin() ||
+            middle.y > p.rect.yMax())
+            continue;
+        behind = &p;
+    }
+    auto* image = behind ? dynamic_cast<Engine::Image*>(behind->graphic) : nullptr;
+    auto* label = dynamic_cast<Engine::Text*>(text.graphic);
+    if (!image || !label) return;
+    std::optional<Engine::Color> back = PictureColour(*image);
+    if (!back) return;
+    const float contrast = Contrast(label->color(), *back);
+    if (contrast >= options.minContrast) return;
+    scan.problems.push_back({"faint", text.screen->name(),
+                             text.Name() + " hardly shows on its background (contrast " +
+                                 Engine::Log::Cat(std::round(contrast * 100) / 100) + ")",
+                             behind->Name()});
+}
+
 }  // namespace
+
+float Contrast(const Engine::Color& a, const Engine::Color& b) {
+    const float la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
 
 std::string Problem::Line() const {
     std::string s = "Layout: " + screen + ": " + kind + ": " + first;
@@ -205,6 +369,18 @@ std::vector<Problem> CheckCanvases(const Options& options) {
                 drawn.height >= screen.height * 0.95f && !scan.coveringFrom.count(w.screen))
                 scan.coveringFrom[w.screen] = order;
 
+            w.graphic = g;
+            if (auto* image = dynamic_cast<Engine::Image*>(g);
+                image && item.alpha * g->color().a >= 0.5f && drawn.width > 0 && drawn.height > 0) {
+                Widget p = w;
+                p.rect = drawn;
+                p.sheet = drawn.width * drawn.height >= screen.width * screen.height / 3;
+                if (clip) {
+                    std::optional<Rect> shown = Intersect(drawn, *clip);
+                    if (shown) p.rect = *shown;
+                }
+                if (!clip || Intersect(drawn, *clip)) scan.pictures.push_back(p);
+            }
             if (auto* text = dynamic_cast<Engine::Text*>(g)) {
                 CheckText(*text, item.world, canvas, w, options.tolerance, scan.problems);
                 if (w.rect.width <= 0) continue;
@@ -266,7 +442,85 @@ std::vector<Problem> CheckCanvases(const Options& options) {
             else
                 compare(c, t);
         }
+    for (const Widget& t : scan.texts) {
+        CheckCovered(scan, t, options);
+        CheckContrast(scan, t, options);
+    }
     return scan.problems;
+}
+
+std::vector<Problem> CheckClearOf(const Rect& area, const std::string& what,
+                                  const std::vector<std::string>& except, const Options& options) {
+    std::vector<Problem> problems;
+    Engine::UISystem* ui = Engine::UISystem::TryCurrent();
+    if (!ui || area.width <= 0 || area.height <= 0) return problems;
+    ui->UpdateCanvases();
+    ui->RunLayout();
+    Engine::UIFrame frame;
+    ui->BuildFrame(frame);
+    const Vector2 screenSize = ui->screenSize();
+    for (const Engine::UIDrawGroup& group : frame.groups) {
+        const Engine::Canvas* canvas = group.rootCanvas ? group.rootCanvas : group.canvas;
+        if (!canvas) continue;
+        for (const Engine::UIDrawItem& item : group.items) {
+            if (item.kind != Engine::UIDrawItem::Kind::Graphic || !item.graphic) continue;
+            Engine::Graphic* g = item.graphic;
+            if (item.alpha * g->color().a < 0.5f) continue;
+            SceneObject* o = g->sceneObject();
+            SceneObject* screen = ScreenOf(o, canvas);
+            if (Passing(screen, options) ||
+                std::find(except.begin(), except.end(), screen->name()) != except.end())
+                continue;
+            Rect drawn = ScreenRect(g->rectTransform()->rect(), item.world, canvas);
+            if (auto* text = dynamic_cast<Engine::Text*>(g)) {
+                const Engine::TextLayout& layout = text->layout();
+                if (layout.quads.empty()) continue;
+                std::vector<Vector2> corners;
+                for (const Engine::TextGlyphQuad& q : layout.quads) {
+                    corners.push_back(q.rect.min());
+                    corners.push_back(q.rect.max());
+                }
+                drawn = ScreenRect(Bounds(corners), item.world, canvas);
+            }
+            if (drawn.width >= screenSize.x * 0.95f && drawn.height >= screenSize.y * 0.95f) continue;
+            std::optional<Rect> onScreen = Intersect(drawn, {0, 0, screenSize.x, screenSize.y});
+            if (!onScreen) continue;  // waiting below the edge (a folded list)
+            drawn = *onScreen;
+            if (std::optional<Rect> clip = ClipRect(frame, item.clip, canvas)) {
+                std::optional<Rect> shown = Intersect(drawn, *clip);
+                if (!shown) continue;
+                drawn = *shown;
+            }
+            if (!Overlapping(drawn, area, options.tolerance)) continue;
+            problems.push_back({"hides", screen->name(), PathBelow(screen, o) + " hides her " + what, ""});
+        }
+    }
+    return problems;
+}
+
+std::vector<Problem> CheckRestsClear(SceneObject* root, const Engine::Camera* camera,
+                                     const std::vector<std::pair<std::string, Rect>>& parts,
+                                     const Options& options) {
+    std::vector<Problem> problems;
+    if (!root || !camera || !root->activeInHierarchy()) return problems;
+    auto check = [&](const Engine::Component* what, const Rect& b) {
+        if (b.width <= 0 || b.height <= 0) return;
+        const Vector3 lo = camera->WorldToScreenPoint({b.xMin(), b.yMin(), 0});
+        const Vector3 hi = camera->WorldToScreenPoint({b.xMax(), b.yMax(), 0});
+        const Rect drawn{std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::abs(hi.x - lo.x),
+                         std::abs(hi.y - lo.y)};
+        for (const auto& [name, part] : parts)
+            if (Overlapping(drawn, part, options.tolerance))
+                problems.push_back({"rests on", "stage",
+                                    PathBelow(root, what->sceneObject()) + " rests on her " + name, ""});
+    };
+    for (Engine::SkeletonAnimation* s : root->GetAllInChildren<Engine::SkeletonAnimation>())
+        if (s->enabled() && s->sceneObject()->activeInHierarchy() && s->color().a >= 0.05f)
+            check(s, s->bounds());
+    for (Engine::SpriteRenderer* s : root->GetAllInChildren<Engine::SpriteRenderer>())
+        if (s->enabled() && s->sceneObject()->activeInHierarchy() && s->sprite() && s->color().a >= 0.05f)
+            check(s, s->bounds());
+    return problems;
 }
 
 std::vector<Problem> CheckInView(SceneObject* root, const Engine::Camera* camera, const Options& options) {

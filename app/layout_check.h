@@ -7,6 +7,12 @@
 //               that it does not belong to (a label inside its button belongs to it)
 //   "offscreen" a control, or a tool waiting for the player, reaches outside the screen (a
 //               control wholly outside it is parked there: a folded list, a panel slid away)
+//   "covered"   a picture lies over a good part of a text's letters (a badge that grows over a
+//               sentence): drawn after the text, or drawn before it without holding all of its
+//               letters; the text's own pictures and its control's do not count
+//   "faint"     a button's label barely stands out from the button's picture right behind it
+//               (white on pale yellow): the contrast of their colours, the picture's read from
+//               its sprite, is below Options::minContrast
 //
 // A screen is a child of a root canvas ("HomePageUI", "Modal_score"); each problem names it
 // and the one or two widgets by their paths. Texts of different screens are compared too,
@@ -16,9 +22,12 @@
 // area that draws nothing (EmptyRaycast) is not looked at.
 // Main thread only; reads the scene, changes nothing.
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Engine {
+struct Color;
+struct Rect;
 class Camera;
 class SceneObject;
 }  // namespace Engine
@@ -26,7 +35,7 @@ class SceneObject;
 namespace App::LayoutCheck {
 
 struct Problem {
-    std::string kind;    // "clipped", "overlaps", "offscreen"
+    std::string kind;    // "clipped", "overlaps", "offscreen", "covered", "faint", "hides", "rests on"
     std::string screen;  // the screen of the first widget
     std::string first, second;
     std::string Line() const;  // one log line naming all of them
@@ -34,12 +43,33 @@ struct Problem {
 
 struct Options {
     float tolerance = 3;  // screen pixels a box may be crossed by before it counts
+    // Share of a text's letters a later picture may cover before it counts as "covered".
+    float coveredShare = 0.15f;
+    // The least contrast (luminance ratio, 1 to 21) of a text on the picture behind it.
+    float minContrast = 1.6f;
     // Screens that pass over the others for a moment: checked on their own only.
     std::vector<std::string> passingLayers = {"TipsMgrUI", "NotificationMgrUI"};
 };
 
 // The canvases of the running scene as the next frame draws them.
 std::vector<Problem> CheckCanvases(const Options& options = {});
+
+// The canvases' texts and pictures must leave `area` (screen pixels: what the player works on,
+// or what the photo is of) in view: each one drawn over it beyond the tolerance is a "hides"
+// problem naming `what`. Full-screen covers (dims, flashes, backgrounds) and the passing layers
+// do not count, nor do the screens named in `except` (one that belongs over the area).
+std::vector<Problem> CheckClearOf(const Engine::Rect& area, const std::string& what,
+                                  const std::vector<std::string>& except = {}, const Options& options = {});
+
+// A tool at rest under `root` seen by `camera` must lie clear of the named parts of her (screen
+// pixels: her eyes, her mouth): each sprite over one of them is a "rests on" problem.
+std::vector<Problem> CheckRestsClear(Engine::SceneObject* root, const Engine::Camera* camera,
+                                     const std::vector<std::pair<std::string, Engine::Rect>>& parts,
+                                     const Options& options = {});
+
+// The contrast of two colours as the luminance ratio (1 for the same colour, 21 for black on
+// white); alpha is ignored.
+float Contrast(const Engine::Color& a, const Engine::Color& b);
 
 // The sprites under `root` seen by `camera` must lie inside its view (a tool at rest).
 std::vector<Problem> CheckInView(Engine::SceneObject* root, const Engine::Camera* camera,

@@ -1,6 +1,7 @@
 #include "game/makeover/canvas_controller.h"
 
 #include <algorithm>
+#include <optional>
 #include <array>
 #include <cmath>
 #include <exception>
@@ -20,6 +21,8 @@
 #include "engine/io/prefs.h"
 #include "engine/io/resources.h"
 #include "engine/render/camera.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/serial/component_registry.h"
 #include "engine/serial/instantiate.h"
 #include "engine/serial/prefab.h"
@@ -31,6 +34,7 @@
 #include "game/makeover/startup_character.h"
 #include "game/makeover/target_layer.h"
 #include "game/makeover/tool_base.h"
+#include "game/makeover/tools/one_area_paint_tool.h"
 #include "game/makeover/tools/tool_kit.h"
 #include "game/core/tool_names.h"
 #include "game/core/links/model_links.h"
@@ -102,6 +106,34 @@ void CanvasController::Awake() {
     links.curToolName = [] {
         CanvasController* c = CanvasController::Ins();
         return c ? c->CurToolName() : std::string();
+    };
+    links.toolTargetOnScreen = []() -> std::optional<Engine::Rect> {
+        CanvasController* c = CanvasController::Ins();
+        Engine::Camera* camera = c ? c->mainCamera.Get() : nullptr;
+        if (!camera) return std::nullopt;
+        std::vector<Engine::Vector3> corners;
+        Engine::SceneObject* outline = ToolBase::dotLineRect.Get();
+        if (auto* line =
+                outline && outline->activeInHierarchy() ? outline->Get<Engine::LineRenderer>() : nullptr)
+            for (int i = 0; i < line->positionCount(); ++i)
+                corners.push_back(line->useWorldSpace()
+                                      ? line->GetPosition(i)
+                                      : line->transform()->TransformPoint(line->GetPosition(i)));
+        // A step without an outline (powder over the whole face) works on its paint layer.
+        auto* painter = dynamic_cast<OneAreaPaintTool*>(ToolBase::Ins());
+        Engine::SpriteRenderer* layer = corners.empty() && painter ? painter->PaintLayer() : nullptr;
+        if (layer && layer->sceneObject()->activeInHierarchy()) {
+            const Engine::Rect b = layer->bounds();
+            corners = {{b.xMin(), b.yMin(), 0}, {b.xMax(), b.yMax(), 0}};
+        }
+        if (corners.empty()) return std::nullopt;
+        Engine::Vector2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+        for (const Engine::Vector3& p : corners) {
+            const Engine::Vector3 s = camera->WorldToScreenPoint(p);
+            lo = {std::min(lo.x, s.x), std::min(lo.y, s.y)};
+            hi = {std::max(hi.x, s.x), std::max(hi.y, s.y)};
+        }
+        return Engine::Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
     };
     links.setIsDIY = [](bool on) {
         if (CanvasController* c = CanvasController::Ins()) c->isDIY = on;
@@ -436,6 +468,9 @@ void CanvasController::SaveProgress() {
 
 void CanvasController::SetCharUnlocked(const std::string& charName) {
     Engine::Prefs::SetInt(charName + "_finished", 1);
+    // Every way in loads her here: the home screen, the result's next character, the replay
+    // picker, the start-up character.
+    Engine::Prefs::SetInt(startUnlocked_key_prefix + charName, 1);
     Engine::Prefs::Save();
 }
 
@@ -499,6 +534,7 @@ void CanvasController::StartGame() {
     object->transform()->SetRotation(Engine::Quaternion::identity());
     object->SetName(name);
     lastToolName_ = name;
+    startedToolIndex_ = isDIY ? curDIYToolIndex : curToolIndex;
     if (isDIY)
         Engine::Log::Info(kModule,
                           Cat("'", curCharacterName, "' DIY step ", curDIYToolIndex + 1, ": ", name));
@@ -535,6 +571,9 @@ void CanvasController::OnFinishTool() {
         Engine::Prefs::Save();
     }
     CloseScreen(Core::ScreenType::GuidePanelUI);
+    // A tool that worked on the eyes may end with the lids half shut or closed; the finished
+    // step shows them open, with what the step put on them.
+    ToolBase::ApplyEyeState(*globalLayer, ToolBase::EyeState::Open);
 
     if (isDIY) {
         DIYSaveProgress(false);

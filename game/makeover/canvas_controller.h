@@ -65,6 +65,9 @@ class CanvasController : public ZuSingleMono<CanvasController> {
   public:
     static constexpr const char* progress_key = "makeup_progress";
     static constexpr const char* diyprogress_key = "diymakeup_progress";
+    // A started character starts at once from then on, however she was started (the home
+    // screen's lock badge and start button read it).
+    static constexpr const char* startUnlocked_key_prefix = "home_char_unlock_";
     static constexpr float kStageScale = 0.7f;     // the stage while a character is loaded
     static constexpr float kLevelEndScale = 0.8f;  // the zoom-out at a level's end
 
@@ -102,6 +105,9 @@ class CanvasController : public ZuSingleMono<CanvasController> {
     // The name of the tool created last ("" before any).
     const std::string& lastToolName() const { return lastToolName_; }
     void SetLastToolName(std::string name) { lastToolName_ = std::move(name); }
+    // The index in its level of the tool created last. A decoration step counts itself done as
+    // it starts (curToolIndex moves on at once), so the step being played is this one.
+    int startedToolIndex() const { return startedToolIndex_; }
 
     // DIY: level 0's tool at curDIYToolIndex; main: the tool of curLevelIndex at curToolIndex
     // clamped to the level. "" for an empty level.
@@ -125,6 +131,7 @@ class CanvasController : public ZuSingleMono<CanvasController> {
     void LoadCharacterFromIndex(int index);
     void LoadCharacter(const std::string& charName);
     void SaveProgress();
+    // The character has been played ("<name>_finished") and starts without a video from now on.
     static void SetCharUnlocked(const std::string& charName);
     void StartGame();
     void OnFinishTool();
@@ -200,6 +207,7 @@ class CanvasController : public ZuSingleMono<CanvasController> {
     void LevelEnd();
     static void CloseScreen(Core::ScreenType type);
     std::string lastToolName_;
+    int startedToolIndex_ = 0;
     // The tools' atlas, kept while the makeover runs: every level's tools show it, and each
     // level's end lets go of its tools, which would otherwise decode it again for the next.
     std::shared_ptr<Engine::ResourceRequest<Engine::SpriteAtlas>> toolsAtlas_;

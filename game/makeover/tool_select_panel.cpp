@@ -315,6 +315,15 @@ void ToolSelectPanel::InitToolBtn(const std::vector<std::string>& names, const s
         iconSize = {side, side};
     }
 
+    if (zhuangShi && !diy) {
+        auto* row = dynamic_cast<Engine::RectTransform*>(content->parent());
+        const float width = row ? row->rect().width : 0;
+        if (width > 0) {
+            const float side = FittedIconSide(width, static_cast<int>(names.size()), iconSize.x);
+            iconSize = {side, iconSize.y * side / std::max(iconSize.x, 1.0f)};
+        }
+    }
+
     for (size_t i = 0; i < names.size(); ++i) {
         const Picture picture =
             PictureFor(names[i], static_cast<int>(i), prefix, zhuangShi, diy, showHoliday);
@@ -412,6 +421,12 @@ void ToolSelectPanel::CheckMoveUp(const std::string& prefix) {
         lastIconRt = rt;
         return;
     }
+}
+
+float ToolSelectPanel::FittedIconSide(float rowWidth, int count, float side) {
+    if (count <= 0) return side;
+    const float fits = (rowWidth - 2 * kRowPadding - (count - 1) * kIconSpacing) / count;
+    return std::clamp(fits, std::min(kIconFitFloor, side), side);
 }
 
 void ToolSelectPanel::LayOutRow(Engine::Vector2 iconSize) {

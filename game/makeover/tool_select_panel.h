@@ -131,10 +131,17 @@ class ToolSelectPanel : public Core::Base::UI::BaseUI {
 
     static void Describe(Engine::TypeBuilder<ToolSelectPanel>& t);
 
+    static constexpr float kRowPadding = 36, kIconSpacing = 26;
+    // A decoration row fits the strip: its icons take the press to drag a sticker out, so the
+    // row cannot be scrolled by a drag over them. The side of `count` icons that fills
+    // `rowWidth` with kRowPadding at both ends and kIconSpacing between, never larger than `side` nor smaller
+    // than kIconFitFloor (a longer row then scrolls by its free ends).
+    static constexpr float kIconFitFloor = 140;
+    static float FittedIconSide(float rowWidth, int count, float side);
+
   private:
     void OrderAndLock(bool diy, int showHoliday);
     // Places the icons left to right in strip order and sizes `content` for scrolling.
     void LayOutRow(Engine::Vector2 iconSize);
-    static constexpr float kRowPadding = 36, kIconSpacing = 26;
     uint64_t openSerial_ = 0;  // tells a late timer of an earlier opening to do nothing
 };

@@ -256,6 +256,13 @@ void CaptureUI::BuildButtons(const std::shared_ptr<Engine::SpriteAtlas>& atlas) 
     if (horizontalLayoutGroup) horizontalLayoutGroup->SetEnabled(true);
     if (contentSizeFitter) contentSizeFitter->SetEnabled(true);
     InitFinish = true;
+    // The booth opens on a real backdrop, the first of the row, rather than the stage's plain
+    // colour: the player changes it, or lowers it for none.
+    for (const Engine::Ref<BGSelectBtn>& button : allBGSelectBtn)
+        if (BGSelectBtn* b = button.Get(); b && b->sceneObject()->activeSelf()) {
+            b->UnFold();
+            break;
+        }
 }
 
 void CaptureUI::ActivityStateAdapt() {
@@ -352,6 +359,9 @@ void CaptureUI::ReleaseStageStill() {
 void CaptureUI::StartPhotograph() {
     if (photographing_) return;
     photographing_ = true;
+    // She holds her eyes open for the photo: no blink from the shutter to the stored picture,
+    // which the result screen takes while this booth is still up.
+    VivoZa::Scripts::WinkMgr::Ins().StopWink();
     if (Screens()) Screens()->OnClose(Core::ScreenType::StepsDescriptionUI);
     Util::OpenRayMask();
     TakeStageStill();

@@ -1,5 +1,8 @@
 #include "game/screens/guide_panel_ui.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/anim/ease.h"
 #include "engine/anim/sequence.h"
 #include "engine/anim/transform_tweens.h"
@@ -7,6 +10,8 @@
 #include "engine/render/sprite.h"
 #include "engine/serial/component_registry.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
 #include "engine/core/static_init.h"
 #include "game/core/links/makeover_links.h"
 #include "game/core/links/screen_links.h"
@@ -29,6 +34,7 @@ void GuidePanelUI::OnOpen(const Core::Base::UI::UIArgs& args) {
     BaseUI::OnOpen(args);
     if (_sequence) _sequence->Kill();
     ShowPicture(tool);
+    PlaceClearOfTarget();
     Engine::Sequence* s = Engine::Sequence::Create();
     s->Append(
         Engine::Tweens::Scale(transform(), Engine::Vector3{1, 1, 0}, 0.5f)->SetEase(Engine::Ease::OutBack));
@@ -40,6 +46,72 @@ void GuidePanelUI::ShowPicture(const std::string& name) {
     std::shared_ptr<Engine::Sprite> picture = ScreenLinks::LoadSprite(kSpriteGroup, name);
     guideImage->SetSprite(picture);
     if (picture) lastPicture_ = std::move(picture);
+}
+
+namespace {
+float OverlapArea(const Engine::Rect& a, const Engine::Rect& b) {
+    const float w = std::min(a.xMax(), b.xMax()) - std::max(a.xMin(), b.xMin());
+    const float h = std::min(a.yMax(), b.yMax()) - std::max(a.yMin(), b.yMin());
+    return w > 0 && h > 0 ? w * h : 0;
+}
+}  // namespace
+
+Engine::Vector2 GuidePanelUI::ClearSpot(const Engine::Rect& panel, Engine::Vector2 size,
+                                        const Engine::Rect& target, Engine::Vector2 spot) {
+    constexpr float kGap = 24;
+    const Engine::Vector2 half = size * 0.5f;
+    auto inside = [&](Engine::Vector2 c) {
+        // A picture larger than the panel stays centred on it.
+        const float x = panel.width >= size.x ? std::clamp(c.x, panel.xMin() + half.x, panel.xMax() - half.x)
+                                              : panel.center().x;
+        const float y = panel.height >= size.y ? std::clamp(c.y, panel.yMin() + half.y, panel.yMax() - half.y)
+                                               : panel.center().y;
+        return Engine::Vector2{x, y};
+    };
+    auto covered = [&](Engine::Vector2 c) {
+        return OverlapArea({c.x - half.x, c.y - half.y, size.x, size.y}, target);
+    };
+    if (covered(spot) <= 0) return spot;
+    const Engine::Vector2 centre = target.center();
+    const Engine::Vector2 candidates[] = {
+        inside({target.xMax() + kGap + half.x, centre.y}),
+        inside({target.xMin() - kGap - half.x, centre.y}),
+        inside({centre.x, target.yMin() - kGap - half.y}),
+        inside({centre.x, target.yMax() + kGap + half.y}),
+    };
+    Engine::Vector2 best = candidates[0];
+    float least = covered(best);
+    for (const Engine::Vector2& c : candidates) {
+        const float area = covered(c);
+        if (area < least) {
+            least = area;
+            best = c;
+        }
+        if (least <= 0) break;
+    }
+    return best;
+}
+
+void GuidePanelUI::PlaceClearOfTarget() {
+    Engine::RectTransform* picture = guideImage ? guideImage->rectTransform() : nullptr;
+    if (!picture) return;
+    if (!homePosition_) homePosition_ = picture->anchoredPosition();
+    picture->SetAnchoredPosition(*homePosition_);
+    std::optional<Engine::Rect> target = ScreenLinks::ToolTargetOnScreen();
+    // The screen fills its parent (a full-screen stretch) and grows from scale 0 as it opens:
+    // the places are worked out in the parent's space, which its own matches once it is shown.
+    auto* space = dynamic_cast<Engine::RectTransform*>(transform()->parent());
+    if (!target || !space) return;
+    Engine::Vector2 lo, hi;
+    if (!Engine::UISystem::ScreenPointToLocal(space, nullptr, target->min(), lo) ||
+        !Engine::UISystem::ScreenPointToLocal(space, nullptr, target->max(), hi))
+        return;
+    const Engine::Rect area{std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::abs(hi.x - lo.x),
+                            std::abs(hi.y - lo.y)};
+    const Engine::Rect own = picture->rect();
+    const Engine::Vector2 centre = picture->localPosition().xy() + own.center();
+    const Engine::Vector2 goal = ClearSpot(space->rect(), own.size(), area, centre);
+    picture->SetAnchoredPosition(*homePosition_ + (goal - centre));
 }
 
 void GuidePanelUI::OnClose() {

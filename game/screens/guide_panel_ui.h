@@ -7,14 +7,21 @@
 //             shown, the running animation stopped, the picture n of the sprite group
 //             "GuideImage" set (empty when there is none), and the screen scales to (1, 1, 0) in
 //             0.5 s (OutBack).
+//             The picture is then placed clear of the area the tool works on (its dotted
+//             outline, ScreenLinks::ToolTargetOnScreen): at its template place when that covers
+//             none of it, else beside, below or above the area, wherever it covers least
+//             (ClearSpot), inside the screen.
 //   OnClose   stops the running animation and scales the screen to 0 in 0.5 s (OutBack); then
 //             the picture is cleared and the base close runs. A press during that animation
 //             (OnOpen) stops it, so the guide stays.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "game/core/base_ui.h"
 #include "engine/core/object.h"
+#include "engine/core/rect.h"
+#include "engine/core/vector.h"
 
 namespace Engine {
 class Image;
@@ -40,8 +47,18 @@ class GuidePanelUI : public Core::Base::UI::BaseUI {
 
     static void Describe(Engine::TypeBuilder<GuidePanelUI>& t);
 
+    // The centre for a picture of `size` inside `panel` (both in one space) that covers as
+    // little of `target` as it can: `spot` itself when it covers none of it; else the first
+    // of right of, left of, below and above the target (a small gap away, kept inside the
+    // panel) that covers none, or the one that covers least.
+    static Engine::Vector2 ClearSpot(const Engine::Rect& panel, Engine::Vector2 size,
+                                     const Engine::Rect& target, Engine::Vector2 spot);
+
   private:
     void ShowPicture(const std::string& name);
+    void PlaceClearOfTarget();
+    // The picture's template place, kept the first time it is moved.
+    std::optional<Engine::Vector2> homePosition_;
     // The last picture shown, kept while the screen exists although the image is cleared when it
     // closes: the guide opens on every press of a tool, and its pictures share one large atlas
     // that would otherwise be dropped at each close and decoded again for the next press.

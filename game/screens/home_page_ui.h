@@ -36,6 +36,7 @@
 
 #include "game/core/base_ui.h"
 #include "game/core/role_ad_config_model.h"
+#include "game/makeover/canvas_controller.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "game/screens/home_page_reward.h"
@@ -62,7 +63,7 @@ class HomePageUI : public Core::Base::UI::BaseUI {
   public:
     static constexpr Core::ScreenType kScreenType = Core::ScreenType::HomePageUI;
 
-    static constexpr const char* kUnlockKeyPrefix = "home_char_unlock_";
+    static constexpr const char* kUnlockKeyPrefix = CanvasController::startUnlocked_key_prefix;
     static constexpr const char* kInitHistoryKey = "init_history_unlock_char";
     static constexpr const char* kLastSelKey = "last_sel";
     static constexpr const char* kScrollValueKey = "home_char_scroll_value";

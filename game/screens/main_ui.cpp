@@ -369,7 +369,7 @@ void MainUI::UpdateTitle() {
     SetLabel(titleTxt.Get(), StepTitle(c ? c->curLevelIndex : 0));
     // The bar follows the tool just started, whichever button started it: the steps before it
     // done, the rest to come, its own counter the one that counts.
-    if (titleUI && c && !c->isDIY) titleUI->ShowStep(c->curToolIndex);
+    if (titleUI && c && !c->isDIY) titleUI->ShowStep(c->startedToolIndex());
     if (titleUI && titleUI->curTitleTxt)
         titleUI->curTitleTxt->SetText(Engine::Log::Format("{0}/{1}", 0, c ? c->curToolStepCount : 0));
 }
@@ -472,6 +472,9 @@ void MainUI::OnClickLastToolBtn() {
     CloseScreen(Core::ScreenType::GuidePanelUI);
     if (EyeFollow* eyes = EyeFollow::Ins()) eyes->EndEyeFollow();
     SetShown(ObjectOf(nextToolBtn.Get()), false);
+    // "Next Level" was offered at the level's end; the reopened earlier step does not end the
+    // level, and the steps after it reach that end (and the button) again.
+    SetShown(ObjectOf(nextLevelBtn.Get()), false);
 
     // The restarted tool puts the bar back on its own step (UpdateTitle): the steps after it
     // show as still to come.
@@ -502,6 +505,8 @@ void MainUI::OnClickNextLevelBtn() {
     c->curLevelIndex += 1;
     c->DestoryTool();
     CloseScreen(Core::ScreenType::StepsDescriptionUI);
+    // The level's picks are over: its style strip does not stay up under the score popup.
+    CloseScreen(Core::ScreenType::ToolSelectPanel);
     if (auto* mgr = Screens()) mgr->OnOpen<LevelFinishUI::LevelFinishUI>();
     SetShown(ObjectOf(nextLevelBtn.Get()), false);
 }

@@ -274,6 +274,8 @@ void RoleFinishUI::InitUI() {
     const bool diy = ModelLinks::IsDIY();
     SetShown(btnNextV2.Get(), !diy);
     if (txtInfo) txtInfo->sceneObject()->SetActive(!diy);
+    // A DIY look is matched against no task: no rate to count up, so no "0%" row under it.
+    if (viewMatchRate) viewMatchRate->sceneObject()->SetActive(!diy);
     SetShown(btnNext.Get(), diy);
     SetShown(btnRestart.Get(), diy);
     if (diy) SetSize(btnRestartRectTrans.Get(), {588, 276});

@@ -1,5 +1,7 @@
 #include "game/screens/unlock_ui.h"
 
+#include "game/core/gp_localize_mgr.h"
+#include "game/core/gp_localized_components.h"
 #include "game/core/ui_mgr.h"
 #include "game/core/util.h"
 #include "engine/anim/transform_tweens.h"
@@ -48,12 +50,23 @@ void UnlockUI::OnOpen(const Core::Base::UI::UIArgs& args) {
     CanvasController* c = CanvasController::Ins();
     if (!c || c->curCharacterName.empty()) return;
     const std::string key = c->curCharacterName + kEnterKeySuffix;
-    if (Engine::Prefs::GetInt(key, 0) == 0) {
+    const bool first = Engine::Prefs::GetInt(key, 0) == 0;
+    Greet(first);
+    if (first) {
         MakeoverLinks::LogCustomEvent("unlock",
                                       {{"role", c->curCharacterName}, {"num", c->curCharacterIndex}});
         Engine::Prefs::SetInt(key, 1);
         Engine::Prefs::Save();
     }
+}
+
+void UnlockUI::Greet(bool firstEntrance) {
+    Engine::Text* label = txtName.Get();
+    if (!label) return;
+    const char* key = firstEntrance ? kNewClientKey : kWelcomeBackKey;
+    // The label's own localiser writes its key when it first starts: it gets the same key.
+    if (auto* localized = label->sceneObject()->Get<GPLocalizedText>()) localized->key = key;
+    GPLocalizeMgr::SetLocalizedText(label, key);
 }
 
 Engine::Routine UnlockUI::Entrance() {

@@ -10,7 +10,9 @@
 // starts the first tool (CanvasController::StartGame) and gives the stage a random colour.
 //
 // While it is open the stage background is "e8e8e8". The first entrance of each character logs
-// "unlock" (role, num) and sets "<name>_enter" to 1; later entrances log nothing.
+// "unlock" (role, num) and sets "<name>_enter" to 1; later entrances log nothing. The name
+// banner greets her as a new client ("ID_3401") on that first entrance only; a client who has
+// been here before (a resumed or replayed makeover) is welcomed back ("ID_3403").
 // Template: "Prefabs/UI/UnlockUI". Main thread only.
 #include "game/core/base_ui.h"
 #include "engine/core/object.h"
@@ -30,6 +32,8 @@ class UnlockUI : public Core::Base::UI::BaseUI {
   public:
     static constexpr Core::ScreenType kScreenType = Core::ScreenType::UnlockUI;
     static constexpr const char* kEnterKeySuffix = "_enter";
+    static constexpr const char* kNewClientKey = "ID_3401";
+    static constexpr const char* kWelcomeBackKey = "ID_3403";
     static constexpr const char* kStageColour = "e8e8e8";
     static constexpr float kStartX = 2500, kBigScale = 1.4f;
     static constexpr float kWaitBefore = 0.5f, kSlideIn = 0.5f, kHold = 2.0f, kShrink = 1.5f;
@@ -46,6 +50,7 @@ class UnlockUI : public Core::Base::UI::BaseUI {
 
   private:
     Engine::Routine Entrance();
+    void Greet(bool firstEntrance);
     bool closing_ = false;
     // The banners' template places (out of view); each entrance starts from them again, so
     // the banners show on every entrance, not only the first.

@@ -150,6 +150,7 @@ TEST_F(PopupsLayoutTest, TheCheckNamesTheScreenAndBothWidgets) {
         auto* t = o->Add<Engine::Text>();
         t->SetFont(GPLocalizeMgr::Ins()->CurFont());
         t->SetFontSize(40);
+        t->SetColor({0.3f, 0.2f, 0.2f, 1});  // dark: it reads on the pale screen
         t->SetVerticalOverflow(Engine::VerticalWrapMode::Truncate);
         t->SetText(words);
     };

@@ -108,6 +108,15 @@ std::string ScreenLinks::CurToolName() {
     return Guard("curToolName", std::string(), [&] { return fn(); });
 }
 
+std::optional<Engine::Rect> ScreenLinks::ToolTargetOnScreen() {
+    const auto& fn = hooks().toolTargetOnScreen;
+    if (!fn) {
+        Missing("ToolBase.dotLineRect");
+        return std::nullopt;
+    }
+    return Guard("toolTargetOnScreen", std::optional<Engine::Rect>(), [&] { return fn(); });
+}
+
 std::shared_ptr<Engine::Sprite> ScreenLinks::LoadSprite(const std::string& group, const std::string& name) {
     if (const auto& fn = hooks().loadSprite)
         return Guard("loadSprite", std::shared_ptr<Engine::Sprite>(), [&] { return fn(group, name); });

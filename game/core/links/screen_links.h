@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "game/core/config_models.h"
+#include "engine/core/rect.h"
 #include "engine/host/host_bridge.h"
 
 namespace Engine {
@@ -38,6 +39,9 @@ class ScreenLinks {
         // The makeover controller.
         std::function<std::string()> curToolName;
         std::function<void()> loadDIYProgress;
+        // The area the running tool works on (its dotted outline) in screen pixels; nullopt
+        // when none is shown.
+        std::function<std::optional<Engine::Rect>()> toolTargetOnScreen;
         std::function<void(bool)> setIsDIY;
         std::function<void()> onBackToMain;
         std::function<void(int)> setCurDIYToolIndex;
@@ -61,6 +65,7 @@ class ScreenLinks {
     static void OpenPrivacyPolicy();
     static void OpenServiceAgreement();
     static std::string CurToolName();
+    static std::optional<Engine::Rect> ToolTargetOnScreen();
     static void LoadDIYProgress();
     static void SetIsDIY(bool isDIY);
     static void OnBackToMain();

@@ -2,6 +2,8 @@
 // sequencing the tools of a level, the level end, the saved keys, and the fault routes.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/transform.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/makeover/startup_character.h"
@@ -39,6 +41,40 @@ TEST_F(CanvasControllerTest, LoadingACharacterBuildsItHiddenOnTheStageAndOpensTh
     EXPECT_FALSE(Shown(HudControl::LastToolBtn));
     EXPECT_FALSE(Shown(HudControl::NextLevelBtn));
     EXPECT_EQ(overlayLog.back(), "close");
+}
+
+// However she is started, a character needs no video on the home screen from then on.
+TEST_F(CanvasControllerTest, EveryWayInLeavesTheCharacterUnlockedForTheHomeStart) {
+    Character("Amy", {"PaoMo,1"});
+    Character("Bea", {"PaoMo,1"});
+    struct Way {
+        const char* what;
+        const char* name;
+        std::function<void()> start;
+    };
+    const Way ways[] = {
+        {"home screen or replay picker", "Bea", [this] { controller->LoadCharacterFromIndex(1); }},
+        {"the result's next character", "Bea",
+         [this] {
+             controller->curCharacterIndex = 1;
+             controller->OnNextCharacter();
+         }},
+        {"a makeover resumed at start-up", "Amy",
+         [this] {
+             Engine::Prefs::SetString("makeup_progress", "0,0");
+             controller->LoadProgress();
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        const std::string key = std::string("home_char_unlock_") + way.name;
+        Engine::Prefs::SetInt(key, 0);
+        calls.clear();
+        way.start();
+        ASSERT_TRUE(RunUntil([&] { return Called("TaskUI"); }));
+        EXPECT_EQ(controller->curCharacterName, way.name);
+        EXPECT_EQ(Engine::Prefs::GetInt(key, 0), 1);
+    }
 }
 
 TEST_F(CanvasControllerTest, ALevelRunsToolByToolThenZoomsOutAndHandsOverToTheHud) {

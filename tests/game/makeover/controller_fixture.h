@@ -52,13 +52,15 @@ class ControllerTest : public ResTest {
         Engine::Resources::SetSource(nullptr);
     }
 
-    // "Tool/<name>" as a scripted test tool.
-    void ToolTemplate(const std::string& name, int finishAfterFrames = -1, int steps = 1) {
+    // "Tool/<name>" as a scripted test tool (`doneAtStart`: a decoration step).
+    void ToolTemplate(const std::string& name, int finishAfterFrames = -1, int steps = 1,
+                      bool doneAtStart = false) {
         Json prefab = {{"name", "Tool"},
                        {"components", Json::array({{{"type", "Transform"}},
                                                    {{"type", "ScriptedTestTool"},
                                                     {"finishAfterFrames", finishAfterFrames},
-                                                    {"steps", steps}}})}};
+                                                    {"steps", steps},
+                                                    {"doneAtStart", doneAtStart}}})}};
         templates->Add("Tool/" + name + ".prefab.json", prefab.dump());
     }
 

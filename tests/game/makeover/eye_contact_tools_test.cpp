@@ -63,6 +63,9 @@ TEST_F(EyeContactToolTest, TheLensPlacesTheRightEyeThenTheLeftOnItsTimeline) {
     ASSERT_TRUE(StepUntil([&] { return At("done").has_value(); }, 400));
     EXPECT_TRUE(Near(At("done"), *At("left placing") + 0.1 + 0.8 + 0.5 + 1.0));
     EXPECT_EQ(left->sprite(), Layers().meitongLeft->sprite());
+    // The finished step shows her eyes open, lenses in, not the placing's half-shut lids.
+    EXPECT_FALSE(Shown(Layers().yanpiRight.Get()));
+    EXPECT_FALSE(Shown(Layers().yanpiLeft.Get()));
     EXPECT_EQ(pulses, 2);
     const std::string who = controller->curCharacterName;
     EXPECT_EQ(Engine::Prefs::GetInt(who + "_meitongRight_"), 2);

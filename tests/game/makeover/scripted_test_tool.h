@@ -1,12 +1,15 @@
 #pragma once
 // ScriptedTestTool: a tool for the controller's tests. It does what its template says: reports
 // `steps` from GetStepCount and calls CanvasController::OnFinishTool once, `finishAfterFrames`
-// updates after it started (-1: never; the test finishes it). Every call lands in the journal.
+// updates after it started (-1: never; the test finishes it). With `doneAtStart` it behaves as a
+// decoration step: it counts itself done as it starts (the controller's tool index moves on and
+// the next-tool button shows) and never reports a finish. Every call lands in the journal.
 // Registered as the component "ScriptedTestTool" by canvas_controller_test.cpp.
 #include <string>
 #include <vector>
 
 #include "engine/serial/component_registry.h"
+#include "game/core/links/makeover_links.h"
 #include "game/makeover/canvas_controller.h"
 #include "game/makeover/target_layer.h"
 #include "game/makeover/tool_base.h"
@@ -15,6 +18,7 @@ class ScriptedTestTool : public ToolBase {
   public:
     int steps = 1;
     int finishAfterFrames = -1;
+    bool doneAtStart = false;
 
     static std::vector<std::string>& Journal() {
         static std::vector<std::string> journal;
@@ -25,6 +29,11 @@ class ScriptedTestTool : public ToolBase {
         ToolBase::InitTool(info);
         Journal().push_back("InitTool " + objectName() + (layer ? " layer" : " no-layer"));
         framesLeft_ = finishAfterFrames;
+        if (doneAtStart) {
+            if (CanvasController* c = CanvasController::Ins()) c->curToolIndex += 1;
+            MakeoverLinks::SetHudControlShown(MakeoverLinks::HudControl::NextToolBtn, true);
+            framesLeft_ = -1;
+        }
     }
     int GetStepCount() override { return steps; }
     void Update() override {
@@ -41,7 +50,8 @@ class ScriptedTestTool : public ToolBase {
     static void Describe(Engine::TypeBuilder<ScriptedTestTool>& t) {
         t.Base<ToolBase>()
             .Field("steps", &ScriptedTestTool::steps)
-            .Field("finishAfterFrames", &ScriptedTestTool::finishAfterFrames);
+            .Field("finishAfterFrames", &ScriptedTestTool::finishAfterFrames)
+            .Field("doneAtStart", &ScriptedTestTool::doneAtStart);
     }
 
   private:

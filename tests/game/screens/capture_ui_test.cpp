@@ -141,7 +141,9 @@ TEST_F(CaptureUITest, OpeningClearsTheStageAndStartsBlinking) {
 TEST_F(CaptureUITest, ShutterRunsTheFlashThenOpensTheResultAndCloses) {
     CaptureUI* booth = OpenAfterLastLevel();
     ASSERT_TRUE(booth && booth->btnCapture);
+    ASSERT_TRUE(WinkMgr::Ins().IsWinking());
     booth->btnCapture->Press();
+    EXPECT_FALSE(WinkMgr::Ins().IsWinking()) << "no blink lands on the photo: her eyes stay open";
     EXPECT_FALSE(booth->btnCapture->interactable()) << "one press only";
     EXPECT_TRUE(booth->isPhotographing());
     EXPECT_TRUE(rayMask->activeSelf()) << "input is blocked during the animation";
@@ -192,9 +194,12 @@ TEST_F(CaptureUITest, TheStudioIsHiddenFromTheBoothsOpenToItsClose) {
     stageBG->CancelBGImage();
     ASSERT_TRUE(studioObject->activeSelf());
 
-    // DIY, no background picked: the photo shows the plain colour, as without the studio.
+    // DIY, the offered backdrop lowered (none): the photo shows the plain colour, as without
+    // the studio.
     CaptureUI* booth = OpenDIY();
     ASSERT_TRUE(booth);
+    booth->allBGSelectBtn[0]->OnBodyClick();
+    Frames(1);
     EXPECT_FALSE(studioObject->activeSelf());
     booth->OnClickBtnReturn();
     Frames(1);
@@ -213,6 +218,10 @@ TEST_F(CaptureUITest, DiyOffersThirtySixBackgroundsAndAWayBack) {
     EXPECT_EQ(ret->anchoredPosition(), (Engine::Vector2{107, 482}));
     for (int i = 0; i < 36; ++i)
         EXPECT_EQ(booth->allBGSelectBtn[i]->BGIndex, i) << "showHoliday 2: number order";
+    // It opens on the row's first backdrop, not on the stage's plain colour.
+    BGSelectBtn* first = booth->allBGSelectBtn[0].Get();
+    EXPECT_TRUE(first->isSelected);
+    EXPECT_EQ(booth->curSelectedBGBtn.Get(), first);
 
     // The list opens and closes; a tap outside closes it.
     booth->btnBG->Press();
@@ -232,6 +241,7 @@ TEST_F(CaptureUITest, DiyOffersThirtySixBackgroundsAndAWayBack) {
     BGSelectBtn* third = booth->allBGSelectBtn[3].Get();
     third->btnBody->Press();
     EXPECT_EQ(booth->curSelectedBGBtn.Get(), third);
+    EXPECT_FALSE(first->isSelected) << "the first falls when another is raised";
     booth->OnClose();
     EXPECT_EQ(finished, 0) << "opened without a closing step";
     EXPECT_FALSE(third->isSelected);

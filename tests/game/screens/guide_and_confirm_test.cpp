@@ -1,7 +1,9 @@
 // The finger guide and the story's confirmation panel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/io/prefs.h"
@@ -10,6 +12,8 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
+#include "game/core/links/screen_links.h"
 #include "game/screens/confirm_ui.h"
 #include "game/screens/guide_panel_ui.h"
 #include "tests/game/screens/screens_fixture.h"
@@ -69,6 +73,57 @@ TEST_F(GuideTest, AToolWithoutAPictureLeavesTheImageEmptyAndTheGuideStillScales)
     EXPECT_EQ(guide->guideImage->sprite(), nullptr);
     FramesFor(0.5);
     EXPECT_EQ(guide->transform()->localScale().x, 1);
+}
+
+// The guide opens on a press, while the player works on the area: its picture never lands on
+// that area, and stays at its template place when that place is clear.
+TEST_F(GuideTest, ThePictureOpensClearOfTheAreaTheToolWorksOn) {
+    std::optional<Engine::Rect> target;
+    ScreenLinks::hooks().toolTargetOnScreen = [&] { return target; };
+    auto shownAt = [&](GuidePanelUI* guide) {
+        FramesFor(0.6);
+        return Engine::UISystem::ScreenRectOf(guide->guideImage->rectTransform(), nullptr);
+    };
+    auto overlap = [](const Engine::Rect& a, const Engine::Rect& b) {
+        return std::min(a.xMax(), b.xMax()) > std::max(a.xMin(), b.xMin()) &&
+               std::min(a.yMax(), b.yMax()) > std::max(a.yMin(), b.yMin());
+    };
+    auto* guide = mgr->OnOpen<GuidePanelUI>();
+    const Engine::Rect home = shownAt(guide);  // no area shown: the template place
+    ASSERT_GT(home.width, 0);
+    struct Case {
+        const char* what;
+        Engine::Rect area;  // screen pixels
+        bool moves;
+    };
+    const Case cases[] = {
+        {"lips in the middle of the zoomed face", {300, 500, 480, 300}, true},
+        {"a wide area over the whole lower face", {40, 300, 1000, 700}, true},
+        {"eyes high up: the template place is clear", {200, 1300, 680, 200}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        guide->OnClose();
+        FramesFor(0.6);
+        target = c.area;
+        mgr->OnOpen<GuidePanelUI>();
+        const Engine::Rect at = shownAt(guide);
+        EXPECT_FALSE(overlap(at, c.area));
+        EXPECT_EQ(at != home, c.moves);
+        EXPECT_GE(at.xMin(), -1);
+        EXPECT_GE(at.yMin(), -1);
+        EXPECT_LE(at.xMax(), 1081);
+        EXPECT_LE(at.yMax(), 1921);
+    }
+}
+
+TEST(GuideSpotTest, AnAreaThatLeavesNoRoomGetsTheLeastCoveredPlace) {
+    const Engine::Rect panel{-540, -960, 1080, 1920};
+    // The area covers all but a strip too small for the picture: the strip's side wins.
+    const Engine::Rect area{-540, -700, 1080, 1660};
+    const Engine::Vector2 spot = GuidePanelUI::ClearSpot(panel, {520, 520}, area, {0, -260});
+    EXPECT_FLOAT_EQ(spot.y, -960 + 260);
+    EXPECT_FLOAT_EQ(spot.x, 0);
 }
 
 class ConfirmTest : public ScreensTesting::ScreensTest {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "game/core/gp_localize_mgr.h"
@@ -29,6 +30,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/core/character_desc_model.h"
 #include "game/makeover/steps_description_ui.h"
+#include "game/makeover/tool_select_panel.h"
 #include "game/screens/diy_window_ui.h"
 #include "game/screens/level_finish_ui.h"
 #include "game/screens/main_ui.h"
@@ -76,7 +78,8 @@ class HudTest : public ControllerTest {
         SettingUI::GetMouseButtonOnUse = true;
         Engine::UISystem::Current().SetScreenSizeOverride({1080, 1920});
 
-        for (const char* screen : {"MainUI", "QuitGameUI", "LevelFinishUI", "DIYWindowUI", "SettingUI"}) {
+        for (const char* screen :
+             {"MainUI", "QuitGameUI", "LevelFinishUI", "DIYWindowUI", "SettingUI", "ToolSelectPanel"}) {
             const std::string path = std::string("Prefabs/UI/") + screen + ".json";
             templates->Add(path, SourceFile("content/packaged/" + path));
         }
@@ -304,6 +307,82 @@ TEST_F(HudTest, TheBarFollowsEveryToolOfEveryLevel) {
         Frames(1);
     }
     EXPECT_EQ(controller->curLevelIndex, 4);
+}
+
+// Every level kind walked through the buttons: levels of paint steps that report their end, a
+// level of one tool, the last level's decoration steps, which count themselves done as they
+// start (the controller's index moves on at once), and the clothes step; and a plan of a single
+// level holding both kinds. At each start the bar highlights the step being played, never the
+// one after it.
+TEST_F(HudTest, TheBarHighlightsTheStepBeingPlayedInEveryLevelKind) {
+    struct Step {
+        const char* tool;
+        const char* looks;  // at its start
+    };
+    struct Plan {
+        const char* what;
+        const char* character;
+        std::vector<std::string> levels;
+        std::vector<Step> steps;
+    };
+    const Plan plans[] = {
+        {"one level of paint and decoration steps",
+         "Amy",
+         {"KouHong,1", "SaiHong,1", "TouFa,1", "TouShi,1", "YiFu,1"},
+         {{"KouHong", "CPPPP"},
+          {"SaiHong", "FCPPP"},
+          {"TouFa", "FFCPP"},
+          {"TouShi", "FFFCP"},
+          {"YiFu", "FFFFC"}}},
+        {"decoration in the last level",
+         "Bea",
+         {"KouHong,1", "SaiHong,1", "HuaMei,2", "TouFa,3", "TouShi,3", "YanJing,3", "YiFu,3"},
+         {{"KouHong", "CP"},
+          {"SaiHong", "FC"},
+          {"HuaMei", "C"},
+          {"TouFa", "CPPP"},
+          {"TouShi", "FCPP"},
+          {"YanJing", "FFCP"},
+          {"YiFu", "FFFC"}}},
+    };
+    const std::set<std::string> decoration = {"TouFa", "TouShi", "YanJing", "YiFu"};
+    using Finish = VivoZa::Scripts::UI::LevelFinishUI::LevelFinishUI;
+    for (const Plan& plan : plans) {
+        SCOPED_TRACE(plan.what);
+        for (const std::string& step : plan.levels) {
+            const std::string tool = step.substr(0, step.find(','));
+            ToolTemplate(tool, 2, 1, decoration.count(tool) > 0);
+        }
+        Character(plan.character, plan.levels);
+        controller->curLevelIndex = 0;
+        calls.clear();
+        controller->LoadCharacter(plan.character);
+        ASSERT_TRUE(RunUntil([&] { return Called("TaskUI"); }));
+        levelBase->SetActive(true);
+        controller->StartGame();
+        for (const Step& step : plan.steps) {
+            SCOPED_TRACE(step.tool);
+            ASSERT_EQ(RunningToolName(), step.tool);
+            EXPECT_EQ(Looks(), step.looks);
+            const int current = static_cast<int>(std::string(step.looks).find('C'));
+            ASSERT_TRUE(hud->titleUI->curTitleTxt);
+            EXPECT_EQ(hud->titleUI->curTitleTxt.Get(), hud->titleUI->item(current)->stepTxt.Get());
+            EXPECT_EQ(hud->titleUI->curTitleTxt->text(), "0/1");
+            if (std::string(step.tool) == "YiFu") break;
+            ASSERT_TRUE(RunUntil(
+                [&] { return MainUI::IsShown(ObjectOf(hud->nextToolBtn.Get())) || LevelFinishOpen(); }));
+            if (LevelFinishOpen()) {
+                mgr->GetUI<Finish>()->OnBtnNextClick();
+            } else {
+                hud->OnClickNextToolBtn();
+                if (LevelFinishOpen()) mgr->GetUI<Finish>()->OnBtnNextClick();
+            }
+            Frames(1);
+        }
+        mgr->OnClose(Core::ScreenType::LevelFinishUI);
+        controller->DestoryTool();
+        Frames(1);
+    }
 }
 
 // The HUD flies in before the first tool starts: the title already names the level.
@@ -542,10 +621,13 @@ TEST_F(HudArithmeticTest, PreviousToolRestartsTheStepBeforeAndForgetsItsStyle) {
         controller->SetLastToolName(row.setup.lastTool);
         controller->curToolIndex = row.setup.tool;
         MakeoverLinks::SetHudControlShown(HudControl::NextToolBtn, true);
+        // A style step that ended its level left "Next Level" up: it goes with the step.
+        MakeoverLinks::SetHudControlShown(HudControl::NextLevelBtn, true);
 
         hud->OnClickLastToolBtn();
         Frames(1);
         EXPECT_TRUE(hud->isReturnTool);
+        EXPECT_FALSE(hud->IsNextLevelBtnShown());
         EXPECT_EQ(Engine::Prefs::GetInt(row.forgotten, 0), -1);
         EXPECT_EQ(RunningToolName(), row.started);
         EXPECT_EQ(controller->curToolIndex, row.tool);
@@ -581,10 +663,15 @@ TEST_F(HudArithmeticTest, NextLevelEndsTheLevelAndOpensTheFinishScreen) {
     controller->StartGame();
     MakeoverLinks::SetHudControlShown(HudControl::NextLevelBtn, true);
     MakeoverLinks::SetHudControlShown(HudControl::LastToolBtn, true);
+    // The style step that ended the level left its strip up for another pick.
+    auto* strip = mgr->OnOpen<ToolSelectPanel>(Core::Base::UI::UIArgs::Of(
+        std::vector<std::string>{"meitong01", "meitong02"}, std::string("MeiTong")));
+    ASSERT_TRUE(strip);
     events.clear();
 
     hud->OnClickNextLevelBtn();
     Frames(1);
+    EXPECT_FALSE(strip->activeSelf()) << "no style icons under the score popup";
     EXPECT_EQ(events, std::vector<std::string>{"over role=Amy num=0 step=1"});
     EXPECT_EQ(controller->curLevelIndex, 1);
     EXPECT_EQ(controller->curToolIndex, 0);

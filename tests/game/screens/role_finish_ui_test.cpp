@@ -279,6 +279,13 @@ TEST_F(RoleFinishUITest, DIYStoresOneHundredAddsNoExperienceAndCountsNothing) {
     EXPECT_EQ(Engine::Prefs::GetInt("DIYComplete", 1), 0);
     EXPECT_EQ(Engine::Prefs::GetString(CanvasController::diyprogress_key, "x"), "");
     EXPECT_EQ(VivoZa::Scripts::UserDataModel::Ins().TotalCompleteRoleNum(), 0);
+    // No task, no match: the rate's row is not shown at all, and comes back for a client.
+    EXPECT_FALSE(ui->viewMatchRate->sceneObject()->activeInHierarchy());
+    mgr->OnClose<RoleFinishUI>();
+    FramesFor(0.7);
+    controller->isDIY = false;
+    ui = Open();
+    EXPECT_TRUE(ui->viewMatchRate->sceneObject()->activeInHierarchy());
 }
 
 TEST_F(RoleFinishUITest, SecondCompletionSendsCompleteTwoOnEveryRoute) {

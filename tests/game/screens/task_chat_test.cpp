@@ -268,13 +268,32 @@ TEST_F(TaskChatTest, NoOpeningRemarksStillShowsTheRequest) {
     EXPECT_EQ(Kinds(chat), (std::vector<std::string>{"P", "Photo"}));
 }
 
-TEST_F(TaskChatTest, TheEntranceLogsEachCharacterOnce) {
-    mgr->OnOpen<UnlockUI>();
+// Her first entrance greets a new client; any later one (a resumed task, a replay) a client
+// who has been here before.
+TEST_F(TaskChatTest, TheEntranceLogsEachCharacterOnceAndGreetsOnlyANewClientAsNew) {
+    auto* lang = SceneObject::Create("GPLocalizeMgr")->Add<GPLocalizeMgr>();
+    lang->_systemLanguage = "English";
+    lang->OnInit(
+        "Key\tEnglish\tChineseSimplified\nID_3401\tNew client!\t新顾客来啦！\n"
+        "ID_3403\tWelcome back!\t欢迎回来！\n");
+    auto* entrance = mgr->OnOpen<UnlockUI>();
+    Frames(1);  // the label's own localiser has started
+    EXPECT_EQ(entrance->txtName->text(), "New client!");
     mgr->OnClose<UnlockUI>();
     FramesFor(1.5, 0.02);
-    mgr->OnOpen<UnlockUI>();
+    for (int again = 0; again < 2; ++again) {
+        mgr->OnOpen<UnlockUI>();
+        Frames(1);
+        EXPECT_EQ(entrance->txtName->text(), "Welcome back!");
+        mgr->OnClose<UnlockUI>();
+        FramesFor(1.5, 0.02);
+    }
     EXPECT_EQ(CountOf("unlock"), 1);
     EXPECT_EQ(Engine::Prefs::GetInt("Ava_enter", 0), 1);
+
+    controller->curCharacterName = "Mila";  // someone new
+    mgr->OnOpen<UnlockUI>();
+    EXPECT_EQ(entrance->txtName->text(), "New client!");
 }
 
 TEST_F(TaskChatTest, InstallsTheControllersWayIntoTheChat) {

@@ -4,6 +4,7 @@
 // icon with the host scripted and time on the fixed clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -30,6 +31,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
 #include "game/makeover/canvas_controller.h"
 #include "game/core/character_desc_model.h"
 #include "game/makeover/icon_mgr_ui.h"
@@ -385,6 +387,50 @@ TEST_F(ToolSelectPanelTest, TappingARaisedDecorationIconDeselectsItAndTakesBackI
     EXPECT_NEAR(Y(Icon("0")), ToolSelectPanel::kIconLoweredY, 0.01);
     EXPECT_FALSE(FrameShown(Icon("0")));
     EXPECT_EQ(picks, (std::vector<int>{0, 0}));  // the tool shows the variant taken off
+}
+
+// A decoration row cannot be dragged (its icons take the press), so it fits the strip's width:
+// five or six stickers all show whole; a style row keeps its icons' size and scrolls.
+TEST_F(ToolSelectPanelTest, ADecorationRowFitsTheStripAndAStyleRowKeepsItsSize) {
+    Engine::UISystem::Current().SetScreenSizeOverride({1080, 1920});
+    struct Case {
+        const char* what;
+        std::vector<std::string> names;
+        bool decoration;
+    };
+    const Case cases[] = {
+        {"five stickers", {"rose", "coral", "berry", "plum", "peach"}, true},
+        {"six hairstyles", kSix, true},
+        {"six lipsticks", kSix, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        controller->SetLastToolName(c.decoration ? "MianBuZhuangShi" : "KouHong");
+        Open(c.names, c.decoration ? "MianBuZhuangShi" : "KouHong", c.decoration);
+        Frames(1);
+        auto* row = dynamic_cast<Engine::RectTransform*>(strip->content->parent());
+        ASSERT_TRUE(row);
+        const float width = row->rect().width;
+        ASSERT_GT(width, 0);
+        const float side = Icon("0")->curIconRt->sizeDelta().x;
+        float right = 0;
+        for (size_t i = 0; i < c.names.size(); ++i) {
+            Engine::RectTransform* rt = Icon(std::to_string(i))->curIconRt.Get();
+            right = std::max(right, rt->anchoredPosition().x + rt->sizeDelta().x / 2);
+        }
+        if (c.decoration) {
+            EXPECT_LE(right, width) << "the last icon is whole";
+            EXPECT_GE(side, ToolSelectPanel::kIconFitFloor);
+        } else {
+            EXPECT_EQ(side, 200);
+            EXPECT_GT(strip->content->sizeDelta().x, width) << "the longer row scrolls";
+        }
+        mgr->OnClose<ToolSelectPanel>();
+        Frames(1);
+    }
+    EXPECT_EQ(ToolSelectPanel::FittedIconSide(1080, 3, 200), 200);  // room to spare: never larger
+    EXPECT_EQ(ToolSelectPanel::FittedIconSide(1080, 12, 200), ToolSelectPanel::kIconFitFloor);
+    Engine::UISystem::Current().SetScreenSizeOverride({0, 0});
 }
 
 TEST_F(ToolSelectPanelTest, APickAfterTheToolWasDestroyedRecreatesItFirst) {

@@ -1,0 +1,190 @@
+// The layout check's picture rules on the real renderer and the built content: a picture drawn
+// over a good share of a text's letters ("covered") and a text that hardly shows on the picture
+// behind it ("faint"); then the character result's template, whose grade badge grows beside its
+// sentence and whose labels stand out from their buttons, laid out as the DIY and the normal
+// result show it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/layout_check.h"
+#include "engine/core/transform.h"
+#include "engine/io/resources.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite_atlas.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/serial/instantiate.h"
+#include "engine/serial/prefab.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/screens/grade_view.h"
+#include "tests/game/screens/screens_render_fixture.h"
+
+namespace {
+
+using Engine::SceneObject;
+using Engine::Vector2;
+
+class LayoutCheckTest : public ScreensRenderTesting::ScreensRenderTest {
+  protected:
+    std::vector<std::string> Lines() {
+        std::vector<std::string> lines;
+        for (const auto& p : App::LayoutCheck::CheckCanvases()) lines.push_back(p.Line());
+        return lines;
+    }
+    static int CountOf(const std::vector<std::string>& lines, const std::string& part) {
+        int n = 0;
+        for (const std::string& l : lines) n += l.find(part) != std::string::npos;
+        return n;
+    }
+    SceneObject* Screen(const char* name) {
+        auto* screen = SceneObject::CreateWith<Engine::RectTransform>(name, canvasObject->transform());
+        auto* root = static_cast<Engine::RectTransform*>(screen->transform());
+        root->SetAnchors({0, 0}, {1, 1});
+        root->SetSizeDelta({0, 0});
+        return screen;
+    }
+    static SceneObject* Box(SceneObject* parent, const char* name, Vector2 size, Vector2 pos) {
+        auto* o = SceneObject::CreateWith<Engine::RectTransform>(name, parent->transform());
+        auto* rt = static_cast<Engine::RectTransform*>(o->transform());
+        rt->SetSizeDelta(size);
+        rt->SetAnchoredPosition(pos);
+        return o;
+    }
+    static Engine::Text* Label(SceneObject* o, const std::string& words, Engine::Color colour) {
+        auto* t = o->Add<Engine::Text>();
+        t->SetFont(GPLocalizeMgr::Ins()->CurFont());
+        t->SetFontSize(40);
+        t->SetColor(colour);
+        t->SetText(words);
+        return t;
+    }
+    static Engine::Image* Picture(SceneObject* o, const std::string& sprite) {
+        auto* image = o->Add<Engine::Image>();
+        auto atlas = Engine::Resources::Load<Engine::SpriteAtlas>("SpriteAtlas/Common");
+        if (atlas && !sprite.empty()) image->SetSprite(atlas->GetSprite(sprite));
+        return image;
+    }
+};
+
+TEST_F(LayoutCheckTest, APictureOverALabelAndALabelLostOnItsPictureAreNamed) {
+    const Engine::Color white{1, 1, 1, 1}, plum = {0.54f, 0.31f, 0.37f, 1};
+    struct Case {
+        const char* what;
+        Vector2 badge;                   // where a round picture is drawn after the sentence
+        const char* button;              // the button's sprite
+        Engine::Color label;             // its label's colour
+        std::vector<const char*> kinds;  // what the check says
+    };
+    const Case cases[] = {
+        {"a badge grown over the sentence's end, white on pale yellow",
+         {150, -20},
+         "btn_butter",
+         white,
+         {"covered", "faint"}},
+        {"the badge beside the sentence, a dark label on pale yellow", {300, 200}, "btn_butter", plum, {}},
+        {"white on coral reads well", {300, 200}, "btn_coral", white, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneObject* screen = Screen("Result");
+        Label(Box(screen, "Sentence", {800, 80}, {0, 0}), "A perfect match! She loves this look.", plum);
+        Picture(Box(screen, "Badge", {240, 240}, c.badge), "");
+        SceneObject* button = Box(screen, "Button", {500, 150}, {0, -500});
+        Picture(button, c.button);
+        button->Add<Engine::Button>();
+        Label(Box(button, "Label", {400, 90}, {0, 0}), "Play Again", c.label);
+        FramesFor(0.1);
+        const std::vector<std::string> lines = Lines();
+        std::vector<std::string> expected;
+        for (const char* kind : c.kinds) expected.push_back(kind);
+        EXPECT_EQ(CountOf(lines, "Layout: Result: covered: Result/Sentence"),
+                  std::count(expected.begin(), expected.end(), std::string("covered")))
+            << ::testing::PrintToString(lines);
+        EXPECT_EQ(CountOf(lines, "Layout: Result: faint: Result/Button/Label"),
+                  std::count(expected.begin(), expected.end(), std::string("faint")))
+            << ::testing::PrintToString(lines);
+        EXPECT_EQ(lines.size(), expected.size()) << ::testing::PrintToString(lines);
+        SceneObject::DestroyImmediate(screen);
+    }
+    EXPECT_NEAR(App::LayoutCheck::Contrast({1, 1, 1, 1}, {0, 0, 0, 1}), 21, 0.01);
+    EXPECT_NEAR(App::LayoutCheck::Contrast({0.5f, 0.5f, 0.5f, 1}, {0.5f, 0.5f, 0.5f, 1}), 1, 1e-4);
+}
+
+// What the player must see of her: a panel or a button over the area is named; a full-screen
+// dim or flash, a passing toast and the screens let through are not. A tool resting over her
+// eye is named; one resting beside her face is not.
+TEST_F(LayoutCheckTest, WhatCoversHerIsNamed) {
+    SceneObject* screen = Screen("Booth");
+    Picture(Box(screen, "Flash", {1080, 1920}, {0, 0}), "");
+    Picture(Box(screen, "Shutter", {240, 240}, {0, -700}), "btn_coral");
+    Label(Box(screen, "Hint", {600, 80}, {0, 800}), "Take her photo!", {0.3f, 0.2f, 0.2f, 1});
+    FramesFor(0.1);
+    // Screen pixels of a 540 x 960 screen: the outfit low in the middle, the eyes high up.
+    const Engine::Rect outfit{170, 60, 200, 200}, eyes{170, 860, 200, 40}, aside{0, 400, 40, 40};
+    auto lines = [](const std::vector<App::LayoutCheck::Problem>& problems) {
+        std::vector<std::string> out;
+        for (const auto& p : problems) out.push_back(p.Line());
+        return out;
+    };
+    EXPECT_EQ(lines(App::LayoutCheck::CheckClearOf(outfit, "outfit")),
+              std::vector<std::string>{"Layout: Booth: hides: Booth/Shutter hides her outfit"});
+    EXPECT_EQ(lines(App::LayoutCheck::CheckClearOf(eyes, "step's area")),
+              std::vector<std::string>{"Layout: Booth: hides: Booth/Hint hides her step's area"});
+    EXPECT_TRUE(App::LayoutCheck::CheckClearOf(aside, "outfit").empty());
+    EXPECT_TRUE(App::LayoutCheck::CheckClearOf(outfit, "outfit", {"Booth"}).empty());
+
+    auto* tool = SceneObject::Create("Tool");
+    auto* sprite = tool->Add<Engine::SpriteRenderer>();
+    auto atlas = Engine::Resources::Load<Engine::SpriteAtlas>("SpriteAtlas/Common");
+    ASSERT_TRUE(atlas);
+    sprite->SetSprite(atlas->GetSprite("btn_coral"));
+    const Engine::Camera* camera = Engine::Camera::main();
+    ASSERT_TRUE(camera);
+    const Engine::Vector3 at = camera->WorldToScreenPoint(tool->transform()->position());
+    const Engine::Rect eye{at.x - 10, at.y - 10, 20, 20};
+    EXPECT_EQ(lines(App::LayoutCheck::CheckRestsClear(tool, camera, {{"right eye", eye}})),
+              std::vector<std::string>{"Layout: stage: rests on: Tool rests on her right eye"});
+    EXPECT_TRUE(App::LayoutCheck::CheckRestsClear(tool, camera, {{"mouth", {0, 0, 10, 10}}}).empty());
+}
+
+// The result's template with its badge at the largest it grows (an upgrade) and the longest
+// sentence: in both layouts nothing covers the sentence and every label shows on its button.
+TEST_F(LayoutCheckTest, TheResultsBadgeGrowsBesideItsSentenceAndItsLabelsShow) {
+    auto prefab = Engine::Resources::Load<Engine::Prefab>("Prefabs/UI/RoleFinishUI");
+    ASSERT_TRUE(prefab);
+    for (bool diy : {false, true}) {
+        SCOPED_TRACE(diy ? "DIY" : "a client");
+        SceneObject* result = Engine::Instantiate(*prefab, canvasObject->transform());
+        ASSERT_TRUE(result);
+        result->SetName("RoleFinishUI");
+        Engine::Transform* panel = result->transform()->Find("Panel");
+        ASSERT_TRUE(panel);
+        auto* badge = VivoZa::Scripts::UI::GradeView::GradeView::Create(panel->Find("GradeSlot"));
+        ASSERT_TRUE(badge && badge->bodyRectTransform);
+        badge->bodyRectTransform->SetLocalScale({1.5f, 1.5f, 1});
+        if (Engine::Transform* upgrade = badge->transform()->Find("UpgradeAnim"))
+            upgrade->sceneObject()->SetActive(false);
+        auto shown = [&](const char* name, bool on) {
+            if (Engine::Transform* t = panel->Find(name)) t->sceneObject()->SetActive(on);
+        };
+        shown("TxtInfo", !diy);
+        shown("MatchSlot", !diy);
+        shown("BtnNextV2", !diy);
+        shown("BtnRestart", diy);
+        shown("BtnNext", diy);
+        panel->Find("TxtInfo")->sceneObject()->Get<Engine::Text>()->SetText(
+            GPLocalizeMgr::Ins()->GetLocalizedValue("ID_167"));
+        FramesFor(0.1);
+        const std::vector<std::string> lines = Lines();
+        EXPECT_EQ(CountOf(lines, ": covered: "), 0) << ::testing::PrintToString(lines);
+        EXPECT_EQ(CountOf(lines, ": faint: "), 0) << ::testing::PrintToString(lines);
+        SceneObject::DestroyImmediate(result);
+    }
+}
+
+}  // namespace
