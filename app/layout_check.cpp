@@ -270,6 +270,9 @@ void CheckCovered(Scan& scan, const Widget& text, const Options& options) {
     if (letters <= 0) return;
     for (const Widget& p : scan.pictures) {
         if (p.sheet) continue;  // a dim or a white sheet over much of the screen covers on purpose
+        // A panel of a screen drawn above (a dialogue box over the HUD) hides what lies under it
+        // on purpose; a clash of its texts with those is an overlap, not a cover.
+        if (p.screen != text.screen && p.order > text.order) continue;
         // A picture over a sheet drawn after the text belongs to a popup above it.
         if (p.order > text.order && SheetBetween(scan, text.order, p.order)) continue;
         // A large picture behind a small text is backdrop art (a logo, a scene), not a badge.

@@ -98,8 +98,9 @@ class CaptureUI : public Core::Base::UI::BaseUI {
     // The blur sequence's timing (seconds after the shutter).
     static constexpr float kBlurStart = 0.4f;
     static constexpr float kPhotographDuration = 2.4f;
-    // Anchored positions of the return button with the list folded / open.
-    static constexpr float kReturnX = 107, kReturnFoldedY = 482, kReturnOpenY = 935;
+    // Anchored positions of the return button with the list folded / open: level with the
+    // shutter on the other side, clear of her outfit, and above the list when it is open.
+    static constexpr float kReturnX = 107, kReturnFoldedY = 800, kReturnOpenY = 935;
 
   private:
     void BuildButtons(const std::shared_ptr<Engine::SpriteAtlas>& atlas);

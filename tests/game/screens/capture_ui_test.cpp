@@ -215,7 +215,8 @@ TEST_F(CaptureUITest, DiyOffersThirtySixBackgroundsAndAWayBack) {
     EXPECT_TRUE(Shown(booth->btnBG.Get()));
     EXPECT_TRUE(Shown(booth->btnReturn.Get()));
     auto* ret = static_cast<Engine::RectTransform*>(booth->btnReturn->transform());
-    EXPECT_EQ(ret->anchoredPosition(), (Engine::Vector2{107, 482}));
+    // Level with the shutter on the other side, clear of her outfit.
+    EXPECT_EQ(ret->anchoredPosition(), (Engine::Vector2{107, 800}));
     for (int i = 0; i < 36; ++i)
         EXPECT_EQ(booth->allBGSelectBtn[i]->BGIndex, i) << "showHoliday 2: number order";
     // It opens on the row's first backdrop, not on the stage's plain colour.
