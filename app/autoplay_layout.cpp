@@ -59,8 +59,10 @@ bool ScreenOpen(Core::ScreenType type) {
 // What the player must see of her at this moment: the area the running step works on, and in
 // the photo booth the outfit the photo shows.
 void CheckStageInView(const std::string& where) {
-    if (std::optional<Engine::Rect> area = ScreenLinks::ToolTargetOnScreen())
-        Report(App::LayoutCheck::CheckClearOf(*area, "step's area"), where);
+    // The loading overlay covers the whole stage on purpose: nothing is being worked on then.
+    if (!ScreenOpen(Core::ScreenType::LoadingUI))
+        if (std::optional<Engine::Rect> area = ScreenLinks::ToolTargetOnScreen())
+            Report(App::LayoutCheck::CheckClearOf(*area, "step's area"), where);
     CanvasController* c = CanvasController::Ins();
     if (!c || !c->globalLayer || !ScreenOpen(Core::ScreenType::CaptureUI)) return;
     // While the backdrop list is up the player is choosing, not taking the photo: it folds away
