@@ -71,6 +71,13 @@ class LineLevelsTest : public StoryTest {
         InputScriptPlayer::Current().Play(std::move(s));
         Frames(frames + 3);
     }
+    // Taps past the pairs level's opening card, once it takes taps, and gives its board.
+    SceneObject* PassThePairsCard() {
+        FramesFor(1.0);
+        PressFrame(At(0, 200));
+        FramesFor(0.5);
+        return Part("Board");
+    }
 
     Camera* camera = nullptr;
     SceneObject* root = nullptr;
@@ -128,10 +135,7 @@ TEST_F(LineLevelsTest, ThePairsAreJoinedAndTheBoxIsTiedInThreeStages) {
     PressFrame(At(0, 200));  // too early: the opening card waits a second
     Frames(1);
     EXPECT_TRUE(Part("Intro")->activeSelf());
-    FramesFor(1.0);
-    PressFrame(At(0, 200));
-    FramesFor(0.5);
-    SceneObject* board = Part("Board");
+    SceneObject* board = PassThePairsCard();
     ASSERT_TRUE(board->activeSelf());
     auto* lines = board->Get<LevelStuffLines>();
     DragThrough({AtObject("Board/L0"), AtObject("Board/R1")}, 20);  // a wrong pair first
@@ -215,10 +219,7 @@ TEST_F(LineLevelsTest, TheEggSlideTakesAnEarlyDoneAndAMissedSlideAndIsStillWon) 
 TEST_F(LineLevelsTest, CrossedPairsAreJudgedWrongAndCanBeJoinedAgain) {
     if (!GraphicsDevice::Instance().InitHeadless(540, 960)) GTEST_SKIP() << "no headless GL";
     ASSERT_TRUE(Play("_perfect_pairs.json", "Level_PerfectPairs"));
-    FramesFor(1.0);
-    PressFrame(At(0, 200));
-    FramesFor(0.5);
-    SceneObject* board = Part("Board");
+    SceneObject* board = PassThePairsCard();
     ASSERT_TRUE(board->activeSelf());
     auto* lines = board->Get<LevelStuffLines>();
     auto* step = board->Get<JQV_Base>();
