@@ -1,0 +1,272 @@
+// Every tool of every demo character's plan, played as a player plays it: the finger takes the
+// tool, then steers the tool's drawn tip (the point its art is drawn to work with, found from
+// the skeleton or sprite as drawn this frame, never from the tool's own contact values) over
+// the centre of what the step works on: a contact tool's target, every row of a paint tool's
+// layer. The step must finish. A tool whose paint, grip or trigger sits away from its drawn tip
+// does not.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/anim/skeleton.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture2d.h"
+#include "game/makeover/tools/hua_mei_tool.h"
+#include "game/makeover/tools/jie_mao_jia_tool.h"
+#include "game/makeover/tools/kou_hong_tool.h"
+#include "game/makeover/tools/mei_tong_tool.h"
+#include "game/makeover/tools/mei_zhuang_dan_tool.h"
+#include "game/makeover/tools/sai_hong_tool.h"
+#include "game/makeover/tools/yan_xian_shua_tool.h"
+#include "game/makeover/tools/yan_ying_tool.h"
+#include "game/makeover/tools/zhe_xia_blender_tool.h"
+#include "game/makeover/tools/zhuang_shi_tool.h"
+#include "tests/game/makeover/tools_scene_fixture.h"
+
+namespace {
+
+using namespace ToolsSceneTesting;
+
+// Where each tool's art is drawn to work, as a point of its sprite's box (0,0 bottom left, 1,1
+// top right); the sprites' own notes say which end is the tip.
+const std::map<std::string, Engine::Vector2>& ArtTips() {
+    static const std::map<std::string, Engine::Vector2> tips = {
+        {"tweezers", {0.5f, 1}},      {"eyeliner_pen", {0.5f, 0}},
+        {"brow_pencil", {0.5f, 0}},   {"lipstick_tube", {0.5f, 0}},
+        {"lash_brush", {0.5f, 0}},    {"lash_strip", {0.5f, 0.5f}},
+        {"acne_needle", {0.5f, 1}},   {"acne_ring", {0.5f, 1 - 30.0f / 420}},
+        {"highlight_pen", {0.5f, 0}}, {"razor", {0.5f, 0}},
+        {"blush_brush", {0.5f, 0}},   {"highlight_brush", {0.5f, 0}},
+        {"puff", {0.5f, 0}},          {"concealer_pen", {0.5f, 0}},
+        {"contour_brush", {0.5f, 0}}, {"cream_brush", {0.5f, 1}},
+        {"eyelid_tape", {0.5f, 1}},   {"eyeshadow_brush", {0.5f, 0}},
+        {"foam_can", {0.5f, 0}},      {"brow_razor", {0.5f, 1}},
+        {"shaver_head", {0.5f, 0}},   {"slim_roller", {0.5f, 1 - 45.0f / 320}},
+    };
+    return tips;
+}
+
+// The drawn tip of the tool on `object` in world units, from its own skeleton's pose or its
+// own sprite; a lens (a sprite of the iris) works with its middle. Nothing when its art has no
+// tip.
+std::optional<Engine::Vector3> DrawnTip(Engine::SceneObject* object) {
+    auto atBox = [](const Engine::Rect& box, Engine::Vector2 uv) {
+        return Engine::Vector2{box.x + box.width * uv.x, box.y + box.height * uv.y};
+    };
+    if (auto* skeleton = object->Get<Engine::SkeletonAnimation>(); skeleton && skeleton->skeleton()) {
+        const Engine::Skeleton& pose = *skeleton->skeleton();
+        for (const Engine::Slot& slot : pose.slots()) {
+            const Engine::AttachmentData* a = slot.attachment;
+            if (!a || !a->sprite) continue;
+            auto tip = ArtTips().find(a->spriteName);
+            if (tip == ArtTips().end()) continue;
+            const Engine::Vector2 size = a->sprite->size();
+            const float sx = (a->width >= 0 && size.x > 0 ? a->width / size.x : 1.0f) * a->scaleX;
+            const float sy = (a->height >= 0 && size.y > 0 ? a->height / size.y : 1.0f) * a->scaleY;
+            const Engine::Vector2 p = atBox(a->sprite->localBounds(), tip->second);
+            const float r = a->rotation * 3.14159265f / 180;
+            const Engine::Vector2 inBone{std::cos(r) * p.x * sx - std::sin(r) * p.y * sy + a->x,
+                                         std::sin(r) * p.x * sx + std::cos(r) * p.y * sy + a->y};
+            const Engine::Vector2 local = pose.bones()[slot.data->bone].LocalToSkeleton(inBone);
+            return skeleton->transform()->TransformPoint({local.x, local.y, 0});
+        }
+    }
+    if (auto* sprite = object->Get<Engine::SpriteRenderer>(); sprite && sprite->sprite()) {
+        // The face roller's balls are its top; a lens is the iris itself.
+        const Engine::Vector2 uv =
+            object->name() == "XiuZhengLianXing" ? ArtTips().at("slim_roller") : Engine::Vector2{0.5f, 0.5f};
+        const Engine::Vector2 p = atBox(sprite->sprite()->localBounds(), uv);
+        return sprite->transform()->TransformPoint({p.x, p.y, 0});
+    }
+    return std::nullopt;
+}
+
+struct PlanRow {
+    std::string character, tool;
+    int level = 0, index = 0;
+};
+
+bool IsDecoration(const std::string& tool) {
+    static const std::set<std::string> names = {"TouFa",  "TouShi",    "YanJing", "YiFu",
+                                                "ErHuan", "XiangLian", "MianWen", "MianBuZhuangShi"};
+    return names.count(tool) > 0;
+}
+
+// One row per tool step of each demo character's plan.
+std::vector<PlanRow> PlanRows() {
+    std::vector<PlanRow> rows;
+    for (const char* name : {"Ava", "Mila", "Zoe", "Luna", "Nova"}) {
+        std::optional<Engine::Bytes> bytes = Engine::FileSystem::ReadFile(
+            fs::path(GD_SOURCE_DIR) / "content/characters" / name / (std::string(name) + ".json"));
+        if (!bytes) continue;
+        Json desc = Json::parse(std::string(bytes->begin(), bytes->end()), nullptr, false);
+        if (!desc.is_object() || !desc.contains("levels")) continue;
+        std::map<int, int> perLevel;
+        for (const Json& entry : desc["levels"]) {
+            const std::string text = entry.get<std::string>();
+            const size_t comma = text.find(',');
+            const std::string tool = text.substr(0, comma);
+            const int level = std::stoi(text.substr(comma + 1)) - 1;
+            const int index = perLevel[level]++;
+            if (!IsDecoration(tool)) rows.push_back({name, tool, level, index});
+        }
+    }
+    return rows;
+}
+
+class ToolTips : public ToolsSceneTest, public ::testing::WithParamInterface<PlanRow> {
+  protected:
+    // The style strip's pick, as the player taps its first plain icon.
+    static void PickStyle(Engine::SceneObject* object) {
+        auto pick = [](auto* tool) {
+            if (tool) tool->OnSelectCallback(tool->hdCount);
+            return tool != nullptr;
+        };
+        pick(object->Get<KouHongTool>()) || pick(object->Get<SaiHongTool>()) ||
+            pick(object->Get<YanYingTool>()) || pick(object->Get<YanXianShuaTool>()) ||
+            pick(object->Get<HuaMeiTool>()) || pick(object->Get<MeiTongTool>()) ||
+            pick(object->Get<JieMaoJiaTool>()) || pick(object->Get<MeiZhuangDanTool>());
+    }
+
+    // The tools of the step under the controller's tool parent (sub-tools included).
+    std::vector<Engine::SceneObject*> StepTools() const {
+        std::vector<Engine::SceneObject*> tools;
+        Engine::Transform* parent = controller->toolParent.Get();
+        if (!parent) return tools;
+        for (ToolBase* t : parent->sceneObject()->GetAllInChildren<ToolBase>())
+            if (t->sceneObject()->activeInHierarchy() && !t->sceneObject()->destroyRequested())
+                tools.push_back(t->sceneObject());
+        return tools;
+    }
+
+    // Takes the tool with a press beside its art, then steers the finger so
+    // that the drawn tip goes through `goals` in steps of at most `stepLength`; `done` ends the
+    // drag early. The finger stays down unless `release`.
+    void SteerTip(Engine::SceneObject* object, const std::vector<Engine::Vector3>& goals,
+                  const std::function<bool()>& done, float stepLength = 0.2f) {
+        Engine::Ref<Engine::SceneObject> ref(object);
+        Engine::Vector3 grip = object->transform()->position();
+        if (auto* skeleton = object->Get<Engine::SkeletonAnimation>()) {
+            const Engine::Rect b = skeleton->bounds();
+            if (b.width > 0) grip = {b.center().x, b.center().y, 0};
+        }
+        grip.z = 0;
+        // A player takes a tool anywhere on the screen, not only on its art: the tool comes to
+        // the finger.
+        grip.x -= 1.5f;
+        Press(grip);
+        Engine::Vector3 finger = grip;
+        for (const Engine::Vector3& goal : goals) {
+            for (int i = 0; i < 400 && ref && !done(); ++i) {
+                std::optional<Engine::Vector3> tip = DrawnTip(ref.Get());
+                if (!tip) break;
+                Engine::Vector3 d = goal - *tip;
+                d.z = 0;
+                const float length = d.Magnitude();
+                if (length < 0.02f) break;
+                finger = finger + (length <= stepLength ? d : d * (stepLength / length));
+                MoveTo(finger);
+            }
+            if (!ref || done()) break;
+        }
+        Release();
+    }
+
+    // Rows over the layer's box, half a stamp apart, shifted by half a row on odd passes.
+    static std::vector<Engine::Vector3> Rows(OneAreaPaintTool& tool, int pass) {
+        Engine::SpriteRenderer* layer = tool.PaintLayer();
+        const Engine::Rect r = layer->bounds();
+        float stamp = 0.5f;
+        if (DrawableExt* painter = tool.drawable.Get(); painter && painter->brushTex)
+            stamp = painter->brushSize.y * static_cast<float>(painter->brushTex->height()) / 100.0f *
+                    std::fabs(layer->transform()->lossyScale().y);
+        const float row = std::max(0.05f, stamp * 0.5f);
+        const float inset = std::min(stamp * 0.25f, r.width * 0.25f);
+        std::vector<Engine::Vector3> points;
+        bool rightward = true;
+        const float shift = pass % 2 == 1 ? row * 0.5f : 0;
+        for (float y = r.y + std::min(row * 0.5f, r.height * 0.5f) + shift; y <= r.y + r.height; y += row) {
+            points.push_back({rightward ? r.x + inset : r.xMax() - inset, y, 0});
+            points.push_back({rightward ? r.xMax() - inset : r.x + inset, y, 0});
+            rightward = !rightward;
+        }
+        if (points.empty()) points.push_back({r.center().x, r.center().y, 0});
+        return points;
+    }
+
+    // Plays whatever of the step takes the finger now; false when nothing does.
+    bool PlayOnce() {
+        for (Engine::SceneObject* object : StepTools()) {
+            if (auto* contact = object->Get<ContactTool>();
+                contact && contact->isReady && !contact->Applying() && contact->ContactTarget()) {
+                Engine::Ref<ContactTool> ref(contact);
+                const Engine::Vector2 c = contact->ContactTarget()->bounds().center();
+                SteerTip(object, {{c.x, c.y, 0}}, [&] { return !ref || !ref->isReady || ref->Applying(); });
+                ++moves;
+                return true;
+            }
+            if (auto* paint = object->Get<OneAreaPaintTool>();
+                paint && paint->isReady && paint->PaintLayer() && paint->drawable) {
+                Engine::Ref<OneAreaPaintTool> ref(paint);
+                Engine::SpriteRenderer* layer = paint->PaintLayer();
+                SteerTip(object, Rows(*paint, moves),
+                         [&] { return !ref || !ref->isReady || ref->PaintLayer() != layer; });
+                ++moves;
+                return true;
+            }
+            if (object->Get<ZheXiaBlenderTool>()) {
+                // The sponge blends while a finger is held on her face; it has no tip to aim.
+                Press({0, 0, 0});
+                StepUntil([&] { return Finishes() > 0; }, 300);
+                Release();
+                ++moves;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    int moves = 0;
+};
+
+TEST_P(ToolTips, TheDrawnTipOverTheTargetFinishesTheStep) {
+    const PlanRow& row = GetParam();
+    controller->curLevelIndex = row.level;
+    controller->LoadCharacter(row.character);
+    ASSERT_TRUE(RunUntil([&] { return Called("TaskUI") || Called("HomePageUI"); }, 1200) && Called("TaskUI"))
+        << row.character << " did not load";
+    levelBase->SetActive(true);
+    Engine::SceneObject* object = StartAt({row.character, row.level, row.index}, row.tool);
+    ASSERT_TRUE(object);
+    Step(2);
+    PickStyle(object);
+    // The mask's step ends with its page, which is peeled, not aimed: its brush is done once the
+    // cream covers her face.
+    Engine::Ref<DrawableExt> cream = row.tool == "RuShuangMianMoTool" ? object->Get<DrawableExt>() : nullptr;
+    bool creamOn = false;
+    auto done = [&] {
+        if (cream && cream->canPaint) creamOn = true;
+        return Finishes() > 0 || (creamOn && cream && !cream->canPaint);
+    };
+    for (int frame = 0; frame < 3000 && !done() && moves < 40; ++frame) {
+        if (!PlayOnce()) Step();
+    }
+    if (cream) {
+        EXPECT_TRUE(done()) << "the cream was not painted after " << moves << " drags of its tip";
+        return;
+    }
+    EXPECT_GT(Finishes(), 0) << row.tool << " of " << row.character << " did not finish after " << moves
+                             << " drags of its tip";
+}
+
+INSTANTIATE_TEST_SUITE_P(Plans, ToolTips, ::testing::ValuesIn(PlanRows()),
+                         [](const ::testing::TestParamInfo<PlanRow>& info) {
+                             return info.param.character + "_" + info.param.tool;
+                         });
+
+}  // namespace
