@@ -80,6 +80,15 @@ std::string PanelText(const std::string& key, const std::string& fallback) {
     return lang->GetLocalizedValue(key);
 }
 
+std::optional<std::string> HostToastFor(const HostCall& call) {
+    if (call.target != Engine::HostTarget::Activity) return std::nullopt;
+    // A phone answers these with its own notice or share sheet; without one the player's tap
+    // would seem to do nothing.
+    if (call.method == "showAndroidSaveSuc") return PanelText("ID_125", "Saved to your album!");
+    if (call.method == "startShare") return PanelText("ID_3556", "On a phone this opens the share menu.");
+    return std::nullopt;
+}
+
 bool HidesSettingPanel(const HostCall& call) {
     return call.target == Engine::HostTarget::Activity && call.method == "hideSettingNative";
 }
@@ -179,6 +188,12 @@ bool DesktopPanels::Present(const HostCall& call) {
         Engine::Log::Info("DesktopPanels", Engine::Log::Cat("shows the toast '", *text, "'"));
         ShowToast(*text);
         return true;
+    }
+    if (const std::optional<std::string> note = HostToastFor(call)) {
+        Engine::Log::Info("DesktopPanels",
+                          Engine::Log::Cat("shows the toast '", *note, "' for ", call.method));
+        ShowToast(*note);
+        return false;  // the host still logs the call: a phone does the rest out of sight
     }
     if (HidesSettingPanel(call)) {
         HideAnchored();

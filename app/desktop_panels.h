@@ -85,6 +85,9 @@ inline constexpr const char* kSettingObject = "SettingUI";
 std::optional<PanelContent> PanelForCall(const Engine::HostCall& call);
 // The notice an opened address gets on a desktop.
 PanelContent LinkNotice(const std::string& url);
+// The toast a desktop shows for a host call a phone answers with its own notice (a saved
+// photo, a share); nullopt for every other call.
+std::optional<std::string> HostToastFor(const Engine::HostCall& call);
 // Does the call take the settings card down ("hideSettingNative")?
 bool HidesSettingPanel(const Engine::HostCall& call);
 // The text of a language key, or `fallback` when the table lacks it.

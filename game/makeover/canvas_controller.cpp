@@ -471,6 +471,19 @@ void CanvasController::SetCharUnlocked(const std::string& charName) {
     // Every way in loads her here: the home screen, the result's next character, the replay
     // picker, the start-up character.
     Engine::Prefs::SetInt(startUnlocked_key_prefix + charName, 1);
+    // The home carousel preselects the client last started, and the result's "Next" starts one
+    // too: back home she is the one chosen and in view, not the client finished before her.
+    const auto& roster = Roster();
+    for (size_t i = 0; i < roster.size(); ++i) {
+        if (roster[i].JueseName != charName) continue;
+        const int index = static_cast<int>(i);
+        if (Engine::Prefs::GetInt(lastSelected_key, 0) != index) {
+            Engine::Prefs::SetInt(lastSelected_key, index);
+            const float last = static_cast<float>(roster.size() - 1);
+            Engine::Prefs::SetFloat(carouselScroll_key, last > 0 ? static_cast<float>(index) / last : 0.0f);
+        }
+        break;
+    }
     Engine::Prefs::Save();
 }
 

@@ -68,6 +68,9 @@ class CanvasController : public ZuSingleMono<CanvasController> {
     // A started character starts at once from then on, however she was started (the home
     // screen's lock badge and start button read it).
     static constexpr const char* startUnlocked_key_prefix = "home_char_unlock_";
+    // The home carousel's chosen client (roster index) and its position (0..1).
+    static constexpr const char* lastSelected_key = "last_sel";
+    static constexpr const char* carouselScroll_key = "home_char_scroll_value";
     static constexpr float kStageScale = 0.7f;     // the stage while a character is loaded
     static constexpr float kLevelEndScale = 0.8f;  // the zoom-out at a level's end
 

@@ -416,8 +416,9 @@ void MainUI::OnClickNextToolBtn() {
         isCanNextTool = false;
         RunCallback(zsFinishCallbcak, "zsFinishCallbcak");
         SetShown(ObjectOf(bar), false);
-        // The clothes step is over with its level: its hint goes with it.
+        // The clothes step is over with its level: its hint and its strip go with it.
         CloseScreen(Core::ScreenType::StepsDescriptionUI);
+        CloseScreen(Core::ScreenType::ToolSelectPanel);
         if (auto* mgr = Screens()) mgr->OnOpen<LevelFinishUI::LevelFinishUI>();
         return;
     }
@@ -444,6 +445,7 @@ void MainUI::OnClickNextToolBtn() {
         MakeoverLinks::LogCustomEvent(
             "over",
             {{"role", c->curCharacterName}, {"num", c->curCharacterIndex}, {"step", c->curLevelIndex}});
+        CloseScreen(Core::ScreenType::ToolSelectPanel);
         if (auto* mgr = Screens()) mgr->OnOpen<LevelFinishUI::LevelFinishUI>();
     }
     CollectGarbage();

@@ -67,7 +67,8 @@ class DesktopPanelsTest : public TestSupport::EngineTest {
         lang->_systemLanguage = "ChineseSimplified";
         lang->OnInit(
             "Key\tEnglish\tChineseSimplified\nID_3451\tNext\t下一步\nID_69\tLeave\t退出\n"
-            "ID_3465\tA web page\t网页\nID_3108\tOK\t好的\n");
+            "ID_3465\tA web page\t网页\nID_3108\tOK\t好的\nID_125\tSaved to your album!\t已保存到相册！\n"
+            "ID_3556\tOn a phone this opens the share menu.\t在手机上会打开分享菜单。\n");
 
         for (const char* name : {"LevelFinishUI", "QuitGameUI", "DIYWindowUI", "SettingUI"}) {
             auto* o = Engine::SceneObject::Create(name);
@@ -201,7 +202,7 @@ TEST_F(DesktopPanelsTest, TheSettingsCardReportsItsShowAndHide) {
 }
 
 TEST_F(DesktopPanelsTest, OtherCallsAreNotPanels) {
-    EXPECT_FALSE(panels().Present({HostTarget::Activity, "startShare", {std::string("{}")}}));
+    EXPECT_FALSE(panels().Present({HostTarget::Activity, "showCaptureUI", {Strings{}}}));
     EXPECT_FALSE(panels().Present({HostTarget::AdsManager, "showScorePop", {Strings{}}}));
     EXPECT_FALSE(panels().Present({HostTarget::Activity, "onEditSettingBtnClick", {Strings{}}}));
     EXPECT_EQ(panels().root(), nullptr) << "no overlay is made for calls that are not dialogs";
@@ -223,6 +224,25 @@ TEST_F(DesktopPanelsTest, ANativeToastShowsOnScreenAndFadesAway) {
     FramesFor(DesktopPanels::kToastSeconds + 1);
     EXPECT_EQ(panels().toastObject(), nullptr);
     EXPECT_TRUE(got.empty());
+}
+
+TEST_F(DesktopPanelsTest, ASavedOrSharedPhotoIsToldInAToastAndTheCallStillGoesToTheHost) {
+    const struct {
+        const char* method;
+        Engine::HostValue arg;
+        std::string toast;
+    } cases[] = {
+        {"showAndroidSaveSuc", Strings{}, "已保存到相册！"},
+        {"startShare", std::string("{\"type\":\"image\"}"), "在手机上会打开分享菜单。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method);
+        EXPECT_FALSE(panels().Present(Activity(c.method, c.arg))) << "the host's own handling goes on";
+        ASSERT_NE(panels().toastObject(), nullptr);
+        EXPECT_EQ(panels().toastText(), c.toast);
+        EXPECT_EQ(panels().modal(), nullptr);
+    }
+    EXPECT_FALSE(App::HostToastFor({HostTarget::Utilities, "startShare", {std::string("{}")}}));
 }
 
 TEST_F(DesktopPanelsTest, AnOpenedAddressIsShownToVisitInThePlayersLanguage) {

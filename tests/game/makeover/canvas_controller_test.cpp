@@ -43,7 +43,8 @@ TEST_F(CanvasControllerTest, LoadingACharacterBuildsItHiddenOnTheStageAndOpensTh
     EXPECT_EQ(overlayLog.back(), "close");
 }
 
-// However she is started, a character needs no video on the home screen from then on.
+// However she is started, a character needs no video on the home screen from then on, and she
+// is the one the carousel preselects.
 TEST_F(CanvasControllerTest, EveryWayInLeavesTheCharacterUnlockedForTheHomeStart) {
     Character("Amy", {"PaoMo,1"});
     Character("Bea", {"PaoMo,1"});
@@ -69,11 +70,16 @@ TEST_F(CanvasControllerTest, EveryWayInLeavesTheCharacterUnlockedForTheHomeStart
         SCOPED_TRACE(way.what);
         const std::string key = std::string("home_char_unlock_") + way.name;
         Engine::Prefs::SetInt(key, 0);
+        const int index = std::string(way.name) == "Bea" ? 1 : 0;
+        Engine::Prefs::SetInt("last_sel", 1 - index);
         calls.clear();
         way.start();
         ASSERT_TRUE(RunUntil([&] { return Called("TaskUI"); }));
         EXPECT_EQ(controller->curCharacterName, way.name);
         EXPECT_EQ(Engine::Prefs::GetInt(key, 0), 1);
+        // Back home, she is the one preselected and scrolled into view.
+        EXPECT_EQ(Engine::Prefs::GetInt("last_sel", -1), index);
+        EXPECT_FLOAT_EQ(Engine::Prefs::GetFloat("home_char_scroll_value", -1), static_cast<float>(index));
     }
 }
 
