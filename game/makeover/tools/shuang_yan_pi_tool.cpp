@@ -1,5 +1,7 @@
 #include "game/makeover/tools/shuang_yan_pi_tool.h"
 
+#include <utility>
+
 #include "engine/anim/sequence.h"
 #include "engine/anim/skeleton_animation.h"
 #include "engine/core/scene_object.h"
@@ -86,10 +88,16 @@ void ShuangYanPiTool::MoveIn() {
             ->AppendInterval(1)
             ->AppendCallback([this] {
                 ToolKit::OwnMove(*this, nullptr, endPos, 1);
-                for (Engine::SceneObject* target : {ShuangYanPiRight.Get(), ShuangYanPiLeft.Get()}) {
+                // The tape holds anywhere in the dotted box drawn around her closed eye.
+                const std::pair<Engine::SceneObject*, Engine::SpriteRenderer*> sides[] = {
+                    {ShuangYanPiRight.Get(), layer ? layer->biyanRight.Get() : nullptr},
+                    {ShuangYanPiLeft.Get(), layer ? layer->biyanLeft.Get() : nullptr}};
+                for (const auto& [target, eye] : sides) {
                     if (!target) continue;
-                    if (auto* box = ToolKit::EnsureBox(target->Get<Engine::SpriteRenderer>()))
+                    if (auto* box = ToolKit::EnsureBox(target->Get<Engine::SpriteRenderer>())) {
                         box->SetIsTrigger(true);
+                        if (eye && eye->sprite()) ToolKit::CoverDrawnArea(*box, *eye);
+                    }
                 }
                 if (auto* left = Box(ShuangYanPiLeft.Get())) left->SetEnabled(false);
                 FollowEyes(sceneObject());

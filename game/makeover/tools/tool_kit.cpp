@@ -97,6 +97,25 @@ Engine::BoxCollider2D* EnsureBox(Engine::SpriteRenderer* layer) {
     return box;
 }
 
+void CoverDrawnArea(Engine::BoxCollider2D& box, const Engine::SpriteRenderer& area) {
+    const Engine::Transform* own = box.transform();
+    const Engine::Rect drawn = area.bounds();
+    const Engine::Vector2 size = box.size(), centre = box.offset();
+    float left = centre.x - size.x * 0.5f, right = centre.x + size.x * 0.5f;
+    float bottom = centre.y - size.y * 0.5f, top = centre.y + size.y * 0.5f;
+    for (const Engine::Vector2 corner :
+         {Engine::Vector2{drawn.x, drawn.y}, Engine::Vector2{drawn.xMax(), drawn.y},
+          Engine::Vector2{drawn.x, drawn.yMax()}, Engine::Vector2{drawn.xMax(), drawn.yMax()}}) {
+        const Engine::Vector3 p = own->InverseTransformPoint({corner.x, corner.y, 0});
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        bottom = std::min(bottom, p.y);
+        top = std::max(top, p.y);
+    }
+    box.SetSize({right - left, top - bottom});
+    box.SetOffset({(left + right) * 0.5f, (bottom + top) * 0.5f});
+}
+
 Engine::CircleCollider2D* EnsureCircle(Engine::SpriteRenderer* layer, bool enabled) {
     if (!layer) return nullptr;
     Engine::SceneObject* object = layer->sceneObject();

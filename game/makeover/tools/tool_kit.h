@@ -77,6 +77,9 @@ void SetShown(Engine::SpriteRenderer* layer, bool shown);
 bool IsShown(const Engine::SpriteRenderer* layer);
 // The layer's box collider, added (sized to its sprite) when it has none, and enabled.
 Engine::BoxCollider2D* EnsureBox(Engine::SpriteRenderer* layer);
+// Grows `box` (in its own object's space) so that it also covers what `area` draws: the dotted
+// box a step shows around `area` is then all a place the tool works.
+void CoverDrawnArea(Engine::BoxCollider2D& box, const Engine::SpriteRenderer& area);
 // The layer's circle collider, added (sized to its sprite) when it has none; enabled as given.
 Engine::CircleCollider2D* EnsureCircle(Engine::SpriteRenderer* layer, bool enabled);
 // Removes the layer's box collider when it has one (DestroyImmediate: gone this frame).

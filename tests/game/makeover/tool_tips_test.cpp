@@ -1,9 +1,9 @@
 // Every tool of every demo character's plan, played as a player plays it: the finger takes the
 // tool, then steers the tool's drawn tip (the point its art is drawn to work with, found from
 // the skeleton or sprite as drawn this frame, never from the tool's own contact values) over
-// the centre of what the step works on: a contact tool's target, every row of a paint tool's
-// layer. The step must finish. A tool whose paint, grip or trigger sits away from its drawn tip
-// does not.
+// the centre of what the step works on: the dotted box the step shows (else a contact tool's
+// target), every row of a paint tool's layer. The step must finish. A tool whose paint, grip or trigger sits
+// away from its drawn tip does not.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "engine/anim/skeleton.h"
+#include "engine/render/line_renderer.h"
+#include "engine/serial/instantiate.h"
+#include "engine/serial/prefab.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture2d.h"
 #include "game/makeover/tools/hua_mei_tool.h"
@@ -121,6 +124,17 @@ std::vector<PlanRow> PlanRows() {
 
 class ToolTips : public ToolsSceneTest, public ::testing::WithParamInterface<PlanRow> {
   protected:
+    // The game's dotted outline, so each step marks its area as the player sees it.
+    void SetUp() override {
+        ToolsSceneTest::SetUp();
+        auto prefab = Engine::Resources::Load<Engine::Prefab>("Prefabs/DotLineRect");
+        ASSERT_TRUE(prefab && prefab->isValid());
+        Engine::SceneObject* outline = Engine::Instantiate(*prefab, controller->transform());
+        ASSERT_TRUE(outline);
+        outline->SetActive(false);
+        controller->dotLineRect = outline;
+    }
+
     // The style strip's pick, as the player taps its first plain icon.
     static void PickStyle(Engine::SceneObject* object) {
         auto pick = [](auto* tool) {
@@ -177,6 +191,23 @@ class ToolTips : public ToolsSceneTest, public ::testing::WithParamInterface<Pla
         Release();
     }
 
+    // The dotted box the step shows, as drawn; nothing when none is up.
+    static std::optional<Engine::Rect> OutlinedBox() {
+        Engine::SceneObject* outline = ToolBase::dotLineRect.Get();
+        auto* line = outline && outline->activeInHierarchy() ? outline->Get<Engine::LineRenderer>() : nullptr;
+        if (!line || line->positionCount() < 4) return std::nullopt;
+        Engine::Vector2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+        for (const Engine::Vector3& p : line->positions()) {
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+        }
+        return Engine::Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    }
+    static std::optional<Engine::Vector2> OutlinedCentre() {
+        if (std::optional<Engine::Rect> box = OutlinedBox()) return box->center();
+        return std::nullopt;
+    }
+
     // Rows over the layer's box, half a stamp apart, shifted by half a row on odd passes.
     static std::vector<Engine::Vector3> Rows(OneAreaPaintTool& tool, int pass) {
         Engine::SpriteRenderer* layer = tool.PaintLayer();
@@ -205,7 +236,9 @@ class ToolTips : public ToolsSceneTest, public ::testing::WithParamInterface<Pla
             if (auto* contact = object->Get<ContactTool>();
                 contact && contact->isReady && !contact->Applying() && contact->ContactTarget()) {
                 Engine::Ref<ContactTool> ref(contact);
-                const Engine::Vector2 c = contact->ContactTarget()->bounds().center();
+                // The player aims at the dotted box when the step draws one, else at the target.
+                const Engine::Vector2 c =
+                    OutlinedCentre().value_or(contact->ContactTarget()->bounds().center());
                 SteerTip(object, {{c.x, c.y, 0}}, [&] { return !ref || !ref->isReady || ref->Applying(); });
                 ++moves;
                 return true;
