@@ -117,6 +117,7 @@ struct Widget {
 struct Scan {
     std::vector<Widget> texts, controls, pictures;
     std::map<SceneObject*, int> coveringFrom;  // screen -> first draw order of a full-screen cover
+    std::map<SceneObject*, float> coverAlpha;  // screen -> how opaque that cover is
     std::vector<Widget> fullScreen;            // opaque pictures over the whole screen, back to front
     std::map<SceneObject*, int> firstDrawn;    // screen -> draw order of the first thing it shows
     std::vector<Problem> problems;
@@ -383,17 +384,24 @@ void CheckCut(Scan& scan, const Rect& screen, float tol) {
     }
 }
 
-// A control of a screen below a popup that the popup's panel covers in part: the rest of it
-// shows around the panel, under the popup's dim (style icons peeking out beside a score card).
-// Wholly under the panel it is hidden; clear of it, it is the screen the popup dims.
+// A popup that dims what lies below it only lightly (less than half: a level's card keeps her
+// in sight) leaves the controls below it reading as live. One that the popup's panel covers in
+// part shows around the panel as if drawn with it (style icons peeking out beside a score
+// card). Under a heavier dim the screen below reads as put away; wholly under the panel a
+// control is hidden, and so is one under an opaque picture over the whole screen.
 void CheckUnder(Scan& scan, const Options& options) {
     for (const Widget& c : scan.controls) {
         if (Passing(c.screen, options)) continue;
         for (const Widget& p : scan.pictures) {
             if (p.order <= c.order || p.screen == c.screen || p.sheet || Passing(p.screen, options)) continue;
-            // Only a popup: a dim over the whole screen drawn between the control and the panel.
+            // Only a popup: a light dim over the whole screen drawn between the control and the panel.
             auto dim = scan.coveringFrom.find(p.screen);
-            if (dim == scan.coveringFrom.end() || dim->second <= c.order || dim->second > p.order) continue;
+            if (dim == scan.coveringFrom.end() || dim->second <= c.order || dim->second > p.order ||
+                scan.coverAlpha[p.screen] >= 0.5f)
+                continue;
+            if (std::any_of(scan.fullScreen.begin(), scan.fullScreen.end(),
+                            [&](const Widget& f) { return f.order > c.order && f.order < p.order; }))
+                continue;
             std::optional<Rect> i = Intersect(c.rect, p.rect);
             if (!i || i->width <= options.tolerance || i->height <= options.tolerance) continue;
             if (Contains(p.rect, c.rect, options.tolerance)) continue;
@@ -497,8 +505,10 @@ std::vector<Problem> CheckCanvases(const Options& options) {
             const bool wholeScreen =
                 drawn.width >= screen.width * 0.95f && drawn.height >= screen.height * 0.95f;
             // A dim or a background over the whole screen hides what lies below it.
-            if (item.alpha * g->color().a >= 0.25f && wholeScreen && !scan.coveringFrom.count(w.screen))
+            if (item.alpha * g->color().a >= 0.25f && wholeScreen && !scan.coveringFrom.count(w.screen)) {
                 scan.coveringFrom[w.screen] = order;
+                scan.coverAlpha[w.screen] = item.alpha * g->color().a;
+            }
             scan.firstDrawn.emplace(w.screen, order);
 
             w.graphic = g;
