@@ -13,6 +13,14 @@
 //   "faint"     a button's label barely stands out from the button's picture right behind it
 //               (white on pale yellow): the contrast of their colours, the picture's read from
 //               its sprite, is below Options::minContrast
+//   "cut"       a control its list's mask (or the screen edge the list runs to) shows only in
+//               part, when no scroll view brings it whole into view, or when it ends its list
+//               (a row that misses fitting by part of its last icon: the cut promises more)
+//   "under"     a control of a screen below a lightly dimmed popup (less than half: a level's
+//               card) that the popup's panel covers in part, so the rest shows around the panel
+//   "flat"      the backdrop the player sees, the topmost opaque picture over the whole screen
+//               that is also the first thing its screen draws, shows one flat colour (no
+//               picture, the white stand-in, or a sprite of one colour) with no art over it
 //
 // A screen is a child of a root canvas ("HomePageUI", "Modal_score"); each problem names it
 // and the one or two widgets by their paths. Texts of different screens are compared too,
@@ -35,7 +43,8 @@ class SceneObject;
 namespace App::LayoutCheck {
 
 struct Problem {
-    std::string kind;    // "clipped", "overlaps", "offscreen", "covered", "faint", "hides", "rests on"
+    std::string kind;    // "clipped", "overlaps", "offscreen", "covered", "faint", "cut", "under", "flat",
+                         // "hides", "rests on"
     std::string screen;  // the screen of the first widget
     std::string first, second;
     std::string Line() const;  // one log line naming all of them
