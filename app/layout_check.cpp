@@ -441,10 +441,14 @@ bool FlatColour(const Engine::Image& image) {
 // the first thing its screen draws (one drawn over its screen's own content is an overlay: a
 // flash, a fade). Shown as one flat colour with no art laid over it (the studio's walls over
 // the stage colour), it is a stand-in where the screen's picture belongs.
-void CheckBackdrop(Scan& scan, const Rect& screen) {
+void CheckBackdrop(Scan& scan, const Rect& screen, const Options& options) {
     if (scan.fullScreen.empty()) return;
     const Widget& back = scan.fullScreen.back();
     if (scan.firstDrawn[back.screen] != back.order) return;
+    const SceneObject* canvas = back.screen->parent();
+    if (canvas && std::find(options.hostCanvases.begin(), options.hostCanvases.end(), canvas->name()) !=
+                      options.hostCanvases.end())
+        return;
     auto* image = dynamic_cast<Engine::Image*>(back.graphic);
     if (!image || !FlatColour(*image)) return;
     for (const Widget& p : scan.pictures) {
@@ -600,7 +604,7 @@ std::vector<Problem> CheckCanvases(const Options& options) {
     }
     CheckCut(scan, screen, tol);
     CheckUnder(scan, options);
-    CheckBackdrop(scan, screen);
+    CheckBackdrop(scan, screen, options);
     return scan.problems;
 }
 

@@ -58,6 +58,9 @@ struct Options {
     float minContrast = 1.6f;
     // Screens that pass over the others for a moment: checked on their own only.
     std::vector<std::string> passingLayers = {"TipsMgrUI", "NotificationMgrUI"};
+    // Canvases the platform draws in the game's stead (the desktop's stand-ins for the phone's
+    // video and cards): their plain colours are their own look, not a missing backdrop.
+    std::vector<std::string> hostCanvases = {"DesktopPanels"};
 };
 
 // The canvases of the running scene as the next frame draws them.
