@@ -28,6 +28,7 @@
 #include "engine/ui/text.h"
 #include "game/makeover/icon_mgr_ui.h"
 #include "game/makeover/role_bg_control.h"
+#include "game/makeover/steps_description_ui.h"
 #include "game/makeover/tool_select_panel.h"
 #include "game/screens/grade_view.h"
 #include "tests/game/screens/screens_render_fixture.h"
@@ -311,6 +312,31 @@ TEST_F(LayoutCheckTest, ABoothOnThePlainStageColourIsNamed) {
     FramesFor(0.1);
     ASSERT_TRUE(stage->currentSprite());
     EXPECT_EQ(flat(), 0) << ::testing::PrintToString(Lines());
+}
+
+// The step hint's template slid in at the top of the screen: a zoomed step whose eyes reach up
+// under it is named, with the eyes a little lower it is clear.
+TEST_F(LayoutCheckTest, TheStepHintOverHerEyesIsNamed) {
+    StepsDescriptionUI::Open("ID_143");
+    FramesFor(StepsDescriptionUI::kSlideSeconds + 0.2);
+    auto* hint = mgr->GetUI<StepsDescriptionUI>();
+    ASSERT_TRUE(hint && hint->activeSelf());
+    auto* panel = dynamic_cast<Engine::RectTransform*>(hint->transform()->Find("Panel"));
+    ASSERT_TRUE(panel);
+    const Engine::Canvas* canvas = canvasObject->Get<Engine::Canvas>();
+    const Engine::Rect r = panel->rect();
+    const Vector2 lo = canvas->WorldToScreenPoint(panel->TransformPoint(Engine::Vector3(r.min())));
+    const Vector2 hi = canvas->WorldToScreenPoint(panel->TransformPoint(Engine::Vector3(r.max())));
+    // Eyes as wide as the panel, their top 10 pixels under its lower edge, or 20 pixels below it.
+    const float width = hi.x - lo.x;
+    const Engine::Rect under{lo.x, lo.y - 30, width, 40}, below{lo.x, lo.y - 60, width, 40};
+    std::vector<std::string> named;
+    for (const auto& p : App::LayoutCheck::CheckClearOf(under, "step's area")) named.push_back(p.Line());
+    EXPECT_EQ(
+        CountOf(named, "Layout: StepsDescriptionUI: hides: StepsDescriptionUI/Panel hides her step's area"),
+        1)
+        << ::testing::PrintToString(named);
+    EXPECT_TRUE(App::LayoutCheck::CheckClearOf(below, "step's area").empty());
 }
 
 }  // namespace
