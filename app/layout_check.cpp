@@ -609,7 +609,8 @@ std::vector<Problem> CheckCanvases(const Options& options) {
 }
 
 std::vector<Problem> CheckClearOf(const Rect& area, const std::string& what,
-                                  const std::vector<std::string>& except, const Options& options) {
+                                  const std::vector<std::string>& except,
+                                  const std::function<bool(const Rect&)>& shows, const Options& options) {
     std::vector<Problem> problems;
     Engine::UISystem* ui = Engine::UISystem::TryCurrent();
     if (!ui || area.width <= 0 || area.height <= 0) return problems;
@@ -651,6 +652,7 @@ std::vector<Problem> CheckClearOf(const Rect& area, const std::string& what,
                 drawn = *shown;
             }
             if (!Overlapping(drawn, area, options.tolerance)) continue;
+            if (shows && !shows(*Intersect(drawn, area))) continue;
             problems.push_back({"hides", screen->name(), PathBelow(screen, o) + " hides her " + what, ""});
         }
     }

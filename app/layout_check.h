@@ -29,6 +29,7 @@
 // notification banner). Letters cut by a scroll view's mask count only where they show; a tap
 // area that draws nothing (EmptyRaycast) is not looked at.
 // Main thread only; reads the scene, changes nothing.
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,8 +71,12 @@ std::vector<Problem> CheckCanvases(const Options& options = {});
 // or what the photo is of) in view: each one drawn over it beyond the tolerance is a "hides"
 // problem naming `what`. Full-screen covers (dims, flashes, backgrounds) and the passing layers
 // do not count, nor do the screens named in `except` (one that belongs over the area).
+// `shows`, when given, tells whether what is kept in view shows within a part of `area` (an
+// outfit's picture is see-through at its box's corners): a widget over none of it passes.
 std::vector<Problem> CheckClearOf(const Engine::Rect& area, const std::string& what,
-                                  const std::vector<std::string>& except = {}, const Options& options = {});
+                                  const std::vector<std::string>& except = {},
+                                  const std::function<bool(const Engine::Rect&)>& shows = nullptr,
+                                  const Options& options = {});
 
 // A tool at rest under `root` seen by `camera` must lie clear of the named parts of her (screen
 // pixels: her eyes, her mouth): each sprite over one of them is a "rests on" problem.

@@ -146,6 +146,10 @@ TEST_F(LayoutCheckTest, WhatCoversHerIsNamed) {
               std::vector<std::string>{"Layout: Booth: hides: Booth/Hint hides her step's area"});
     EXPECT_TRUE(App::LayoutCheck::CheckClearOf(aside, "outfit").empty());
     EXPECT_TRUE(App::LayoutCheck::CheckClearOf(outfit, "outfit", {"Booth"}).empty());
+    // Over a see-through corner of her outfit's picture only.
+    EXPECT_TRUE(App::LayoutCheck::CheckClearOf(outfit, "outfit", {}, [](const Engine::Rect&) {
+                    return false;
+                }).empty());
 
     auto* tool = SceneObject::Create("Tool");
     auto* sprite = tool->Add<Engine::SpriteRenderer>();
