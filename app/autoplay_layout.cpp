@@ -12,7 +12,9 @@
 #include "engine/core/transform.h"
 #include "engine/platform/app.h"
 #include "engine/render/camera.h"
+#include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/texture2d.h"
 #include "game/core/links/screen_links.h"
 #include "game/core/screen_type.h"
 #include "game/core/ui_mgr.h"
@@ -50,6 +52,26 @@ std::optional<Engine::Rect> OnScreen(const Engine::SpriteRenderer* sprite, const
                         std::abs(hi.y - lo.y)};
 }
 
+// Whether the sprite, drawn over `box` (screen pixels), has solid pixels within `part` of it:
+// read from its texture, so the see-through margin of its picture does not count.
+bool SolidWithin(const Engine::SpriteRenderer* sprite, const Engine::Rect& box, const Engine::Rect& part) {
+    const std::shared_ptr<Engine::Sprite>& picture = sprite ? sprite->sprite() : nullptr;
+    const std::shared_ptr<Engine::Texture2D> texture = picture ? picture->texture() : nullptr;
+    if (!texture || box.width <= 0 || box.height <= 0) return true;
+    const Engine::Rect r = picture->rect();
+    auto u = [&](float x) { return std::clamp((x - box.xMin()) / box.width, 0.0f, 1.0f); };
+    auto v = [&](float y) { return std::clamp((y - box.yMin()) / box.height, 0.0f, 1.0f); };
+    const int x = static_cast<int>(r.x + r.width * u(part.xMin()));
+    const int y = static_cast<int>(r.y + r.height * v(part.yMin()));
+    const int w = std::max(1, static_cast<int>(r.width * (u(part.xMax()) - u(part.xMin()))));
+    const int h = std::max(1, static_cast<int>(r.height * (v(part.yMax()) - v(part.yMin()))));
+    const std::vector<Engine::Color> pixels = texture->GetPixels(x, y, w, h);
+    if (pixels.empty()) return true;
+    int solid = 0;
+    for (const Engine::Color& c : pixels) solid += c.a >= 0.5f;
+    return solid > static_cast<int>(pixels.size() / 50);  // more than a stray edge
+}
+
 bool ScreenOpen(Core::ScreenType type) {
     auto* mgr = Core::Mgrs::UIMgr::Ins();
     auto* screen = mgr ? mgr->GetUI(type) : nullptr;
@@ -71,11 +93,17 @@ void CheckStageInView(const std::string& where) {
     if (CaptureUI* booth = mgr ? mgr->GetUI<CaptureUI>() : nullptr; booth && !booth->isFoldScrollView) return;
     const Engine::Camera* camera = c->mainCamera.Get();
     std::optional<Engine::Rect> outfit;
+    const Engine::SpriteRenderer* worn = nullptr;
     for (const TargetLayer::Slot& slot : c->globalLayer->yifu)
-        if (!outfit) outfit = OnScreen(slot.Get(), camera);
-    if (!outfit) outfit = OnScreen(c->globalLayer->yifuoriginal.Get(), camera);
+        if (!outfit && (outfit = OnScreen(slot.Get(), camera))) worn = slot.Get();
+    if (!outfit && (outfit = OnScreen(c->globalLayer->yifuoriginal.Get(), camera)))
+        worn = c->globalLayer->yifuoriginal.Get();
     // The booth's own flash and blur are full-screen and pass; its controls must not.
-    if (outfit) Report(App::LayoutCheck::CheckClearOf(*outfit, "outfit"), where);
+    if (outfit)
+        Report(App::LayoutCheck::CheckClearOf(
+                   *outfit, "outfit", {},
+                   [worn, box = *outfit](const Engine::Rect& part) { return SolidWithin(worn, box, part); }),
+               where);
 }
 
 }  // namespace

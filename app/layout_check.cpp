@@ -18,6 +18,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
@@ -102,6 +103,10 @@ struct Widget {
     Rect rect;                              // what shows, in screen pixels (clipped by masks)
     int order = 0;                          // draw order, back to front
     bool sheet = false;                     // a picture over a third of the screen or more
+    Rect whole;                             // a control's whole box, masks aside
+    std::optional<Rect> clip;               // the mask it is drawn through, if any
+    Engine::ScrollRect* scroll = nullptr;   // the scroll view whose content carries it
+    std::optional<Rect> content;            // that content's box
     std::string Name() const {
         std::string n = PathBelow(screen, object);
         if (auto* t = object->Get<Engine::Text>()) n += " (\"" + Excerpt(t->text()) + "\")";
@@ -112,6 +117,9 @@ struct Widget {
 struct Scan {
     std::vector<Widget> texts, controls, pictures;
     std::map<SceneObject*, int> coveringFrom;  // screen -> first draw order of a full-screen cover
+    std::map<SceneObject*, float> coverAlpha;  // screen -> how opaque that cover is
+    std::vector<Widget> fullScreen;            // opaque pictures over the whole screen, back to front
+    std::map<SceneObject*, int> firstDrawn;    // screen -> draw order of the first thing it shows
     std::vector<Problem> problems;
 };
 
@@ -323,6 +331,137 @@ void CheckContrast(Scan& scan, const Widget& text, const Options& options) {
                              behind->Name()});
 }
 
+// The scroll view that carries `o` in its content, if any.
+Engine::ScrollRect* ScrollOf(SceneObject* o) {
+    for (Engine::Transform* t = o->transform()->parent(); t; t = t->parent())
+        if (auto* scroll = t->sceneObject()->Get<Engine::ScrollRect>();
+            scroll && scroll->isActiveAndEnabled() && scroll->content() &&
+            IsAncestor(scroll->content()->sceneObject(), o))
+            return scroll;
+    return nullptr;
+}
+
+// A control its mask (a list's frame, or the screen edge the frame runs to) shows only in part
+// is cut for good when its list cannot bring it whole into view: no scroll view moves along
+// that side, or its content ends before the control does. It is cut just as badly when it is
+// the list's last control on that side: the cut reads as "more beyond" and nothing follows (a
+// row laid out to fit that misses by part of an icon).
+void CheckCut(Scan& scan, const Rect& screen, float tol) {
+    for (const Widget& c : scan.controls) {
+        if (!c.clip) continue;  // unmasked: "offscreen" speaks for it
+        const std::optional<Rect> view = Intersect(*c.clip, screen);
+        if (!view || !Overlapping(c.whole, *view, tol)) continue;
+        const float out[4] = {view->xMin() - c.whole.xMin(), c.whole.xMax() - view->xMax(),
+                              view->yMin() - c.whole.yMin(), c.whole.yMax() - view->yMax()};
+        Engine::ScrollRect* scroll = c.scroll;
+        const std::optional<Rect>& content = c.content;
+        for (int side = 0; side < 4; ++side) {
+            if (out[side] <= tol) continue;
+            const bool horizontal = side < 2;
+            bool scrolls = false, last = true;
+            if (scroll && content && (horizontal ? scroll->horizontal : scroll->vertical)) {
+                // How far the content runs on past the view, and past the control itself.
+                const float reach = side == 0   ? view->xMin() - content->xMin()
+                                    : side == 1 ? content->xMax() - view->xMax()
+                                    : side == 2 ? view->yMin() - content->yMin()
+                                                : content->yMax() - view->yMax();
+                const float after = side == 0   ? c.whole.xMin() - content->xMin()
+                                    : side == 1 ? content->xMax() - c.whole.xMax()
+                                    : side == 2 ? c.whole.yMin() - content->yMin()
+                                                : content->yMax() - c.whole.yMax();
+                scrolls = reach >= out[side] - tol;
+                // Room for no other control of its size beyond it: it ends the list.
+                last = after < (horizontal ? c.whole.width : c.whole.height);
+            }
+            if (scrolls && !last) continue;
+            scan.problems.push_back(
+                {"cut", c.screen->name(),
+                 c.Name() + (scrolls ? " is cut by its list's edge at the list's end"
+                                     : " is cut by its list's edge and cannot be scrolled in"),
+                 ""});
+            break;
+        }
+    }
+}
+
+// A popup that dims what lies below it only lightly (less than half: a level's card keeps her
+// in sight) leaves the controls below it reading as live. One that the popup's panel covers in
+// part shows around the panel as if drawn with it (style icons peeking out beside a score
+// card). Under a heavier dim the screen below reads as put away; wholly under the panel a
+// control is hidden, and so is one under an opaque picture over the whole screen.
+void CheckUnder(Scan& scan, const Options& options) {
+    for (const Widget& c : scan.controls) {
+        if (Passing(c.screen, options)) continue;
+        for (const Widget& p : scan.pictures) {
+            if (p.order <= c.order || p.screen == c.screen || p.sheet || Passing(p.screen, options)) continue;
+            // Only a popup: a light dim over the whole screen drawn between the control and the panel.
+            auto dim = scan.coveringFrom.find(p.screen);
+            if (dim == scan.coveringFrom.end() || dim->second <= c.order || dim->second > p.order ||
+                scan.coverAlpha[p.screen] >= 0.5f)
+                continue;
+            if (std::any_of(scan.fullScreen.begin(), scan.fullScreen.end(),
+                            [&](const Widget& f) { return f.order > c.order && f.order < p.order; }))
+                continue;
+            std::optional<Rect> i = Intersect(c.rect, p.rect);
+            if (!i || i->width <= options.tolerance || i->height <= options.tolerance) continue;
+            if (Contains(p.rect, c.rect, options.tolerance)) continue;
+            if (SolidShareIn(p, *i) < 0.6f) continue;
+            scan.problems.push_back({"under", c.screen->name(), c.Name() + " shows from under a popup",
+                                     p.screen->name() + ": " + p.Name()});
+            break;
+        }
+    }
+}
+
+// Whether an image shows one flat colour: no picture (it draws its tint), the white stand-in of
+// a texture, or a sprite whose pixels are all of one colour. A texture still loading is not
+// judged.
+bool FlatColour(const Engine::Image& image) {
+    const std::shared_ptr<Engine::Sprite>& sprite = image.sprite();
+    const std::shared_ptr<Engine::Texture2D> texture = sprite ? sprite->texture() : nullptr;
+    if (!texture || texture == Engine::Texture2D::whiteTexture()) return true;
+    if (texture->isLoading()) return false;
+    const Rect r = sprite->rect();
+    const std::vector<Engine::Color> pixels =
+        texture->GetPixels(static_cast<int>(r.x), static_cast<int>(r.y),
+                           std::max(1, static_cast<int>(r.width)), std::max(1, static_cast<int>(r.height)));
+    if (pixels.empty()) return false;
+    const Engine::Color first = pixels.front();
+    const size_t step = std::max<size_t>(1, pixels.size() / 4096);
+    for (size_t i = 0; i < pixels.size(); i += step) {
+        const Engine::Color& c = pixels[i];
+        if (std::abs(c.r - first.r) > 0.02f || std::abs(c.g - first.g) > 0.02f ||
+            std::abs(c.b - first.b) > 0.02f || std::abs(c.a - first.a) > 0.02f)
+            return false;
+    }
+    return true;
+}
+
+// The backdrop the player sees is the topmost opaque picture over the whole screen, when it is
+// the first thing its screen draws (one drawn over its screen's own content is an overlay: a
+// flash, a fade). Shown as one flat colour with no art laid over it (the studio's walls over
+// the stage colour), it is a stand-in where the screen's picture belongs.
+void CheckBackdrop(Scan& scan, const Rect& screen, const Options& options) {
+    if (scan.fullScreen.empty()) return;
+    const Widget& back = scan.fullScreen.back();
+    if (scan.firstDrawn[back.screen] != back.order) return;
+    const SceneObject* canvas = back.screen->parent();
+    if (canvas && std::find(options.hostCanvases.begin(), options.hostCanvases.end(), canvas->name()) !=
+                      options.hostCanvases.end())
+        return;
+    auto* image = dynamic_cast<Engine::Image*>(back.graphic);
+    if (!image || !FlatColour(*image)) return;
+    for (const Widget& p : scan.pictures) {
+        if (p.order <= back.order || p.rect.width < screen.width * 0.95f ||
+            p.rect.height < screen.height * 0.95f)
+            continue;
+        auto* art = dynamic_cast<Engine::Image*>(p.graphic);
+        if (!art || !FlatColour(*art)) return;
+    }
+    scan.problems.push_back({"flat", back.screen->name(),
+                             back.Name() + " shows one flat colour where the screen's backdrop goes", ""});
+}
+
 }  // namespace
 
 float Contrast(const Engine::Color& a, const Engine::Color& b) {
@@ -367,12 +506,21 @@ std::vector<Problem> CheckCanvases(const Options& options) {
             w.order = order;
             const std::optional<Rect> clip = ClipRect(frame, item.clip, canvas);
             const Rect drawn = ScreenRect(g->rectTransform()->rect(), item.world, canvas);
+            const bool wholeScreen =
+                drawn.width >= screen.width * 0.95f && drawn.height >= screen.height * 0.95f;
             // A dim or a background over the whole screen hides what lies below it.
-            if (item.alpha * g->color().a >= 0.25f && drawn.width >= screen.width * 0.95f &&
-                drawn.height >= screen.height * 0.95f && !scan.coveringFrom.count(w.screen))
+            if (item.alpha * g->color().a >= 0.25f && wholeScreen && !scan.coveringFrom.count(w.screen)) {
                 scan.coveringFrom[w.screen] = order;
+                scan.coverAlpha[w.screen] = item.alpha * g->color().a;
+            }
+            scan.firstDrawn.emplace(w.screen, order);
 
             w.graphic = g;
+            if (wholeScreen && item.alpha * g->color().a >= 0.95f && (!clip || Contains(*clip, screen, 0))) {
+                Widget back = w;
+                back.rect = drawn;
+                scan.fullScreen.push_back(back);
+            }
             if (auto* image = dynamic_cast<Engine::Image*>(g);
                 image && item.alpha * g->color().a >= 0.5f && drawn.width > 0 && drawn.height > 0) {
                 Widget p = w;
@@ -405,6 +553,11 @@ std::vector<Problem> CheckCanvases(const Options& options) {
                     if (!shown) continue;
                     r = *shown;
                 }
+                c.whole = ScreenRect(rt->rect(), rt->localToWorldMatrix(), canvas);
+                c.clip = clip;
+                c.scroll = ScrollOf(c.object);
+                if (Engine::RectTransform* content = c.scroll ? c.scroll->content() : nullptr)
+                    c.content = ScreenRect(content->rect(), content->localToWorldMatrix(), canvas);
                 c.rect = r;
                 seenControls[control] = scan.controls.size();
                 scan.controls.push_back(c);
@@ -449,11 +602,15 @@ std::vector<Problem> CheckCanvases(const Options& options) {
         CheckCovered(scan, t, options);
         CheckContrast(scan, t, options);
     }
+    CheckCut(scan, screen, tol);
+    CheckUnder(scan, options);
+    CheckBackdrop(scan, screen, options);
     return scan.problems;
 }
 
 std::vector<Problem> CheckClearOf(const Rect& area, const std::string& what,
-                                  const std::vector<std::string>& except, const Options& options) {
+                                  const std::vector<std::string>& except,
+                                  const std::function<bool(const Rect&)>& shows, const Options& options) {
     std::vector<Problem> problems;
     Engine::UISystem* ui = Engine::UISystem::TryCurrent();
     if (!ui || area.width <= 0 || area.height <= 0) return problems;
@@ -495,6 +652,7 @@ std::vector<Problem> CheckClearOf(const Rect& area, const std::string& what,
                 drawn = *shown;
             }
             if (!Overlapping(drawn, area, options.tolerance)) continue;
+            if (shows && !shows(*Intersect(drawn, area))) continue;
             problems.push_back({"hides", screen->name(), PathBelow(screen, o) + " hides her " + what, ""});
         }
     }

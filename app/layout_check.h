@@ -13,6 +13,14 @@
 //   "faint"     a button's label barely stands out from the button's picture right behind it
 //               (white on pale yellow): the contrast of their colours, the picture's read from
 //               its sprite, is below Options::minContrast
+//   "cut"       a control its list's mask (or the screen edge the list runs to) shows only in
+//               part, when no scroll view brings it whole into view, or when it ends its list
+//               (a row that misses fitting by part of its last icon: the cut promises more)
+//   "under"     a control of a screen below a lightly dimmed popup (less than half: a level's
+//               card) that the popup's panel covers in part, so the rest shows around the panel
+//   "flat"      the backdrop the player sees, the topmost opaque picture over the whole screen
+//               that is also the first thing its screen draws, shows one flat colour (no
+//               picture, the white stand-in, or a sprite of one colour) with no art over it
 //
 // A screen is a child of a root canvas ("HomePageUI", "Modal_score"); each problem names it
 // and the one or two widgets by their paths. Texts of different screens are compared too,
@@ -21,6 +29,7 @@
 // notification banner). Letters cut by a scroll view's mask count only where they show; a tap
 // area that draws nothing (EmptyRaycast) is not looked at.
 // Main thread only; reads the scene, changes nothing.
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,7 +44,8 @@ class SceneObject;
 namespace App::LayoutCheck {
 
 struct Problem {
-    std::string kind;    // "clipped", "overlaps", "offscreen", "covered", "faint", "hides", "rests on"
+    std::string kind;    // "clipped", "overlaps", "offscreen", "covered", "faint", "cut", "under", "flat",
+                         // "hides", "rests on"
     std::string screen;  // the screen of the first widget
     std::string first, second;
     std::string Line() const;  // one log line naming all of them
@@ -49,6 +59,9 @@ struct Options {
     float minContrast = 1.6f;
     // Screens that pass over the others for a moment: checked on their own only.
     std::vector<std::string> passingLayers = {"TipsMgrUI", "NotificationMgrUI"};
+    // Canvases the platform draws in the game's stead (the desktop's stand-ins for the phone's
+    // video and cards): their plain colours are their own look, not a missing backdrop.
+    std::vector<std::string> hostCanvases = {"DesktopPanels"};
 };
 
 // The canvases of the running scene as the next frame draws them.
@@ -58,8 +71,12 @@ std::vector<Problem> CheckCanvases(const Options& options = {});
 // or what the photo is of) in view: each one drawn over it beyond the tolerance is a "hides"
 // problem naming `what`. Full-screen covers (dims, flashes, backgrounds) and the passing layers
 // do not count, nor do the screens named in `except` (one that belongs over the area).
+// `shows`, when given, tells whether what is kept in view shows within a part of `area` (an
+// outfit's picture is see-through at its box's corners): a widget over none of it passes.
 std::vector<Problem> CheckClearOf(const Engine::Rect& area, const std::string& what,
-                                  const std::vector<std::string>& except = {}, const Options& options = {});
+                                  const std::vector<std::string>& except = {},
+                                  const std::function<bool(const Engine::Rect&)>& shows = nullptr,
+                                  const Options& options = {});
 
 // A tool at rest under `root` seen by `camera` must lie clear of the named parts of her (screen
 // pixels: her eyes, her mouth): each sprite over one of them is a "rests on" problem.

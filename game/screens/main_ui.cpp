@@ -416,7 +416,8 @@ void MainUI::OnClickNextToolBtn() {
         isCanNextTool = false;
         RunCallback(zsFinishCallbcak, "zsFinishCallbcak");
         SetShown(ObjectOf(bar), false);
-        // The clothes step is over with its level: its hint and its strip go with it.
+        // The clothes step is over with its level: its hint and its strip go with it, so no
+        // outfit icons show beside the score card.
         CloseScreen(Core::ScreenType::StepsDescriptionUI);
         CloseScreen(Core::ScreenType::ToolSelectPanel);
         if (auto* mgr = Screens()) mgr->OnOpen<LevelFinishUI::LevelFinishUI>();

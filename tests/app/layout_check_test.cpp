@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "app/desktop_panels.h"
 #include "app/layout_check.h"
+#include "engine/host/desktop_host.h"
+#include "engine/host/null_host.h"
 #include "engine/core/transform.h"
 #include "engine/io/resources.h"
 #include "engine/render/camera.h"
@@ -18,9 +21,15 @@
 #include "engine/serial/instantiate.h"
 #include "engine/serial/prefab.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/makeover/icon_mgr_ui.h"
+#include "game/makeover/role_bg_control.h"
+#include "game/makeover/steps_description_ui.h"
+#include "game/makeover/tool_select_panel.h"
 #include "game/screens/grade_view.h"
 #include "tests/game/screens/screens_render_fixture.h"
 
@@ -137,6 +146,10 @@ TEST_F(LayoutCheckTest, WhatCoversHerIsNamed) {
               std::vector<std::string>{"Layout: Booth: hides: Booth/Hint hides her step's area"});
     EXPECT_TRUE(App::LayoutCheck::CheckClearOf(aside, "outfit").empty());
     EXPECT_TRUE(App::LayoutCheck::CheckClearOf(outfit, "outfit", {"Booth"}).empty());
+    // Over a see-through corner of her outfit's picture only.
+    EXPECT_TRUE(App::LayoutCheck::CheckClearOf(outfit, "outfit", {}, [](const Engine::Rect&) {
+                    return false;
+                }).empty());
 
     auto* tool = SceneObject::Create("Tool");
     auto* sprite = tool->Add<Engine::SpriteRenderer>();
@@ -185,6 +198,149 @@ TEST_F(LayoutCheckTest, TheResultsBadgeGrowsBesideItsSentenceAndItsLabelsShow) {
         EXPECT_EQ(CountOf(lines, ": faint: "), 0) << ::testing::PrintToString(lines);
         SceneObject::DestroyImmediate(result);
     }
+}
+
+// The style strip's template with a row of icons: a row laid out to fit shows every icon whole;
+// the sticker row as it was laid out before it fitted (five icons at their full side, the
+// fifth cut by the screen edge with nothing after it) is named, as is a row that cannot
+// scroll; a long row whose cut icon has more beyond it scrolls and passes.
+TEST_F(LayoutCheckTest, AnIconCutByItsStripsEdgeIsNamedUnlessTheStripScrollsToMore) {
+    struct Case {
+        const char* what;
+        int icons;
+        const char* step;
+        bool decoration;
+        bool unfitted;    // laid out at the template's side, as before the row fitted
+        bool scrolls;     // the strip's scroll view moves sideways
+        const char* cut;  // the icon named, or nothing
+    };
+    const Case cases[] = {
+        {"five stickers fitted to the strip", 5, "MianBuZhuangShi", true, false, true, nullptr},
+        {"five stickers at full side, the fifth at the screen edge", 5, "MianBuZhuangShi", true, true, true,
+         "ToolSelectPanel/Body/Viewport/Content/4/IconMask/Image is cut by its list's edge at the list's "
+         "end"},
+        {"eight lipsticks: the cut one has more beyond it", 8, "KouHong", false, false, true, nullptr},
+        {"eight lipsticks in a strip that does not scroll", 8, "KouHong", false, false, false,
+         "ToolSelectPanel/Body/Viewport/Content/4/IconMask/Image is cut by its list's edge and cannot be "
+         "scrolled "
+         "in"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> names;
+        for (int i = 0; i < c.icons; ++i) names.push_back("icon" + std::to_string(i));
+        auto* strip = mgr->OnOpen<ToolSelectPanel>(
+            Core::Base::UI::UIArgs::Of(names, std::string(c.step), c.decoration));
+        ASSERT_TRUE(strip && strip->content);
+        FramesFor(1.2);
+        ASSERT_EQ(strip->allIconObj.size(), static_cast<size_t>(c.icons));
+        if (c.unfitted) {
+            float x = ToolSelectPanel::kRowPadding;
+            for (auto& icon : strip->allIconObj) {
+                Engine::RectTransform* rt = icon->curIconRt.Get();
+                rt->SetSizeDelta({200, 200});
+                rt->SetAnchoredPosition({x + 100, rt->anchoredPosition().y});
+                x += 200 + ToolSelectPanel::kIconSpacing;
+            }
+            strip->content->SetSizeDelta({x - ToolSelectPanel::kIconSpacing + ToolSelectPanel::kRowPadding,
+                                          strip->content->sizeDelta().y});
+        }
+        auto* scroll = strip->content->parent()->sceneObject()->Get<Engine::ScrollRect>();
+        ASSERT_TRUE(scroll);
+        scroll->horizontal = c.scrolls;
+        FramesFor(0.1);
+        const std::vector<std::string> lines = Lines();
+        EXPECT_EQ(CountOf(lines, ": cut: "), c.cut ? 1 : 0) << ::testing::PrintToString(lines);
+        if (c.cut) {
+            EXPECT_EQ(CountOf(lines, std::string("Layout: ToolSelectPanel: cut: ") + c.cut), 1);
+        }
+        scroll->horizontal = true;
+        mgr->OnClose<ToolSelectPanel>();
+        FramesFor(0.6);
+    }
+}
+
+// A level's score card sits low on the screen, where the style strip is: a strip left open under
+// it shows its icons around the card (named), a closed one leaves nothing under it.
+TEST_F(LayoutCheckTest, AStripLeftUnderTheScoreCardIsNamed) {
+    App::DesktopPanels::Instance().Reset();
+    Engine::InstallHost(std::make_unique<Engine::DesktopHost>(Engine::DesktopHostSettings{}));
+    App::DesktopPanels::Install(Engine::Host());
+    for (bool stripClosed : {false, true}) {
+        SCOPED_TRACE(stripClosed ? "the strip closed with the level" : "the strip left open");
+        auto* strip = mgr->OnOpen<ToolSelectPanel>(Core::Base::UI::UIArgs::Of(
+            std::vector<std::string>{"icon0", "icon1", "icon2", "icon3"}, std::string("KouHong"), false));
+        ASSERT_TRUE(strip);
+        FramesFor(1.2);
+        if (stripClosed) mgr->OnClose<ToolSelectPanel>();
+        Engine::Host().Call({Engine::HostTarget::Activity, "showNoScorePop", {std::vector<std::string>{}}});
+        FramesFor(0.6);
+        const std::vector<std::string> lines = Lines();
+        if (stripClosed) {
+            EXPECT_TRUE(lines.empty()) << ::testing::PrintToString(lines);
+        } else {
+            EXPECT_GE(
+                CountOf(lines, "Layout: ToolSelectPanel: under: ToolSelectPanel/Body/Viewport/Content/"), 1)
+                << ::testing::PrintToString(lines);
+            EXPECT_EQ(CountOf(lines, ": under: "), static_cast<int>(lines.size()))
+                << ::testing::PrintToString(lines);
+        }
+        App::DesktopPanels::Instance().Reset();
+        mgr->OnClose<ToolSelectPanel>();
+        FramesFor(0.6);
+    }
+    App::DesktopPanels::Instance().Reset();
+    Engine::InstallHost(std::make_unique<Engine::NullHost>());
+}
+
+// The stage's backdrop: its plain colour under the studio's walls passes; in the booth, where
+// the studio is hidden, the plain colour alone (the booth opened on no backdrop) is named and
+// a booth backdrop passes.
+TEST_F(LayoutCheckTest, ABoothOnThePlainStageColourIsNamed) {
+    startPage->SetActive(false);  // in a level only the stage is behind the screens
+    VivoZa::Scripts::UI::AddStageBackground();
+    auto* stage = VivoZa::Scripts::UI::RoleBGControl::Ins();
+    ASSERT_TRUE(stage);
+    stage->OnInit();
+    Engine::Resources::WaitForAsyncLoads();
+    FramesFor(0.1);
+    auto flat = [&] { return CountOf(Lines(), ": flat: "); };
+    ASSERT_TRUE(stage->StudioShown());
+    EXPECT_EQ(flat(), 0) << ::testing::PrintToString(Lines());
+    stage->SetPhotoBoothOpen(true);
+    FramesFor(0.1);
+    EXPECT_EQ(CountOf(Lines(), "Layout: RoleBG: flat: StageBGCanvas/RoleBG shows one flat colour"), 1)
+        << ::testing::PrintToString(Lines());
+    stage->ChangeBGByIndex(0);
+    Engine::Resources::WaitForAsyncLoads();
+    FramesFor(0.1);
+    ASSERT_TRUE(stage->currentSprite());
+    EXPECT_EQ(flat(), 0) << ::testing::PrintToString(Lines());
+}
+
+// The step hint's template slid in at the top of the screen: a zoomed step whose eyes reach up
+// under it is named, with the eyes a little lower it is clear.
+TEST_F(LayoutCheckTest, TheStepHintOverHerEyesIsNamed) {
+    StepsDescriptionUI::Open("ID_143");
+    FramesFor(StepsDescriptionUI::kSlideSeconds + 0.2);
+    auto* hint = mgr->GetUI<StepsDescriptionUI>();
+    ASSERT_TRUE(hint && hint->activeSelf());
+    auto* panel = dynamic_cast<Engine::RectTransform*>(hint->transform()->Find("Panel"));
+    ASSERT_TRUE(panel);
+    const Engine::Canvas* canvas = canvasObject->Get<Engine::Canvas>();
+    const Engine::Rect r = panel->rect();
+    const Vector2 lo = canvas->WorldToScreenPoint(panel->TransformPoint(Engine::Vector3(r.min())));
+    const Vector2 hi = canvas->WorldToScreenPoint(panel->TransformPoint(Engine::Vector3(r.max())));
+    // Eyes as wide as the panel, their top 10 pixels under its lower edge, or 20 pixels below it.
+    const float width = hi.x - lo.x;
+    const Engine::Rect under{lo.x, lo.y - 30, width, 40}, below{lo.x, lo.y - 60, width, 40};
+    std::vector<std::string> named;
+    for (const auto& p : App::LayoutCheck::CheckClearOf(under, "step's area")) named.push_back(p.Line());
+    EXPECT_EQ(
+        CountOf(named, "Layout: StepsDescriptionUI: hides: StepsDescriptionUI/Panel hides her step's area"),
+        1)
+        << ::testing::PrintToString(named);
+    EXPECT_TRUE(App::LayoutCheck::CheckClearOf(below, "step's area").empty());
 }
 
 }  // namespace

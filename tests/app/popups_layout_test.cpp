@@ -113,6 +113,13 @@ TEST_F(PopupsLayoutTest, EveryPopupAndHostPanelLaysOut) {
         {"the host's quit question",
          [host](PopupsLayoutTest&) { host("onEditHomeBtnClick", {Strings{"normal"}}); },
          [](PopupsLayoutTest&) { App::DesktopPanels::Instance().Reset(); }, 0.4},
+        {"the host's stand-in for a rewarded video, plain by design",
+         [](PopupsLayoutTest&) {
+             Engine::Host().Call({Engine::HostTarget::AdsManager,
+                                  "showRewardVideo",
+                                  {Engine::HostHandle{"activity"}, std::string("MainGame")}});
+         },
+         [](PopupsLayoutTest&) { App::DesktopPanels::Instance().Reset(); }, 0.4},
         {"the host's DIY quit question",
          [host](PopupsLayoutTest&) { host("onEditHomeBtnClick", {Strings{"diy"}}); },
          [](PopupsLayoutTest&) { App::DesktopPanels::Instance().Reset(); }, 0.4},

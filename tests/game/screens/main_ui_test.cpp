@@ -574,16 +574,17 @@ TEST_F(HudArithmeticTest, NextToolAfterTheClothesStepOpensTheFinishScreenAndStay
     MakeoverLinks::SetHudControlShown(HudControl::TitleUi, true);
     Arrange({3, 1, false, "YiFu"});
     StepsDescriptionUI::Open("ID_143");  // the clothes step's hint
-    auto* strip = mgr->OnOpen<ToolSelectPanel>(
-        Core::Base::UI::UIArgs::Of(std::vector<std::string>{"yifu01", "yifu02"}, std::string("YiFu")));
+    auto* strip = mgr->OnOpen<ToolSelectPanel>(Core::Base::UI::UIArgs::Of(
+        std::vector<std::string>{"yifu01", "yifu02"}, std::string("YiFu"), true));  // the outfits
     ASSERT_TRUE(strip);
     hud->OnClickNextToolBtn();
+    Frames(1);
+    EXPECT_FALSE(strip->activeSelf()) << "no outfit icons beside the score card";
     EXPECT_EQ(zsRuns, 1);
     EXPECT_FALSE(hud->isCanNextTool);
     FramesFor(StepsDescriptionUI::kSlideSeconds + 0.1);
     auto* hint = mgr->GetUI<StepsDescriptionUI>();
     EXPECT_FALSE(hint && hint->activeSelf()) << "the ended step's hint is not over the finish card";
-    EXPECT_FALSE(strip->activeSelf()) << "no style icons under the finish card";
     EXPECT_FALSE(MainUI::IsShown(ObjectOf(hud->titleUI.Get())));
     EXPECT_TRUE(LevelFinishOpen());
     EXPECT_EQ(RunningToolName(), "");
