@@ -8,6 +8,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/io/resources.h"
+#include "engine/render/atlas_pages_hold.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_atlas.h"
 #include "engine/ui/button.h"
@@ -22,8 +23,11 @@
 namespace App {
 namespace {
 
-std::shared_ptr<Engine::Sprite> TitleSprite(const char* name) {
-    auto atlas = Engine::Resources::Load<Engine::SpriteAtlas>("SpriteAtlas/StartScreen");
+// The start page's background, whose pages are decoded only while something shows them.
+constexpr const char* kBackgroundAtlas = "SpriteAtlas/StartScreen";
+
+std::shared_ptr<Engine::Sprite> TitleSprite(const char* atlasPath, const char* name) {
+    auto atlas = Engine::Resources::Load<Engine::SpriteAtlas>(atlasPath);
     return atlas ? atlas->GetSprite(name) : nullptr;
 }
 
@@ -48,6 +52,7 @@ bool BuildSplashScene(Engine::Scene&, float fallbackSeconds) {
     splash->openSplashAd = true;
     splash->fallbackSeconds = fallbackSeconds;
     Engine::SceneObject* root = Engine::SceneObject::Attach(std::move(object), nullptr);
+    Engine::AtlasPagesHold::Attach(*root, {kBackgroundAtlas});
     Engine::EventSystem::current();
 
     Engine::SceneObject* cameraObject = Engine::SceneObject::Create("Camera", root->transform());
@@ -58,10 +63,10 @@ bool BuildSplashScene(Engine::Scene&, float fallbackSeconds) {
     camera->SetClearFlags(Engine::CameraClearFlags::SolidColor);
 
     auto* bg = MakeRect("StartBackground", root->transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
-    AddImage(bg, nullptr, false, false)->SetSprite(TitleSprite("StartBg"));
+    AddImage(bg, nullptr, false, false)->SetSprite(TitleSprite(kBackgroundAtlas, "StartBg"));
     auto* logo = MakeRect("Logo", root->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {940, 392}, {0, 470});
     Engine::Image* logoImage = AddImage(logo, nullptr, false, false);
-    logoImage->SetSprite(TitleSprite("Logo"));
+    logoImage->SetSprite(TitleSprite("SpriteAtlas/Logo", "Logo"));
     logoImage->SetPreserveAspect(true);
 
     auto* skip = MakeRect("BtnSkip", root->transform(), {1, 1}, {1, 1}, {120, 120}, {-90, -110});

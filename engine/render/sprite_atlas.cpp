@@ -43,6 +43,11 @@ void SpriteAtlas::ReleasePages() {
         if (page) page->Release();
 }
 
+void SpriteAtlas::DecodePagesNow() {
+    for (auto& page : pages_)
+        if (page) page->DecodeNow();
+}
+
 bool SpriteAtlas::pagesLoading() const {
     return std::any_of(pages_.begin(), pages_.end(), [](const auto& p) { return p && p->isLoading(); });
 }

@@ -62,6 +62,8 @@ class SpriteAtlas : public Object, public AssetWithParts, public StagedFinish {
     // Holds or releases every page (see Texture2D::Hold; ordinary pages ignore both). Main thread.
     void HoldPages();
     void ReleasePages();
+    // Held pages whose decode has not arrived are decoded here, now (Texture2D::DecodeNow).
+    void DecodePagesNow();
     // Some held page's pixels have not arrived yet.
     bool pagesLoading() const;
     bool pagesOnRequest() const;

@@ -184,6 +184,14 @@ void Texture2D::Release() {
     uploadPending_ = true;
 }
 
+void Texture2D::DecodeNow() {
+    if (!isLoading()) return;
+    const uint64_t generation = ++requestGeneration_;
+    std::string error;
+    auto image = ImageCodec::Decode(*requestFile_, &error);
+    TakeDecoded(generation, std::move(image), error);
+}
+
 namespace {
 bool decodeInPlace = false;
 }  // namespace

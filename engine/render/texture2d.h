@@ -81,6 +81,9 @@ class Texture2D : public Texture, public StagedFinish {
     // runs), the last Release drops the pixels; a Release without a Hold is ignored.
     void Hold();
     void Release();
+    // Held and still decoding: decodes the file here and now instead of waiting for the decode
+    // thread (whose result is then dropped), for art that must show in this very frame.
+    void DecodeNow();
     // Process-wide; set by a headless App before its first frame. Main thread.
     static void SetDecodeInPlace(bool inPlace);
 

@@ -7,6 +7,7 @@
 #include "game/core/gp_localize_mgr.h"
 #include "game/core/screen_type.h"
 #include "game/core/sound_controller.h"
+#include "game/core/template_atlases.h"
 #include "game/core/ui_mgr.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
@@ -14,6 +15,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/io/resources.h"
+#include "engine/render/atlas_pages_hold.h"
 #include "engine/render/camera.h"
 #include "engine/serial/instantiate.h"
 #include "engine/serial/prefab.h"
@@ -71,7 +73,10 @@ Engine::SceneObject* AddStartPage(Engine::SceneObject* canvas) {
                            "no start page: the game shows an empty screen until the home screen opens");
         return nullptr;
     }
-    return Engine::Instantiate(*prefab, canvas->transform());
+    Engine::SceneObject* page = Engine::Instantiate(*prefab, canvas->transform());
+    // Its background is let go once the home screen hides the page.
+    if (page) Engine::AtlasPagesHold::Attach(*page, PackagedTemplateAtlasPaths(kStartPagePrefab));
+    return page;
 }
 
 void AddUIMgr(Engine::SceneObject* canvas, Engine::SceneObject* startPage) {

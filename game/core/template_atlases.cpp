@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "engine/io/file_system.h"
+#include "engine/io/resources.h"
+
 namespace Core {
 namespace {
 
@@ -30,6 +33,17 @@ std::vector<std::string> TemplateAtlasPaths(std::string_view templateJson) {
     nlohmann::ordered_json root = nlohmann::ordered_json::parse(templateJson, nullptr, false);
     if (!root.is_discarded()) Collect(root, out);
     return out;
+}
+
+std::vector<std::string> PackagedTemplateAtlasPaths(const std::string& path) {
+    if (path.empty()) return {};
+    for (const char* extension : {".json", ".prefab.json"}) {
+        Engine::FileSystem::ReadResult file = Engine::Resources::ReadPackaged(path + extension);
+        if (!file.ok()) continue;
+        return TemplateAtlasPaths(
+            std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()));
+    }
+    return {};
 }
 
 }  // namespace Core

@@ -13,4 +13,8 @@ namespace Core {
 // not JSON gives none (the template's own load reports it).
 std::vector<std::string> TemplateAtlasPaths(std::string_view templateJson);
 
+// The same for the packaged template at `path` ("Prefabs/UI/HomePageUI", read as ".json" or
+// ".prefab.json"); "" or an unreadable file names none (its own load reports it).
+std::vector<std::string> PackagedTemplateAtlasPaths(const std::string& path);
+
 }  // namespace Core

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <exception>
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/io/file_system.h"
 #include "engine/io/resources.h"
+#include "engine/render/atlas_pages_hold.h"
 #include "engine/render/sprite_atlas.h"
 #include "engine/serial/component_registry.h"
 #include "engine/serial/instantiate.h"
@@ -33,17 +35,44 @@ std::map<ScreenType, AtlasLoads>& AheadLoads() {
     return loads;
 }
 
-// The packaged atlases the template at `path` names ("" or an unreadable file: none). The
-// template is read again when the screen is made; this read only looks for names.
-std::vector<std::string> AtlasesOfTemplate(const std::string& path) {
-    if (path.empty()) return {};
-    for (const char* extension : {".json", ".prefab.json"}) {
-        Engine::FileSystem::ReadResult file = Engine::Resources::ReadPackaged(path + extension);
-        if (!file.ok()) continue;
-        return TemplateAtlasPaths(
-            std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()));
-    }
-    return {};
+// Whether the packaged atlas at `path` keeps its pages on request (read from its file alone, so
+// an ordinary atlas is not decoded to find out).
+bool PagesOnRequest(const std::string& path) {
+    Engine::FileSystem::ReadResult file = Engine::Resources::ReadPackaged(path + ".atlas.json");
+    if (!file.ok()) return false;
+    auto json = nlohmann::json::parse(file.bytes.begin(), file.bytes.end(), nullptr, false);
+    if (!json.is_object()) return false;
+    auto flag = json.find("pagesOnRequest");
+    return flag != json.end() && flag->is_boolean() && flag->get<bool>();
+}
+
+using PageHolds = std::vector<std::shared_ptr<Engine::SpriteAtlas>>;
+
+// The pages of on-request atlases a prewarm started decoding, by the screen they are for; let go
+// once that screen is open and holds them itself.
+std::map<ScreenType, PageHolds>& PrewarmHolds() {
+    static std::map<ScreenType, PageHolds> holds;
+    return holds;
+}
+
+// A prewarm of an atlas whose pages are on request: loading it reads no pixels, so its pages are
+// held (and decoded in the background) until the screen is open.
+bool HoldAhead(ScreenType type, const std::string& path) {
+    if (!PagesOnRequest(path)) return false;
+    PageHolds& holds = PrewarmHolds()[type];
+    auto atlas = Engine::Resources::Load<Engine::SpriteAtlas>(path);
+    if (!atlas || std::find(holds.begin(), holds.end(), atlas) != holds.end()) return true;
+    atlas->HoldPages();
+    holds.push_back(std::move(atlas));
+    return true;
+}
+
+void ReleasePrewarmHolds(ScreenType type) {
+    auto it = PrewarmHolds().find(type);
+    if (it == PrewarmHolds().end()) return;
+    PageHolds holds = std::move(it->second);
+    PrewarmHolds().erase(it);
+    for (auto& atlas : holds) atlas->ReleasePages();
 }
 
 bool Asked(const AtlasLoads& loads, const std::string& path) {
@@ -228,23 +257,25 @@ void UIMgr::Prewarm(ScreenType type, const std::vector<std::string>& moreAtlases
     if (GetUI(type)) return;
     std::vector<std::string> atlases;
     auto it = uiDic.find(type);
-    if (it != uiDic.end() && !it->second.prefab) atlases = AtlasesOfTemplate(it->second.path);
+    if (it != uiDic.end() && !it->second.prefab) atlases = PackagedTemplateAtlasPaths(it->second.path);
     atlases.insert(atlases.end(), moreAtlases.begin(), moreAtlases.end());
     auto& held = prewarmed[type];
     const AtlasLoads& ahead = AheadLoads()[type];
     for (const std::string& path : atlases)
-        if (!Asked(held, path) && !Asked(ahead, path))
+        if (!Asked(held, path) && !Asked(ahead, path) && !HoldAhead(type, path))
             held.push_back(Engine::Resources::LoadAsync<Engine::SpriteAtlas>(path));
 }
 
 void UIMgr::PrewarmAhead(ScreenType type) {
     AtlasLoads& held = AheadLoads()[type];
-    for (const std::string& path : AtlasesOfTemplate(DefaultScreenTemplatePath(type)))
-        if (!Asked(held, path)) held.push_back(Engine::Resources::LoadAsync<Engine::SpriteAtlas>(path));
+    for (const std::string& path : PackagedTemplateAtlasPaths(DefaultScreenTemplatePath(type)))
+        if (!Asked(held, path) && !HoldAhead(type, path))
+            held.push_back(Engine::Resources::LoadAsync<Engine::SpriteAtlas>(path));
 }
 
 void UIMgr::ReleaseAheadLoads() {
     AheadLoads().clear();
+    while (!PrewarmHolds().empty()) ReleasePrewarmHolds(PrewarmHolds().begin()->first);
 }
 
 UIMgr::BaseUI* UIMgr::Create(ScreenType type, const std::type_info& cls) {
@@ -257,10 +288,11 @@ UIMgr::BaseUI* UIMgr::Create(ScreenType type, const std::type_info& cls) {
         return nullptr;
     }
     Engine::SceneObject* copy = Engine::Instantiate(*prefab, parent);
-    // The screen holds what it shows from here on.
+    // The screen holds what it shows from here on (the pages on request while it is shown).
     prewarmed.erase(type);
     AheadLoads().erase(type);
     if (!copy) return nullptr;
+    Engine::AtlasPagesHold::Attach(*copy, PackagedTemplateAtlasPaths(uiDic[type].path));
     BaseUI* ui = nullptr;
     for (BaseUI* candidate : copy->GetAll<BaseUI>())
         if (typeid(*candidate) == cls) {
@@ -281,7 +313,9 @@ UIMgr::BaseUI* UIMgr::Create(ScreenType type, const std::type_info& cls) {
 }
 
 void UIMgr::Open(BaseUI* ui, const UIArgs& args) {
+    const ScreenType type = ui->screenType_;
     Guarded("OnOpen", ui, [&] { ui->OnOpen(args); });
+    ReleasePrewarmHolds(type);
 }
 
 void UIMgr::Close(BaseUI* ui) {

@@ -31,7 +31,7 @@ namespace VivoZa::Scripts::UI {
 namespace {
 
 constexpr const char* kModule = "RoleBGControl";
-constexpr const char* kLogoAtlas = "SpriteAtlas/StartScreen";
+constexpr const char* kLogoAtlas = "SpriteAtlas/Logo";
 constexpr const char* kLogoSprite = "Logo";
 // Behind every sprite the stage camera draws.
 constexpr int kStageBGSortingOrder = -1000;

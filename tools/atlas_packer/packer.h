@@ -1,5 +1,7 @@
 #pragma once
-// Shelf packing of sprite rectangles into square-ish pages no larger than a limit.
+// Packing of sprite rectangles into pages no larger than a limit, as tight as it finds: each
+// sprite goes into the free rectangle that suits it best, and the page width that gives the
+// fewest pages and then the least area is kept.
 #include <string>
 #include <vector>
 

@@ -8,11 +8,13 @@
 
 #include "game/core/base_ui.h"
 #include "game/core/ui_mgr.h"
+#include "engine/io/asset_bundle.h"
 #include "engine/io/content_source.h"
 #include "engine/io/resources.h"
 #include "engine/io/text_asset.h"
 #include "engine/render/image_codec.h"
 #include "engine/render/sprite_atlas.h"
+#include "engine/render/texture2d.h"
 #include "game/core/template_atlases.h"
 #include "engine/serial/component_registry.h"
 #include "engine/serial/prefab.h"
@@ -82,6 +84,18 @@ class SettingsUI : public BaseUI {
     static constexpr ScreenType kScreenType = ScreenType::SettingUI;
 };
 
+// Kept screens that show art of atlases on request.
+class HolidayArtUI : public BaseUI {
+  public:
+    static constexpr ScreenType kScreenType = ScreenType::HolidayUI;
+    static void Describe(Engine::TypeBuilder<HolidayArtUI>& t) { t.Base<BaseUI>(); }
+};
+class ContactArtUI : public BaseUI {
+  public:
+    static constexpr ScreenType kScreenType = ScreenType::ContactWeUI;
+    static void Describe(Engine::TypeBuilder<ContactArtUI>& t) { t.Base<BaseUI>(); }
+};
+
 class ThrowingUI : public BaseUI {
   public:
     static constexpr ScreenType kScreenType = ScreenType::UpdateUI;
@@ -95,6 +109,8 @@ ENGINE_COMPONENT(TestTaskUI, "TestTaskUI")
 ENGINE_COMPONENT(TestTaskChildUI, "TestTaskChildUI")
 ENGINE_COMPONENT(TestGalleryUI, "TestGalleryUI")
 ENGINE_COMPONENT(ThrowingUI, "ThrowingUI")
+ENGINE_COMPONENT(HolidayArtUI, "HolidayArtUI")
+ENGINE_COMPONENT(ContactArtUI, "ContactArtUI")
 
 namespace {
 
@@ -335,7 +351,8 @@ TEST(TemplateAtlasPathsTest, NamesEachPackagedAtlasARefPointsIntoOnce) {
 
 namespace {
 // Packaged files of one-sprite ("star") atlases named `atlases`, read from memory.
-std::shared_ptr<Engine::MemoryContentSource> AtlasFiles(const std::vector<std::string>& atlases) {
+std::shared_ptr<Engine::MemoryContentSource> AtlasFiles(const std::vector<std::string>& atlases,
+                                                        const std::vector<std::string>& onRequest = {}) {
     auto files = std::make_shared<Engine::MemoryContentSource>();
     Engine::Resources::SetSource(files);
     Engine::ImageCodec::Image pixel;
@@ -347,6 +364,13 @@ std::shared_ptr<Engine::MemoryContentSource> AtlasFiles(const std::vector<std::s
         files->Add("SpriteAtlas/" + atlas + ".atlas.json",
                    R"({"pages": [")" + atlas +
                        R"(_0.png"], "sprites": [{"name": "star", "page": 0, "rect": [0, 0, 4, 4]}]})");
+    }
+    for (const std::string& atlas : onRequest) {
+        files->Add("SpriteAtlas/" + atlas + "_0.png", Engine::ImageCodec::EncodePng(pixel));
+        files->Add(
+            "SpriteAtlas/" + atlas + ".atlas.json",
+            R"({"pages": [")" + atlas +
+                R"(_0.png"], "pagesOnRequest": true, "sprites": [{"name": "star", "page": 0, "rect": [0, 0, 4, 4]}]})");
     }
     return files;
 }
@@ -403,4 +427,49 @@ TEST_F(UIMgrTest, PrewarmAheadHoldsTheDefaultTemplatesAtlasesUntilTheScreenIsMad
     Engine::SceneObject::DestroyImmediate(ui->sceneObject());
     Engine::Resources::UnloadUnusedAssets();
     EXPECT_TRUE(loaded.expired()) << "the screen held it, and nothing else once it is gone";
+}
+
+// A screen's atlases kept on request hold pixels only while the screen is shown; a prewarm (also
+// the one before any manager) starts their decode and lets go once the screen is open.
+TEST_F(UIMgrTest, AScreensAtlasesOnRequestHoldPixelsOnlyWhileItIsShown) {
+    auto files = AtlasFiles({"Pics"}, {"Home", "Chat"});
+    files->Add("Prefabs/UI/HolidayUI.json",
+               R"({"name": "Gallery", "components": [{"type": "RectTransform"}, {"type": "HolidayArtUI"}],
+                   "children": [{"name": "Icon", "components": [{"type": "RectTransform"}, {"type": "Image", "sprite": "SpriteAtlas/Home:star"}]},
+                                {"name": "Dot", "components": [{"type": "RectTransform"}, {"type": "Image", "sprite": "SpriteAtlas/Pics:star"}]}]})");
+    files->Add("Prefabs/UI/ContactWeUI.json",
+               R"({"name": "Settings", "components": [{"type": "RectTransform"}, {"type": "ContactArtUI"},
+                   {"type": "Image", "sprite": "SpriteAtlas/Chat:star"}]})");
+    auto page = [](const char* atlas) {
+        return Engine::Resources::Load<Engine::SpriteAtlas>(std::string("SpriteAtlas/") + atlas)->pages()[0];
+    };
+
+    UIMgr::PrewarmAhead(ScreenType::HolidayUI);
+    EXPECT_EQ(page("Home")->holdCount(), 1) << "the splash's prewarm holds the pages";
+    Engine::AssetBundle::WaitForAsyncLoads();
+    Frames(1);
+    EXPECT_TRUE(page("Home")->isResident()) << "decoded in the background before the screen is made";
+
+    mgr->holidayUI = "Prefabs/UI/HolidayUI";
+    mgr->contactWeUI = "Prefabs/UI/ContactWeUI";
+    mgr->OnInit();
+    HolidayArtUI* gallery = mgr->OnOpen<HolidayArtUI>();
+    ASSERT_NE(gallery, nullptr);
+    EXPECT_EQ(page("Home")->holdCount(), 1) << "the screen's own hold, the prewarm's let go";
+    mgr->OnClose<HolidayArtUI>();
+    EXPECT_FALSE(page("Home")->isResident()) << "hidden: no pixels";
+    mgr->OnOpen<HolidayArtUI>();
+    EXPECT_TRUE(page("Home")->isResident()) << "shown again: there in the same frame";
+
+    mgr->Prewarm(ScreenType::ContactWeUI);
+    EXPECT_EQ(page("Chat")->holdCount(), 1);
+    ASSERT_NE(mgr->OnOpen<ContactArtUI>(), nullptr);
+    EXPECT_TRUE(page("Chat")->isResident());
+    EXPECT_EQ(page("Chat")->holdCount(), 1);
+    mgr->OnClose<ContactArtUI>();
+    EXPECT_EQ(page("Chat")->holdCount(), 0);
+    EXPECT_FALSE(page("Chat")->isResident());
+
+    Engine::SceneObject::DestroyImmediate(gallery->sceneObject());
+    EXPECT_EQ(page("Home")->holdCount(), 0) << "a screen that is gone holds nothing";
 }
