@@ -1,9 +1,11 @@
 #include "app/splash_scene.h"
 
 #include <memory>
+#include <vector>
 
 #include "app/game_scene.h"
 #include "app/panel_widgets.h"
+#include "engine/core/component.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
@@ -16,6 +18,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "game/core/screen_type.h"
 #include "game/core/ui_mgr.h"
 #include "game/services/ads_manager.h"
 #include "game/services/splash_ad_sample.h"
@@ -23,21 +26,68 @@
 namespace App {
 namespace {
 
+<<<<<<< HEAD
 // The start page's background, whose pages are decoded only while something shows them.
 constexpr const char* kBackgroundAtlas = "SpriteAtlas/StartScreen";
 
 std::shared_ptr<Engine::Sprite> TitleSprite(const char* atlasPath, const char* name) {
     auto atlas = Engine::Resources::Load<Engine::SpriteAtlas>(atlasPath);
     return atlas ? atlas->GetSprite(name) : nullptr;
+=======
+using AtlasLoad = std::shared_ptr<Engine::ResourceRequest<Engine::SpriteAtlas>>;
+
+// The title art and the skip button, made once their atlases are there.
+void BuildSplashPage(Engine::Transform* root, SplashADSample* splash,
+                     const std::shared_ptr<Engine::SpriteAtlas>& title) {
+    auto titleSprite = [&title](const char* name) { return title ? title->GetSprite(name) : nullptr; };
+    auto* bg = MakeRect("StartBackground", root, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    AddImage(bg, nullptr, false, false)->SetSprite(titleSprite("StartBg"));
+    auto* logo = MakeRect("Logo", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {940, 392}, {0, 470});
+    Engine::Image* logoImage = AddImage(logo, nullptr, false, false);
+    logoImage->SetSprite(titleSprite("Logo"));
+    logoImage->SetPreserveAspect(true);
+
+    auto* skip = MakeRect("BtnSkip", root, {1, 1}, {1, 1}, {120, 120}, {-90, -110});
+    Engine::Image* skipImage = AddImage(skip, "btn_lilac", true, true);
+    auto* button = skip->sceneObject()->Add<Engine::Button>();
+    button->SetTargetGraphic(skipImage);
+    Engine::Ref<SplashADSample> script(splash);
+    button->onClick.AddListener([script] {
+        if (SplashADSample* s = script.Get()) s->OnClickSkipBtn();
+    });
+    auto* arrow = MakeRect("Arrow", skip, {0.5f, 0.5f}, {0.5f, 0.5f}, {64, 64}, {0, 0});
+    AddImage(arrow, "chevron", false, false);
+>>>>>>> i37f
 }
+
+// The page's art decodes in the background: until it is there the splash shows its plain
+// background colour, and the very first frame does not wait for the decode.
+class SplashPageWhenLoaded : public Engine::Behaviour {
+  public:
+    std::vector<AtlasLoad> loads;  // the title atlas first
+    Engine::Ref<SplashADSample> splash;
+
+    void Update() override {
+        for (const AtlasLoad& load : loads)
+            if (!load->isDone()) return;
+        if (SplashADSample* script = splash.Get())
+            BuildSplashPage(sceneObject()->transform(), script, loads.front()->asset());
+        loads.clear();
+        SetEnabled(false);
+    }
+};
 
 // Everything the page shows hangs under the script's object, so it goes when the script does
 // (also when the game is loaded on top of this scene).
 bool BuildSplashScene(Engine::Scene&, float fallbackSeconds) {
     ZorbSDK::AdsManager::Ensure();
-    // The home page is made in the game scene's first frame: its art decodes on the worker and
-    // goes to the GPU band by band while the splash is up, instead of all in that frame.
-    Core::Mgrs::UIMgr::PrewarmAhead(Core::ScreenType::HomePageUI);
+    // The game scene builds the start page, the story scene and the home page in its first
+    // frames: their art decodes on the worker and goes to the GPU band by band while the splash
+    // is up, and the splash hands over once it is all there, instead of those frames decoding it.
+    Core::Mgrs::UIMgr::PrewarmAhead(
+        Core::ScreenType::HomePageUI,
+        {"Prefabs/UI/StartPage", "Scenes/Story/Story",
+         Core::DefaultScreenTemplatePath(Core::ScreenType::MainUI), "Prefabs/UI/GradeView"});
 
     auto object = Engine::SceneObject::NewDetached("Splash", std::make_unique<Engine::RectTransform>());
     object->SetLayer(5);  // UI
@@ -51,6 +101,14 @@ bool BuildSplashScene(Engine::Scene&, float fallbackSeconds) {
     splash->nextSceneName = Core::GameSceneName;
     splash->openSplashAd = true;
     splash->fallbackSeconds = fallbackSeconds;
+    splash->nextSceneArtReady = &Core::Mgrs::UIMgr::AheadLoadsDone;
+    auto* page = object->Add<SplashPageWhenLoaded>();
+    page->splash = splash;
+    // The start page names both atlases, so they are among the loads started above.
+    for (const char* atlas : {"SpriteAtlas/StartScreen", "SpriteAtlas/Common"}) {
+        AtlasLoad load = Core::Mgrs::UIMgr::AheadLoad(atlas);
+        page->loads.push_back(load ? load : Engine::Resources::LoadAsync<Engine::SpriteAtlas>(atlas));
+    }
     Engine::SceneObject* root = Engine::SceneObject::Attach(std::move(object), nullptr);
     Engine::AtlasPagesHold::Attach(*root, {kBackgroundAtlas});
     Engine::EventSystem::current();
@@ -61,6 +119,7 @@ bool BuildSplashScene(Engine::Scene&, float fallbackSeconds) {
     camera->SetOrthographicSize(9.6f);
     camera->SetBackgroundColor(Engine::Color(1.0f, 0.957f, 0.918f, 1.0f));
     camera->SetClearFlags(Engine::CameraClearFlags::SolidColor);
+<<<<<<< HEAD
 
     auto* bg = MakeRect("StartBackground", root->transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
     AddImage(bg, nullptr, false, false)->SetSprite(TitleSprite(kBackgroundAtlas, "StartBg"));
@@ -79,6 +138,8 @@ bool BuildSplashScene(Engine::Scene&, float fallbackSeconds) {
     });
     auto* arrow = MakeRect("Arrow", skip, {0.5f, 0.5f}, {0.5f, 0.5f}, {64, 64}, {0, 0});
     AddImage(arrow, "chevron", false, false);
+=======
+>>>>>>> i37f
     return true;
 }
 

@@ -19,10 +19,16 @@
 // plus "<run>/all" over the whole run (its peak_MB is the process's peak).
 // Goals: no frame over 50 ms, draw_calls_max <= 12, fill_ratio <= 2 in the makeover, peak
 // under 300 MB. Options: --seed N (default 7), --frames N (stop each run after N frames, to
-// profile a part), --run makeover|story (only that one), BENCH_LOG=1 for the game's log.
+// profile a part), --run makeover|story (only that one), BENCH_LOG=1 for the game's log,
+// BENCH_SLOW_MS=N to list every frame longer than N ms on stderr: its number, phase, wall time,
+// CPU time of the main thread and of all threads (the software renderer draws on its own), and
+// its span on the monotonic clock (for `perf report --time` on a recording made with
+// `perf record -k CLOCK_MONOTONIC`), so a long frame's own work can be told from the machine's
+// load. The autoplay's layout check is left out: it reads pictures back at every screenshot.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -126,6 +132,12 @@ std::string CurrentPhase(bool story) {
     }
     if (Shown<HomePageUI>()) return "home";
     return "start";
+}
+
+double ClockSeconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 // Waits for the GPU: a one-pixel read-back cannot finish before the drawing does.
@@ -257,6 +269,9 @@ void PlayAutoplay(Run& run, const std::string& mode, uint32_t seed, int frames) 
     App::RegisterSplashScene(8.0f);
     app.runtime().scenes().LoadScene(App::SplashSceneName);
     Autoplay::Start(app, mode);
+    // The autoplay's layout check reads its screens' pictures back from the GPU at every
+    // screenshot: a test's probe, not the game, so its frames are not the player's.
+    app.SetOnScreenshot(nullptr);
 
     // The frame's drawing is finished inside the frame, so its time includes the rendering.
     app.runtime().AddFrameHook(
@@ -268,7 +283,24 @@ void PlayAutoplay(Run& run, const std::string& mode, uint32_t seed, int frames) 
     auto& device = Engine::GraphicsDevice::Instance();
     std::unique_ptr<BareFill> fill;
     std::string current;
+    const char* slowOption = getenv("BENCH_SLOW_MS");
+    const double slowMs = slowOption ? std::atof(slowOption) : -1;
+    double cpuBefore = 0, processCpuBefore = 0;
+    if (slowMs >= 0)
+        app.SetBeforeFrame([&] {
+            cpuBefore = ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
+            processCpuBefore = ClockSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        });
     app.SetAfterFrame([&](double frameSeconds, double settleSeconds) {
+        if (slowMs >= 0 && frameSeconds * 1000.0 > slowMs) {
+            const double end = ClockSeconds(CLOCK_MONOTONIC);
+            std::fprintf(stderr,
+                         "slow frame %d %s: %.1f ms, cpu %.1f ms, all threads %.1f ms, time %.6f,%.6f\n",
+                         app.framesRun(), CurrentPhase(story).c_str(), frameSeconds * 1000.0,
+                         (ClockSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuBefore) * 1000.0,
+                         (ClockSeconds(CLOCK_PROCESS_CPUTIME_ID) - processCpuBefore) * 1000.0,
+                         end - frameSeconds, end);
+        }
         if (!fill && device.isInitialised())
             fill = std::make_unique<BareFill>(device.width(), device.height());
         std::string name = CurrentPhase(story);

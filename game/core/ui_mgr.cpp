@@ -266,11 +266,28 @@ void UIMgr::Prewarm(ScreenType type, const std::vector<std::string>& moreAtlases
             held.push_back(Engine::Resources::LoadAsync<Engine::SpriteAtlas>(path));
 }
 
-void UIMgr::PrewarmAhead(ScreenType type) {
+void UIMgr::PrewarmAhead(ScreenType type, const std::vector<std::string>& alsoTemplates) {
     AtlasLoads& held = AheadLoads()[type];
-    for (const std::string& path : PackagedTemplateAtlasPaths(DefaultScreenTemplatePath(type)))
-        if (!Asked(held, path) && !HoldAhead(type, path))
-            held.push_back(Engine::Resources::LoadAsync<Engine::SpriteAtlas>(path));
+    std::vector<std::string> templates = alsoTemplates;
+    templates.push_back(DefaultScreenTemplatePath(type));
+    for (const std::string& templatePath : templates)
+        for (const std::string& path : PackagedTemplateAtlasPaths(templatePath))
+            if (!Asked(held, path) && !HoldAhead(type, path))
+                held.push_back(Engine::Resources::LoadAsync<Engine::SpriteAtlas>(path));
+}
+
+bool UIMgr::AheadLoadsDone() {
+    for (const auto& [type, loads] : AheadLoads())
+        for (const auto& load : loads)
+            if (!load->isDone()) return false;
+    return true;
+}
+
+std::shared_ptr<Engine::ResourceRequest<Engine::SpriteAtlas>> UIMgr::AheadLoad(const std::string& path) {
+    for (const auto& [type, loads] : AheadLoads())
+        for (const auto& load : loads)
+            if (load->path() == path) return load;
+    return nullptr;
 }
 
 void UIMgr::ReleaseAheadLoads() {

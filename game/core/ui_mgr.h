@@ -112,8 +112,15 @@ class UIMgr : public ZuSingleMono<UIMgr> {
     void Prewarm(ScreenType type, const std::vector<std::string>& moreAtlases = {});
     // The same before the game scene (and so any manager) exists, from the screen's default
     // template: the splash starts the home page's art so that the home's first frame finds it
-    // decoded and on the GPU. Held until the screen is made (or ReleaseAheadLoads).
-    static void PrewarmAhead(ScreenType type);
+    // decoded and on the GPU. `alsoTemplates` are the templates and scene files made on the way
+    // to the screen ("Prefabs/UI/StartPage", "Scenes/Story/Story"); their atlases load too. All
+    // are held until the screen is made (or ReleaseAheadLoads).
+    static void PrewarmAhead(ScreenType type, const std::vector<std::string>& alsoTemplates = {});
+    // Every load PrewarmAhead started has finished (decoded and sent to the GPU); true when
+    // none was started.
+    static bool AheadLoadsDone();
+    // The load PrewarmAhead started for the atlas at `path`, or nullptr.
+    static std::shared_ptr<Engine::ResourceRequest<Engine::SpriteAtlas>> AheadLoad(const std::string& path);
     static void ReleaseAheadLoads();
 
     // A template made in code for `type` (tests, development tools); replaces the path.

@@ -5,6 +5,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/time.h"
 #include "engine/serial/component_registry.h"
 #include "game/services/ads_manager.h"
 #include "game/services/consent_gate.h"
@@ -93,7 +94,7 @@ Engine::Routine SplashADSample::Fallback(float seconds) {
 }
 
 void SplashADSample::Update() {
-    if (loadover) Engine::SceneObject::Destroy(sceneObject());
+    if (loadover && sceneAsked_) Engine::SceneObject::Destroy(sceneObject());
 }
 
 void SplashADSample::AddSplashListeners() {
@@ -152,6 +153,28 @@ void SplashADSample::HandOver(bool additive, const char* reason) {
     handOverReason_ = reason;
     RemoveSplashListeners();
     Engine::Log::Info(kModule, Engine::Log::Cat("loads '", nextSceneName, "' (", reason, ")"));
+    if (!nextSceneArtReady || nextSceneArtReady())
+        LoadNextScene(additive);
+    else
+        StartRoutine(LoadWhenArtReady(additive));
+}
+
+void SplashADSample::LoadNextScene(bool additive) {
+    sceneAsked_ = true;
     Engine::Runtime::Current().scenes().LoadScene(
         nextSceneName, additive ? Engine::LoadSceneMode::Additive : Engine::LoadSceneMode::Single);
+}
+
+// The splash stays while the next scene's art decodes and goes to the GPU, so that scene's
+// first frames only build and draw.
+Engine::Routine SplashADSample::LoadWhenArtReady(bool additive) {
+    double waited = 0;
+    while (!nextSceneArtReady() && waited < kArtWaitSeconds) {
+        co_await Engine::Wait::Frame();
+        waited += Engine::Time::unscaledDeltaTime();
+    }
+    if (waited >= kArtWaitSeconds)
+        Engine::Log::Warning(kModule,
+                             "the next scene's art is still loading: loading the scene all the same");
+    LoadNextScene(additive);
 }

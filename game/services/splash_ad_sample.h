@@ -31,7 +31,12 @@
 // game) and a second skip. With loadover set, the script's object destroys itself on the next
 // frame (the splash picture with it).
 //
+// The scene is loaded once `nextSceneArtReady` says the art its first frames show is there (the
+// splash started loading it in the background; the splash stays up meanwhile, at most
+// kArtWaitSeconds of unscaled time): at once when it is there already or no check is set.
+//
 // Log(text): the engine log line kLogPrefix + text.
+#include <functional>
 #include <string>
 
 #include "engine/core/component.h"
@@ -51,6 +56,8 @@ class SplashADSample : public Engine::Behaviour {
     bool loadover = false;      // the hand-over happened; the object goes on the next frame
     bool openSplashAd = true;   // try a splash ad
     float fallbackSeconds = 8;  // longest wait for the SDK's answers (unscaled seconds); <= 0: none
+    static constexpr float kArtWaitSeconds = 5.0f;
+    std::function<bool()> nextSceneArtReady;  // none: the scene is loaded at the hand-over
 
     void Start() override;
     void Update() override;
@@ -74,5 +81,8 @@ class SplashADSample : public Engine::Behaviour {
     void AddSplashListeners();
     void RemoveSplashListeners();
     Engine::Routine Fallback(float seconds);
+    void LoadNextScene(bool additive);
+    Engine::Routine LoadWhenArtReady(bool additive);
     std::string handOverReason_;
+    bool sceneAsked_ = false;
 };

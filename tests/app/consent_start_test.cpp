@@ -14,6 +14,7 @@
 #include "engine/host/desktop_host.h"
 #include "engine/host/null_host.h"
 #include "engine/io/prefs.h"
+#include "engine/io/resources.h"
 #include "engine/ui/button.h"
 #include "game/services/ad_mgr.h"
 #include "game/services/consent_gate.h"
@@ -51,7 +52,10 @@ class ConsentStartTest : public CoreTesting::UIRenderTest {
         });
         App::RegisterSplashScene();
         runtime().scenes().LoadScene(App::SplashSceneName);
-        for (int i = 0; i < 120 && !Panel(); ++i) Frames(1);
+        for (int i = 0; i < 120 && !Panel(); ++i) {
+            Frames(1);
+            Engine::Resources::WaitForAsyncLoads();  // the splash waits for the game scene's art
+        }
         Frames(10);
         return Panel();
     }

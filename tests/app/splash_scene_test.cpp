@@ -10,6 +10,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/host/desktop_host.h"
 #include "engine/host/null_host.h"
+#include "engine/io/resources.h"
 #include "game/core/game_root.h"
 #include "game/services/ads_manager.h"
 #include "game/services/splash_ad_sample.h"
@@ -34,8 +35,17 @@ TEST_F(SplashSceneTest, TheSplashHandsOverToTheGameSceneOnceTheSdkHasShownItsSpl
     Core::RegisterGameScene();
     App::RegisterSplashScene();
     runtime().scenes().LoadScene(App::SplashSceneName);
+    // Its art and the game scene's arrive from the background: the page shows once its own is
+    // there, and the game scene loads once all of it is.
+    for (int i = 0; i < 30 && !Engine::SceneObject::Find("Splash/BtnSkip"); ++i) {
+        Frames(1);
+        Engine::Resources::WaitForAsyncLoads();
+    }
     ASSERT_NE(Engine::SceneObject::Find("Splash/BtnSkip"), nullptr);
-    Frames(6);
+    for (int i = 0; i < 30 && runtime().scenes().GetSceneByName(App::SplashSceneName); ++i) {
+        Frames(1);
+        Engine::Resources::WaitForAsyncLoads();
+    }
     EXPECT_TRUE(log.Contains("SplashADSample: loads 'Game' (the splash was shown)"));
     EXPECT_EQ(runtime().scenes().GetSceneByName(App::SplashSceneName), nullptr);
     EXPECT_EQ(Engine::SceneObject::Find("Splash"), nullptr);

@@ -473,3 +473,29 @@ TEST_F(UIMgrTest, AScreensAtlasesOnRequestHoldPixelsOnlyWhileItIsShown) {
     Engine::SceneObject::DestroyImmediate(gallery->sceneObject());
     EXPECT_EQ(page("Home")->holdCount(), 0) << "a screen that is gone holds nothing";
 }
+
+// The templates made on the way to the screen (the start page, a scene file) load their atlases
+// with it; the splash waits for all of them to be done.
+TEST_F(UIMgrTest, PrewarmAheadAlsoLoadsTheTemplatesOnTheWayAndSaysWhenAllAreDone) {
+    auto files = AtlasFiles({"Pics", "Start"});
+    files->Add("Prefabs/UI/GalleryUI.json",
+               R"({"name": "Gallery", "components": [{"type": "RectTransform"}, {"type": "TestGalleryUI"}],
+                   "children": [{"name": "Icon", "components": [{"type": "RectTransform"}, {"type": "Image", "sprite": "SpriteAtlas/Pics:star"}]}]})");
+    files->Add(
+        "Prefabs/UI/StartPage.json",
+        R"({"name": "Start", "components": [{"type": "RectTransform"}, {"type": "Image", "sprite": "SpriteAtlas/Start:star"}]})");
+    EXPECT_TRUE(UIMgr::AheadLoadsDone()) << "none started";
+
+    UIMgr::PrewarmAhead(ScreenType::GalleryUI, {"Prefabs/UI/StartPage", "Prefabs/UI/Missing"});
+    EXPECT_FALSE(UIMgr::AheadLoadsDone());
+    Engine::Resources::WaitForAsyncLoads();
+    Frames(1);
+    EXPECT_TRUE(UIMgr::AheadLoadsDone());
+    std::weak_ptr<Engine::SpriteAtlas> start =
+        Engine::Resources::Load<Engine::SpriteAtlas>("SpriteAtlas/Start");
+    Engine::Resources::UnloadUnusedAssets();
+    EXPECT_FALSE(start.expired()) << "held with the screen's own atlases";
+    UIMgr::ReleaseAheadLoads();
+    Engine::Resources::UnloadUnusedAssets();
+    EXPECT_TRUE(start.expired());
+}

@@ -167,6 +167,36 @@ TEST_F(SplashTest, TheSkipButtonHandsOverOnce) {
     EXPECT_TRUE(log.Contains("ignored the skip button"));
 }
 
+// The game scene's art loads in the background while the splash is up: the hand-over happens
+// at once, but the scene is loaded (and the splash goes) only once that art is there, or after
+// the longest wait all the same.
+TEST_F(SplashTest, TheGameSceneIsLoadedOnceItsArtIsThere) {
+    bool ready = false;
+    SplashADSample* s = Start();
+    s->nextSceneArtReady = [&ready] { return ready; };
+    s->OnClickSkipBtn();
+    Frames(5);
+    EXPECT_TRUE(s->loadover) << "handed over";
+    EXPECT_EQ(gameLoads, 0);
+    EXPECT_TRUE(splash) << "the splash stays up while the art loads";
+    ready = true;
+    Frames(2);
+    EXPECT_EQ(gameLoads, 1);
+    EXPECT_FALSE(splash);
+
+    gameLoads = 0;
+    ready = false;
+    SplashADSample::ResetForTests();
+    s = Start();
+    s->nextSceneArtReady = [&ready] { return ready; };
+    s->OnClickSkipBtn();
+    FramesFor(SplashADSample::kArtWaitSeconds - 0.2);
+    EXPECT_EQ(gameLoads, 0);
+    FramesFor(0.4);
+    EXPECT_EQ(gameLoads, 1) << "never stuck on the splash";
+    EXPECT_TRUE(log.Contains("still loading"));
+}
+
 TEST_F(SplashTest, TheFallbackTimeOutLoadsTheGameWhenTheSdkNeverAnswers) {
     Start(true, 5);
     FramesFor(4.9);
