@@ -19,7 +19,8 @@
 // plus "<run>/all" over the whole run (its peak_MB is the process's peak).
 // Goals: no frame over 50 ms, draw_calls_max <= 12, fill_ratio <= 2 in the makeover, peak
 // under 300 MB. Options: --seed N (default 7), --frames N (stop each run after N frames, to
-// profile a part), --run makeover|story (only that one), BENCH_LOG=1 for the game's log,
+// profile a part), --run makeover|story (only that one), --batches (print, per phase, the draw
+// calls of its busiest frame and what ended each one's run), BENCH_LOG=1 for the game's log,
 // BENCH_SLOW_MS=N to list every frame longer than N ms on stderr: its number, phase, wall time,
 // CPU time of the main thread and of all threads (the software renderer draws on its own), and
 // its span on the monotonic clock (for `perf report --time` on a recording made with
@@ -79,6 +80,10 @@ namespace fs = std::filesystem;
 
 struct Phase {
     std::string name;
+    // --batches: the busiest frame's draw calls, and the draw calls of all frames by what
+    // ended their run.
+    std::vector<std::string> busiestTrace;
+    long breaks[Engine::kBatchBreakKinds] = {};
     int firstSeen = 0;  // order of first appearance
     std::vector<double> frameMs, fillMs;
     std::vector<int> drawCalls;
@@ -242,10 +247,27 @@ int MedianInt(std::vector<int> v) {
     return v[v.size() / 2];
 }
 
+// --batches: per phase, what ended the draw calls' runs and its busiest frame's draw calls.
+void PrintBatches(const Run& run) {
+    std::vector<const Phase*> order;
+    for (auto& [name, p] : run.phases) order.push_back(&p);
+    std::sort(order.begin(), order.end(),
+              [](const Phase* a, const Phase* b) { return a->firstSeen < b->firstSeen; });
+    for (const Phase* p : order) {
+        std::printf("== %s: %zu frames, runs ended by", p->name.c_str(), p->frameMs.size());
+        for (int k = 0; k < Engine::kBatchBreakKinds; ++k)
+            std::printf(" %s %ld", Engine::BatchBreakName(static_cast<Engine::BatchBreak>(k)), p->breaks[k]);
+        std::printf("\n   busiest frame (%zu draw calls):\n", p->busiestTrace.size());
+        for (const std::string& line : p->busiestTrace) std::printf("     %s\n", line.c_str());
+    }
+    std::fflush(stdout);
+}
+
 // Plays the autoplay of `mode` once, as `glimmerdeck --headless --autoplay [story] --seed N` does.
-void PlayAutoplay(Run& run, const std::string& mode, uint32_t seed, int frames) {
+void PlayAutoplay(Run& run, const std::string& mode, uint32_t seed, int frames, bool batches) {
     const bool story = mode == Autoplay::kStoryMode;
     Engine::Log::SetConsoleEnabled(getenv("BENCH_LOG") != nullptr);
+    Engine::RenderStats::SetTracing(batches);
     std::string pattern = (fs::temp_directory_path() / "gdbench-autoplay-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return;
 
@@ -315,7 +337,12 @@ void PlayAutoplay(Run& run, const std::string& mode, uint32_t seed, int frames) 
             p.name = name;
             p.firstSeen = static_cast<int>(run.phases.size());
         }
-        int draws = Engine::RenderStats::current().drawCalls;
+        const Engine::RenderStats& stats = Engine::RenderStats::current();
+        int draws = stats.drawCalls;
+        if (batches) {
+            for (int k = 0; k < Engine::kBatchBreakKinds; ++k) p.breaks[k] += stats.breaks[k];
+            if (stats.trace.size() > p.busiestTrace.size()) p.busiestTrace = stats.trace;
+        }
         double fillMs = fill ? fill->Milliseconds() : 0;
         for (Phase* q : {&p, &run.all}) {
             q->frameMs.push_back(frameSeconds * 1000.0);
@@ -330,13 +357,14 @@ void PlayAutoplay(Run& run, const std::string& mode, uint32_t seed, int frames) 
     if (!current.empty()) run.phases[current].peakKb = std::max(run.phases[current].peakKb, PeakKb());
     run.all.peakKb = std::max(run.all.peakKb, PeakKb());
     fill.reset();
+    if (batches) PrintBatches(run);
     std::error_code ec;
     fs::remove_all(pattern, ec);
 }
 
 // Plays the autoplay of `mode` in a child process and reads its figures back through a pipe;
 // false when the child did not hand them over (it crashed).
-bool PlayInChild(Run& run, const std::string& mode, uint32_t seed, int frames) {
+bool PlayInChild(Run& run, const std::string& mode, uint32_t seed, int frames, bool batches) {
     int fds[2];
     if (pipe(fds) != 0) return false;
     std::fflush(nullptr);
@@ -345,7 +373,7 @@ bool PlayInChild(Run& run, const std::string& mode, uint32_t seed, int frames) {
     if (child == 0) {
         close(fds[0]);
         Run played;
-        PlayAutoplay(played, mode, seed, frames);
+        PlayAutoplay(played, mode, seed, frames, batches);
         std::string text = Serialise(played);
         for (size_t sent = 0; sent < text.size();) {
             ssize_t n = write(fds[1], text.data() + sent, text.size() - sent);
@@ -394,6 +422,7 @@ int main(int argc, char** argv) {
     uint32_t seed = 7;
     int frames = -1;
     std::string only;
+    bool batches = false;
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
@@ -402,6 +431,10 @@ int main(int argc, char** argv) {
         }
         if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
             frames = std::atoi(argv[++i]);
+            continue;
+        }
+        if (std::strcmp(argv[i], "--batches") == 0) {
+            batches = true;
             continue;
         }
         if (std::strcmp(argv[i], "--run") == 0 && i + 1 < argc) {
@@ -426,7 +459,7 @@ int main(int argc, char** argv) {
         if (!only.empty() && only != m.option) continue;
         Run& run = runs.emplace_back();
         run.name = m.prefix;
-        if (!PlayInChild(run, m.mode, seed, frames)) run.exitCode = -1;
+        if (!PlayInChild(run, m.mode, seed, frames, batches)) run.exitCode = -1;
         std::printf("%s: %d frames, exit code %d, seed %u\n", m.option, run.frames, run.exitCode, seed);
         allPlayed = allPlayed && run.exitCode == 0;
     }

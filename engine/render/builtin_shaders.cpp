@@ -59,7 +59,25 @@ void main() {
 }
 )");
     Shader::Register("Sprites/Default", "", tinted, {BlendMode::PremultipliedAlpha, {{"_Color", kWhite}}});
-    Shader::Register("UI/Default", "", tinted, {BlendMode::PremultipliedAlpha, {{"_Color", kWhite}}});
+    // The same for canvases, where quads with u shifted by kSecondTextureU (a text's glyphs)
+    // read _SecondTex, so text and the sprites around it draw in one run. A quad is one kind
+    // throughout, so each 2 x 2 block of fragments takes one branch.
+    Shader::Register("UI/Default", "", Fragment(R"(
+uniform sampler2D _MainTex;
+uniform sampler2D _SecondTex;
+uniform vec4 _Color;
+void main() {
+    Clip();
+    vec4 t;
+    if (v_uv.x >= 8.0)
+        t = texture(_SecondTex, v_uv - vec2(16.0, 0.0));
+    else
+        t = texture(_MainTex, v_uv);
+    vec4 c = t * v_color * _Color;
+    fragColor = vec4(c.rgb * c.a, c.a);
+}
+)"),
+                     {BlendMode::PremultipliedAlpha, {{"_Color", kWhite}}});
 
     // The default UI shader with transparent texels discarded, so a mask graphic writes the
     // stencil only where it shows (a round icon masks a round area).

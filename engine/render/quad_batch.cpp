@@ -75,7 +75,7 @@ void QuadBatch::SetViewProjection(const Matrix4x4& viewProjection) {
 
 void QuadBatch::Switch(const DrawState& state) {
     if (hasState_ && state_.Batches(state)) return;
-    Flush();
+    FlushRun(hasState_ ? state_.Difference(state) : BatchBreak::Flush);
     state_ = state;
     hasState_ = true;
 }
@@ -108,6 +108,10 @@ void QuadBatch::AddTriangles(const DrawState& state, const Vertex* vertices, siz
 }
 
 void QuadBatch::Flush() {
+    FlushRun(BatchBreak::Flush);
+}
+
+void QuadBatch::FlushRun(BatchBreak reason) {
     if (indices_.empty()) {
         vertices_.clear();
         return;
@@ -123,6 +127,7 @@ void QuadBatch::Flush() {
     Shader::DrawUniforms uniforms;
     uniforms.viewProjection = viewProjection_;
     uniforms.mainTexture = state_.texture.get();
+    uniforms.secondTexture = state_.secondTexture.get();
     uniforms.clip = state_.clip;
     uniforms.clipRect = state_.clipRect;
     bool drawable = targetOk_ && RenderInternal::DeviceReady("drawing");
@@ -148,7 +153,14 @@ void QuadBatch::Flush() {
                      indices_.data(), GL_STREAM_DRAW);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_INT, nullptr);
         ++stats.drawCalls;
+        ++stats.breaks[static_cast<int>(reason)];
         ++drawCalls_;
+        if (RenderStats::tracing())
+            stats.trace.push_back(Log::Cat(BatchBreakName(reason), ' ',
+                                           !state_.texture                  ? std::string("-")
+                                           : state_.texture->name().empty() ? std::string("(unnamed)")
+                                                                            : state_.texture->name(),
+                                           ' ', material->name(), ' ', vertices_.size()));
         stats.vertices += static_cast<int>(vertices_.size());
         stats.triangles += static_cast<int>(indices_.size() / 3);
     }

@@ -23,6 +23,7 @@
 #include "engine/core/rect.h"
 #include "engine/core/vector.h"
 #include "engine/render/render_state.h"
+#include "engine/render/render_stats.h"
 
 namespace Engine {
 
@@ -36,17 +37,32 @@ struct Vertex {
 };
 static_assert(sizeof(Vertex) == 24, "Vertex is uploaded as it lies in memory");
 
+// Quads whose u is shifted by this read the state's second texture in shaders that declare
+// _SecondTex (UI/Default: u >= 8 reads it): a panel's text draws in one run with its sprites.
+inline constexpr float kSecondTextureU = 16.0f;
+
 struct DrawState {
-    std::shared_ptr<Texture> texture;    // bound as _MainTex; null: the material's _MainTex, else white
-    std::shared_ptr<Material> material;  // null: Material::DefaultSprite()
+    std::shared_ptr<Texture> texture;        // bound as _MainTex; null: the material's _MainTex, else white
+    std::shared_ptr<Texture> secondTexture;  // bound as _SecondTex; null: the material's, else white
+    std::shared_ptr<Material> material;      // null: Material::DefaultSprite()
     StencilState stencil;
     bool colorWrite = true;  // false: only the stencil is written (hidden mask graphics)
     bool clip = false;       // discard fragments outside clipRect (shaders with _ClipRect)
     Rect clipRect;           // in the space of the submitted positions
     // Same GPU state: the two can share a draw call.
     bool Batches(const DrawState& o) const {
-        return texture == o.texture && material == o.material && stencil == o.stencil &&
-               colorWrite == o.colorWrite && clip == o.clip && (!clip || clipRect == o.clipRect);
+        return texture == o.texture && secondTexture == o.secondTexture && material == o.material &&
+               stencil == o.stencil && colorWrite == o.colorWrite && clip == o.clip &&
+               (!clip || clipRect == o.clipRect);
+    }
+    // Which of the GPU state differs first (for the draw-call statistics); Flush when none does.
+    BatchBreak Difference(const DrawState& o) const {
+        if (texture != o.texture || secondTexture != o.secondTexture) return BatchBreak::Texture;
+        if (material != o.material) return BatchBreak::Material;
+        if (!(stencil == o.stencil)) return BatchBreak::Stencil;
+        if (colorWrite != o.colorWrite) return BatchBreak::ColorWrite;
+        if (clip != o.clip || (clip && !(clipRect == o.clipRect))) return BatchBreak::Clip;
+        return BatchBreak::Flush;
     }
 };
 
@@ -82,6 +98,8 @@ class QuadBatch {
 
   private:
     void Switch(const DrawState& state);
+    // Draws what is pending; `reason` is what ended the run (counted in RenderStats).
+    void FlushRun(BatchBreak reason);
     Matrix4x4 viewProjection_;
     DrawState state_;
     bool hasState_ = false;

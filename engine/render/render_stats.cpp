@@ -6,7 +6,29 @@ RenderStats& Last() {
     static RenderStats last;
     return last;
 }
+bool& Tracing() {
+    static bool on = false;
+    return on;
+}
 }  // namespace
+
+const char* BatchBreakName(BatchBreak reason) {
+    switch (reason) {
+        case BatchBreak::Texture:
+            return "texture";
+        case BatchBreak::Material:
+            return "material";
+        case BatchBreak::Stencil:
+            return "stencil";
+        case BatchBreak::ColorWrite:
+            return "colorWrite";
+        case BatchBreak::Clip:
+            return "clip";
+        case BatchBreak::Flush:
+            return "flush";
+    }
+    return "?";
+}
 
 RenderStats& RenderStats::current() {
     static RenderStats now;
@@ -18,12 +40,20 @@ const RenderStats& RenderStats::lastFrame() {
 }
 
 void RenderStats::BeginFrame() {
-    Last() = current();
+    Last() = std::move(current());
     current() = RenderStats();
 }
 
 void RenderStats::Reset() {
     current() = RenderStats();
+}
+
+void RenderStats::SetTracing(bool on) {
+    Tracing() = on;
+}
+
+bool RenderStats::tracing() {
+    return Tracing();
 }
 
 }  // namespace Engine

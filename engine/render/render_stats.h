@@ -2,19 +2,36 @@
 // RenderStats: what the GPU was asked to do. `current()` counts since the Renderer began the
 // frame (or since Reset); `lastFrame()` keeps the totals of the previous rendered frame.
 // A draw call is one glDraw of a batch; clears and read-backs are not draw calls.
+#include <cstdint>
+#include <string>
+#include <vector>
+
 namespace Engine {
+
+// Why a draw call's run of quads ended: the next submission needed other GPU state (the first
+// of these that differs), or the batch itself was flushed (its end, or a new matrix).
+enum class BatchBreak : uint8_t { Texture, Material, Stencil, ColorWrite, Clip, Flush };
+inline constexpr int kBatchBreakKinds = 6;
+const char* BatchBreakName(BatchBreak reason);
 
 struct RenderStats {
     int drawCalls = 0;
     int vertices = 0;
     int triangles = 0;
-    int skippedDraws = 0;  // batches dropped because their shader is unsupported
+    int skippedDraws = 0;               // batches dropped because their shader is unsupported
+    int breaks[kBatchBreakKinds] = {};  // draw calls by what ended their run
+    // Only while tracing: one line a draw call, "<reason> <texture> <material> <vertices>".
+    std::vector<std::string> trace;
 
     static RenderStats& current();
     static const RenderStats& lastFrame();
     // The Renderer calls this as a frame's rendering starts: current moves to lastFrame.
     static void BeginFrame();
     static void Reset();  // zeroes current (tests count one render this way)
+    // A diagnostic for finding what splits a screen's draw calls; off by default (it costs a
+    // string a draw call).
+    static void SetTracing(bool on);
+    static bool tracing();
 };
 
 }  // namespace Engine

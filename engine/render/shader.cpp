@@ -242,6 +242,8 @@ bool Shader::Bind(const Material* material, const DrawUniforms& draw) {
         Texture* t = nullptr;
         if (u.unit == 0 && draw.mainTexture) {
             t = draw.mainTexture;
+        } else if (draw.secondTexture && u.name == "_SecondTex") {
+            t = draw.secondTexture;
         } else if (material) {
             if (const auto* v = material->Find(u.name); v && v->isTexture) t = v->texture.get();
         }

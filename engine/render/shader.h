@@ -67,7 +67,8 @@ class Shader : public Object {
     // from `material` (may be null) and the draw's values. False when nothing should be drawn.
     struct DrawUniforms {
         Matrix4x4 viewProjection;
-        Texture* mainTexture = nullptr;  // overrides the material's _MainTex when given
+        Texture* mainTexture = nullptr;    // overrides the material's _MainTex when given
+        Texture* secondTexture = nullptr;  // overrides the material's _SecondTex when given
         bool clip = false;
         Rect clipRect;
     };

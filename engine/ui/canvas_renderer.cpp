@@ -15,6 +15,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 
 namespace Engine::CanvasRenderer {
 
@@ -79,61 +80,127 @@ struct Drawn {
     DrawState state;
     size_t first = 0, count = 0;  // corners, four a quad
     Rect bounds;                  // where its quads can reach
-    bool barrier = false;         // a mask's stencil write: nothing moves across it
+    // The graphic reads only the second texture (a text's glyphs, u shifted): any main texture
+    // will do. / It reads only the main texture (u below the shift): any second will do.
+    bool anyMain = false, anySecond = false;
 };
 
 // Graphics that share a draw state, drawn together.
 struct Run {
-    size_t front = 0;  // the first graphic's index (its state is the run's)
+    DrawState state;  // the members' textures together
+    bool anyMain = false, anySecond = false;
     std::vector<size_t> members;
-    bool barrier = false;
 };
+
+// The run can take the graphic: the same GPU state, textures where both read them.
+bool Joins(const Run& r, const Drawn& d) {
+    const DrawState &a = r.state, &b = d.state;
+    if (a.material != b.material || !(a.stencil == b.stencil) || a.colorWrite != b.colorWrite ||
+        a.clip != b.clip || (a.clip && !(a.clipRect == b.clipRect)))
+        return false;
+    return (r.anyMain || d.anyMain || a.texture == b.texture) &&
+           (r.anySecond || d.anySecond || a.secondTexture == b.secondTexture);
+}
+
+void Join(Run& r, const Drawn& d, size_t index) {
+    if (r.anyMain && !d.anyMain) r.state.texture = d.state.texture;
+    if (r.anySecond && !d.anySecond) r.state.secondTexture = d.state.secondTexture;
+    r.anyMain = r.anyMain && d.anyMain;
+    r.anySecond = r.anySecond && d.anySecond;
+    r.members.push_back(index);
+}
+
+// Cuts an upright quad (bl, tl, tr, br, with texture coordinates and colour that the two
+// triangles interpolate alike) to `clip` in place, so it needs no clip rect of the shader and
+// can share a run with unclipped graphics. The pixels it covers are the ones the shader's
+// test keeps (centres in [min, max)). False when the quad is not of that kind (rotated,
+// skewed, a gradient): it keeps the shader's clip. `empty` says the clip leaves nothing.
+bool ClipUprightQuad(Vertex* q, const Rect& clip, bool& empty) {
+    empty = false;
+    const Vector3 &bl = q[0].position, &tl = q[1].position, &tr = q[2].position, &br = q[3].position;
+    if (bl.x != tl.x || br.x != tr.x || bl.y != br.y || tl.y != tr.y) return false;
+    if (bl.z != tl.z || bl.z != tr.z || bl.z != br.z) return false;
+    for (int k = 1; k < 4; ++k)
+        if (q[k].color.r != q[0].color.r || q[k].color.g != q[0].color.g || q[k].color.b != q[0].color.b ||
+            q[k].color.a != q[0].color.a)
+            return false;
+    // The texture coordinates must be affine in the position (the same across either diagonal).
+    const Vector2 &ubl = q[0].uv, &utl = q[1].uv, &utr = q[2].uv, &ubr = q[3].uv;
+    if (std::fabs(utl.x + ubr.x - ubl.x - utr.x) > 1e-6f || std::fabs(utl.y + ubr.y - ubl.y - utr.y) > 1e-6f)
+        return false;
+    float x0 = bl.x, x1 = br.x, y0 = bl.y, y1 = tl.y;
+    if (x0 > x1 || y0 > y1) return false;  // mirrored: leave it to the shader
+    float cx0 = std::max(x0, clip.xMin()), cx1 = std::min(x1, clip.xMax());
+    float cy0 = std::max(y0, clip.yMin()), cy1 = std::min(y1, clip.yMax());
+    if (cx0 >= cx1 || cy0 >= cy1) {
+        empty = true;
+        return true;
+    }
+    if (cx0 == x0 && cx1 == x1 && cy0 == y0 && cy1 == y1) return true;
+    // uv at (x, y) = ubl + (x - x0) * du/dx + (y - y0) * du/dy
+    const float w = x1 - x0, h = y1 - y0;
+    const Vector2 perX = w > 0 ? Vector2{(ubr.x - ubl.x) / w, (ubr.y - ubl.y) / w} : Vector2{0, 0};
+    const Vector2 perY = h > 0 ? Vector2{(utl.x - ubl.x) / h, (utl.y - ubl.y) / h} : Vector2{0, 0};
+    auto at = [&](float x, float y) {
+        return Vector2{ubl.x + (x - x0) * perX.x + (y - y0) * perY.x,
+                       ubl.y + (x - x0) * perX.y + (y - y0) * perY.y};
+    };
+    const float z = bl.z;
+    q[0].position = {cx0, cy0, z};
+    q[1].position = {cx0, cy1, z};
+    q[2].position = {cx1, cy1, z};
+    q[3].position = {cx1, cy0, z};
+    q[0].uv = at(cx0, cy0);
+    q[1].uv = at(cx0, cy1);
+    q[2].uv = at(cx1, cy1);
+    q[3].uv = at(cx1, cy0);
+    return true;
+}
 
 bool Overlaps(const Rect& a, const Rect& b) {
     return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
 }
 
 // Draws the graphics back to front in as few runs of one draw state as the picture allows: a
-// graphic joins the latest earlier run of its state when it overlaps nothing drawn after that
-// run (then the order between them cannot show), else it starts a run of its own. Masks are
-// never moved and nothing moves across one.
+// graphic joins the earliest run of its state that it overlaps nothing drawn after (then the
+// order between them cannot show), else it starts a run of its own. The earliest, so that a
+// list of alike cells lays its second cell into the first cell's runs, not into its last. Masks' stencil
+// writes move by the same rule: a graphic only reads and writes the colour and stencil under its
+// own quads, so two that share no pixel draw alike in either order (side-by-side round avatars
+// write their stencils in one run, show their pictures in the next and undo the stencils in a
+// third).
 void SubmitInRuns(QuadBatch& batch, const std::vector<Vertex>& corners, const std::vector<Drawn>& drawn,
                   UISystem::Stats& stats) {
     std::vector<Run> runs;
     for (size_t e = 0; e < drawn.size(); ++e) {
         const Drawn& d = drawn[e];
         int target = -1;
-        if (!d.barrier) {
-            for (size_t j = runs.size(); j-- > 0;) {
-                const Run& r = runs[j];
-                if (r.barrier) break;
-                if (drawn[r.front].state.Batches(d.state)) {
-                    target = static_cast<int>(j);
+        for (size_t j = runs.size(); j-- > 0;) {
+            const Run& r = runs[j];
+            if (Joins(r, d)) target = static_cast<int>(j);
+            bool overlap = false;
+            for (size_t m : r.members)
+                if (Overlaps(drawn[m].bounds, d.bounds)) {
+                    overlap = true;
                     break;
                 }
-                bool overlap = false;
-                for (size_t m : r.members)
-                    if (Overlaps(drawn[m].bounds, d.bounds)) {
-                        overlap = true;
-                        break;
-                    }
-                if (overlap) break;
-            }
+            if (overlap) break;
         }
         if (target >= 0) {
-            runs[static_cast<size_t>(target)].members.push_back(e);
+            Join(runs[static_cast<size_t>(target)], d, e);
         } else {
-            runs.push_back({e, {e}, d.barrier});
+            runs.push_back({d.state, d.anyMain, d.anySecond, {e}});
         }
     }
     const DrawState* last = nullptr;
-    for (const Run& r : runs)
+    for (const Run& r : runs) {
+        if (!last || !last->Batches(r.state)) ++stats.drawCalls;
+        last = &r.state;
         for (size_t m : r.members) {
             const Drawn& d = drawn[m];
-            if (!last || !last->Batches(d.state)) ++stats.drawCalls;
-            last = &d.state;
-            for (size_t q = 0; q < d.count; q += 4) batch.AddQuad(d.state, &corners[d.first + q]);
+            for (size_t q = 0; q < d.count; q += 4) batch.AddQuad(r.state, &corners[d.first + q]);
         }
+    }
 }
 
 }  // namespace
@@ -200,36 +267,62 @@ void DrawGroup(QuadBatch& batch, const UIFrame& f, const UIDrawGroup& g, UISyste
                 break;
         }
         Rect clip;
-        if (ClipRectFor(f, item.clip, clip)) {
-            st.clip = true;
-            st.clipRect = clip;
-        }
+        bool clipped = ClipRectFor(f, item.clip, clip);
+        // Only a shader that clips by the rectangle is clipped (on the CPU where it can be).
+        if (clipped && !st.material->shader()->HasProperty("_ClipRect")) clipped = false;
 
         ++stats.graphics;
 
         Drawn d;
-        d.state = std::move(st);
-        d.barrier = isMask;
         d.first = corners.size();
         const Matrix4x4& m = item.world;
         const auto& v = mesh.vertices;
         float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        bool shaderClips = false;  // a quad the CPU could not cut keeps the shader's clip
         for (size_t i = 0; i + 3 < v.size(); i += 4) {
+            Vertex q[4];
             for (int k = 0; k < 4; ++k) {
                 const UIVertex& u = v[i + k];
-                Vertex c;
-                c.position = m.MultiplyPoint(u.position);
-                c.uv = u.uv;
-                c.color = Color32::From(base * u.color);
+                q[k].position = m.MultiplyPoint(u.position);
+                q[k].uv = u.uv;
+                q[k].color = Color32::From(base * u.color);
+            }
+            ++stats.quads;
+            if (clipped && !shaderClips) {
+                bool empty = false;
+                if (!ClipUprightQuad(q, clip, empty))
+                    shaderClips = true;
+                else if (empty)
+                    continue;
+            }
+            for (const Vertex& c : q) {
                 x0 = std::min(x0, c.position.x);
                 y0 = std::min(y0, c.position.y);
                 x1 = std::max(x1, c.position.x);
                 y1 = std::max(y1, c.position.y);
                 corners.push_back(c);
             }
-            ++stats.quads;
+        }
+        if (shaderClips) {
+            st.clip = true;
+            st.clipRect = clip;
         }
         d.count = corners.size() - d.first;
+        // On the default material a text's glyphs and the sprites around it share a run: the
+        // glyphs' u moves to the second texture's range.
+        if (!isMask && st.material == Material::DefaultUI()) {
+            if (dynamic_cast<Text*>(gr)) {
+                for (size_t i = d.first; i < corners.size(); ++i) corners[i].uv.x += kSecondTextureU;
+                st.secondTexture = std::move(st.texture);
+                st.texture = nullptr;
+                d.anyMain = true;
+            } else {
+                d.anySecond =
+                    std::all_of(corners.begin() + static_cast<std::ptrdiff_t>(d.first), corners.end(),
+                                [](const Vertex& c) { return c.uv.x < kSecondTextureU * 0.5f; });
+            }
+        }
+        d.state = std::move(st);
         if (d.count == 0) continue;
         // A pixel of margin: quads that only touch still keep their order.
         d.bounds = Rect::MinMax(x0 - 1, y0 - 1, x1 + 1, y1 + 1);

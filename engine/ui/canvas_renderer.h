@@ -11,7 +11,9 @@
 // increment), its children test Equal d, and after the children the graphic is drawn again
 // with colour writes off to decrement the stencil back. A material with an int "_StencilComp"
 // (numbered as material files number them: 3 Equal, 6 NotEqual, 8 Always ...) overrides the children's
-// comparison, which cuts holes ("draw only outside the mask"). RectMask2D clips by the shader's clip rect.
+// comparison, which cuts holes ("draw only outside the mask"). RectMask2D clips upright quads on
+// the CPU (so clipped and unclipped graphics share runs) and the rest by the shader's clip rect.
+// Graphics that share no pixel may be drawn out of their order to share a run (see SubmitInRuns).
 #include "engine/ui/ui_system.h"
 
 namespace Engine {

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/camera.h"
+#include "engine/render/material.h"
 #include "engine/render/renderer.h"
+#include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture2d.h"
 #include "engine/ui/image.h"
@@ -48,6 +50,35 @@ TEST_F(CanvasRenderTest, TextDrawsInsideItsBox) {
     Render();
     EXPECT_GT(Lit(20, 100, 180, 160, false), 200) << "CJK glyphs come from the fallback font";
     EXPECT_EQ(Lit(20, 100, 180, 160, true), 0) << "and take the text colour";
+}
+
+TEST_F(CanvasRenderTest, LabelsAndTheButtonsUnderThemDrawInOneRun) {
+    auto page = std::make_shared<Texture2D>(4, 4);
+    page->SetPixels(std::vector<Color>(16, Color::blue()));
+    page->Apply();
+    auto sprite = Sprite::Create(page, Rect(0, 0, 4, 4), {0.5f, 0.5f}, 100);
+    std::vector<Text*> labels;
+    for (int i = 0; i < 2; ++i) {
+        auto* button = Box("button" + std::to_string(i), top(), {10, 20 + i * 90.0f}, {180, 70});
+        button->Add<Image>()->SetSprite(sprite);
+        auto* label = Box("label", button->transform(), {0, 0}, {180, 70})->Add<Text>();
+        label->SetFontSize(40);
+        label->SetText("HELLO");
+        label->SetAlignment(TextAnchor::MiddleCenter);
+        labels.push_back(label);
+    }
+    Render();
+    EXPECT_EQ(UISystem::Current().lastStats.drawCalls, 1) << "the glyphs read the second texture of the run";
+    EXPECT_GT(Lit(10, 20, 190, 90), 200) << "the first label over its button";
+    EXPECT_GT(Lit(10, 110, 190, 180), 200) << "the second";
+    EXPECT_TRUE(Near(At(12, 22), Color32{0, 0, 255, 255})) << "the button's own texture";
+    EXPECT_TRUE(Near(At(5, 5), Color32{0, 0, 0, 255}));
+
+    // A text on another material keeps its own run.
+    labels[1]->SetMaterial(Material::Copy(*Material::DefaultUI()));
+    Render();
+    EXPECT_EQ(UISystem::Current().lastStats.drawCalls, 2);
+    EXPECT_GT(Lit(10, 110, 190, 180), 200);
 }
 
 TEST_F(CanvasRenderTest, CameraCanvasDrawsAndHitsThroughItsCamera) {

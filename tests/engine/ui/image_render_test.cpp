@@ -234,6 +234,65 @@ TEST_F(ImageRenderTest, ImagesOfTwoTexturesShareRunsWhereTheyDoNotOverlapAndKeep
     EXPECT_TRUE(Near(At(50, 5), kRed)) << "the third over the second";
 }
 
+TEST_F(ImageRenderTest, SideBySideMasksShareTheirRunsAndOverlappingOnesKeepTheirOrder) {
+    // A list of round avatars: each a shown mask graphic with a picture in it.
+    auto* list = Box("list", top(), {0, 0}, {200, 200});
+    for (int i = 0; i < 4; ++i) {
+        auto* frame = ImageBox("frame" + std::to_string(i), list->transform(), {i * 50.0f, 10}, {40, 40},
+                               Color::blue());
+        frame->sceneObject()->Add<Mask>()->SetShowMaskGraphic(true);
+        ImageBox("picture", frame->transform(), {-3, 10}, {46, 20}, Color::red());
+    }
+    Render();
+    EXPECT_EQ(UISystem::Current().lastStats.drawCalls, 3)
+        << "the stencils, the pictures, the stencils undone";
+    for (int i = 0; i < 4; ++i) {
+        const int x = i * 50;
+        EXPECT_TRUE(Near(At(x + 20, 15), Color32{0, 0, 255, 255})) << "frame " << i << " below its picture";
+        EXPECT_TRUE(Near(At(x + 20, 25), kRed)) << "picture " << i << " inside its mask";
+        EXPECT_TRUE(Near(At(x + 42, 25), kBlack)) << "picture " << i << " cut at its mask's edge";
+    }
+    EXPECT_TRUE(Near(At(100, 100), kBlack));
+
+    // The second mask over the first: the first's picture must not show through the second.
+    list->SetActive(false);
+    auto* pile = Box("pile", top(), {0, 0}, {200, 200});
+    auto* a = ImageBox("a", pile->transform(), {0, 0}, {60, 60}, Color::white());
+    a->sceneObject()->Add<Mask>()->SetShowMaskGraphic(false);
+    ImageBox("aPicture", a->transform(), {0, 0}, {100, 100}, Color::red());
+    auto* b = ImageBox("b", pile->transform(), {30, 30}, {60, 60}, Color::white());
+    b->sceneObject()->Add<Mask>()->SetShowMaskGraphic(true);
+    b->SetColor(Color::green());
+    Render();
+    EXPECT_TRUE(Near(At(10, 10), kRed));
+    EXPECT_TRUE(Near(At(45, 45), kGreen)) << "the later mask graphic over the earlier picture";
+    EXPECT_TRUE(Near(At(75, 75), kGreen));
+    EXPECT_TRUE(Near(At(75, 10), kBlack));
+}
+
+TEST_F(ImageRenderTest, RectMaskCutsUprightQuadsSoTheyShareARunWithUnclippedOnes) {
+    auto* clip = Box("clip", top(), {20, 20}, {41, 40});
+    clip->Add<RectMask2D>();
+    ImageBox("inside", clip->transform(), {-10, -10}, {100, 30}, Color::green());
+    ImageBox("outside", top(), {120, 120}, {20, 20}, Color::green());
+    Render();
+    EXPECT_EQ(UISystem::Current().lastStats.drawCalls, 1);
+    EXPECT_TRUE(Near(At(20, 25), kGreen)) << "the clip's first column";
+    EXPECT_TRUE(Near(At(60, 25), kGreen)) << "its last column";
+    EXPECT_TRUE(Near(At(61, 25), kBlack));
+    EXPECT_TRUE(Near(At(19, 25), kBlack));
+    EXPECT_TRUE(Near(At(40, 19), kBlack));
+    EXPECT_TRUE(Near(At(130, 130), kGreen));
+
+    // A rotated quad cannot be cut as a rectangle: the shader still clips it.
+    clip->transform()->GetChild(0)->SetLocalEulerAngles({0, 0, 30});
+    Render();
+    EXPECT_EQ(UISystem::Current().lastStats.drawCalls, 2);
+    EXPECT_TRUE(Near(At(31, 33), kGreen));
+    EXPECT_TRUE(Near(At(74, 58), kBlack)) << "outside the clip";
+    EXPECT_TRUE(Near(At(130, 130), kGreen));
+}
+
 }  // namespace
 
 namespace {
