@@ -26,25 +26,24 @@
 namespace App {
 namespace {
 
-<<<<<<< HEAD
 // The start page's background, whose pages are decoded only while something shows them.
 constexpr const char* kBackgroundAtlas = "SpriteAtlas/StartScreen";
+constexpr const char* kLogoAtlas = "SpriteAtlas/Logo";
 
-std::shared_ptr<Engine::Sprite> TitleSprite(const char* atlasPath, const char* name) {
-    auto atlas = Engine::Resources::Load<Engine::SpriteAtlas>(atlasPath);
-    return atlas ? atlas->GetSprite(name) : nullptr;
-=======
 using AtlasLoad = std::shared_ptr<Engine::ResourceRequest<Engine::SpriteAtlas>>;
 
 // The title art and the skip button, made once their atlases are there.
 void BuildSplashPage(Engine::Transform* root, SplashADSample* splash,
-                     const std::shared_ptr<Engine::SpriteAtlas>& title) {
-    auto titleSprite = [&title](const char* name) { return title ? title->GetSprite(name) : nullptr; };
+                     const std::shared_ptr<Engine::SpriteAtlas>& title,
+                     const std::shared_ptr<Engine::SpriteAtlas>& logoAtlas) {
+    auto from = [](const std::shared_ptr<Engine::SpriteAtlas>& atlas, const char* name) {
+        return atlas ? atlas->GetSprite(name) : nullptr;
+    };
     auto* bg = MakeRect("StartBackground", root, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-    AddImage(bg, nullptr, false, false)->SetSprite(titleSprite("StartBg"));
+    AddImage(bg, nullptr, false, false)->SetSprite(from(title, "StartBg"));
     auto* logo = MakeRect("Logo", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {940, 392}, {0, 470});
     Engine::Image* logoImage = AddImage(logo, nullptr, false, false);
-    logoImage->SetSprite(titleSprite("Logo"));
+    logoImage->SetSprite(from(logoAtlas, "Logo"));
     logoImage->SetPreserveAspect(true);
 
     auto* skip = MakeRect("BtnSkip", root, {1, 1}, {1, 1}, {120, 120}, {-90, -110});
@@ -57,21 +56,20 @@ void BuildSplashPage(Engine::Transform* root, SplashADSample* splash,
     });
     auto* arrow = MakeRect("Arrow", skip, {0.5f, 0.5f}, {0.5f, 0.5f}, {64, 64}, {0, 0});
     AddImage(arrow, "chevron", false, false);
->>>>>>> i37f
 }
 
 // The page's art decodes in the background: until it is there the splash shows its plain
 // background colour, and the very first frame does not wait for the decode.
 class SplashPageWhenLoaded : public Engine::Behaviour {
   public:
-    std::vector<AtlasLoad> loads;  // the title atlas first
+    std::vector<AtlasLoad> loads;  // the title atlas first, the logo's second
     Engine::Ref<SplashADSample> splash;
 
     void Update() override {
         for (const AtlasLoad& load : loads)
             if (!load->isDone()) return;
         if (SplashADSample* script = splash.Get())
-            BuildSplashPage(sceneObject()->transform(), script, loads.front()->asset());
+            BuildSplashPage(sceneObject()->transform(), script, loads[0]->asset(), loads[1]->asset());
         loads.clear();
         SetEnabled(false);
     }
@@ -104,8 +102,8 @@ bool BuildSplashScene(Engine::Scene&, float fallbackSeconds) {
     splash->nextSceneArtReady = &Core::Mgrs::UIMgr::AheadLoadsDone;
     auto* page = object->Add<SplashPageWhenLoaded>();
     page->splash = splash;
-    // The start page names both atlases, so they are among the loads started above.
-    for (const char* atlas : {"SpriteAtlas/StartScreen", "SpriteAtlas/Common"}) {
+    // The start page names these atlases, so most are among the loads started above.
+    for (const char* atlas : {kBackgroundAtlas, kLogoAtlas, "SpriteAtlas/Common"}) {
         AtlasLoad load = Core::Mgrs::UIMgr::AheadLoad(atlas);
         page->loads.push_back(load ? load : Engine::Resources::LoadAsync<Engine::SpriteAtlas>(atlas));
     }
@@ -119,27 +117,6 @@ bool BuildSplashScene(Engine::Scene&, float fallbackSeconds) {
     camera->SetOrthographicSize(9.6f);
     camera->SetBackgroundColor(Engine::Color(1.0f, 0.957f, 0.918f, 1.0f));
     camera->SetClearFlags(Engine::CameraClearFlags::SolidColor);
-<<<<<<< HEAD
-
-    auto* bg = MakeRect("StartBackground", root->transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
-    AddImage(bg, nullptr, false, false)->SetSprite(TitleSprite(kBackgroundAtlas, "StartBg"));
-    auto* logo = MakeRect("Logo", root->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {940, 392}, {0, 470});
-    Engine::Image* logoImage = AddImage(logo, nullptr, false, false);
-    logoImage->SetSprite(TitleSprite("SpriteAtlas/Logo", "Logo"));
-    logoImage->SetPreserveAspect(true);
-
-    auto* skip = MakeRect("BtnSkip", root->transform(), {1, 1}, {1, 1}, {120, 120}, {-90, -110});
-    Engine::Image* skipImage = AddImage(skip, "btn_lilac", true, true);
-    auto* button = skip->sceneObject()->Add<Engine::Button>();
-    button->SetTargetGraphic(skipImage);
-    Engine::Ref<SplashADSample> script(splash);
-    button->onClick.AddListener([script] {
-        if (SplashADSample* s = script.Get()) s->OnClickSkipBtn();
-    });
-    auto* arrow = MakeRect("Arrow", skip, {0.5f, 0.5f}, {0.5f, 0.5f}, {64, 64}, {0, 0});
-    AddImage(arrow, "chevron", false, false);
-=======
->>>>>>> i37f
     return true;
 }
 
