@@ -414,13 +414,13 @@ void CheckUnder(Scan& scan, const Options& options) {
 }
 
 // Whether an image shows one flat colour: no picture (it draws its tint), the white stand-in of
-// a texture, or a sprite whose pixels are all of one colour. A texture still loading is not
-// judged.
+// a texture, or a sprite whose pixels are all of one colour. A texture still loading, or one
+// whose pages hold no pixels now, is not judged.
 bool FlatColour(const Engine::Image& image) {
     const std::shared_ptr<Engine::Sprite>& sprite = image.sprite();
     const std::shared_ptr<Engine::Texture2D> texture = sprite ? sprite->texture() : nullptr;
     if (!texture || texture == Engine::Texture2D::whiteTexture()) return true;
-    if (texture->isLoading()) return false;
+    if (texture->isLoading() || !texture->isResident()) return false;  // no pixels to judge
     const Rect r = sprite->rect();
     const std::vector<Engine::Color> pixels =
         texture->GetPixels(static_cast<int>(r.x), static_cast<int>(r.y),
