@@ -103,22 +103,9 @@ bool IsDecoration(const std::string& tool) {
 // One row per tool step of each demo character's plan.
 std::vector<PlanRow> PlanRows() {
     std::vector<PlanRow> rows;
-    for (const char* name : {"Ava", "Mila", "Zoe", "Luna", "Nova"}) {
-        std::optional<Engine::Bytes> bytes = Engine::FileSystem::ReadFile(
-            fs::path(GD_SOURCE_DIR) / "content/characters" / name / (std::string(name) + ".json"));
-        if (!bytes) continue;
-        Json desc = Json::parse(std::string(bytes->begin(), bytes->end()), nullptr, false);
-        if (!desc.is_object() || !desc.contains("levels")) continue;
-        std::map<int, int> perLevel;
-        for (const Json& entry : desc["levels"]) {
-            const std::string text = entry.get<std::string>();
-            const size_t comma = text.find(',');
-            const std::string tool = text.substr(0, comma);
-            const int level = std::stoi(text.substr(comma + 1)) - 1;
-            const int index = perLevel[level]++;
-            if (!IsDecoration(tool)) rows.push_back({name, tool, level, index});
-        }
-    }
+    for (const char* name : {"Ava", "Mila", "Zoe", "Luna", "Nova"})
+        for (const ToolsSceneTest::PlanStep& step : ToolsSceneTest::PlanOf(name))
+            if (!IsDecoration(step.tool)) rows.push_back({name, step.tool, step.level, step.index});
     return rows;
 }
 

@@ -89,24 +89,38 @@ class ToolsSceneTest : public ControllerTest {
         std::string character;
         int level = 0, tool = 0;
     };
+
+  public:
+    // Each step of a demo character's plan in order: its tool, its level (from 0) and its place
+    // in that level. Empty when her plan cannot be read.
+    struct PlanStep {
+        std::string tool;
+        int level = 0, index = 0;
+    };
+    static std::vector<PlanStep> PlanOf(const std::string& name) {
+        std::vector<PlanStep> steps;
+        std::optional<Engine::Bytes> bytes = Engine::FileSystem::ReadFile(
+            fs::path(GD_SOURCE_DIR) / "content/characters" / name / (name + ".json"));
+        if (!bytes) return steps;
+        Json desc = Json::parse(std::string(bytes->begin(), bytes->end()), nullptr, false);
+        if (!desc.is_object() || !desc.contains("levels")) return steps;
+        std::map<int, int> perLevel;
+        for (const Json& entry : desc["levels"]) {
+            const std::string text = entry.get<std::string>();
+            const size_t comma = text.find(',');
+            const int level = std::stoi(text.substr(comma + 1)) - 1;
+            steps.push_back({text.substr(0, comma), level, perLevel[level]++});
+        }
+        return steps;
+    }
+
+  protected:
     // The first demo character (of `preferred`, in order) whose plan names `tool`.
     static std::optional<PlanPlace> FindInPlan(const std::string& tool, std::vector<std::string> preferred = {
                                                                             "Zoe", "Mila", "Luna", "Ava"}) {
-        for (const std::string& name : preferred) {
-            std::optional<Engine::Bytes> bytes = Engine::FileSystem::ReadFile(
-                fs::path(GD_SOURCE_DIR) / "content/characters" / name / (name + ".json"));
-            if (!bytes) continue;
-            Json desc = Json::parse(std::string(bytes->begin(), bytes->end()), nullptr, false);
-            if (!desc.is_object() || !desc.contains("levels")) continue;
-            std::map<int, int> perLevel;
-            for (const Json& entry : desc["levels"]) {
-                const std::string text = entry.get<std::string>();
-                const size_t comma = text.find(',');
-                const int level = std::stoi(text.substr(comma + 1)) - 1;
-                if (text.substr(0, comma) == tool) return PlanPlace{name, level, perLevel[level]};
-                ++perLevel[level];
-            }
-        }
+        for (const std::string& name : preferred)
+            for (const PlanStep& step : PlanOf(name))
+                if (step.tool == tool) return PlanPlace{name, step.level, step.index};
         return std::nullopt;
     }
 
