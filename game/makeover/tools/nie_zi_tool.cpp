@@ -51,6 +51,7 @@ void NieZiTool::InitTool(const ToolInfo* info) {
             ToolKit::EnsureBox(sprite)->SetIsTrigger(true);
         }
     }
+    CoverNoseBox();
     UIbar = transform()->childCount() > 0 ? transform()->GetChild(0)->sceneObject() : nullptr;
     ToolKit::SetBarBackground(UIbar.Get(), false);
     ToolKit::OpenStepHint("ID_130");
@@ -118,6 +119,24 @@ void NieZiTool::Pull(float dt) {
     }
 }
 
+void NieZiTool::CoverNoseBox() {
+    // The dotted box is drawn around the whole nose, but each hair is a speck inside it: the
+    // tips must take a hair anywhere in the box, so each hair's trigger covers the box's half
+    // on its side.
+    auto* box = layer && layer->bimaozz ? layer->bimaozz->Get<Engine::SpriteRenderer>() : nullptr;
+    if (!box) return;
+    const Engine::Rect nose = box->bounds();
+    const float middle = nose.center().x;
+    for (Engine::SceneObject* hair : {BiMaoRight.Get(), BiMaoLeft.Get()}) {
+        auto* trigger = hair ? hair->Get<Engine::BoxCollider2D>() : nullptr;
+        if (!trigger) continue;
+        const bool right = hair->transform()->position().x >= middle;
+        ToolKit::CoverWorldRect(*trigger,
+                                right ? Engine::Rect{middle, nose.y, nose.xMax() - middle, nose.height}
+                                      : Engine::Rect{nose.x, nose.y, middle - nose.x, nose.height});
+    }
+}
+
 Engine::Collider2D* NieZiTool::HairCollider(const Engine::SceneObject* hair) const {
     if (!hair || !hair->activeInHierarchy()) return nullptr;
     auto* c = hair->Get<Engine::Collider2D>();
@@ -142,7 +161,9 @@ void NieZiTool::OnContact(Engine::Collider2D& other) {
     // The tweezers' tips close on the hair.
     if (Engine::Collider2D* own = OwnCollider()) {
         const Engine::Vector2 tip = own->bounds().center();
-        const Engine::Vector2 hair = other.bounds().center();
+        // Onto the hair as drawn, not the middle of its wider trigger.
+        const auto* drawn = other.sceneObject()->Get<Engine::SpriteRenderer>();
+        const Engine::Vector2 hair = drawn ? drawn->bounds().center() : other.bounds().center();
         Engine::Vector3 to = transform()->position() + Engine::Vector3{hair.x - tip.x, hair.y - tip.y, 0};
         ToolKit::OwnMove(*this, nullptr, to, 0.1f)->SetEase(Engine::Ease::Linear);
     }

@@ -2,7 +2,8 @@
 // NieZiTool ("NieZi"): the player plucks the two nose hairs with tweezers.
 //
 //   start    the hairs are the scene objects "bimaoRight" and "bimaoLeft" (searched by name),
-//            each given a box collider; the bar is the first child; hint "ID_130"
+//            each given a box trigger covering its half of the nose's dotted box (`bimaozz`), so
+//            the tips take a hair anywhere in the box; the bar is the first child; hint "ID_130"
 //   arrival  the stage zooms to 1.3 (1 s), 1 s later turns to the nose (`bimaozz`, 1 s, with
 //            the dotted outline), 0.5 s later the tweezers come in (1 s) and are ready
 //   contact  with a hair still there: the tweezers snap onto it and pull while the input guard
@@ -55,5 +56,6 @@ class NieZiTool : public ContactTool {
 
   private:
     void Pull(float dt);
+    void CoverNoseBox();
     Engine::Collider2D* HairCollider(const Engine::SceneObject* hair) const;
 };

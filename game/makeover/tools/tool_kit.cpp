@@ -98,8 +98,11 @@ Engine::BoxCollider2D* EnsureBox(Engine::SpriteRenderer* layer) {
 }
 
 void CoverDrawnArea(Engine::BoxCollider2D& box, const Engine::SpriteRenderer& area) {
+    CoverWorldRect(box, area.bounds());
+}
+
+void CoverWorldRect(Engine::BoxCollider2D& box, const Engine::Rect& drawn) {
     const Engine::Transform* own = box.transform();
-    const Engine::Rect drawn = area.bounds();
     const Engine::Vector2 size = box.size(), centre = box.offset();
     float left = centre.x - size.x * 0.5f, right = centre.x + size.x * 0.5f;
     float bottom = centre.y - size.y * 0.5f, top = centre.y + size.y * 0.5f;

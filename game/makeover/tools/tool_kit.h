@@ -16,6 +16,7 @@
 
 #include "engine/anim/tween.h"
 #include "engine/core/object.h"
+#include "engine/core/rect.h"
 #include "engine/core/vector.h"
 
 namespace Engine {
@@ -80,6 +81,8 @@ Engine::BoxCollider2D* EnsureBox(Engine::SpriteRenderer* layer);
 // Grows `box` (in its own object's space) so that it also covers what `area` draws: the dotted
 // box a step shows around `area` is then all a place the tool works.
 void CoverDrawnArea(Engine::BoxCollider2D& box, const Engine::SpriteRenderer& area);
+// The same for a rectangle in world units.
+void CoverWorldRect(Engine::BoxCollider2D& box, const Engine::Rect& drawn);
 // The layer's circle collider, added (sized to its sprite) when it has none; enabled as given.
 Engine::CircleCollider2D* EnsureCircle(Engine::SpriteRenderer* layer, bool enabled);
 // Removes the layer's box collider when it has one (DestroyImmediate: gone this frame).

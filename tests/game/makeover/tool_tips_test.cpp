@@ -24,6 +24,7 @@
 #include "game/makeover/tools/kou_hong_tool.h"
 #include "game/makeover/tools/mei_tong_tool.h"
 #include "game/makeover/tools/mei_zhuang_dan_tool.h"
+#include "game/makeover/tools/nie_zi_tool.h"
 #include "game/makeover/tools/sai_hong_tool.h"
 #include "game/makeover/tools/yan_xian_shua_tool.h"
 #include "game/makeover/tools/yan_ying_tool.h"
@@ -109,7 +110,7 @@ std::vector<PlanRow> PlanRows() {
     return rows;
 }
 
-class ToolTips : public ToolsSceneTest, public ::testing::WithParamInterface<PlanRow> {
+class ToolTipsScene : public ToolsSceneTest {
   protected:
     // The game's dotted outline, so each step marks its area as the player sees it.
     void SetUp() override {
@@ -251,17 +252,26 @@ class ToolTips : public ToolsSceneTest, public ::testing::WithParamInterface<Pla
         return false;
     }
 
+    // Loads the row's character and starts its tool step.
+    Engine::SceneObject* StartRow(const PlanRow& row) {
+        controller->curLevelIndex = row.level;
+        controller->LoadCharacter(row.character);
+        if (!RunUntil([&] { return Called("TaskUI") || Called("HomePageUI"); }, 1200) || !Called("TaskUI")) {
+            ADD_FAILURE() << row.character << " did not load";
+            return nullptr;
+        }
+        levelBase->SetActive(true);
+        return StartAt({row.character, row.level, row.index}, row.tool);
+    }
+
     int moves = 0;
 };
 
+class ToolTips : public ToolTipsScene, public ::testing::WithParamInterface<PlanRow> {};
+
 TEST_P(ToolTips, TheDrawnTipOverTheTargetFinishesTheStep) {
     const PlanRow& row = GetParam();
-    controller->curLevelIndex = row.level;
-    controller->LoadCharacter(row.character);
-    ASSERT_TRUE(RunUntil([&] { return Called("TaskUI") || Called("HomePageUI"); }, 1200) && Called("TaskUI"))
-        << row.character << " did not load";
-    levelBase->SetActive(true);
-    Engine::SceneObject* object = StartAt({row.character, row.level, row.index}, row.tool);
+    Engine::SceneObject* object = StartRow(row);
     ASSERT_TRUE(object);
     Step(2);
     PickStyle(object);
@@ -287,6 +297,60 @@ TEST_P(ToolTips, TheDrawnTipOverTheTargetFinishesTheStep) {
 INSTANTIATE_TEST_SUITE_P(Plans, ToolTips, ::testing::ValuesIn(PlanRows()),
                          [](const ::testing::TestParamInfo<PlanRow>& info) {
                              return info.param.character + "_" + info.param.tool;
+                         });
+
+// The tweezers' tips held still anywhere in the nose's dotted box (as a point of the box, 0,0
+// bottom left) close on the hair of that side: the box is the area that works, though each hair
+// is a speck in it.
+class TweezerBox : public ToolTipsScene, public ::testing::WithParamInterface<Engine::Vector2> {};
+
+TEST_P(TweezerBox, TipsHeldAnywhereInTheBoxTakeAHair) {
+    const Engine::Vector2 uv = GetParam();
+    PlanRow row{"Mila", "NieZi"};
+    for (const PlanStep& step : PlanOf("Mila"))
+        if (step.tool == "NieZi") row = {"Mila", step.tool, step.level, step.index};
+    Engine::SceneObject* object = StartRow(row);
+    ASSERT_TRUE(object);
+    Engine::Ref<NieZiTool> tweezers(object->Get<NieZiTool>());
+    ASSERT_TRUE(tweezers);
+    ASSERT_TRUE(StepUntil([&] { return tweezers->isReady && OutlinedBox(); }, 600))
+        << "the tweezers never came in";
+    const Engine::Rect box = *OutlinedBox();
+    const Engine::Vector3 aim{box.x + box.width * uv.x, box.y + box.height * uv.y, 0};
+    // Where the tips sit from the finger, found with a press well below the face; then the
+    // finger comes down at once where the tips land on the point (no path across a hair), and
+    // stays still.
+    const Engine::Vector3 below{box.center().x, box.y - 4, 0};
+    Press(below);
+    Step(2);
+    std::optional<Engine::Vector3> tip = DrawnTip(object);
+    ASSERT_TRUE(tip);
+    ASSERT_FALSE(tweezers->Applying());
+    Release();
+    Step();
+    Press(aim - (*tip - below));
+    StepUntil([&] { return !tweezers || tweezers->Applying(); }, 30);
+    ASSERT_TRUE(tweezers);
+    EXPECT_TRUE(tweezers->Applying())
+        << "no hair taken with the tips at " << uv.x << "," << uv.y << " of the box";
+    if (std::fabs(uv.x - 0.5f) > 0.2f && tweezers->collider) {
+        const bool rightHalf = uv.x > 0.5f;
+        EXPECT_EQ(tweezers->collider->transform()->position().x > box.center().x, rightHalf)
+            << "the hair of the other side was taken";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, TweezerBox,
+                         ::testing::Values(Engine::Vector2{0.5f, 0.5f}, Engine::Vector2{0.04f, 0.1f},
+                                           Engine::Vector2{0.96f, 0.1f}, Engine::Vector2{0.04f, 0.9f},
+                                           Engine::Vector2{0.96f, 0.9f}, Engine::Vector2{0.5f, 0.1f},
+                                           Engine::Vector2{0.5f, 0.9f}, Engine::Vector2{0.25f, 0.5f},
+                                           Engine::Vector2{0.75f, 0.5f}),
+                         [](const ::testing::TestParamInfo<Engine::Vector2>& info) {
+                             auto percent = [](float v) {
+                                 return std::to_string(static_cast<int>(v * 100 + 0.5f));
+                             };
+                             return "At" + percent(info.param.x) + "_" + percent(info.param.y);
                          });
 
 }  // namespace
