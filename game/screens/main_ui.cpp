@@ -406,8 +406,11 @@ void MainUI::OnClickNextToolBtn() {
 
     if (isReturnTool) {
         isReturnTool = false;
-        if (c->curLevelIndex < LC - 2) c->curToolIndex += 1;
+        // The reopened step reports no completion, so next goes past it on every level; a
+        // step that did report has moved the index on already.
+        if (c->curLevelIndex < LC - 2 || c->curToolIndex == reopenedToolIndex_) c->curToolIndex += 1;
     }
+    reopenedToolIndex_ = -1;
     c->lastToolIndex = c->curToolIndex - 1;
 
     const std::string lastTool = c->lastToolName();
@@ -485,12 +488,8 @@ void MainUI::OnClickLastToolBtn() {
     const int L = c->curLevelIndex;
     const int T = c->curToolIndex;
     const int TC = c->charDescModel->GetLevelToolCount(L);
-    if (!(L == LC - 2 || (T == TC && L != LC - 1)) && L >= LC - 2) {
-        StartTool(T - 2);
-        CollectGarbage();
-        return;
-    }
-    StartTool(c->lastToolIndex);
+    StartTool(!(L == LC - 2 || (T == TC && L != LC - 1)) && L >= LC - 2 ? T - 2 : c->lastToolIndex);
+    reopenedToolIndex_ = c->curToolIndex;
     CollectGarbage();
 }
 

@@ -15,7 +15,8 @@
 // never destroyed by a close; a close only deactivates it).
 //
 // Index arithmetic (L = curLevelIndex, T = curToolIndex, LC = level count, TC = tools of L):
-//   next tool      in return mode (after the previous-tool button) and L < LC - 2: T + 1 first;
+//   next tool      in return mode (after the previous-tool button): T + 1 first when L < LC - 2
+//                  or the reopened step is still tool T (it reported no completion);
 //                  lastToolIndex = T - 1; "YiFu" just used: the level-finish screen; else
 //                  T < TC starts tool T, T = TC ends the level (last level: L + 1 first)
 //   previous tool  L = LC - 2 or (T = TC and L != LC - 1): item T - 1 pending, T - 2 current;
@@ -155,6 +156,7 @@ class MainUI : public Core::Base::UI::BaseUI {
     Engine::Ref<Engine::Tween> pulse_;
     Engine::Vector2 topHome_, bottomHome_;
     bool rewardPending_ = false;
+    int reopenedToolIndex_ = -1;  // the step the previous-tool button reopened, until next
 };
 
 }  // namespace VivoZa::Scripts::UI

@@ -515,7 +515,7 @@ TEST_F(HudArithmeticTest, NextToolMovesTheIndicesAndTheBar) {
          "",
          false},
         {"level before the last", {2, 1, false, "TouFa"}, "ErHuan", 2, 1, 0, "", "", false},
-        {"level before the last: no bump after back",
+        {"level before the last: the return flag alone (no step reopened) does not bump",
          {2, 0, true, "TouFa"},
          "TouFa",
          2,
@@ -660,6 +660,34 @@ TEST_F(HudArithmeticTest, BackThenNextRedoesTheStyleStepAndGoesOn) {
     EXPECT_EQ(controller->curToolIndex, 1);
     EXPECT_EQ(Looks(), "FCP");
     EXPECT_FALSE(hud->isReturnTool);
+}
+
+// On every level kind, next after the back button goes on to the step after the reopened one,
+// never into the reopened step again.
+TEST_F(HudArithmeticTest, BackThenNextGoesPastTheReopenedStepOnEveryLevel) {
+    LoadAmy();
+    struct Row {
+        const char* what;
+        State left;  // the step the back button leaves
+        std::string reopened, next;
+    };
+    const Row rows[] = {
+        {"early level", {0, 1, false, "KouHong", 0}, "KouHong", "SaiHong"},
+        {"level before the last", {2, 1, false, "TouFa", 0}, "TouFa", "ErHuan"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Arrange(row.left);
+        controller->StartGame();
+        hud->OnClickLastToolBtn();
+        Frames(1);
+        ASSERT_EQ(RunningToolName(), row.reopened);
+        MakeoverLinks::SetHudControlShown(HudControl::NextToolBtn, true);
+        hud->OnClickNextToolBtn();
+        Frames(1);
+        EXPECT_EQ(RunningToolName(), row.next);
+        EXPECT_EQ(controller->curToolIndex, row.left.tool);
+    }
 }
 
 TEST_F(HudArithmeticTest, NextLevelEndsTheLevelAndOpensTheFinishScreen) {
