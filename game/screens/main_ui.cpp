@@ -488,8 +488,11 @@ void MainUI::OnClickLastToolBtn() {
     const int L = c->curLevelIndex;
     const int T = c->curToolIndex;
     const int TC = c->charDescModel->GetLevelToolCount(L);
-    StartTool(!(L == LC - 2 || (T == TC && L != LC - 1)) && L >= LC - 2 ? T - 2 : c->lastToolIndex);
-    reopenedToolIndex_ = c->curToolIndex;
+    // Kept before the start: a decoration step reports its kept pick as it starts, which moves
+    // the index on at once.
+    reopenedToolIndex_ =
+        std::max(0, !(L == LC - 2 || (T == TC && L != LC - 1)) && L >= LC - 2 ? T - 2 : c->lastToolIndex);
+    StartTool(reopenedToolIndex_);
     CollectGarbage();
 }
 

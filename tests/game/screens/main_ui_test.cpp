@@ -670,10 +670,12 @@ TEST_F(HudArithmeticTest, BackThenNextGoesPastTheReopenedStepOnEveryLevel) {
         const char* what;
         State left;  // the step the back button leaves
         std::string reopened, next;
+        bool reopenedReports = false;  // a decoration step reports the pick it keeps
     };
     const Row rows[] = {
         {"early level", {0, 1, false, "KouHong", 0}, "KouHong", "SaiHong"},
         {"level before the last", {2, 1, false, "TouFa", 0}, "TouFa", "ErHuan"},
+        {"a reopened step that reports goes on once", {2, 1, false, "TouFa", 0}, "TouFa", "ErHuan", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -682,6 +684,7 @@ TEST_F(HudArithmeticTest, BackThenNextGoesPastTheReopenedStepOnEveryLevel) {
         hud->OnClickLastToolBtn();
         Frames(1);
         ASSERT_EQ(RunningToolName(), row.reopened);
+        if (row.reopenedReports) controller->OnFinishTool();
         MakeoverLinks::SetHudControlShown(HudControl::NextToolBtn, true);
         hud->OnClickNextToolBtn();
         Frames(1);
