@@ -125,7 +125,8 @@ bool ClipUprightQuad(Vertex* q, const Rect& clip, bool& empty) {
             q[k].color.a != q[0].color.a)
             return false;
     // The texture coordinates must be affine in the position (the same across either diagonal).
-    const Vector2 &ubl = q[0].uv, &utl = q[1].uv, &utr = q[2].uv, &ubr = q[3].uv;
+    // Copies: the corners are rewritten below while the mapping is still read.
+    const Vector2 ubl = q[0].uv, utl = q[1].uv, utr = q[2].uv, ubr = q[3].uv;
     if (std::fabs(utl.x + ubr.x - ubl.x - utr.x) > 1e-6f || std::fabs(utl.y + ubr.y - ubl.y - utr.y) > 1e-6f)
         return false;
     float x0 = bl.x, x1 = br.x, y0 = bl.y, y1 = tl.y;

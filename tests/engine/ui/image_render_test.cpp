@@ -293,6 +293,26 @@ TEST_F(ImageRenderTest, RectMaskCutsUprightQuadsSoTheyShareARunWithUnclippedOnes
     EXPECT_TRUE(Near(At(130, 130), kGreen));
 }
 
+// A picture cut by a clip shows each texel where the uncut picture shows it, in both triangles
+// of its quad: four columns, red, green, blue, white, 25 pixels each from x 10, cut at x 20.
+TEST_F(ImageRenderTest, APictureCutOnItsLeftKeepsItsTexelsInPlace) {
+    auto* clip = Box("clip", top(), {20, 20}, {60, 40});
+    clip->Add<RectMask2D>();
+    auto columns = std::make_shared<Texture2D>(4, 1);
+    columns->SetPixels({Color::red(), Color::green(), Color::blue(), Color::white()});
+    columns->SetFilterMode(FilterMode::Point);
+    columns->Apply();
+    ImageBox("picture", clip->transform(), {-10, 0}, {100, 30}, Color::white())
+        ->SetSprite(Sprite::Create(columns, Rect(0, 0, 4, 1), {0.5f, 0.5f}, 100));
+    Render();
+    for (int y : {22, 35, 48}) {
+        EXPECT_TRUE(Near(At(19, y), kBlack)) << "cut, row " << y;
+        EXPECT_TRUE(Near(At(25, y), kRed)) << "first column, row " << y;
+        EXPECT_TRUE(Near(At(50, y), kGreen)) << "second column, row " << y;
+        EXPECT_TRUE(Near(At(70, y), Color32{0, 0, 255, 255})) << "third column, row " << y;
+    }
+}
+
 }  // namespace
 
 namespace {
