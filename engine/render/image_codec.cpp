@@ -126,7 +126,9 @@ struct JpegDestination {
     unsigned long size = 0;
 };
 
-bool EncodeJpegInto(const Image& image, int quality, JpegDestination* dest, const uint8_t* rgb) {
+// `row` holds one row of RGB when the image has another channel count: each row is converted
+// as it is written, so no RGB copy of the whole image is made.
+bool EncodeJpegInto(const Image& image, int quality, JpegDestination* dest, uint8_t* row) {
     jpeg_compress_struct cinfo;
     JpegError jerr;
     cinfo.err = jpeg_std_error(&jerr.base);
@@ -145,12 +147,27 @@ bool EncodeJpegInto(const Image& image, int quality, JpegDestination* dest, cons
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
-    size_t stride = static_cast<size_t>(image.width) * 3;
+    const size_t stride = static_cast<size_t>(image.width) * image.channels;
     while (cinfo.next_scanline < cinfo.image_height) {
         // Bottom-up pixels, top-down file.
-        JSAMPROW row =
-            const_cast<JSAMPROW>(rgb + (image.height - 1 - static_cast<int>(cinfo.next_scanline)) * stride);
-        jpeg_write_scanlines(&cinfo, &row, 1);
+        const uint8_t* source =
+            image.pixels.data() + (image.height - 1 - static_cast<int>(cinfo.next_scanline)) * stride;
+        JSAMPROW written = const_cast<JSAMPROW>(source);
+        if (image.channels != 3) {
+            for (int x = 0; x < image.width; ++x) {
+                const uint8_t* s = source + static_cast<size_t>(x) * image.channels;
+                uint8_t* d = row + static_cast<size_t>(x) * 3;
+                if (image.channels == 1) {
+                    d[0] = d[1] = d[2] = s[0];
+                } else {
+                    d[0] = s[0];
+                    d[1] = s[1];
+                    d[2] = s[2];
+                }
+            }
+            written = row;
+        }
+        jpeg_write_scanlines(&cinfo, &written, 1);
     }
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
@@ -242,26 +259,9 @@ Bytes EncodePng(const Image& image) {
 Bytes EncodeJpeg(const Image& image, int quality) {
     if (!Valid(image)) return {};
     quality = std::clamp(quality, 1, 100);
-    const uint8_t* rgb = image.pixels.data();
-    Bytes converted;
-    if (image.channels != 3) {
-        size_t n = static_cast<size_t>(image.width) * image.height;
-        converted.resize(n * 3);
-        for (size_t i = 0; i < n; ++i) {
-            const uint8_t* s = image.pixels.data() + i * image.channels;
-            uint8_t* d = converted.data() + i * 3;
-            if (image.channels == 1) {
-                d[0] = d[1] = d[2] = s[0];
-            } else {
-                d[0] = s[0];
-                d[1] = s[1];
-                d[2] = s[2];
-            }
-        }
-        rgb = converted.data();
-    }
+    Bytes row(image.channels != 3 ? static_cast<size_t>(image.width) * 3 : 0);
     JpegDestination dest;
-    bool ok = EncodeJpegInto(image, quality, &dest, rgb);
+    bool ok = EncodeJpegInto(image, quality, &dest, row.data());
     Bytes out;
     if (ok && dest.buffer) out.assign(dest.buffer, dest.buffer + dest.size);
     std::free(dest.buffer);

@@ -62,6 +62,20 @@ void RenderTexture::Release() {
     ReleaseGpu();
 }
 
+void RenderTexture::ReleaseDepth() {
+    if (depth_ == 0) return;
+    depth_ = 0;
+    if (!IsCreated() || !depthBuffer_) return;
+    GLuint previous = State().boundFramebuffer();
+    State().BindFramebuffer(fbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+    State().BindFramebuffer(previous);
+    glDeleteRenderbuffers(1, &depthBuffer_);
+    depthBuffer_ = 0;
+    RenderInternal::CheckGl("RenderTexture.ReleaseDepth");
+}
+
 bool RenderTexture::Create() {
     if (IsCreated()) return true;
     if (!RenderInternal::DeviceReady("render texture")) return false;

@@ -37,6 +37,9 @@ class RenderTexture : public Texture {
 
     // Makes the GPU storage now, cleared to transparent black. False without a device.
     bool Create();
+    // Frees the depth (and stencil) buffer of a target that is only read from now on (a finished
+    // picture a screen shows); the colour stays. Draws into it afterwards test no depth.
+    void ReleaseDepth();
     bool IsCreated() const;
     // Frees the GPU storage; the next use makes it again (cleared). The object stays valid.
     void Release();

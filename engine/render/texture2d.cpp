@@ -1,5 +1,10 @@
 #include "engine/render/texture2d.h"
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -96,6 +101,7 @@ void Texture2D::Allocate(int width, int height, TextureFormat format, bool mipCh
     pixels_.assign(static_cast<size_t>(width_) * height_ * BytesPerPixel(format_), 0);
     uploadPending_ = true;
     gpuSizeValid_ = false;
+    rowsSent_ = 0;
     // New contents of its own: the texture is an ordinary one from now on.
     requestFile_.reset();
     holds_ = 0;
@@ -182,6 +188,7 @@ void Texture2D::Release() {
     Bytes().swap(pixels_);
     ReleaseGpu();
     uploadPending_ = true;
+    rowsSent_ = 0;
 }
 
 void Texture2D::DecodeNow() {
@@ -307,6 +314,11 @@ bool Texture2D::Upload() {
     const void* data = pixels_.empty() ? nullptr : pixels_.data();
     if (!gpuSizeValid_) {
         DefineGpuImage(data);
+    } else if (data && BandsSentAndGone()) {
+        // The bands sent so far are on the GPU (and no longer in the copy): the rest follows.
+        const size_t rowBytes = static_cast<size_t>(width_) * BytesPerPixel(format_);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, rowsSent_, width_, height_ - rowsSent_, ToGl(format_).format,
+                        GL_UNSIGNED_BYTE, pixels_.data() + rowsSent_ * rowBytes);
     } else if (data) {
         GlFormat gl = ToGl(format_);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, gl.format, GL_UNSIGNED_BYTE, data);
@@ -362,9 +374,34 @@ bool Texture2D::ContinueUpload() {
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, rowsSent_, width_, rows, ToGl(format_).format, GL_UNSIGNED_BYTE,
                     pixels_.data() + rowsSent_ * rowBytes);
     rowsSent_ += rows;
-    if (rowsSent_ < height_) return false;
+    if (rowsSent_ < height_) {
+        GiveBackSentBands(rowBytes);
+        return false;
+    }
     FinishUpload();
     return true;
+}
+
+bool Texture2D::BandsSentAndGone() const {
+    return !readable_ && rowsSent_ > 0 && uploadPending_ && gpuSizeValid_ && !pixels_.empty() &&
+           RenderInternal::GlName{glName_, glGeneration_}.live();
+}
+
+void Texture2D::GiveBackSentBands(size_t rowBytes) {
+#if defined(__linux__)
+    // A page's copy is dropped once it is uploaded anyway: the memory of the bands already on
+    // the GPU goes back to the system now, so a large page is not held twice (copy and GPU
+    // image) over all the frames its upload takes. Only whole pages inside the copy are given
+    // back; they are never read again (BandsSentAndGone).
+    if (readable_) return;
+    static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t start = reinterpret_cast<uintptr_t>(pixels_.data());
+    const uintptr_t begin = (start + page - 1) / page * page;
+    const uintptr_t end = (start + static_cast<size_t>(rowsSent_) * rowBytes) / page * page;
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+#else
+    (void)rowBytes;
+#endif
 }
 
 void Texture2D::Apply(bool, bool makeNoLongerReadable) {
@@ -402,6 +439,8 @@ bool Texture2D::Resize(int width, int height, TextureFormat format, bool mipChai
 }
 
 const Bytes& Texture2D::Pixels(Bytes& scratch) const {
+    // Part of the copy is given back already: the rest is sent and the image read from the GPU.
+    if (BandsSentAndGone()) const_cast<Texture2D*>(this)->Upload();
     if (readable_ || !pixels_.empty()) return pixels_;
     scratch.clear();
     RenderInternal::GlName gl{glName_, glGeneration_};
@@ -598,11 +637,19 @@ void Texture2D::ReadPixels(const Rect& source, int destX, int destY, bool) {
                               ") reaches outside the target or the texture; only the inside is read"));
     if (x1 <= x0 || y1 <= y0) return;
     int w = x1 - x0, h = y1 - y0;
+    int bpp = BytesPerPixel(format_);
+    int dx0 = destX + (x0 - sx), dy0 = destY + (y0 - sy);
+    if (bpp == 4 && dx0 == 0 && w == width_) {
+        // Whole rows of an RGBA texture: read straight into the copy, with no second buffer of
+        // the block's size (a photo's read-back would otherwise hold its pixels twice).
+        glReadPixels(x0, y0, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
+                     pixels_.data() + static_cast<size_t>(dy0) * width_ * 4);
+        RenderInternal::CheckGl("ReadPixels");
+        return;
+    }
     Bytes rgba(static_cast<size_t>(w) * h * 4);
     glReadPixels(x0, y0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     RenderInternal::CheckGl("ReadPixels");
-    int bpp = BytesPerPixel(format_);
-    int dx0 = destX + (x0 - sx), dy0 = destY + (y0 - sy);
     if (bpp == 4) {
         // Same layout as the read-back: whole rows at once (read-backs of large blocks stay cheap).
         for (int row = 0; row < h; ++row)
@@ -649,6 +696,22 @@ void Texture2D::ReadPixels(const Rect& source, int destX, int destY, bool) {
             }
         }
     }
+}
+
+ImageCodec::Image Texture2D::TakeImage() {
+    const bool whole = format_ == TextureFormat::RGBA32 || format_ == TextureFormat::ARGB32 ||
+                       format_ == TextureFormat::RGB24;
+    if (!readable_ || !whole ||
+        pixels_.size() != static_cast<size_t>(width_) * height_ * BytesPerPixel(format_))
+        return ToImage();
+    ImageCodec::Image image;
+    image.width = width_;
+    image.height = height_;
+    image.channels = BytesPerPixel(format_);
+    image.pixels = std::move(pixels_);
+    Allocate(0, 0, format_, mipChain_);
+    ReleaseGpu();
+    return image;
 }
 
 ImageCodec::Image Texture2D::ToImage() const {

@@ -128,6 +128,10 @@ class Texture2D : public Texture, public StagedFinish {
     const Bytes& rawData() const { return pixels_; }
     // The image as codec pixels (from the GPU when not readable).
     ImageCodec::Image ToImage() const;
+    // The same image, its pixels moved out of the CPU copy instead of copied (for a large
+    // read-back that goes on to an encoder); the texture is left 0 x 0. A texture whose copy
+    // cannot be handed over as it is (not readable, one channel) gives ToImage() and keeps it.
+    ImageCodec::Image TakeImage();
 
     // Shared 4x4 textures that draws fall back to.
     static const std::shared_ptr<Texture2D>& whiteTexture();
@@ -137,8 +141,10 @@ class Texture2D : public Texture, public StagedFinish {
 
     // Main thread, for loads that spread their uploads over frames: sends the next band of rows
     // of a pending upload, within the bytes a frame allows all textures together, and says
-    // whether the GPU image is complete. A bind meanwhile sends the whole image at once. True
-    // when there is nothing to send yet either (no device, a texture on request without pixels).
+    // whether the GPU image is complete. A texture that is not readable gives the memory of the
+    // rows it has sent back to the system as it goes (its copy is dropped at the end anyway). A bind
+    // meanwhile sends the whole image at once. True when there is nothing to send yet either (no device, a
+    // texture on request without pixels).
     bool ContinueUpload();
     bool ContinueFinish() override { return ContinueUpload(); }
     // What all textures together send a frame through ContinueUpload: on a software renderer a
@@ -150,9 +156,12 @@ class Texture2D : public Texture, public StagedFinish {
     void StartDecode();
     void TakeDecoded(uint64_t generation, std::optional<ImageCodec::Image> image, const std::string& error);
     bool Upload();
-    bool FinishUpload();                    // the GPU image is complete: drops the copy unless readable
-    void BindForUpload();                   // makes the GL texture when there is none
-    void DefineGpuImage(const void* data);  // storage of the current size and format
+    bool FinishUpload();  // the GPU image is complete: drops the copy unless readable
+    // A banded upload under way whose sent rows may be gone from the copy (not readable).
+    bool BandsSentAndGone() const;
+    void GiveBackSentBands(size_t rowBytes);  // the sent rows' memory back to the system
+    void BindForUpload();                     // makes the GL texture when there is none
+    void DefineGpuImage(const void* data);    // storage of the current size and format
     void ReleaseGpu();
     const Bytes& Pixels(Bytes& scratch) const;  // CPU copy, or a read-back into scratch
     Color ReadTexel(const Bytes& px, int x, int y) const;

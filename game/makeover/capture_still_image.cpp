@@ -27,8 +27,8 @@ void CaptureStillImage::Describe(Engine::TypeBuilder<CaptureStillImage>& t) {
 
 void CaptureStillImage::Awake() {
     ZuSingleMono<CaptureStillImage>::Awake();
-    // Enabled only while a capture renders: an enabled image effect would make the camera
-    // draw every frame through an extra full-screen copy.
+    // Never enabled: an enabled image effect would make the camera draw every frame through an
+    // extra full-screen copy; Capture runs the post-render step itself.
     SetEnabled(false);
 }
 
@@ -70,17 +70,14 @@ void CaptureStillImage::Capture(Engine::Vector2Int photoSize, PhotoCallback cb, 
     readBack_ = targetCallback_ ? when : ReadBack::Now;
     captureStillImage = true;
 
-    // The post-render step runs inside Render when this component sits on the camera's
-    // object; the camera's own target is put back afterwards.
+    // The camera draws straight into the photo's target and the post-render step follows. The
+    // component stays disabled: as an enabled image effect it would have the camera draw into a
+    // second target of the photo's size first and copy that over (two photos' worth of pixels
+    // and depth for one picture). The camera's own target is put back afterwards.
     std::shared_ptr<Engine::RenderTexture> previousTarget = camera->targetTexture();
-    const bool onCamera = camera->sceneObject() == sceneObject();
-    if (onCamera) SetEnabled(true);
     camera->SetTargetTexture(renderTexture);
     camera->Render();
     camera->SetTargetTexture(previousTarget);
-    if (onCamera) SetEnabled(false);
-
-    // A camera elsewhere (or a render that did not reach the effect) still yields its photo.
     if (captureStillImage) OnRenderImage(nullptr, renderTexture);
 }
 
@@ -90,6 +87,8 @@ void CaptureStillImage::OnRenderImage(const std::shared_ptr<Engine::RenderTextur
     if (!captureStillImage || pendingTarget_) return;
     if (readBack_ == ReadBack::NextFrame && destination && destination == renderTexture) {
         StampLogo(destination);
+        // The picture is finished: what shows it and the read-back need no depth buffer.
+        destination->ReleaseDepth();
         pendingTarget_ = std::move(renderTexture);
         renderTexture = nullptr;
         TargetCallback targetReceiver = std::move(targetCallback_);
@@ -110,6 +109,7 @@ void CaptureStillImage::OnRenderImage(const std::shared_ptr<Engine::RenderTextur
     TargetCallback targetReceiver = std::move(targetCallback_);
     targetCallback_ = nullptr;
     if (rendered && !targetReceiver) Engine::RenderTexture::ReleaseTemporary(rendered);
+    if (rendered && targetReceiver) rendered->ReleaseDepth();
     // The state is cleared before the receivers run, so they may start another capture.
     PhotoCallback receiver = std::move(callback);
     callback = nullptr;

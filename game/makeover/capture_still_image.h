@@ -1,8 +1,8 @@
 #pragma once
 // CaptureStillImage: takes the photo of the finished look. It sits on the stage camera's
 // object (the camera that sees the character and her background, not the UI overlay) and
-// renders that camera once into an off-screen target of the asked size, stamps the game's
-// logo into the lower-left corner and reads the frame back as a new RGBA texture.
+// renders that camera once straight into an off-screen target of the asked size, stamps the
+// game's logo into the lower-left corner and reads the frame back as a new RGBA texture.
 //
 //   CaptureStillImage::Ins()->Capture({1300, 2100}, [](std::shared_ptr<Engine::Texture2D> photo) {
 //       Engine::Bytes jpg = photo->EncodeToJPG();   // upright in the file
@@ -21,8 +21,9 @@
 // it throws are logged and swallowed. A null callback: the frame is read back and dropped.
 // With a target callback as well, the rendered target itself (the same picture, logo stamped)
 // is handed to it just before the photo: a screen can show the picture from it without
-// sending the photo to the GPU again. That target is the receiver's own (not a pooled one);
-// it gets nullptr when there is no photo.
+// sending the photo to the GPU again. That target is the receiver's own (not a pooled one),
+// colour only (its depth buffer is freed once the picture is finished); it gets nullptr when
+// there is no photo.
 //
 // Read back later (ReadBack::NextFrame, with a target callback): the target goes to its receiver
 // inside Capture and the photo is read back from it at the next frame's routine pass, so the
@@ -87,8 +88,9 @@ class CaptureStillImage : public ZuSingleMono<CaptureStillImage>, public Engine:
     // Stamps the logo into rt and reads it back into a new RGBA32 texture of rt's size.
     std::shared_ptr<Engine::Texture2D> GetRTPixels(const std::shared_ptr<Engine::RenderTexture>& rt);
 
-    // The post-render step: the engine calls it after _camera rendered while this component is
-    // enabled, which is only during Capture (the camera draws straight to the screen otherwise).
+    // The post-render step: Capture runs it right after _camera rendered into the photo's
+    // target (source null); as an image effect (enabled by someone else) it copies source over
+    // first. The component stays disabled, so the camera draws straight to the screen otherwise.
     void OnRenderImage(const std::shared_ptr<Engine::RenderTexture>& source,
                        const std::shared_ptr<Engine::RenderTexture>& destination) override;
 

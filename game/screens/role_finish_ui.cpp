@@ -391,7 +391,10 @@ void RoleFinishUI::StorePhoto(const std::shared_ptr<Engine::Texture2D>& frame,
     if (frame) ShowPhoto(shown ? shown : frame);
     const std::string folder = GameRoot::GetFolderInPersist(GalleryModel::GalleryFolderName).value_or("");
     Engine::ImageCodec::Image image;
-    if (frame && frame->width() > 0 && frame->height() > 0) image = frame->ToImage();
+    // The card shows the target: the read-back's pixels go on to the encoder as they are.
+    const bool frameShown = !shown || shown.get() == static_cast<const Engine::Texture*>(frame.get());
+    if (frame && frame->width() > 0 && frame->height() > 0)
+        image = frameShown ? frame->ToImage() : frame->TakeImage();
     ++storesInFlight_;
     Engine::Ref<RoleFinishUI> self(this);
     const int opening = openCount_;

@@ -2,6 +2,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/render/atlas_pages_hold.h"
 #include "engine/serial/component_registry.h"
 #include "game/core/ui_mgr.h"
 #include "game/screens/home_page_ui.h"
@@ -16,14 +17,21 @@ void StoryWorldCanvas::Describe(Engine::TypeBuilder<StoryWorldCanvas>& t) {
 namespace {
 
 // Hides `screen` by scale and remembers it; a screen not open or hidden already is left alone.
-void HideByScale(Core::Base::UI::BaseUI* screen, std::vector<Engine::Ref<Engine::SceneObject>>& hidden) {
+// A screen hidden by scale stays active, so its page hold is turned off by hand: its art holds
+// no pixels while the level covers it.
+void HideByScale(Core::Base::UI::BaseUI* screen, std::vector<StoryWorldCanvas::Hidden>& hidden) {
     if (!screen || !screen->activeSelf()) return;
     Engine::Transform* t = screen->transform();
     if (t->localScale().x == 0 && t->localScale().y == 0) return;
     for (const auto& h : hidden)
-        if (h.Get() == screen->sceneObject()) return;
+        if (h.screen.Get() == screen->sceneObject()) return;
     t->SetLocalScale({0, 0, 1});
-    hidden.emplace_back(screen->sceneObject());
+    StoryWorldCanvas::Hidden entry{Engine::Ref<Engine::SceneObject>(screen->sceneObject()), {}};
+    if (auto* hold = screen->sceneObject()->Get<Engine::AtlasPagesHold>(); hold && hold->enabled()) {
+        hold->SetEnabled(false);
+        entry.hold = Engine::Ref<Engine::AtlasPagesHold>(hold);
+    }
+    hidden.push_back(std::move(entry));
 }
 
 }  // namespace
@@ -45,7 +53,9 @@ void StoryWorldCanvas::LateUpdate() {
 }
 
 void StoryWorldCanvas::OnDisable() {
-    for (const auto& h : hidden_)
-        if (Engine::SceneObject* screen = h.Get()) screen->transform()->SetLocalScale({1, 1, 1});
+    for (const auto& h : hidden_) {
+        if (Engine::SceneObject* screen = h.screen.Get()) screen->transform()->SetLocalScale({1, 1, 1});
+        if (Engine::AtlasPagesHold* hold = h.hold.Get()) hold->SetEnabled(true);
+    }
     hidden_.clear();
 }

@@ -6,7 +6,8 @@
 // above everything a camera draws, so while such a level is shown the screens that stay open
 // under the story mode (the home screen, and the makeover HUD once a makeover has opened it)
 // are hidden by scale (they neither draw nor take presses); they are shown again when the
-// level goes away. A screen hidden by someone else is left as it is.
+// level goes away. A screen hidden by someone else is left as it is. While hidden, a screen's
+// page hold (Engine::AtlasPagesHold) is off, so its art holds no pixels under the level.
 // Main thread only.
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -14,6 +15,7 @@
 #include <vector>
 
 namespace Engine {
+class AtlasPagesHold;
 class SceneObject;
 template <class C>
 class TypeBuilder;
@@ -26,7 +28,13 @@ class StoryWorldCanvas : public Engine::Behaviour {
     void OnDisable() override;
     static void Describe(Engine::TypeBuilder<StoryWorldCanvas>& t);
 
+    // A screen this canvas hid, and its page hold when this canvas turned it off.
+    struct Hidden {
+        Engine::Ref<Engine::SceneObject> screen;
+        Engine::Ref<Engine::AtlasPagesHold> hold;
+    };
+
   private:
     void HideScreens();
-    std::vector<Engine::Ref<Engine::SceneObject>> hidden_;
+    std::vector<Hidden> hidden_;
 };

@@ -30,6 +30,26 @@ TEST_F(RenderTextureTest, DrawThenReadPixelsRoundTrip) {
     EXPECT_EQ(ReadBack(copy), px);
 }
 
+TEST_F(RenderTextureTest, ReleasingTheDepthKeepsThePictureAndTheTargetUsable) {
+    auto rt = std::make_shared<RenderTexture>(8, 8, 24);
+    RenderTexture::SetActive(rt);
+    Graphics::Clear(true, true, Color(0, 1, 0, 1));
+    rt->ReleaseDepth();
+    EXPECT_EQ(rt->depth(), 0);
+    EXPECT_FALSE(rt->hasStencil());
+    EXPECT_TRUE(rt->IsCreated());
+    EXPECT_TRUE(Near(At(ReadBack(rt), 8, 3, 3), {0, 255, 0, 255})) << "the colour stays";
+    // Still a complete target to draw into (a colour clear and a draw need no depth).
+    RenderTexture::SetActive(rt);
+    Graphics::Clear(false, true, Color(0, 0, 1, 1));
+    Graphics::DrawTexture(Rect(0, 0, 4, 4), Solid(2, 2, Color(1, 0, 0, 1)));
+    auto px = ReadBack(rt);
+    EXPECT_TRUE(Near(At(px, 8, 1, 1), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(At(px, 8, 6, 6), {0, 0, 255, 255}));
+    rt->ReleaseDepth();  // twice: nothing
+    RenderTexture::SetActive(nullptr);
+}
+
 TEST_F(RenderTextureTest, ReleaseFreesAndTheNextUseStartsClear) {
     auto rt = std::make_shared<RenderTexture>(4, 4);
     RenderTexture::SetActive(rt);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/application.h"
 #include "engine/io/input_limits.h"
 #include "engine/render/graphics.h"
@@ -235,6 +237,12 @@ TEST_F(TextureTest, ALargeUploadGoesABandAFrameAndArrivesWhole) {
     int frames = 1;
     while (!big->ContinueUpload()) {
         EXPECT_FALSE(big->rawData().empty()) << "the copy stays until the last band is sent";
+#if defined(__linux__)
+        // The memory of the rows sent went back to the system (a row well inside reads zero).
+        const size_t row = 100 * 1024 * 4;
+        EXPECT_TRUE(std::all_of(big->rawData().begin() + row, big->rawData().begin() + row + 1024 * 4,
+                                [](uint8_t b) { return b == 0; }));
+#endif
         EXPECT_FALSE(small->ContinueUpload()) << "the frame's allowance is shared";
         Frames(1);
         ++frames;
@@ -255,6 +263,17 @@ TEST_F(TextureTest, ALargeUploadGoesABandAFrameAndArrivesWhole) {
     EXPECT_TRUE(bound->rawData().empty());
     EXPECT_TRUE(bound->ToImage().pixels == expectedAgain);
     EXPECT_TRUE(bound->ContinueUpload());
+
+    // Read in the middle of the bands (the rows sent are no longer in the copy): the rest is
+    // sent and the whole image comes back from the GPU.
+    Frames(1);
+    ImageCodec::Image third = TallImage();
+    const Bytes expectedThird = third.pixels;
+    auto read = Texture2D::FromImage(std::move(third), "read", false);
+    EXPECT_FALSE(read->ContinueUpload());
+    EXPECT_TRUE(read->ToImage().pixels == expectedThird);
+    EXPECT_TRUE(read->rawData().empty());
+    EXPECT_TRUE(read->ContinueUpload());
 }
 
 TEST_F(TextureTest, ReadPixelsCopiesABlockAndClipsOutside) {
@@ -271,6 +290,37 @@ TEST_F(TextureTest, ReadPixelsCopiesABlockAndClipsOutside) {
     t.ReadPixels(Rect(6, 6, 4, 4), 0, 0);  // half outside the target
     EXPECT_TRUE(log.Contains("outside"));
     EXPECT_TRUE(Near(Color32::From(t.GetPixel(1, 1)), {0, 255, 0, 255}));
+}
+
+TEST_F(TextureTest, WholeRowsAreReadToTheirPlaceAndTheImageCanBeTakenOut) {
+    auto target = std::make_shared<RenderTexture>(4, 4);
+    RenderTexture::SetActive(target);
+    Graphics::Clear(false, true, Color(1, 0, 0, 1));
+    // Whole rows, put two rows up: the rows below stay as they were.
+    Texture2D t(4, 6);
+    t.ReadPixels(Rect(0, 0, 4, 4), 0, 2);
+    RenderTexture::SetActive(nullptr);
+    for (int y = 0; y < 6; ++y)
+        EXPECT_TRUE(
+            Near(Color32::From(t.GetPixel(3, y)), y < 2 ? Color32{0, 0, 0, 0} : Color32{255, 0, 0, 255}))
+            << "row " << y;
+
+    const Bytes copy = t.rawData();
+    ImageCodec::Image taken = t.TakeImage();
+    EXPECT_EQ(taken.width, 4);
+    EXPECT_EQ(taken.height, 6);
+    EXPECT_EQ(taken.channels, 4);
+    EXPECT_TRUE(taken.pixels == copy);
+    EXPECT_EQ(t.width(), 0) << "the pixels were moved out, not copied";
+    EXPECT_TRUE(t.rawData().empty());
+
+    // A texture without a copy of its own hands out a read-back and keeps its image.
+    auto uploaded = Gradient();
+    uploaded->Apply(false, true);
+    const Bytes expected = uploaded->ToImage().pixels;
+    EXPECT_TRUE(uploaded->TakeImage().pixels == expected);
+    EXPECT_EQ(uploaded->width(), 4);
+    EXPECT_TRUE(uploaded->ToImage().pixels == expected);
 }
 
 }  // namespace

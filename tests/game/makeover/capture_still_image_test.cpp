@@ -349,6 +349,7 @@ TEST_F(CaptureStillImageTest, BuiltContentPhotoShowsTheBackgroundPictureAndTheLo
 // before the photo, and is the receiver's own: nothing stays lent from the pool. Without a
 // photo the receiver hears nullptr.
 TEST_F(CaptureStillImageTest, TheTargetHandedOnHoldsThePhotosPictureAndIsTheReceiversOwn) {
+    Engine::RenderTexture::ReleaseUnusedTemporaries();
     std::shared_ptr<Engine::RenderTexture> target;
     std::shared_ptr<Engine::Texture2D> photo;
     std::vector<std::string> order;
@@ -367,7 +368,10 @@ TEST_F(CaptureStillImageTest, TheTargetHandedOnHoldsThePhotosPictureAndIsTheRece
     EXPECT_EQ(order, (std::vector<std::string>{"target", "photo"}));
     EXPECT_EQ(target->width(), PW);
     EXPECT_EQ(target->height(), PH);
+    EXPECT_EQ(target->depth(), 0) << "a finished picture keeps no depth buffer";
     EXPECT_EQ(Engine::RenderTexture::temporariesInUse(), 0);
+    EXPECT_EQ(Engine::RenderTexture::temporariesPooled(), 0)
+        << "the camera drew straight into the photo's target, through no second one";
     EXPECT_FALSE(capture->renderTexture);
 
     Engine::Texture2D back(PW, PH, Engine::TextureFormat::RGBA32);

@@ -1,11 +1,13 @@
 // A story level drawn through the main camera hides the home screen (an overlay that would
-// cover it) while it is shown, and gives it back when it goes away.
+// cover it) while it is shown, and gives it back when it goes away; its pages are let go while
+// it is hidden.
 #include "game/story/story_world_canvas.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/render/atlas_pages_hold.h"
 #include "game/screens/home_page_ui.h"
 #include "tests/game/screens/home_chat_fixture.h"
 
@@ -37,6 +39,36 @@ TEST_F(StoryWorldCanvasTest, TheHomeScreenIsHiddenWhileTheLevelIsShown) {
     Frames(2);
     levelObj->SetActive(false);
     EXPECT_EQ(HomeScale(), 0.0f);
+}
+
+TEST_F(StoryWorldCanvasTest, TheHiddenHomeScreenHoldsNoPages) {
+    home = mgr->OnOpen<HomePageUI>();
+    Frames(2);
+    ASSERT_NE(home, nullptr);
+    auto* hold = home->sceneObject()->Get<Engine::AtlasPagesHold>();
+    if (!hold) hold = home->sceneObject()->Add<Engine::AtlasPagesHold>();
+    ASSERT_TRUE(hold->holding());
+    auto level = Engine::SceneObject::NewDetached("Level");
+    level->Add<StoryWorldCanvas>();
+    Engine::SceneObject* levelObj = Engine::SceneObject::Attach(std::move(level), nullptr);
+    EXPECT_FALSE(hold->holding());
+    Frames(2);
+    EXPECT_FALSE(hold->holding());
+    levelObj->SetActive(false);
+    EXPECT_TRUE(hold->holding());
+
+    // A hold turned off by someone else stays off when the level goes.
+    hold->SetEnabled(false);
+    levelObj->SetActive(true);
+    levelObj->SetActive(false);
+    EXPECT_FALSE(hold->holding());
+    hold->SetEnabled(true);
+
+    // The home screen closed under the level: the level's going touches nothing that is gone.
+    levelObj->SetActive(true);
+    EXPECT_FALSE(hold->holding());
+    Engine::SceneObject::DestroyImmediate(home->sceneObject());
+    levelObj->SetActive(false);
 }
 
 }  // namespace
