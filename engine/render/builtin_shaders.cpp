@@ -45,12 +45,16 @@ std::string Fragment(const char* body) {
 const Vector4 kWhite{1, 1, 1, 1};
 
 // The tinted texel of a shader reading `slots` textures: a quad of slot k has its u moved up by
-// k * kTextureSlotU. A quad is of one slot throughout, so each 2 x 2 block of fragments inside
-// it takes one branch.
+// k * kTextureSlotU; one of kUntexturedSlot is white. A quad is of one slot throughout, so each 2 x 2 block
+// of fragments inside it takes one branch.
 std::string Tinted(int slots) {
     std::string body = "uniform vec4 _Color;\n";
     for (int k = 0; k < slots; ++k) body += std::string("uniform sampler2D ") + TextureSlotName(k) + ";\n";
     body += "vec4 Texel() {\n";
+    body += "    if (v_uv.x >= " +
+            std::to_string(static_cast<int>(kTextureSlotU) * kUntexturedSlot -
+                           static_cast<int>(kTextureSlotU) / 2) +
+            ".0) return vec4(1.0);\n";
     for (int k = slots - 1; k >= 1; --k) {
         const std::string shift = std::to_string(static_cast<int>(kTextureSlotU) * k) + ".0";
         const std::string from =

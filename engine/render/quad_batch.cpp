@@ -63,6 +63,32 @@ std::shared_ptr<Texture> SourceTexture(const DrawState& state, int source) {
     return Texture2D::whiteTexture();
 }
 
+// The area of a convex polygon inside the clip square [-1, 1] x [-1, 1].
+double ClippedArea(std::vector<Vector2> polygon) {
+    for (int edge = 0; edge < 4 && !polygon.empty(); ++edge) {
+        const int axis = edge / 2;
+        const float sign = edge % 2 ? -1.0f : 1.0f;  // keep sign * coordinate <= 1
+        auto inside = [&](const Vector2& p) { return sign * (axis ? p.y : p.x) <= 1.0f; };
+        std::vector<Vector2> kept;
+        for (size_t i = 0; i < polygon.size(); ++i) {
+            const Vector2 &a = polygon[i], &b = polygon[(i + 1) % polygon.size()];
+            if (inside(a)) kept.push_back(a);
+            if (inside(a) != inside(b)) {
+                const float ca = axis ? a.y : a.x, cb = axis ? b.y : b.x;
+                const float t = (sign - ca) / (cb - ca);
+                kept.push_back({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
+            }
+        }
+        polygon = std::move(kept);
+    }
+    double twice = 0;
+    for (size_t i = 0; i < polygon.size(); ++i) {
+        const Vector2 &a = polygon[i], &b = polygon[(i + 1) % polygon.size()];
+        twice += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+    }
+    return std::fabs(twice) / 2.0;
+}
+
 int SourceOf(const Vertex& v) {
     return v.uv.x >= kSecondTextureU * 0.5f ? 1 : 0;
 }
@@ -116,8 +142,14 @@ void QuadBatch::SwitchSlotted(const DrawState& state, Vertex* vertices, size_t c
     bool reads[2] = {false, false};
     for (size_t i = 0; i < count; ++i) reads[SourceOf(vertices[i])] = true;
     std::shared_ptr<Texture> textures[2];
+    // White needs no slot: the shader gives white to the untextured band without reading.
+    bool untextured[2] = {false, false};
     for (int source = 0; source < 2; ++source)
-        if (reads[source]) textures[source] = SourceTexture(state, source);
+        if (reads[source]) {
+            textures[source] = SourceTexture(state, source);
+            untextured[source] = textures[source] == Texture2D::whiteTexture();
+            reads[source] = !untextured[source];
+        }
 
     // The same GPU state but for the textures: the pending run goes on if they find slots.
     DrawState rest = state_;
@@ -149,7 +181,8 @@ void QuadBatch::SwitchSlotted(const DrawState& state, Vertex* vertices, size_t c
     }
     for (size_t i = 0; i < count; ++i) {
         const int source = SourceOf(vertices[i]);
-        vertices[i].uv.x += kTextureSlotU * static_cast<float>(slot[source] - source);
+        const int to = untextured[source] ? kUntexturedSlot : slot[source];
+        vertices[i].uv.x += kTextureSlotU * static_cast<float>(to - source);
     }
 }
 
@@ -198,13 +231,16 @@ std::string QuadBatch::TraceLine(BatchBreak reason, const std::string& material)
     };
     std::string textures = slotted_ ? "" : name(state_.texture);
     for (int k = 0; slotted_ && k < slotCount_; ++k) textures += (k ? "+" : "") + name(slots_[k]);
-    // The share of the target the run's triangles cover (overdraw counts each time).
+    if (slotted_ && slotCount_ == 0) textures = "white";
+    // The share of the viewport the run's triangles cover (overdraw counts each time).
     double area = 0;
     for (size_t i = 0; i + 2 < indices_.size(); i += 3) {
-        Vector3 p[3];
-        for (int k = 0; k < 3; ++k) p[k] = viewProjection_.MultiplyPoint(vertices_[indices_[i + k]].position);
-        area +=
-            std::fabs((p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y)) / 8.0;
+        std::vector<Vector2> polygon;
+        for (int k = 0; k < 3; ++k) {
+            const Vector3 p = viewProjection_.MultiplyPoint(vertices_[indices_[i + k]].position);
+            polygon.push_back({p.x, p.y});
+        }
+        area += ClippedArea(std::move(polygon)) / 4.0;
     }
     return Log::Cat(BatchBreakName(reason), ' ', textures, ' ', material, ' ', vertices_.size(), " cover ",
                     static_cast<int>(area * 100 + 0.5), '%');

@@ -20,7 +20,8 @@
 // k * kTextureSlotU and reads the k-th of _MainTex, _SecondTex, _ThirdTex, _FourthTex (u below
 // kTextureSlotU / 2 reads _MainTex). ShaderOptions::slotFragments holds the fragment sources
 // that read 2, 3, ... slots; a draw uses the variant of as many slots as its quads read, so a
-// draw of one texture pays for one texture read.
+// draw of one texture pays for one texture read. Every variant gives the band of slot
+// kUntexturedSlot plain white without reading a texture (colour fills need no slot).
 //
 // A shader that fails to compile or link is logged once with its name and stays in the
 // registry as unsupported: materials using it draw nothing (no crash, no magenta).
@@ -41,6 +42,7 @@ class Texture;
 
 inline constexpr int kMaxTextureSlots = 4;
 inline constexpr float kTextureSlotU = 16.0f;
+inline constexpr int kUntexturedSlot = kMaxTextureSlots;
 // The sampler each texture slot binds: _MainTex, _SecondTex, _ThirdTex, _FourthTex.
 const char* TextureSlotName(int slot);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/render/graphics.h"
 #include "engine/render/material.h"
 #include "engine/render/render_stats.h"
@@ -108,9 +110,10 @@ TEST_F(QuadBatchTest, TextureSlotsLetARunSpanSeveralTextures) {
     const Band bands[] = {
         {red, false, {255, 0, 0, 255}},      {green, false, {0, 255, 0, 255}},
         {blue, true, {0, 0, 255, 255}},      {nullptr, false, {255, 255, 255, 255}},
-        {red, false, {255, 0, 0, 255}},     // already in a slot: the run goes on
-        {cyan, false, {0, 255, 255, 255}},  // a fifth texture: a second run
-        {magenta, true, {255, 0, 255, 255}}, {green, false, {0, 255, 0, 255}},
+        {red, false, {255, 0, 0, 255}},       // already in a slot: the run goes on
+        {cyan, false, {0, 255, 255, 255}},    // the fourth slot (white takes none)
+        {magenta, true, {255, 0, 255, 255}},  // a fifth texture: a second run
+        {green, false, {0, 255, 0, 255}},
     };
     RenderStats::Reset();
     RenderStats::SetTracing(true);
@@ -130,8 +133,8 @@ TEST_F(QuadBatchTest, TextureSlotsLetARunSpanSeveralTextures) {
     RenderStats::SetTracing(false);
     EXPECT_EQ(batch.drawCalls(), 2);
     ASSERT_EQ(RenderStats::current().trace.size(), 2u);
-    EXPECT_NE(RenderStats::current().trace[0].find("+"), std::string::npos)
-        << RenderStats::current().trace[0];
+    const std::string& first = RenderStats::current().trace[0];
+    EXPECT_EQ(std::count(first.begin(), first.end(), '+'), kMaxTextureSlots - 1) << first;
     auto px = ReadBack(target);
     for (size_t i = 0; i < std::size(bands); ++i)
         EXPECT_TRUE(Near(At(px, 16, static_cast<int>(i) * 2 + 1, 8), bands[i].expected)) << "band " << i;
