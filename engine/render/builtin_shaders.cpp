@@ -44,40 +44,46 @@ std::string Fragment(const char* body) {
 
 const Vector4 kWhite{1, 1, 1, 1};
 
+// The tinted texel of a shader reading `slots` textures: a quad of slot k has its u moved up by
+// k * kTextureSlotU; one of kUntexturedSlot is white. A quad is of one slot throughout, so each 2 x 2 block
+// of fragments inside it takes one branch.
+std::string Tinted(int slots) {
+    std::string body = "uniform vec4 _Color;\n";
+    for (int k = 0; k < slots; ++k) body += std::string("uniform sampler2D ") + TextureSlotName(k) + ";\n";
+    body += "vec4 Texel() {\n";
+    body += "    if (v_uv.x >= " +
+            std::to_string(static_cast<int>(kTextureSlotU) * kUntexturedSlot -
+                           static_cast<int>(kTextureSlotU) / 2) +
+            ".0) return vec4(1.0);\n";
+    for (int k = slots - 1; k >= 1; --k) {
+        const std::string shift = std::to_string(static_cast<int>(kTextureSlotU) * k) + ".0";
+        const std::string from =
+            std::to_string(static_cast<int>(kTextureSlotU) * k - static_cast<int>(kTextureSlotU) / 2) + ".0";
+        body += "    if (v_uv.x >= " + from + ") return texture(" + TextureSlotName(k) + ", v_uv - vec2(" +
+                shift + ", 0.0));\n";
+    }
+    body += R"(    return texture(_MainTex, v_uv);
+}
+void main() {
+    Clip();
+    vec4 c = Texel() * v_color * _Color;
+    fragColor = vec4(c.rgb * c.a, c.a);
+}
+)";
+    return Fragment(body.c_str());
+}
+
 }  // namespace
 
 void RegisterBuiltinShaders() {
     // Texel x vertex colour x _Color, for sprites and canvases alike (on a canvas _ClipRect
-    // comes from rectangular masks).
-    const std::string tinted = Fragment(R"(
-uniform sampler2D _MainTex;
-uniform vec4 _Color;
-void main() {
-    Clip();
-    vec4 c = texture(_MainTex, v_uv) * v_color * _Color;
-    fragColor = vec4(c.rgb * c.a, c.a);
-}
-)");
-    Shader::Register("Sprites/Default", "", tinted, {BlendMode::PremultipliedAlpha, {{"_Color", kWhite}}});
-    // The same for canvases, where quads with u shifted by kSecondTextureU (a text's glyphs)
-    // read _SecondTex, so text and the sprites around it draw in one run. A quad is one kind
-    // throughout, so each 2 x 2 block of fragments takes one branch.
-    Shader::Register("UI/Default", "", Fragment(R"(
-uniform sampler2D _MainTex;
-uniform sampler2D _SecondTex;
-uniform vec4 _Color;
-void main() {
-    Clip();
-    vec4 t;
-    if (v_uv.x >= 8.0)
-        t = texture(_SecondTex, v_uv - vec2(16.0, 0.0));
-    else
-        t = texture(_MainTex, v_uv);
-    vec4 c = t * v_color * _Color;
-    fragColor = vec4(c.rgb * c.a, c.a);
-}
-)"),
-                     {BlendMode::PremultipliedAlpha, {{"_Color", kWhite}}});
+    // comes from rectangular masks). Both come in texture-slot variants, so a character's pages,
+    // a panel's atlases and a text's glyphs draw in one run.
+    ShaderOptions tintedOptions{BlendMode::PremultipliedAlpha, {{"_Color", kWhite}}, {}};
+    for (int slots = 2; slots <= kMaxTextureSlots; ++slots)
+        tintedOptions.slotFragments.push_back(Tinted(slots));
+    Shader::Register("Sprites/Default", "", Tinted(1), tintedOptions);
+    Shader::Register("UI/Default", "", Tinted(1), tintedOptions);
 
     // The default UI shader with transparent texels discarded, so a mask graphic writes the
     // stencil only where it shows (a round icon masks a round area).

@@ -4,7 +4,10 @@
 //
 // Consecutive submissions with the same DrawState (same texture object, same material
 // object, same stencil state, colour writes and clip rect) share one draw call; any change
-// flushes the pending run first, so submission order is draw order. Vertices are in any
+// flushes the pending run first, so submission order is draw order. On a material whose shader
+// has texture slots (Sprites/Default, UI/Default) the texture may change too: a run holds up to
+// kMaxTextureSlots textures, and each quad's u is moved into the band of its texture's slot;
+// a texture that finds no free slot ends the run. Vertices are in any
 // space the caller likes; `viewProjection` maps that space to clip space. Faces are never
 // culled, so winding does not matter.
 //
@@ -24,6 +27,7 @@
 #include "engine/core/vector.h"
 #include "engine/render/render_state.h"
 #include "engine/render/render_stats.h"
+#include "engine/render/shader.h"
 
 namespace Engine {
 
@@ -37,9 +41,9 @@ struct Vertex {
 };
 static_assert(sizeof(Vertex) == 24, "Vertex is uploaded as it lies in memory");
 
-// Quads whose u is shifted by this read the state's second texture in shaders that declare
-// _SecondTex (UI/Default: u >= 8 reads it): a panel's text draws in one run with its sprites.
-inline constexpr float kSecondTextureU = 16.0f;
+// Quads whose u is shifted by this read the state's second texture instead of its first (on a
+// material with texture slots): a panel's text draws in one run with its sprites.
+inline constexpr float kSecondTextureU = kTextureSlotU;
 
 struct DrawState {
     std::shared_ptr<Texture> texture;        // bound as _MainTex; null: the material's _MainTex, else white
@@ -98,11 +102,22 @@ class QuadBatch {
 
   private:
     void Switch(const DrawState& state);
+    // Takes `state` into a run that reads the textures by slot, and moves the vertices' u into
+    // the bands of their textures' slots (ending the pending run when they do not fit).
+    void SwitchSlotted(const DrawState& state, Vertex* vertices, size_t count);
+    // The slot of `texture` in the pending run, taking a free one; -1 when none is left.
+    int SlotOf(const std::shared_ptr<Texture>& texture, int maxSlots);
     // Draws what is pending; `reason` is what ended the run (counted in RenderStats).
     void FlushRun(BatchBreak reason);
+    std::string TraceLine(BatchBreak reason, const std::string& material) const;
     Matrix4x4 viewProjection_;
     DrawState state_;
     bool hasState_ = false;
+    // The pending run reads its textures by slot (a material with texture slots).
+    bool slotted_ = false;
+    std::shared_ptr<Texture> slots_[kMaxTextureSlots];
+    int slotCount_ = 0;
+    std::vector<Vertex> scratch_;
     bool begun_ = false;
     uint32_t framebuffer_ = 0;
     RectInt viewport_{};

@@ -20,7 +20,9 @@ struct RenderStats {
     int triangles = 0;
     int skippedDraws = 0;               // batches dropped because their shader is unsupported
     int breaks[kBatchBreakKinds] = {};  // draw calls by what ended their run
-    // Only while tracing: one line a draw call, "<reason> <texture> <material> <vertices>".
+    // Only while tracing: one line a draw call, "<reason> <textures> <material> <vertices> cover
+    // <N>%" (the textures of its slots joined by '+'; N: the share of the viewport its triangles
+    // cover, overdraw counted each time).
     std::vector<std::string> trace;
 
     static RenderStats& current();

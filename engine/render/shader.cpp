@@ -1,5 +1,6 @@
 #include "engine/render/shader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <atomic>
@@ -48,6 +49,11 @@ GLuint CompileStage(GLenum stage, const std::string& source, std::string* log) {
 
 }  // namespace
 
+const char* TextureSlotName(int slot) {
+    static const char* const kNames[kMaxTextureSlots] = {"_MainTex", "_SecondTex", "_ThirdTex", "_FourthTex"};
+    return slot >= 0 && slot < kMaxTextureSlots ? kNames[slot] : "";
+}
+
 std::map<std::string, std::shared_ptr<Shader>>& ShaderRegistryAccess::Map() {
     static auto* map = new std::map<std::string, std::shared_ptr<Shader>>();
     return *map;
@@ -76,6 +82,20 @@ Shader::Shader(std::string name, std::string vertexSource, std::string fragmentS
       fragmentSource_(std::move(fragmentSource)),
       options_(std::move(options)) {
     if (vertexSource_.empty()) vertexSource_ = kStandardVertexShader;
+    if (options_.slotFragments.size() > static_cast<size_t>(kMaxTextureSlots - 1))
+        options_.slotFragments.resize(static_cast<size_t>(kMaxTextureSlots - 1));
+}
+
+Shader& Shader::ForSlots(int slots) {
+    slots = std::min(slots, textureSlots());
+    if (slots <= 1) return *this;
+    if (slotVariants_.empty())
+        for (const std::string& fragment : options_.slotFragments) {
+            ShaderOptions options{options_.blend, options_.defaults, {}};
+            slotVariants_.push_back(
+                std::make_shared<Shader>(name(), vertexSource_, fragment, std::move(options)));
+        }
+    return *slotVariants_[static_cast<size_t>(slots - 2)];
 }
 
 Shader::~Shader() {
@@ -240,11 +260,9 @@ bool Shader::Bind(const Material* material, const DrawUniforms& draw) {
     for (auto& u : uniforms_) {
         if (u.unit < 0) continue;
         Texture* t = nullptr;
-        if (u.unit == 0 && draw.mainTexture) {
-            t = draw.mainTexture;
-        } else if (draw.secondTexture && u.name == "_SecondTex") {
-            t = draw.secondTexture;
-        } else if (material) {
+        for (int k = 0; k < kMaxTextureSlots && !t; ++k)
+            if (draw.textures[k] && u.name == TextureSlotName(k)) t = draw.textures[k];
+        if (!t && material) {
             if (const auto* v = material->Find(u.name); v && v->isTexture) t = v->texture.get();
         }
         GLuint name = t ? t->BindableName() : 0;

@@ -15,6 +15,14 @@
 // sampler2D (textures default to white, numbers to the shader's defaults, else 0). The
 // output colour must be premultiplied when the blend mode is PremultipliedAlpha (the default).
 //
+// Texture slots: a shader may come in variants that read up to kMaxTextureSlots textures in one
+// draw, so quads of different pages share a draw call. A vertex of slot k has its u moved up by
+// k * kTextureSlotU and reads the k-th of _MainTex, _SecondTex, _ThirdTex, _FourthTex (u below
+// kTextureSlotU / 2 reads _MainTex). ShaderOptions::slotFragments holds the fragment sources
+// that read 2, 3, ... slots; a draw uses the variant of as many slots as its quads read, so a
+// draw of one texture pays for one texture read. Every variant gives the band of slot
+// kUntexturedSlot plain white without reading a texture (colour fills need no slot).
+//
 // A shader that fails to compile or link is logged once with its name and stays in the
 // registry as unsupported: materials using it draw nothing (no crash, no magenta).
 #include <memory>
@@ -32,6 +40,12 @@ namespace Engine {
 class Material;
 class Texture;
 
+inline constexpr int kMaxTextureSlots = 4;
+inline constexpr float kTextureSlotU = 16.0f;
+inline constexpr int kUntexturedSlot = kMaxTextureSlots;
+// The sampler each texture slot binds: _MainTex, _SecondTex, _ThirdTex, _FourthTex.
+const char* TextureSlotName(int slot);
+
 struct ShaderPropertyDefault {
     std::string name;
     Vector4 value;  // a float or int uses x; a colour is (r, g, b, a)
@@ -40,6 +54,8 @@ struct ShaderPropertyDefault {
 struct ShaderOptions {
     BlendMode blend = BlendMode::PremultipliedAlpha;
     std::vector<ShaderPropertyDefault> defaults;
+    // The fragment stage reading 2, 3, ... texture slots (at most kMaxTextureSlots - 1 sources).
+    std::vector<std::string> slotFragments;
 };
 
 class Shader : public Object {
@@ -63,12 +79,17 @@ class Shader : public Object {
     // The shader's default for a numeric property, or nullptr.
     const Vector4* DefaultValue(const std::string& property) const;
 
+    // How many textures one draw of this shader can read (1 without slot variants).
+    int textureSlots() const { return 1 + static_cast<int>(options_.slotFragments.size()); }
+    // The variant reading `slots` textures (this one for 1; clamped to textureSlots()).
+    Shader& ForSlots(int slots);
+
     // engine/render internal: makes the program current and sets every uniform it declares
     // from `material` (may be null) and the draw's values. False when nothing should be drawn.
     struct DrawUniforms {
         Matrix4x4 viewProjection;
-        Texture* mainTexture = nullptr;    // overrides the material's _MainTex when given
-        Texture* secondTexture = nullptr;  // overrides the material's _SecondTex when given
+        // Slot k overrides the material's texture of TextureSlotName(k) when given.
+        Texture* textures[kMaxTextureSlots] = {};
         bool clip = false;
         Rect clipRect;
     };
@@ -92,6 +113,7 @@ class Shader : public Object {
     uint64_t failedGeneration_ = 0;
     bool error_ = false;  // the registry's error shader
     std::vector<Uniform> uniforms_;
+    std::vector<std::shared_ptr<Shader>> slotVariants_;  // made on first use: 2, 3, ... slots
     int viewProjection_ = -1;
     int clipRect_ = -1;
     int mainTexelSize_ = -1;

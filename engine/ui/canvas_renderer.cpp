@@ -90,24 +90,67 @@ struct Run {
     DrawState state;  // the members' textures together
     bool anyMain = false, anySecond = false;
     std::vector<size_t> members;
+    // On a material with texture slots: the textures the members read (each member keeps its
+    // own draw state, and the batch gives each texture a slot of the run's draw call).
+    bool slotted = false;
+    std::vector<const Texture*> textures;
 };
 
-// The run can take the graphic: the same GPU state, textures where both read them.
+// The textures a graphic's quads read: a text's glyphs (the second texture), a sprite's page
+// (the first), or both for a mesh that reads both (null stands for the material's or white).
+void TexturesRead(const Drawn& d, std::vector<const Texture*>& out) {
+    if (!d.anySecond) out.push_back(d.state.secondTexture.get());
+    if (!d.anyMain) out.push_back(d.state.texture.get());
+}
+
+// `textures` with those of `d` added, if they all fit the slots of one draw call.
+bool AddTextures(std::vector<const Texture*>& textures, const Drawn& d, int slots) {
+    std::vector<const Texture*> read;
+    TexturesRead(d, read);
+    std::vector<const Texture*> joined = textures;
+    for (const Texture* t : read)
+        if (std::find(joined.begin(), joined.end(), t) == joined.end()) joined.push_back(t);
+    if (static_cast<int>(joined.size()) > slots) return false;
+    textures = std::move(joined);
+    return true;
+}
+
+// The same GPU state but for the textures.
+bool SameButTextures(const DrawState& a, const DrawState& b) {
+    return a.material == b.material && a.stencil == b.stencil && a.colorWrite == b.colorWrite &&
+           a.clip == b.clip && (!a.clip || a.clipRect == b.clipRect);
+}
+
+int SlotsOf(const DrawState& s) {
+    return s.material ? s.material->shader()->textureSlots() : 1;
+}
+
+// The run can take the graphic: the same GPU state, textures where both read them (or, with
+// texture slots, all their textures fit one draw call).
 bool Joins(const Run& r, const Drawn& d) {
     const DrawState &a = r.state, &b = d.state;
-    if (a.material != b.material || !(a.stencil == b.stencil) || a.colorWrite != b.colorWrite ||
-        a.clip != b.clip || (a.clip && !(a.clipRect == b.clipRect)))
-        return false;
+    if (!SameButTextures(a, b)) return false;
+    if (r.slotted) {
+        std::vector<const Texture*> textures = r.textures;
+        return AddTextures(textures, d, SlotsOf(a));
+    }
     return (r.anyMain || d.anyMain || a.texture == b.texture) &&
            (r.anySecond || d.anySecond || a.secondTexture == b.secondTexture);
 }
 
 void Join(Run& r, const Drawn& d, size_t index) {
+    if (r.slotted) AddTextures(r.textures, d, SlotsOf(r.state));
     if (r.anyMain && !d.anyMain) r.state.texture = d.state.texture;
     if (r.anySecond && !d.anySecond) r.state.secondTexture = d.state.secondTexture;
     r.anyMain = r.anyMain && d.anyMain;
     r.anySecond = r.anySecond && d.anySecond;
     r.members.push_back(index);
+}
+
+Run StartRun(const Drawn& d, size_t index) {
+    Run r{d.state, d.anyMain, d.anySecond, {index}, SlotsOf(d.state) > 1, {}};
+    if (r.slotted) AddTextures(r.textures, d, SlotsOf(d.state));
+    return r;
 }
 
 // Cuts an upright quad (bl, tl, tr, br, with texture coordinates and colour that the two
@@ -190,16 +233,30 @@ void SubmitInRuns(QuadBatch& batch, const std::vector<Vertex>& corners, const st
         if (target >= 0) {
             Join(runs[static_cast<size_t>(target)], d, e);
         } else {
-            runs.push_back({d.state, d.anyMain, d.anySecond, {e}});
+            runs.push_back(StartRun(d, e));
         }
     }
+    // The draw calls as the batch makes them: runs of one GPU state go on in the same call
+    // while their textures fit its slots.
     const DrawState* last = nullptr;
+    std::vector<const Texture*> callTextures;
     for (const Run& r : runs) {
-        if (!last || !last->Batches(r.state)) ++stats.drawCalls;
+        bool sameCall = last && (r.slotted ? SameButTextures(*last, r.state) : last->Batches(r.state));
+        if (sameCall && r.slotted) {
+            std::vector<const Texture*> textures = callTextures;
+            for (size_t m : r.members)
+                sameCall = sameCall && AddTextures(textures, drawn[m], SlotsOf(r.state));
+            if (sameCall) callTextures = std::move(textures);
+        }
+        if (!sameCall) {
+            ++stats.drawCalls;
+            callTextures = r.textures;
+        }
         last = &r.state;
         for (size_t m : r.members) {
             const Drawn& d = drawn[m];
-            for (size_t q = 0; q < d.count; q += 4) batch.AddQuad(r.state, &corners[d.first + q]);
+            const DrawState& state = r.slotted ? d.state : r.state;
+            for (size_t q = 0; q < d.count; q += 4) batch.AddQuad(state, &corners[d.first + q]);
         }
     }
 }
@@ -311,17 +368,14 @@ void DrawGroup(QuadBatch& batch, const UIFrame& f, const UIDrawGroup& g, UISyste
         d.count = corners.size() - d.first;
         // On the default material a text's glyphs and the sprites around it share a run: the
         // glyphs' u moves to the second texture's range.
-        if (!isMask && st.material == Material::DefaultUI()) {
-            if (dynamic_cast<Text*>(gr)) {
-                for (size_t i = d.first; i < corners.size(); ++i) corners[i].uv.x += kSecondTextureU;
-                st.secondTexture = std::move(st.texture);
-                st.texture = nullptr;
-                d.anyMain = true;
-            } else {
-                d.anySecond =
-                    std::all_of(corners.begin() + static_cast<std::ptrdiff_t>(d.first), corners.end(),
-                                [](const Vertex& c) { return c.uv.x < kSecondTextureU * 0.5f; });
-            }
+        if (!isMask && st.material == Material::DefaultUI() && dynamic_cast<Text*>(gr)) {
+            for (size_t i = d.first; i < corners.size(); ++i) corners[i].uv.x += kSecondTextureU;
+            st.secondTexture = std::move(st.texture);
+            st.texture = nullptr;
+            d.anyMain = true;
+        } else if (!isMask && st.material->shader()->textureSlots() > 1) {
+            d.anySecond = std::all_of(corners.begin() + static_cast<std::ptrdiff_t>(d.first), corners.end(),
+                                      [](const Vertex& c) { return c.uv.x < kSecondTextureU * 0.5f; });
         }
         d.state = std::move(st);
         if (d.count == 0) continue;

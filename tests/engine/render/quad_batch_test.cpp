@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/render/graphics.h"
 #include "engine/render/material.h"
 #include "engine/render/render_stats.h"
@@ -91,6 +93,69 @@ TEST_F(QuadBatchTest, RunsOfEqualStateShareADrawCall) {
     EXPECT_EQ(batch.drawCalls(), 5);
     EXPECT_EQ(RenderStats::current().drawCalls, 5);
     EXPECT_EQ(RenderStats::current().triangles, 14);
+}
+
+// A material with texture slots changes texture within a run: up to kMaxTextureSlots pages (a
+// state's glyph texture, read by u shifted by kSecondTextureU, and white for a state without a
+// texture among them) share a draw call, and each quad still shows its own texture.
+TEST_F(QuadBatchTest, TextureSlotsLetARunSpanSeveralTextures) {
+    struct Band {
+        std::shared_ptr<Texture2D> texture;  // null: no texture (white)
+        bool second;                         // read as the state's second texture
+        Color32 expected;
+    };
+    auto red = Solid(2, 2, Color::red()), green = Solid(2, 2, Color::green()),
+         blue = Solid(2, 2, Color::blue());
+    auto cyan = Solid(2, 2, Color(0, 1, 1, 1)), magenta = Solid(2, 2, Color(1, 0, 1, 1));
+    const Band bands[] = {
+        {red, false, {255, 0, 0, 255}},      {green, false, {0, 255, 0, 255}},
+        {blue, true, {0, 0, 255, 255}},      {nullptr, false, {255, 255, 255, 255}},
+        {red, false, {255, 0, 0, 255}},       // already in a slot: the run goes on
+        {cyan, false, {0, 255, 255, 255}},    // the fourth slot (white takes none)
+        {magenta, true, {255, 0, 255, 255}},  // a fifth texture: a second run
+        {green, false, {0, 255, 0, 255}},
+    };
+    RenderStats::Reset();
+    RenderStats::SetTracing(true);
+    for (size_t i = 0; i < std::size(bands); ++i) {
+        DrawState s;
+        s.material = Material::DefaultUI();
+        (bands[i].second ? s.secondTexture : s.texture) = bands[i].texture;
+        const float x0 = static_cast<float>(i) * 2, u = bands[i].second ? kSecondTextureU : 0.0f;
+        const Color32 white{255, 255, 255, 255};
+        Vertex q[4] = {{{x0, 0, 0}, {u, 0}, white},
+                       {{x0, 16, 0}, {u, 1}, white},
+                       {{x0 + 2, 16, 0}, {u + 1, 1}, white},
+                       {{x0 + 2, 0, 0}, {u + 1, 0}, white}};
+        batch.AddQuad(s, q);
+    }
+    batch.End();
+    RenderStats::SetTracing(false);
+    EXPECT_EQ(batch.drawCalls(), 2);
+    ASSERT_EQ(RenderStats::current().trace.size(), 2u);
+    const std::string& first = RenderStats::current().trace[0];
+    EXPECT_EQ(std::count(first.begin(), first.end(), '+'), kMaxTextureSlots - 1) << first;
+    auto px = ReadBack(target);
+    for (size_t i = 0; i < std::size(bands); ++i)
+        EXPECT_TRUE(Near(At(px, 16, static_cast<int>(i) * 2 + 1, 8), bands[i].expected)) << "band " << i;
+}
+
+// A shader without slots keeps one texture a draw call.
+TEST_F(QuadBatchTest, ShadersWithoutSlotsDrawOneTextureACall) {
+    auto mask = std::make_shared<Material>("UI/StencilMask");
+    ASSERT_EQ(mask->shader()->textureSlots(), 1);
+    ASSERT_EQ(Material::DefaultSprite()->shader()->textureSlots(), kMaxTextureSlots);
+    DrawState a, b;
+    a.material = b.material = mask;
+    a.texture = Solid(1, 1, Color::red());
+    b.texture = Solid(1, 1, Color::green());
+    Quad(a, 0, 0, 8, 16, {255, 255, 255, 255});
+    Quad(b, 8, 0, 16, 16, {255, 255, 255, 255});
+    batch.End();
+    EXPECT_EQ(batch.drawCalls(), 2);
+    auto px = ReadBack(target);
+    EXPECT_TRUE(Near(At(px, 16, 3, 8), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(At(px, 16, 12, 8), {0, 255, 0, 255}));
 }
 
 TEST_F(QuadBatchTest, IndexedTrianglesAndBadIndices) {

@@ -228,7 +228,9 @@ TEST_F(SpriteRendererTest, OneAtlasBatchesIntoOneDrawCall) {
     EXPECT_EQ(RenderStats::current().triangles, 200);
 }
 
-TEST_F(SpriteRendererTest, AlternatingTexturesOrMaterialsBreakBatches) {
+// The default sprite material reads up to kMaxTextureSlots textures in one draw call: sprites
+// of alternating pages share it; a page past the slots, or another material, ends it.
+TEST_F(SpriteRendererTest, AlternatingTexturesShareSlotsAndMaterialsBreakBatches) {
     auto a = SolidSprite(4, 4, Color::red());
     auto b = SolidSprite(4, 4, Color::green());
     auto tinted = Material::Copy(*Material::DefaultSprite());
@@ -236,19 +238,20 @@ TEST_F(SpriteRendererTest, AlternatingTexturesOrMaterialsBreakBatches) {
     for (int i = 0; i < 10; ++i) all.push_back(AddSprite("s", i % 2 ? b : a));
     RenderStats::Reset();
     camera->Render();
-    EXPECT_EQ(RenderStats::current().drawCalls, 10);
-
-    // Order groups them again: all of a first, then all of b.
-    for (int i = 0; i < 10; ++i) all[static_cast<size_t>(i)]->SetSortingOrder(i % 2);
-    RenderStats::Reset();
-    camera->Render();
-    EXPECT_EQ(RenderStats::current().drawCalls, 2);
+    EXPECT_EQ(RenderStats::current().drawCalls, 1);
 
     // Same texture, another material object: a new batch.
     all[2]->SetMaterial(tinted);
     RenderStats::Reset();
     camera->Render();
-    EXPECT_EQ(RenderStats::current().drawCalls, 4);
+    EXPECT_EQ(RenderStats::current().drawCalls, 3);
+
+    // Five pages in a row: the fifth finds no slot.
+    all[2]->SetMaterial(Material::DefaultSprite());
+    for (int i = 0; i < 3; ++i) all.push_back(AddSprite("p", SolidSprite(4, 4, Color::blue())));
+    RenderStats::Reset();
+    camera->Render();
+    EXPECT_EQ(RenderStats::current().drawCalls, 2);
 }
 
 TEST_F(SpriteRendererTest, MaterialInstanceIsPrivateToItsRenderer) {

@@ -209,29 +209,42 @@ TEST_F(ImageRenderTest, ImagesOfTwoTexturesShareRunsWhereTheyDoNotOverlapAndKeep
         return Sprite::Create(tex, Rect(0, 0, 4, 4), {0.5f, 0.5f}, 100);
     };
     auto red = solid(Color::red()), green = solid(Color::green());
-    // Alternating textures side by side: the order cannot show, so one run a texture.
+    // Alternating textures side by side: one run (each texture has a slot of its draw call).
     auto* row = Box("row", top(), {0, 0}, {200, 200});
     for (int i = 0; i < 4; ++i)
         ImageBox("s" + std::to_string(i), row->transform(), {i * 30.0f, 0}, {20, 20}, Color::white())
             ->SetSprite(i % 2 ? green : red);
     Render();
-    EXPECT_EQ(UISystem::Current().lastStats.drawCalls, 2);
+    EXPECT_EQ(UISystem::Current().lastStats.drawCalls, 1);
     EXPECT_TRUE(Near(At(5, 5), kRed));
     EXPECT_TRUE(Near(At(35, 5), kGreen));
     EXPECT_TRUE(Near(At(65, 5), kRed));
     EXPECT_TRUE(Near(At(95, 5), kGreen));
 
-    // Each overlapping the one before: drawn in their own order, one run each.
+    // Each overlapping the one before: drawn in their own order, still in one draw call.
     row->SetActive(false);
     auto* pile = Box("pile", top(), {0, 0}, {200, 200});
     ImageBox("a", pile->transform(), {0, 0}, {40, 20}, Color::white())->SetSprite(red);
     ImageBox("b", pile->transform(), {20, 0}, {40, 20}, Color::white())->SetSprite(green);
     ImageBox("c", pile->transform(), {40, 0}, {40, 20}, Color::white())->SetSprite(red);
     Render();
-    EXPECT_EQ(UISystem::Current().lastStats.drawCalls, 3);
+    EXPECT_EQ(UISystem::Current().lastStats.drawCalls, 1);
     EXPECT_TRUE(Near(At(10, 5), kRed));
     EXPECT_TRUE(Near(At(30, 5), kGreen)) << "the second over the first";
     EXPECT_TRUE(Near(At(50, 5), kRed)) << "the third over the second";
+
+    // Five textures side by side, one more than a draw call has slots: two draw calls.
+    pile->SetActive(false);
+    auto* many = Box("many", top(), {0, 0}, {200, 200});
+    const Color colours[] = {Color::red(), Color::green(), Color::blue(), Color(1, 1, 0, 1),
+                             Color(0, 1, 1, 1)};
+    for (int i = 0; i < 5; ++i)
+        ImageBox("m" + std::to_string(i), many->transform(), {i * 30.0f, 0}, {20, 20}, Color::white())
+            ->SetSprite(solid(colours[i]));
+    Render();
+    EXPECT_EQ(UISystem::Current().lastStats.drawCalls, 2);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(Near(At(i * 30 + 5, 5), Color32::From(colours[i]))) << "image " << i;
 }
 
 TEST_F(ImageRenderTest, SideBySideMasksShareTheirRunsAndOverlappingOnesKeepTheirOrder) {
