@@ -19,7 +19,8 @@
 // and the GPU image again and keeps the file bytes. A headless run decodes in place instead
 // (SetDecodeInPlace): it waits for all background work before every frame anyway to stay
 // repeatable, and so a page held in a frame is there in that same frame, as on a device fast
-// enough for the wait not to show. Until its pixels are there the texture binds nothing, so
+// enough for the wait not to show (a hold ahead, HoldAhead, still decodes in the background and
+// lands a frame later). Until its pixels are there the texture binds nothing, so
 // draws fall back to the white texture: keep what shows it hidden while isLoading().
 #include <memory>
 #include <optional>
