@@ -348,6 +348,7 @@ void AssetBundle::LoadAssetOfTypeAsync(std::type_index type, const std::string& 
     worker->PostDecode([worker, weak, archive = archive_, bundleName = this->name(), type, typeName,
                         info = *info, request] {
         auto decoded = std::make_shared<Resources::Decoded>(ReadAndDecode(archive, bundleName, type, info));
+        Resources::PrepareOffMainThread(decoded->asset);
         worker->PostToMain([weak, type, typeName, info, request, decoded, bundleName] {
             Resources::AfterStagedFinish(
                 decoded->asset, [weak, type, typeName, info, request, decoded, bundleName] {

@@ -275,6 +275,10 @@ void AfterStagedFinish(std::shared_ptr<Object> asset, std::function<void()> then
     then();
 }
 
+void PrepareOffMainThread(const std::shared_ptr<Object>& asset) {
+    if (auto* staged = dynamic_cast<StagedFinish*>(asset.get())) staged->PrepareOffMainThread();
+}
+
 std::shared_ptr<Object> DecodeNow(std::type_index type, const Bytes& bytes, const std::string& path,
                                   const ContentSource* files) {
     static const MemoryContentSource nothing;
@@ -367,6 +371,7 @@ void LoadAnyAsync(std::type_index type, const std::string& path,
     std::weak_ptr<Cache> cache = s.cache;
     s.worker.Post([rt, cache, key, request, source = CurrentSource(s), loaders = std::move(*loaders)] {
         auto decoded = std::make_shared<Decoded>(ReadAndDecode(*source, loaders, key.second));
+        PrepareOffMainThread(decoded->asset);
         rt->PostToMainThread([cache, key, request, decoded] {
             AfterStagedFinish(decoded->asset, [cache, key, request, decoded] {
                 auto live = cache.lock();

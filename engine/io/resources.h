@@ -162,6 +162,9 @@ bool FinishDecoded(Decoded& decoded, const std::string& path);
 // step now and one a frame after; `then` at once for any other asset (or a null one). A
 // background load calls this before FinishDecoded, so no frame does all of a large upload.
 void AfterStagedFinish(std::shared_ptr<Object> asset, std::function<void()> then);
+// The loading worker thread, before `asset` is posted to the main thread: the share of its
+// staged work that may run there (StagedFinish::PrepareOffMainThread).
+void PrepareOffMainThread(const std::shared_ptr<Object>& asset);
 
 // Main thread: both halves at once. nullptr and a "Resources: " log line when the bytes cannot
 // be decoded. Nothing is cached. `files` defaults to an empty source (no siblings).

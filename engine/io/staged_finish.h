@@ -11,6 +11,9 @@ class StagedFinish {
     virtual ~StagedFinish() = default;
     // Main thread: does the next share of the work; true once nothing is left.
     virtual bool ContinueFinish() = 0;
+    // The loading worker thread, before the asset reaches the main thread: the part of the
+    // finish that need not happen there (the GPU storage of large pages, on a second context).
+    virtual void PrepareOffMainThread() {}
 };
 
 }  // namespace Engine

@@ -71,6 +71,13 @@ bool GraphicsDevice::InitHeadless(int width, int height) {
         eglTerminate(display);
         return Fail("headless start failed: eglMakeCurrent without a surface: " + EglErrorText(err));
     }
+    // Shares the main context's objects; a driver that cannot make it leaves storage to the
+    // main thread.
+    EGLContext shared =
+        eglCreateContext(display, config ? config : EGL_NO_CONFIG_KHR, context, contextAttribs);
+    if (shared == EGL_NO_CONTEXT)
+        Log::Info("Render", Log::Cat("no second context (", EglErrorText(eglGetError()),
+                                     "): large textures get their storage in the frame"));
     eglDisplay_ = display;
     eglContext_ = context;
     headless_ = true;
@@ -83,6 +90,11 @@ bool GraphicsDevice::InitHeadless(int width, int height) {
     if (!MakeScreenTarget()) {
         Shutdown();
         return Fail("headless start failed: the offscreen screen framebuffer is incomplete");
+    }
+    if (shared != EGL_NO_CONTEXT) {
+        std::lock_guard<std::mutex> lock(sharedMutex_);
+        eglSharedContext_ = shared;
+        sharedGeneration_ = generation_;
     }
     Log::Info("Render", Log::Cat("headless OpenGL ES on ", rendererName_, ", screen ", width_, "x", height_));
     return true;
@@ -113,6 +125,7 @@ bool GraphicsDevice::FinishInit() {
         return Fail(
             Log::Cat("OpenGL ES 3.0 is needed, the context offers ", reinterpret_cast<const char*>(version)));
     rendererName_ = reinterpret_cast<const char*>(renderer);
+    mainThread_ = std::this_thread::get_id();
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
     // Rows are tightly packed everywhere (RGB24 rows are not 4-byte multiples).
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -204,9 +217,43 @@ void GraphicsDevice::Resize(int width, int height) {
     }
 }
 
+bool GraphicsDevice::hasSharedContext() const {
+    std::lock_guard<std::mutex> lock(sharedMutex_);
+    return eglSharedContext_ != nullptr;
+}
+
+bool GraphicsDevice::RunOnSharedContext(const std::function<void(uint64_t generation)>& work) {
+    if (std::this_thread::get_id() == mainThread_) return false;
+    std::lock_guard<std::mutex> lock(sharedMutex_);
+    if (!eglSharedContext_ || !eglDisplay_) return false;
+    eglBindAPI(EGL_OPENGL_ES_API);
+    if (!eglMakeCurrent(eglDisplay_, EGL_NO_SURFACE, EGL_NO_SURFACE, eglSharedContext_)) {
+        Log::Warning("Render",
+                     Log::Cat("the second context cannot be made current: ", EglErrorText(eglGetError())));
+        return false;
+    }
+    try {
+        work(sharedGeneration_);
+    } catch (...) {
+        glFinish();
+        eglMakeCurrent(eglDisplay_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        throw;
+    }
+    // What the main context sees of a shared object is only sure once the commands that
+    // changed it have finished.
+    glFinish();
+    eglMakeCurrent(eglDisplay_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    return true;
+}
+
 void GraphicsDevice::Shutdown() {
     if (initialised_ && (headless_ || offscreenScreen_)) DeleteScreenTarget();
     offscreenScreen_ = false;
+    {
+        std::lock_guard<std::mutex> lock(sharedMutex_);
+        if (eglDisplay_ && eglSharedContext_) eglDestroyContext(eglDisplay_, eglSharedContext_);
+        eglSharedContext_ = nullptr;
+    }
     if (eglDisplay_) {
         eglMakeCurrent(eglDisplay_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         if (eglContext_) eglDestroyContext(eglDisplay_, eglContext_);

@@ -17,11 +17,16 @@
 // the codecs flip rows on decode and encode, and atlas files (top-left rects, as drawn in the
 // PNG) are converted when they are read.
 //
-// All GL work happens on the main thread. The device lives for the whole process (it is never
+// GL work happens on the main thread, with one exception: a headless device also makes a second
+// context that shares its objects (RunOnSharedContext), where worker threads make the storage of
+// large textures before the main thread fills it. The device lives for the whole process (it is never
 // destroyed by static teardown); Shutdown releases the context, after which every GL object
 // made under it reads as gone and is remade on demand under a later context.
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace Engine {
 
@@ -69,6 +74,15 @@ class GraphicsDevice {
     // Someone outside engine/render touched GL state: forget what the state cache believes.
     void InvalidateStateCache();
 
+    // Any thread but the main one: runs `work` with the second context current (objects made
+    // there are the main context's too), waits until its GL work has finished, so that the main
+    // thread may use what it made from then on, and passes it the generation its names belong
+    // to. One thread at a time; the context is let go again afterwards. False (and `work` not
+    // run) on the main thread, without a device or without a second context (a window: its
+    // context is the platform's).
+    bool RunOnSharedContext(const std::function<void(uint64_t generation)>& work);
+    bool hasSharedContext() const;
+
   private:
     GraphicsDevice() = default;
     bool FinishInit();
@@ -88,6 +102,11 @@ class GraphicsDevice {
     int maxTextureSize_ = 0;
     void* eglDisplay_ = nullptr;
     void* eglContext_ = nullptr;
+    // The second context and what guards it (RunOnSharedContext, Shutdown).
+    mutable std::mutex sharedMutex_;
+    void* eglSharedContext_ = nullptr;
+    uint64_t sharedGeneration_ = 0;
+    std::thread::id mainThread_;
     std::string rendererName_;
     std::string lastError_;
 };

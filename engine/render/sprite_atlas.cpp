@@ -38,6 +38,11 @@ void SpriteAtlas::HoldPages() {
         if (page) page->Hold();
 }
 
+void SpriteAtlas::HoldPagesAhead() {
+    for (auto& page : pages_)
+        if (page) page->HoldAhead();
+}
+
 void SpriteAtlas::ReleasePages() {
     for (auto& page : pages_)
         if (page) page->Release();
@@ -72,6 +77,11 @@ bool SpriteAtlas::ContinueFinish() {
     for (const auto& page : pages_)
         if (page && !page->ContinueUpload()) return false;
     return true;
+}
+
+void SpriteAtlas::PrepareOffMainThread() {
+    for (const auto& page : pages_)
+        if (page && !page->isOnRequest()) page->MakeStorageAhead();
 }
 
 bool SpriteAtlas::PartsInUse() const {

@@ -62,6 +62,8 @@ class SpriteAtlas : public Object, public AssetWithParts, public StagedFinish {
     // Holds or releases every page (see Texture2D::Hold; ordinary pages ignore both). Main thread.
     void HoldPages();
     void ReleasePages();
+    // HoldPages for a screen not shown yet: the decodes run in the background (Texture2D::HoldAhead).
+    void HoldPagesAhead();
     // Held pages whose decode has not arrived are decoded here, now (Texture2D::DecodeNow).
     void DecodePagesNow();
     // Some held page's pixels have not arrived yet.
@@ -75,6 +77,7 @@ class SpriteAtlas : public Object, public AssetWithParts, public StagedFinish {
     bool PartsInUse() const override;
     // Sends the pages to the GPU a band a frame (Texture2D::ContinueUpload), page by page.
     bool ContinueFinish() override;
+    void PrepareOffMainThread() override;
     void AddPage(std::shared_ptr<Texture2D> page) { pages_.push_back(std::move(page)); }
 
   private:

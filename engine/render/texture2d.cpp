@@ -175,7 +175,13 @@ std::shared_ptr<Texture2D> Texture2D::OnRequest(Bytes pngBytes, std::string name
 void Texture2D::Hold() {
     if (!requestFile_) return;
     if (holds_++ > 0 || resident_ || decoding_) return;
-    StartDecode();
+    StartDecode(false);
+}
+
+void Texture2D::HoldAhead() {
+    if (!requestFile_) return;
+    if (holds_++ > 0 || resident_ || decoding_) return;
+    StartDecode(true);
 }
 
 void Texture2D::Release() {
@@ -196,7 +202,7 @@ void Texture2D::DecodeNow() {
     const uint64_t generation = ++requestGeneration_;
     std::string error;
     auto image = ImageCodec::Decode(*requestFile_, &error);
-    TakeDecoded(generation, std::move(image), error);
+    TakeDecoded(generation, std::move(image), error, StorageAhead{});
 }
 
 namespace {
@@ -207,41 +213,47 @@ void Texture2D::SetDecodeInPlace(bool inPlace) {
     decodeInPlace = inPlace;
 }
 
-void Texture2D::StartDecode() {
+void Texture2D::StartDecode(bool inBackground) {
     decoding_ = true;
     const uint64_t generation = requestGeneration_;
-    IoWorker* worker = decodeInPlace ? nullptr : IoWorker::ForCurrentRuntime();
+    IoWorker* worker = decodeInPlace && !inBackground ? nullptr : IoWorker::ForCurrentRuntime();
     if (!worker) {
         std::string error;
         auto image = ImageCodec::Decode(*requestFile_, &error);
-        TakeDecoded(generation, std::move(image), error);
+        TakeDecoded(generation, std::move(image), error, StorageAhead{});
         return;
     }
     Ref<Texture2D> self(this);
-    worker->PostDecode([worker, self, generation, file = requestFile_] {
+    worker->PostDecode([worker, self, generation, file = requestFile_, width = width_, height = height_] {
         auto error = std::make_shared<std::string>();
         auto image =
             std::make_shared<std::optional<ImageCodec::Image>>(ImageCodec::Decode(*file, error.get()));
-        worker->PostToMain([self, generation, image, error] {
-            if (Texture2D* tex = self.Get()) tex->TakeDecoded(generation, std::move(*image), *error);
+        StorageAhead storage;
+        if (*image) storage = MakeStorage(width, height, TextureFormat::RGBA32, false);
+        worker->PostToMain([self, generation, image, error, storage] {
+            if (Texture2D* tex = self.Get())
+                tex->TakeDecoded(generation, std::move(*image), *error, storage);
+            else
+                DropStorage(storage);
         });
     });
 }
 
 void Texture2D::TakeDecoded(uint64_t generation, std::optional<ImageCodec::Image> image,
-                            const std::string& error) {
-    if (generation != requestGeneration_ || !requestFile_) return;
+                            const std::string& error, StorageAhead storage) {
+    if (generation != requestGeneration_ || !requestFile_) return DropStorage(storage);
     decoding_ = false;
     if (!image || image->width != width_ || image->height != height_ || image->channels != 4) {
         Log::Error("Render", Log::Cat("texture '", name(), "' could not be decoded: ",
                                       image ? "the pixels do not match the file's header" : error));
-        return;
+        return DropStorage(storage);
     }
     format_ = TextureFormat::RGBA32;
     image->pixels.resize(static_cast<size_t>(width_) * height_ * BytesPerPixel(format_));
     pixels_ = std::move(image->pixels);
     resident_ = true;
     uploadPending_ = true;
+    AdoptStorage(storage);
     if (GraphicsDevice::Instance().isInitialised()) BindableName();
 }
 
@@ -278,13 +290,13 @@ uint32_t Texture2D::BindableName() {
     return glName_;
 }
 
-void Texture2D::DefineGpuImage(const void* data) {
-    GlFormat gl = ToGl(format_);
+void Texture2D::DefineGpuImage(TextureFormat format, int width, int height, bool mipChain, const void* data) {
+    GlFormat gl = ToGl(format);
     // Said before the image arrives: the driver then stores one level, not a mip chain
     // it would guess from the default filter (a third more memory for every page).
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, mipChain_ ? 1000 : 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, gl.internal, width_, height_, 0, gl.format, GL_UNSIGNED_BYTE, data);
-    if (format_ == TextureFormat::Alpha8) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, mipChain ? 1000 : 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, gl.internal, width, height, 0, gl.format, GL_UNSIGNED_BYTE, data);
+    if (format == TextureFormat::Alpha8) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
@@ -295,7 +307,51 @@ void Texture2D::DefineGpuImage(const void* data) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_BLUE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ALPHA);
     }
+}
+
+Texture2D::StorageAhead Texture2D::MakeStorage(int width, int height, TextureFormat format, bool mipChain) {
+    const size_t bytes = static_cast<size_t>(width) * height * BytesPerPixel(format);
+    if (width <= 0 || height <= 0 || bytes < kStorageAheadMinBytes) return {};
+    StorageAhead made;
+    GraphicsDevice::Instance().RunOnSharedContext([&](uint64_t generation) {
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        if (name == 0) return;
+        glBindTexture(GL_TEXTURE_2D, name);
+        DefineGpuImage(format, width, height, mipChain, nullptr);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        if (glGetError() != GL_NO_ERROR) {
+            glDeleteTextures(1, &name);
+            return;
+        }
+        made = {name, generation};
+    });
+    return made;
+}
+
+void Texture2D::MakeStorageAhead() {
+    if (glName_ != 0) return;
+    StorageAhead made = MakeStorage(width_, height_, format_, mipChain_);
+    if (made.name == 0) return;
+    glName_ = made.name;
+    glGeneration_ = made.generation;
     gpuSizeValid_ = true;
+    MarkSamplingDirty();
+}
+
+void Texture2D::DropStorage(StorageAhead storage) {
+    RenderInternal::GlName made{storage.name, storage.generation};
+    if (made.live()) glDeleteTextures(1, &storage.name);  // else its context is gone, and it too
+}
+
+void Texture2D::AdoptStorage(StorageAhead storage) {
+    if (storage.name == 0) return;
+    RenderInternal::GlName made{storage.name, storage.generation};
+    if (!made.live() || glName_ != 0 || !uploadPending_) return DropStorage(storage);
+    glName_ = storage.name;
+    glGeneration_ = storage.generation;
+    gpuSizeValid_ = true;
+    MarkSamplingDirty();
 }
 
 void Texture2D::BindForUpload() {
@@ -313,7 +369,8 @@ bool Texture2D::Upload() {
     BindForUpload();
     const void* data = pixels_.empty() ? nullptr : pixels_.data();
     if (!gpuSizeValid_) {
-        DefineGpuImage(data);
+        DefineGpuImage(format_, width_, height_, mipChain_, data);
+        gpuSizeValid_ = true;
     } else if (data && BandsSentAndGone()) {
         // The bands sent so far are on the GPU (and no longer in the copy): the rest follows.
         const size_t rowBytes = static_cast<size_t>(width_) * BytesPerPixel(format_);
@@ -370,7 +427,10 @@ bool Texture2D::ContinueUpload() {
     }
     if (!RenderInternal::DeviceReady("texture upload")) return true;
     BindForUpload();
-    if (!gpuSizeValid_) DefineGpuImage(nullptr);
+    if (!gpuSizeValid_) {
+        DefineGpuImage(format_, width_, height_, mipChain_, nullptr);
+        gpuSizeValid_ = true;
+    }
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, rowsSent_, width_, rows, ToGl(format_).format, GL_UNSIGNED_BYTE,
                     pixels_.data() + rowsSent_ * rowBytes);
     rowsSent_ += rows;

@@ -19,7 +19,8 @@
 // and the GPU image again and keeps the file bytes. A headless run decodes in place instead
 // (SetDecodeInPlace): it waits for all background work before every frame anyway to stay
 // repeatable, and so a page held in a frame is there in that same frame, as on a device fast
-// enough for the wait not to show. Until its pixels are there the texture binds nothing, so
+// enough for the wait not to show (a hold ahead, HoldAhead, still decodes in the background and
+// lands a frame later). Until its pixels are there the texture binds nothing, so
 // draws fall back to the white texture: keep what shows it hidden while isLoading().
 #include <memory>
 #include <optional>
@@ -81,6 +82,10 @@ class Texture2D : public Texture, public StagedFinish {
     // runs), the last Release drops the pixels; a Release without a Hold is ignored.
     void Hold();
     void Release();
+    // A hold for art that is not shown yet (a screen a step ahead): decodes on a decode thread
+    // even in a headless run, whose wait for background work before each frame lands the pixels
+    // in the next frame, the same in every run; the frame that holds it does not decode.
+    void HoldAhead();
     // Held and still decoding: decodes the file here and now instead of waiting for the decode
     // thread (whose result is then dropped), for art that must show in this very frame.
     void DecodeNow();
@@ -147,21 +152,43 @@ class Texture2D : public Texture, public StagedFinish {
     // texture on request without pixels).
     bool ContinueUpload();
     bool ContinueFinish() override { return ContinueUpload(); }
+    void PrepareOffMainThread() override { MakeStorageAhead(); }
+
+    // Any thread but the main one, while no other thread uses the texture (a decode job before
+    // it hands the texture over): makes the GPU storage of a large texture on the device's
+    // second context, so that the main thread's upload only copies the pixels in, instead of
+    // also waiting for the driver to allocate and clear tens of megabytes first. Does nothing
+    // without a second context, for a texture below kStorageAheadMinBytes or one that has a GPU
+    // image already. The same happens inside the decode of a held texture on request.
+    void MakeStorageAhead();
+    bool hasGpuStorage() const { return glName_ != 0 && gpuSizeValid_; }
+    static constexpr size_t kStorageAheadMinBytes = size_t{1} << 20;
     // What all textures together send a frame through ContinueUpload: on a software renderer a
     // 4096 x 4096 page takes about a tenth of a second to send whole.
     static constexpr size_t kUploadBytesPerFrame = size_t{12} << 20;
 
   private:
     void Allocate(int width, int height, TextureFormat format, bool mipChain);
-    void StartDecode();
-    void TakeDecoded(uint64_t generation, std::optional<ImageCodec::Image> image, const std::string& error);
+    // A GL name made with its storage on the second context, and the generation it belongs to.
+    struct StorageAhead {
+        uint32_t name = 0;
+        uint64_t generation = 0;
+    };
+    // Any thread but the main one; {} when it cannot or need not be made.
+    static StorageAhead MakeStorage(int width, int height, TextureFormat format, bool mipChain);
+    void AdoptStorage(StorageAhead storage);        // main thread: uses it, or drops it when not wanted
+    static void DropStorage(StorageAhead storage);  // main thread
+    void StartDecode(bool inBackground);
+    void TakeDecoded(uint64_t generation, std::optional<ImageCodec::Image> image, const std::string& error,
+                     StorageAhead storage);
     bool Upload();
     bool FinishUpload();  // the GPU image is complete: drops the copy unless readable
     // A banded upload under way whose sent rows may be gone from the copy (not readable).
     bool BandsSentAndGone() const;
     void GiveBackSentBands(size_t rowBytes);  // the sent rows' memory back to the system
     void BindForUpload();                     // makes the GL texture when there is none
-    void DefineGpuImage(const void* data);    // storage of the current size and format
+    // Storage of the current size and format for the bound texture.
+    static void DefineGpuImage(TextureFormat format, int width, int height, bool mipChain, const void* data);
     void ReleaseGpu();
     const Bytes& Pixels(Bytes& scratch) const;  // CPU copy, or a read-back into scratch
     Color ReadTexel(const Bytes& px, int x, int y) const;

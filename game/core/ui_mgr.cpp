@@ -62,7 +62,7 @@ bool HoldAhead(ScreenType type, const std::string& path) {
     PageHolds& holds = PrewarmHolds()[type];
     auto atlas = Engine::Resources::Load<Engine::SpriteAtlas>(path);
     if (!atlas || std::find(holds.begin(), holds.end(), atlas) != holds.end()) return true;
-    atlas->HoldPages();
+    atlas->HoldPagesAhead();
     holds.push_back(std::move(atlas));
     return true;
 }
@@ -254,7 +254,14 @@ std::shared_ptr<Engine::Prefab> UIMgr::LoadTemplate(ScreenType type) {
 }
 
 void UIMgr::Prewarm(ScreenType type, const std::vector<std::string>& moreAtlases) {
-    if (GetUI(type)) return;
+    if (BaseUI* made = GetUI(type)) {
+        // A screen made before and hidden since holds none of its pages on request: they are
+        // decoded ahead again, so that showing it does not decode them in that frame.
+        auto it = uiDic.find(type);
+        if (!made->activeSelf() && it != uiDic.end())
+            for (const std::string& path : PackagedTemplateAtlasPaths(it->second.path)) HoldAhead(type, path);
+        return;
+    }
     std::vector<std::string> atlases;
     auto it = uiDic.find(type);
     if (it != uiDic.end() && !it->second.prefab) atlases = PackagedTemplateAtlasPaths(it->second.path);

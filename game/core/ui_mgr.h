@@ -108,7 +108,8 @@ class UIMgr : public ZuSingleMono<UIMgr> {
     // Starts loading in the background the packaged atlases `type`'s template names, and the
     // atlases `moreAtlases` ("SpriteAtlas/GuideImage") its screen asks for in code, so that
     // making the screen later does not decode them in that frame. Called a screen ahead; the
-    // loads are held until the screen is made. Nothing to do for a screen already made.
+    // loads are held until the screen is made. A screen already made and hidden has the pages
+    // on request of its template held (and decoded in the background) until it opens.
     void Prewarm(ScreenType type, const std::vector<std::string>& moreAtlases = {});
     // The same before the game scene (and so any manager) exists, from the screen's default
     // template: the splash starts the home page's art so that the home's first frame finds it

@@ -229,7 +229,8 @@ void HomePageUI::OnOpen(const Core::Base::UI::UIArgs& args) {
     if (CanvasController* c = CanvasController::Ins()) c->isDIY = false;
     if (auto* mgr = Core::Mgrs::UIMgr::Ins()) {
         if (Engine::SceneObject* page = mgr->startPage.Get()) page->SetActive(false);
-        // A picked character opens with the task chat.
+        // A picked character opens with the loading screen, then the task chat.
+        mgr->Prewarm(Core::ScreenType::LoadingUI);
         mgr->Prewarm(Core::ScreenType::TaskUI);
     }
     RefreshButtons();

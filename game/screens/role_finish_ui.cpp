@@ -210,7 +210,11 @@ void RoleFinishUI::OnOpen(const Core::Base::UI::UIArgs& args) {
     ++openCount_;
     InitUI();
     SaveCapturePhoto();
-    if (auto* mgr = Core::Mgrs::UIMgr::Ins()) mgr->OnClose(Core::ScreenType::MainUI);
+    if (auto* mgr = Core::Mgrs::UIMgr::Ins()) {
+        mgr->OnClose(Core::ScreenType::MainUI);
+        // The home page comes after the result: its art is decoded while the card is up.
+        mgr->Prewarm(Core::ScreenType::HomePageUI);
+    }
 
     const bool diy = ModelLinks::IsDIY();
     const std::string name = ModelLinks::CurCharacterName();

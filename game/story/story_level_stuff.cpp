@@ -65,8 +65,10 @@ void StoryLevelStuff::PutAwayOverlays() {
 void StoryLevelStuff::HoldArt() {
     if (artHeld_) return;
     artHeld_ = true;
+    // Decoded in the background, even in a headless run: the menu keeps the level covered until
+    // the pixels are in (ArtLoading), so the frame that opens the level does not decode them.
     for (auto& atlas : atlases)
-        if (atlas) atlas->HoldPages();
+        if (atlas) atlas->HoldPagesAhead();
 }
 
 void StoryLevelStuff::ReleaseArt() {

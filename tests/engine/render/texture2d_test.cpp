@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "engine/core/application.h"
+#include "engine/io/asset_bundle.h"
 #include "engine/io/input_limits.h"
 #include "engine/render/graphics.h"
 #include "engine/render/image_codec.h"
@@ -274,6 +276,63 @@ TEST_F(TextureTest, ALargeUploadGoesABandAFrameAndArrivesWhole) {
     EXPECT_TRUE(read->ToImage().pixels == expectedThird);
     EXPECT_TRUE(read->rawData().empty());
     EXPECT_TRUE(read->ContinueUpload());
+}
+
+// A loading thread makes a large page's storage on the second context: the main thread's bands
+// then only fill it, and what they send is what reads back.
+TEST_F(TextureTest, ALargePageGetsItsStorageOnALoadingThreadAndTheBandsFillIt) {
+    ASSERT_TRUE(GraphicsDevice::Instance().hasSharedContext());
+    ImageCodec::Image image = TallImage();
+    const Bytes expected = image.pixels;
+    auto big = Texture2D::FromImage(std::move(image), "big", false);
+    auto small = std::make_shared<Texture2D>(256, 256);
+    ASSERT_LT(small->rawData().size(), Texture2D::kStorageAheadMinBytes);
+    std::thread loader([&] {
+        big->MakeStorageAhead();
+        small->MakeStorageAhead();
+    });
+    loader.join();
+    EXPECT_TRUE(big->hasGpuStorage());
+    EXPECT_FALSE(small->hasGpuStorage()) << "a small texture is made in the frame as before";
+    big->MakeStorageAhead();  // the main thread: nothing, and its own context stays current
+    while (!big->ContinueUpload()) Frames(1);
+    EXPECT_TRUE(big->ToImage().pixels == expected);
+
+    // On the main thread nothing is made, and drawing goes on in the main context.
+    auto later = Texture2D::FromImage(TallImage(), "later", false);
+    later->MakeStorageAhead();
+    EXPECT_FALSE(later->hasGpuStorage());
+    auto target = std::make_shared<RenderTexture>(8, 8, 0);
+    RenderTexture::SetActive(target);
+    Graphics::Clear(false, true, Color::red());
+    EXPECT_TRUE(Near(ReadBack(target)[0], {255, 0, 0, 255}));
+}
+
+// A held page on request decodes on a decode thread, which makes its storage there too; the
+// pixels arrive a frame later, uploaded into it. Let go before they arrive, the storage is dropped.
+TEST_F(TextureTest, AHeldPageOnRequestArrivesInStorageMadeBesideItsDecode) {
+    auto source = std::make_shared<Texture2D>(640, 600);
+    std::vector<Color32> px(640 * 600);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = {uint8_t(i), uint8_t(i >> 8), uint8_t(i / 640), 255};
+    source->SetPixels32(px);
+    auto page = Texture2D::OnRequest(source->EncodeToPNG(), "page");
+    ASSERT_TRUE(page);
+    page->Hold();
+    EXPECT_TRUE(page->isLoading());
+    AssetBundle::WaitForAsyncLoads();
+    Frames(1);
+    ASSERT_TRUE(page->isResident());
+    EXPECT_TRUE(page->hasGpuStorage());
+    EXPECT_EQ(page->GetPixels32(), px);
+
+    page->Release();
+    EXPECT_FALSE(page->hasGpuStorage());
+    page->Hold();
+    page->Release();  // its decode and storage still under way: both are dropped when they land
+    AssetBundle::WaitForAsyncLoads();
+    Frames(1);
+    EXPECT_FALSE(page->isResident());
+    EXPECT_FALSE(page->hasGpuStorage());
 }
 
 TEST_F(TextureTest, ReadPixelsCopiesABlockAndClipsOutside) {

@@ -474,6 +474,37 @@ TEST_F(UIMgrTest, AScreensAtlasesOnRequestHoldPixelsOnlyWhileItIsShown) {
     EXPECT_EQ(page("Home")->holdCount(), 0) << "a screen that is gone holds nothing";
 }
 
+// A screen made before and hidden holds no pages; a prewarm of it holds them again and has them
+// decoded in the background even where held pages are otherwise decoded in the frame (a headless
+// run), so the frame that asks does not decode them and the screen finds them there.
+TEST_F(UIMgrTest, APrewarmOfAHiddenScreenDecodesItsPagesOnRequestAhead) {
+    auto files = AtlasFiles({}, {"Home"});
+    files->Add("Prefabs/UI/HolidayUI.json",
+               R"({"name": "Gallery", "components": [{"type": "RectTransform"}, {"type": "HolidayArtUI"}],
+                   "children": [{"name": "Icon", "components": [{"type": "RectTransform"}, {"type": "Image", "sprite": "SpriteAtlas/Home:star"}]}]})");
+    mgr->holidayUI = "Prefabs/UI/HolidayUI";
+    mgr->OnInit();
+    ASSERT_NE(mgr->OnOpen<HolidayArtUI>(), nullptr);
+    mgr->OnClose<HolidayArtUI>();
+    auto home = Engine::Resources::Load<Engine::SpriteAtlas>("SpriteAtlas/Home")->pages()[0];
+    ASSERT_FALSE(home->isResident());
+
+    struct InPlace {
+        InPlace() { Engine::Texture2D::SetDecodeInPlace(true); }
+        ~InPlace() { Engine::Texture2D::SetDecodeInPlace(false); }
+    } headless;
+    mgr->Prewarm(ScreenType::HolidayUI);
+    EXPECT_EQ(home->holdCount(), 1);
+    EXPECT_TRUE(home->isLoading()) << "not decoded in the frame that asks";
+    Engine::AssetBundle::WaitForAsyncLoads();
+    Frames(1);
+    EXPECT_TRUE(home->isResident());
+    mgr->OnOpen<HolidayArtUI>();
+    EXPECT_EQ(home->holdCount(), 1) << "the screen's own hold, the prewarm's let go";
+    mgr->OnClose<HolidayArtUI>();
+    EXPECT_FALSE(home->isResident());
+}
+
 // The templates made on the way to the screen (the start page, a scene file) load their atlases
 // with it; the splash waits for all of them to be done.
 TEST_F(UIMgrTest, PrewarmAheadAlsoLoadsTheTemplatesOnTheWayAndSaysWhenAllAreDone) {

@@ -167,6 +167,35 @@ TEST_F(MenuControllerTest, ALevelStaysCoveredUntilItsArtIsInAndLetsItGoWhenHidde
     EXPECT_FALSE(page->isResident());
 }
 
+// A headless run decodes held pages in the frame that holds them; a level's art is decoded in
+// the background all the same (the frame that opens the level decodes nothing) and is in a frame
+// later, when the menu's fade begins.
+TEST_F(MenuControllerTest, ALevelsArtIsDecodedInTheBackgroundEvenInAHeadlessRun) {
+    struct InPlace {
+        InPlace() { Texture2D::SetDecodeInPlace(true); }
+        ~InPlace() { Texture2D::SetDecodeInPlace(false); }
+    } headless;
+    controller->canvasGroup->SetAlpha(1);
+    controller->canvasGroup->SetBlocksRaycasts(true);
+    auto atlas = std::make_shared<SpriteAtlas>("LevelArt");
+    atlas->AddPage(Texture2D::OnRequest(Texture2D(8, 8).EncodeToPNG(), "LevelArt_0"));
+    const std::shared_ptr<Texture2D> page = atlas->pages()[0];
+    StoryLevelStuff* level = MakeLevel(1);
+    level->sceneObject()->SetActive(false);
+    level->atlases = {atlas};
+
+    level->sceneObject()->SetActive(true);
+    EXPECT_TRUE(level->ArtLoading());
+    controller->MenuStartLevel(1, true);
+    EXPECT_EQ(controller->canvasGroup->alpha(), 1.0f);
+    IoWorker::ForCurrentRuntime()->WaitIdle();
+    Frames(1);
+    EXPECT_FALSE(level->ArtLoading());
+    EXPECT_TRUE(page->isResident());
+    FramesFor(0.32);
+    EXPECT_EQ(controller->canvasGroup->alpha(), 0.0f);
+}
+
 TEST_F(MenuControllerTest, AWinIsRecordedWithItsPlayTimeAndUnlocksOnce) {
     StoryLevelStuff* level = MakeLevel(1);
     controller->MenuStartLevel(1, true);
