@@ -5,8 +5,11 @@
 //   Story/<phase>     the story autoplay: start, home, the letter, the story menu, each level
 //                     (level<k>: from its icon's tap until the menu covers it again)
 // Every frame is timed and sorted into the phase it belongs to. After every frame a bare
-// full-screen fill of the same size (a clear and one textured quad into an offscreen target) is
-// timed too, so the anchor sees the same machine load as the frames.
+// full-screen fill (a clear and one textured quad) is timed too, so the anchor sees the same
+// machine load as the frames. It draws into the game's own screen target once the frame is
+// finished and nobody reads it any more (the bench takes no screenshots, and every frame clears
+// the whole screen first): the same size and format as the game's frames, with no target of its
+// own whose memory would count in the game's peak.
 //
 // One benchmark a phase, reported as its median frame; counters:
 //   frames, p50_ms, p90_ms, p99_ms, max_ms  frame times (the frame's run, drawing finished)
@@ -152,7 +155,7 @@ void Sync() {
     benchmark::DoNotOptimize(pixel.rawData().data());
 }
 
-// The anchor: a clear and one full-screen textured quad into a target of the screen's size.
+// The anchor: a clear and one full-screen textured quad into the screen, after its frame.
 class BareFill {
   public:
     BareFill(int width, int height) : width_(width), height_(height) {
@@ -164,13 +167,12 @@ class BareFill {
                                                         uint8_t(((x / 16 + y / 16) & 1) ? 255 : 160)};
         page_->SetPixels32(px);
         page_->Apply(false, true);
-        target_ = std::make_shared<Engine::RenderTexture>(width, height, 24);
     }
     double Milliseconds() {
         auto previous = Engine::RenderTexture::active();
         Engine::RenderStats saved = Engine::RenderStats::current();
         double start = Now();
-        Engine::RenderTexture::SetActive(target_);
+        Engine::RenderTexture::SetActive(nullptr);
         Engine::Graphics::Clear(true, true, Engine::Color::black());
         Engine::Graphics::DrawTexture(
             Engine::Rect(0, 0, static_cast<float>(width_), static_cast<float>(height_)), page_);
@@ -184,7 +186,6 @@ class BareFill {
   private:
     int width_, height_;
     std::shared_ptr<Engine::Texture2D> page_;
-    std::shared_ptr<Engine::RenderTexture> target_;
 };
 
 struct Run {

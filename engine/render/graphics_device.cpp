@@ -222,6 +222,10 @@ bool GraphicsDevice::hasSharedContext() const {
     return eglSharedContext_ != nullptr;
 }
 
+bool GraphicsDevice::sharedContextUsableHere() const {
+    return std::this_thread::get_id() != mainThread_ && hasSharedContext();
+}
+
 bool GraphicsDevice::RunOnSharedContext(const std::function<void(uint64_t generation)>& work) {
     if (std::this_thread::get_id() == mainThread_) return false;
     std::lock_guard<std::mutex> lock(sharedMutex_);

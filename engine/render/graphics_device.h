@@ -82,6 +82,8 @@ class GraphicsDevice {
     // context is the platform's).
     bool RunOnSharedContext(const std::function<void(uint64_t generation)>& work);
     bool hasSharedContext() const;
+    // RunOnSharedContext would run its work on this thread (not the main one, a second context).
+    bool sharedContextUsableHere() const;
 
   private:
     GraphicsDevice() = default;

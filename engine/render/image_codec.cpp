@@ -54,6 +54,87 @@ std::optional<Image> DecodePng(const uint8_t* data, size_t size, std::string* er
     return out;
 }
 
+// Classic libpng reading from memory, for the band-by-band decode.
+struct PngMemoryReader {
+    const uint8_t* data;
+    size_t size;
+    size_t at;
+};
+
+void PngReadFromMemory(png_structp png, png_bytep out, size_t length) {
+    auto* reader = static_cast<PngMemoryReader*>(png_get_io_ptr(png));
+    if (length > reader->size - reader->at) png_error(png, "the file is truncated");
+    std::memcpy(out, reader->data + reader->at, length);
+    reader->at += length;
+}
+
+constexpr size_t kPngMessageSize = 200;
+
+void PngFail(png_structp png, png_const_charp text) {
+    std::snprintf(static_cast<char*>(png_get_error_ptr(png)), kPngMessageSize, "PNG: %s", text);
+    png_longjmp(png, 1);
+}
+
+void PngQuiet(png_structp, png_const_charp) {}
+
+// Plain C-style body: nothing with a destructor lives across the setjmp. `band` holds bandRows
+// rows of `width` RGBA texels; `message` kPngMessageSize characters.
+BandDecode DecodePngBandsInto(const uint8_t* data, size_t size, int width, int height, int bandRows,
+                              uint8_t* band, const BandSink* sink, char* message) {
+    PngMemoryReader reader{data, size, 0};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, message, PngFail, PngQuiet);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        std::snprintf(message, kPngMessageSize, "PNG: out of memory");
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return BandDecode::Broken;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return BandDecode::Broken;
+    }
+    png_set_read_fn(png, &reader, PngReadFromMemory);
+    png_read_info(png, info);
+    png_uint_32 fileWidth = 0, fileHeight = 0;
+    int depth = 0, colour = 0, interlace = 0;
+    png_get_IHDR(png, info, &fileWidth, &fileHeight, &depth, &colour, &interlace, nullptr, nullptr);
+    // Decode converts a file of its own gamma or colour profile to sRGB as a whole: such files
+    // (and interlaced or 16-bit ones) are left to it.
+    const bool ownColours = !png_get_valid(png, info, PNG_INFO_sRGB) &&
+                            png_get_valid(png, info, PNG_INFO_gAMA | PNG_INFO_iCCP | PNG_INFO_cHRM) != 0;
+    const bool transparentColour = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    if (fileWidth != static_cast<png_uint_32>(width) || fileHeight != static_cast<png_uint_32>(height) ||
+        depth > 8 || interlace != PNG_INTERLACE_NONE || ownColours) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return BandDecode::Unsupported;
+    }
+    if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (colour == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+    if (transparentColour) png_set_tRNS_to_alpha(png);
+    if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+    if ((colour & PNG_COLOR_MASK_ALPHA) == 0 && !transparentColour)
+        png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+    png_read_update_info(png, info);
+    const size_t stride = static_cast<size_t>(width) * 4;
+    if (png_get_rowbytes(png, info) != stride) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return BandDecode::Unsupported;
+    }
+    for (int top = 0; top < height;) {
+        const int rows = std::min(bandRows, height - top);
+        // File rows come top-down: the band's first file row is its top row, the last one bottom-up.
+        for (int i = 0; i < rows; ++i)
+            png_read_row(png, band + static_cast<size_t>(rows - 1 - i) * stride, nullptr);
+        if (!(*sink)(band, height - top - rows, rows)) {
+            png_destroy_read_struct(&png, &info, nullptr);
+            return BandDecode::Stopped;
+        }
+        top += rows;
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    return BandDecode::Done;
+}
+
 struct JpegError {
     jpeg_error_mgr base;
     std::jmp_buf jump;
@@ -233,6 +314,18 @@ std::optional<Info> ReadPngInfo(const Bytes& bytes, std::string* error) {
         return std::nullopt;
     }
     return info;
+}
+
+BandDecode DecodePngBands(const Bytes& bytes, int bandRows, const BandSink& band, std::string* error) {
+    auto info = ReadPngInfo(bytes, error);
+    if (!info) return BandDecode::Broken;
+    bandRows = std::clamp(bandRows, 1, info->height);
+    Bytes rows(static_cast<size_t>(bandRows) * info->width * 4);
+    char message[kPngMessageSize] = {};
+    BandDecode result = DecodePngBandsInto(bytes.data(), bytes.size(), info->width, info->height, bandRows,
+                                           rows.data(), &band, message);
+    if (result == BandDecode::Broken) SetError(error, message);
+    return result;
 }
 
 Bytes EncodePng(const Image& image) {

@@ -6,6 +6,7 @@
 // Rows are bottom-up (row 0 is the bottom row, the GL convention of engine/render); files are
 // top-down, so both directions flip. Channels: 1 (grey/alpha), 3 (RGB), 4 (RGBA, straight alpha).
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -43,6 +44,20 @@ struct Info {
     int channels = 4;
 };
 std::optional<Info> ReadPngInfo(const Bytes& bytes, std::string* error = nullptr);
+
+// A PNG decoded a band of rows at a time, for a caller that never holds the whole picture (a
+// large page decoded straight into its GPU storage). `band` gets the same RGBA rows Decode
+// gives, at most `bandRows` of them a call, bottom-up and tightly packed: rows [firstRow,
+// firstRow + rowCount) of Decode's bottom-up numbering. The file is read top-down, so the top
+// band comes first. A `band` that returns false stops the decode (Stopped). Unsupported, before
+// any band, for the files whose pixels Decode cannot give a band at a time or converts as a
+// whole: interlaced, more than 8 bits a channel, a gamma or a colour profile other than sRGB;
+// decode those with Decode. Broken: the file is cut or corrupt (`error` says why; bands may have
+// been handed out already).
+enum class BandDecode { Done, Unsupported, Broken, Stopped };
+using BandSink = std::function<bool(const uint8_t* rows, int firstRow, int rowCount)>;
+BandDecode DecodePngBands(const Bytes& bytes, int bandRows, const BandSink& band,
+                          std::string* error = nullptr);
 
 // Empty result on failure (an image with no pixels or an unsupported channel count).
 Bytes EncodePng(const Image& image);

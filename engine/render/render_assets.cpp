@@ -5,8 +5,10 @@
 //   ".atlas.json"           -> SpriteAtlas (pages beside it; see sprite_atlas.h; the pages of an
 //                              atlas on request are read but not decoded)
 //   ".material.json"        -> Material (see material.h)
-// Decoders run wherever Resources runs them (possibly a worker thread) and touch no GL; the
-// GPU upload happens in the main-thread finish step.
+// Decoders run wherever Resources runs them (possibly a worker thread) and touch no GL of the
+// main context; the GPU upload happens in the main-thread finish step, except for a large PNG
+// decoded on a loading thread, which goes straight into its GPU storage on the second context
+// (Texture2D::DecodeIntoStorage).
 #include <string>
 
 #include "engine/core/log.h"
@@ -34,6 +36,8 @@ std::string Stem(const std::string& path, const std::string& suffix) {
 
 std::shared_ptr<Texture2D> DecodeTexture(const Bytes& bytes, const std::string& path,
                                          const std::string& name) {
+    // On a loading thread a large page goes band by band into its GPU storage, never whole.
+    if (auto streamed = Texture2D::DecodeIntoStorage(bytes, name)) return streamed;
     std::string error;
     auto image = ImageCodec::Decode(bytes, &error);
     if (!image) {

@@ -226,13 +226,16 @@ void Texture2D::StartDecode(bool inBackground) {
     Ref<Texture2D> self(this);
     worker->PostDecode([worker, self, generation, file = requestFile_, width = width_, height = height_] {
         auto error = std::make_shared<std::string>();
-        auto image =
-            std::make_shared<std::optional<ImageCodec::Image>>(ImageCodec::Decode(*file, error.get()));
-        StorageAhead storage;
-        if (*image) storage = MakeStorage(width, height, TextureFormat::RGBA32, false);
-        worker->PostToMain([self, generation, image, error, storage] {
+        auto image = std::make_shared<std::optional<ImageCodec::Image>>();
+        StorageAhead storage = DecodeIntoNewStorage(*file, width, height);
+        const bool filled = storage.name != 0;
+        if (!filled) {
+            *image = ImageCodec::Decode(*file, error.get());
+            if (*image) storage = MakeStorage(width, height, TextureFormat::RGBA32, false);
+        }
+        worker->PostToMain([self, generation, image, error, storage, filled] {
             if (Texture2D* tex = self.Get())
-                tex->TakeDecoded(generation, std::move(*image), *error, storage);
+                tex->TakeDecoded(generation, std::move(*image), *error, storage, filled);
             else
                 DropStorage(storage);
         });
@@ -240,9 +243,27 @@ void Texture2D::StartDecode(bool inBackground) {
 }
 
 void Texture2D::TakeDecoded(uint64_t generation, std::optional<ImageCodec::Image> image,
-                            const std::string& error, StorageAhead storage) {
+                            const std::string& error, StorageAhead storage, bool filled) {
     if (generation != requestGeneration_ || !requestFile_) return DropStorage(storage);
     decoding_ = false;
+    if (filled) {
+        if (!RenderInternal::GlName{storage.name, storage.generation}.live()) {
+            // Its context is gone: decoded again, as a new hold would.
+            StartDecode(false);
+            return;
+        }
+        ReleaseGpu();
+        format_ = TextureFormat::RGBA32;
+        Bytes().swap(pixels_);
+        glName_ = storage.name;
+        glGeneration_ = storage.generation;
+        gpuSizeValid_ = true;
+        uploadPending_ = false;
+        rowsSent_ = 0;
+        resident_ = true;
+        MarkSamplingDirty();
+        return;
+    }
     if (!image || image->width != width_ || image->height != height_ || image->channels != 4) {
         Log::Error("Render", Log::Cat("texture '", name(), "' could not be decoded: ",
                                       image ? "the pixels do not match the file's header" : error));
@@ -337,6 +358,65 @@ void Texture2D::MakeStorageAhead() {
     glGeneration_ = made.generation;
     gpuSizeValid_ = true;
     MarkSamplingDirty();
+}
+
+Texture2D::StorageAhead Texture2D::DecodeIntoNewStorage(const Bytes& file, int width, int height) {
+    GraphicsDevice& device = GraphicsDevice::Instance();
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    if (width <= 0 || height <= 0 || rowBytes * height < kStorageAheadMinBytes ||
+        !device.sharedContextUsableHere())
+        return {};
+    StorageAhead storage;
+    bool failed = false;
+    auto sendBand = [&](const uint8_t* rows, int firstRow, int rowCount) {
+        const bool ran = device.RunOnSharedContext([&](uint64_t generation) {
+            if (storage.name == 0) {
+                glGenTextures(1, &storage.name);
+                storage.generation = generation;
+                glBindTexture(GL_TEXTURE_2D, storage.name);
+                DefineGpuImage(TextureFormat::RGBA32, width, height, false, nullptr);
+            } else {
+                glBindTexture(GL_TEXTURE_2D, storage.name);
+            }
+            // A context made anew meanwhile: the bands sent before it are gone with the old one.
+            if (generation != storage.generation) {
+                glBindTexture(GL_TEXTURE_2D, 0);
+                failed = true;
+                return;
+            }
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, firstRow, width, rowCount, GL_RGBA, GL_UNSIGNED_BYTE, rows);
+            glBindTexture(GL_TEXTURE_2D, 0);
+            if (glGetError() != GL_NO_ERROR) failed = true;
+        });
+        return ran && !failed;
+    };
+    const int bandRows = static_cast<int>(std::max<size_t>(1, kDecodeBandBytes / rowBytes));
+    const ImageCodec::BandDecode result = ImageCodec::DecodePngBands(file, bandRows, sendBand);
+    if (result == ImageCodec::BandDecode::Done && !failed) return storage;
+    if (storage.name != 0)
+        device.RunOnSharedContext([&](uint64_t generation) {
+            if (generation == storage.generation) glDeleteTextures(1, &storage.name);
+        });
+    return {};
+}
+
+std::shared_ptr<Texture2D> Texture2D::DecodeIntoStorage(const Bytes& pngBytes, std::string name) {
+    if (!GraphicsDevice::Instance().sharedContextUsableHere()) return nullptr;
+    auto info = ImageCodec::ReadPngInfo(pngBytes);
+    if (!info) return nullptr;
+    StorageAhead storage = DecodeIntoNewStorage(pngBytes, info->width, info->height);
+    if (storage.name == 0) return nullptr;
+    auto tex = std::make_shared<Texture2D>(0, 0, TextureFormat::RGBA32);
+    if (!name.empty()) tex->SetName(std::move(name));
+    tex->width_ = info->width;
+    tex->height_ = info->height;
+    tex->readable_ = false;
+    tex->glName_ = storage.name;
+    tex->glGeneration_ = storage.generation;
+    tex->gpuSizeValid_ = true;
+    tex->uploadPending_ = false;
+    tex->MarkSamplingDirty();
+    return tex;
 }
 
 void Texture2D::DropStorage(StorageAhead storage) {

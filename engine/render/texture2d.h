@@ -15,7 +15,9 @@
 // A texture on request (OnRequest) keeps only its PNG file's bytes: its size is known from the
 // header, so sprites can be cut from it, but it holds no pixels until someone holds it. The
 // first Hold decodes the file on one of the I/O worker's decode threads; the pixels arrive on
-// the main thread in a later frame, where they are uploaded. The last Release drops the pixels
+// the main thread in a later frame, where they are uploaded (a large page, where the device has
+// a second context, is decoded band by band into its GPU storage there and arrives uploaded,
+// see DecodeIntoStorage). The last Release drops the pixels
 // and the GPU image again and keeps the file bytes. A headless run decodes in place instead
 // (SetDecodeInPlace): it waits for all background work before every frame anyway to stay
 // repeatable, and so a page held in a frame is there in that same frame, as on a device fast
@@ -167,6 +169,18 @@ class Texture2D : public Texture, public StagedFinish {
     // 4096 x 4096 page takes about a tenth of a second to send whole.
     static constexpr size_t kUploadBytesPerFrame = size_t{12} << 20;
 
+    // Any thread but the main one: a large PNG (kStorageAheadMinBytes of pixels or more) decoded
+    // a band of rows at a time straight into GPU storage made on the device's second context,
+    // so that no whole decoded copy is ever held (a page costs its GPU image and one band) and
+    // the main thread has nothing left to send. Not readable: reads come back from the GPU.
+    // nullptr when that is not done here: no second context (the main thread, a window), a
+    // small picture, a PNG that ImageCodec::DecodePngBands leaves to the whole decode, a broken
+    // file; the caller then decodes it as usual (which reports a broken file). The decode of a
+    // held texture on request goes the same way where it can.
+    static std::shared_ptr<Texture2D> DecodeIntoStorage(const Bytes& pngBytes, std::string name);
+    // The rows such a decode holds and sends at a time.
+    static constexpr size_t kDecodeBandBytes = size_t{2} << 20;
+
   private:
     void Allocate(int width, int height, TextureFormat format, bool mipChain);
     // A GL name made with its storage on the second context, and the generation it belongs to.
@@ -178,9 +192,13 @@ class Texture2D : public Texture, public StagedFinish {
     static StorageAhead MakeStorage(int width, int height, TextureFormat format, bool mipChain);
     void AdoptStorage(StorageAhead storage);        // main thread: uses it, or drops it when not wanted
     static void DropStorage(StorageAhead storage);  // main thread
+    // Any thread but the main one: storage made and filled from the PNG `file` of width x height
+    // band by band (DecodeIntoStorage); {} when not done, with nothing left made.
+    static StorageAhead DecodeIntoNewStorage(const Bytes& file, int width, int height);
     void StartDecode(bool inBackground);
+    // `filled`: the storage holds the pixels already (DecodeIntoNewStorage) and `image` is empty.
     void TakeDecoded(uint64_t generation, std::optional<ImageCodec::Image> image, const std::string& error,
-                     StorageAhead storage);
+                     StorageAhead storage, bool filled = false);
     bool Upload();
     bool FinishUpload();  // the GPU image is complete: drops the copy unless readable
     // A banded upload under way whose sent rows may be gone from the copy (not readable).

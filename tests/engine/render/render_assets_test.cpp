@@ -3,6 +3,7 @@
 
 #include "engine/io/asset_bundle.h"
 #include "engine/io/resources.h"
+#include "engine/render/graphics_device.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
 #include "engine/render/shader.h"
@@ -80,30 +81,47 @@ TEST_F(RenderAssetsTest, AtlasesLoadWithTheirPagesAsync) {
     EXPECT_TRUE(Near(Pixel(RenderAndRead(), 32, 32), {0, 255, 0, 255}));
 }
 
-TEST_F(RenderAssetsTest, AnAsyncAtlasIsHandedOutOnlyOnceItsLargePagesAreSent) {
-    // Two pages of about half a frame's upload allowance each and a small one: not all of them
-    // go in the frame their decode arrives.
+// The loading thread decodes an async atlas's large pages band by band into their GPU storage:
+// the atlas is handed out in the frame its decode lands, with no copy of any page held and
+// nothing left to send. A large page cut short is reported by the whole decode and left out.
+TEST_F(RenderAssetsTest, AnAsyncAtlassLargePagesArriveDecodedIntoTheirStorage) {
+    ASSERT_TRUE(GraphicsDevice::Instance().hasSharedContext());
     const int side = 1024;
     const int tall = static_cast<int>(Texture2D::kUploadBytesPerFrame / (side * 4) / 2) + 64;
     files->Add("UI/big_0.png", Png(side, tall, Color::green()));
     files->Add("UI/big_1.png", Png(side, tall, Color::blue()));
     files->Add("UI/big_2.png", Png(8, 8, Color::red()));
-    files->Add("UI/big.atlas.json", std::string_view(R"({"pages": ["big_0.png", "big_1.png", "big_2.png"],
+    Bytes cut = Png(side, tall, Color::white());
+    cut.resize(cut.size() / 2);
+    files->Add("UI/big_3.png", cut);
+    files->Add("UI/big.atlas.json",
+               std::string_view(R"({"pages": ["big_0.png", "big_1.png", "big_2.png", "big_3.png"],
         "sprites": [{"name": "a", "page": 0, "rect": [0, 0, 16, 16]}, {"name": "b", "page": 1, "rect": [0, 0, 16, 16]},
-                    {"name": "c", "page": 2, "rect": [0, 0, 8, 8]}]})"));
+                    {"name": "c", "page": 2, "rect": [0, 0, 8, 8]}, {"name": "d", "page": 3, "rect": [0, 0, 8, 8]}]})"));
+    log.Clear();
     auto request = Resources::LoadAsync<SpriteAtlas>("UI/big");
     Resources::WaitForAsyncLoads();
     Frames(1);
-    EXPECT_FALSE(request->isDone()) << "the second page waits for the next frame's allowance";
-    Frames(1);
-    ASSERT_TRUE(request->isDone());
+    ASSERT_TRUE(request->isDone()) << "nothing is left for the main thread to send";
     auto atlas = request->asset();
     ASSERT_TRUE(atlas);
-    for (const auto& page : atlas->pages()) EXPECT_TRUE(page->rawData().empty()) << page->name();
+    ASSERT_EQ(atlas->pages().size(), 4u);
+    for (int i : {0, 1}) {
+        const auto& page = atlas->pages()[i];
+        EXPECT_TRUE(page->hasGpuStorage()) << page->name();
+        EXPECT_TRUE(page->rawData().empty()) << page->name();
+        EXPECT_TRUE(page->ContinueUpload()) << page->name();
+        EXPECT_FALSE(page->isReadable());
+    }
+    EXPECT_EQ(atlas->pages()[3], nullptr);
+    EXPECT_TRUE(log.Contains("'UI/big_3.png' is not a usable image"));
+    EXPECT_EQ(atlas->GetSprite("d"), nullptr);
+    EXPECT_TRUE(Near(Color32::From(atlas->pages()[0]->GetPixel(side - 1, tall - 1)), {0, 255, 0, 255}));
     AddSprite("b", atlas->GetSprite("b"));
     EXPECT_TRUE(Near(Pixel(RenderAndRead(), 32, 32), {0, 0, 255, 255}));
     EXPECT_EQ(Resources::Load<SpriteAtlas>("UI/big"), atlas) << "cached once handed out";
 }
+
 TEST_F(RenderAssetsTest, AnAtlasStaysCachedWhileASpriteOrPageOfItIsHeld) {
     files->Add("UI/icons_0.png", Png(32, 32, Color::green()));
     files->Add("UI/icons.atlas.json", std::string_view(R"({"pages": ["icons_0.png"],

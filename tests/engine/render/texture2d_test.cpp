@@ -230,6 +230,86 @@ ImageCodec::Image TallImage(int width = 1024) {
     return image;
 }
 
+// A PNG chunk with its CRC, to build files the encoder never writes.
+Bytes Chunk(const char* type, const Bytes& data) {
+    Bytes body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    uint32_t crc = 0xffffffffu;
+    for (uint8_t b : body) {
+        crc ^= b;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xffffffffu;
+    Bytes out;
+    for (uint32_t v : {static_cast<uint32_t>(data.size())})
+        for (int shift : {24, 16, 8, 0}) out.push_back(uint8_t(v >> shift));
+    out.insert(out.end(), body.begin(), body.end());
+    for (int shift : {24, 16, 8, 0}) out.push_back(uint8_t(crc >> shift));
+    return out;
+}
+
+// Bands joined give what the whole decode gives, top band first, for every layout the encoder
+// writes; files the whole decode converts as a whole are left to it; a cut file and a sink that
+// stops end the decode.
+TEST_F(TextureTest, APngDecodedInBandsIsTheWholeDecodeTopFirst) {
+    for (int channels : {4, 3, 1}) {
+        SCOPED_TRACE(channels);
+        ImageCodec::Image image;
+        image.width = 37;
+        image.height = 29;
+        image.channels = channels;
+        image.pixels.resize(static_cast<size_t>(37) * 29 * channels);
+        for (size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = uint8_t(i * 7 + i / 37);
+        const Bytes png = ImageCodec::EncodePng(image);
+        auto whole = ImageCodec::Decode(png);
+        ASSERT_TRUE(whole);
+        Bytes joined(whole->pixels.size());
+        int nextTop = 29, calls = 0;
+        auto result =
+            ImageCodec::DecodePngBands(png, 8, [&](const uint8_t* rows, int firstRow, int rowCount) {
+                EXPECT_EQ(firstRow + rowCount, nextTop);
+                EXPECT_LE(rowCount, 8);
+                std::copy(rows, rows + static_cast<size_t>(rowCount) * 37 * 4,
+                          joined.begin() + firstRow * 37 * 4);
+                nextTop = firstRow;
+                ++calls;
+                return true;
+            });
+        EXPECT_EQ(result, ImageCodec::BandDecode::Done);
+        EXPECT_EQ(nextTop, 0);
+        EXPECT_EQ(calls, 4);
+        EXPECT_TRUE(joined == whole->pixels);
+    }
+
+    ImageCodec::Image square;
+    square.width = square.height = 64;
+    square.pixels.assign(64 * 64 * 4, 0);
+    for (size_t i = 0; i < square.pixels.size(); ++i) square.pixels[i] = uint8_t(i / 3);
+    const Bytes png = ImageCodec::EncodePng(square);
+    auto none = [](const uint8_t*, int, int) { return true; };
+    // A gamma of its own instead of sRGB (the chunk after the header replaced): left to Decode.
+    const size_t afterHeader = 8 + 25, srgbChunk = 13;
+    ASSERT_EQ(std::string(png.begin() + afterHeader + 4, png.begin() + afterHeader + 8), "sRGB");
+    Bytes linear(png.begin(), png.begin() + afterHeader);
+    const Bytes gamma = Chunk("gAMA", {0, 1, 0x86, 0xa0});  // 1.0
+    linear.insert(linear.end(), gamma.begin(), gamma.end());
+    linear.insert(linear.end(), png.begin() + afterHeader + srgbChunk, png.end());
+    std::string why;
+    ASSERT_TRUE(ImageCodec::Decode(linear, &why)) << why;
+    int calls = 0;
+    EXPECT_EQ(ImageCodec::DecodePngBands(linear, 8, [&](const uint8_t*, int, int) { return ++calls > 0; }),
+              ImageCodec::BandDecode::Unsupported);
+    EXPECT_EQ(calls, 0);
+
+    Bytes cut(png.begin(), png.begin() + png.size() / 2);
+    std::string error;
+    EXPECT_EQ(ImageCodec::DecodePngBands(cut, 8, none, &error), ImageCodec::BandDecode::Broken);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(ImageCodec::DecodePngBands(Bytes{1, 2, 3}, 8, none), ImageCodec::BandDecode::Broken);
+    EXPECT_EQ(ImageCodec::DecodePngBands(png, 8, [](const uint8_t*, int, int) { return false; }),
+              ImageCodec::BandDecode::Stopped);
+}
+
 TEST_F(TextureTest, ALargeUploadGoesABandAFrameAndArrivesWhole) {
     ImageCodec::Image image = TallImage();
     const Bytes expected = image.pixels;
@@ -308,8 +388,8 @@ TEST_F(TextureTest, ALargePageGetsItsStorageOnALoadingThreadAndTheBandsFillIt) {
     EXPECT_TRUE(Near(ReadBack(target)[0], {255, 0, 0, 255}));
 }
 
-// A held page on request decodes on a decode thread, which makes its storage there too; the
-// pixels arrive a frame later, uploaded into it. Let go before they arrive, the storage is dropped.
+// A held page on request decodes on a decode thread, straight into storage it makes there; the
+// pixels arrive a frame later, already uploaded. Let go before they arrive, the storage is dropped.
 TEST_F(TextureTest, AHeldPageOnRequestArrivesInStorageMadeBesideItsDecode) {
     auto source = std::make_shared<Texture2D>(640, 600);
     std::vector<Color32> px(640 * 600);
@@ -323,6 +403,7 @@ TEST_F(TextureTest, AHeldPageOnRequestArrivesInStorageMadeBesideItsDecode) {
     Frames(1);
     ASSERT_TRUE(page->isResident());
     EXPECT_TRUE(page->hasGpuStorage());
+    EXPECT_TRUE(page->rawData().empty());
     EXPECT_EQ(page->GetPixels32(), px);
 
     page->Release();
@@ -333,6 +414,37 @@ TEST_F(TextureTest, AHeldPageOnRequestArrivesInStorageMadeBesideItsDecode) {
     Frames(1);
     EXPECT_FALSE(page->isResident());
     EXPECT_FALSE(page->hasGpuStorage());
+}
+
+// A loading thread decodes a large PNG straight into storage on the second context: no copy,
+// nothing to send, and what reads back and draws is the file's picture. Small pictures, a cut
+// file and the main thread are left to the whole decode.
+TEST_F(TextureTest, ALargePngIsDecodedIntoItsStorageOnALoadingThread) {
+    ASSERT_TRUE(GraphicsDevice::Instance().hasSharedContext());
+    ImageCodec::Image image = TallImage();
+    const Bytes expected = image.pixels;
+    const Bytes png = ImageCodec::EncodePng(image);
+    const Bytes smallPng = ImageCodec::EncodePng(TallImage(16));
+    Bytes cut(png.begin(), png.begin() + png.size() / 2);
+    std::shared_ptr<Texture2D> big, small, broken;
+    std::thread loader([&] {
+        big = Texture2D::DecodeIntoStorage(png, "big");
+        small = Texture2D::DecodeIntoStorage(smallPng, "small");
+        broken = Texture2D::DecodeIntoStorage(cut, "cut");
+    });
+    loader.join();
+    ASSERT_TRUE(big);
+    EXPECT_FALSE(small) << "below the storage-ahead size";
+    EXPECT_FALSE(broken);
+    EXPECT_EQ(Texture2D::DecodeIntoStorage(png, "main"), nullptr) << "not on the main thread";
+    EXPECT_EQ(big->name(), "big");
+    EXPECT_EQ(big->width(), image.width);
+    EXPECT_EQ(big->height(), image.height);
+    EXPECT_TRUE(big->hasGpuStorage());
+    EXPECT_TRUE(big->rawData().empty());
+    EXPECT_FALSE(big->isReadable());
+    EXPECT_TRUE(big->ContinueUpload());
+    EXPECT_TRUE(big->ToImage().pixels == expected) << "the main context sees every band";
 }
 
 TEST_F(TextureTest, ReadPixelsCopiesABlockAndClipsOutside) {
