@@ -19,9 +19,10 @@
 //
 // GL work happens on the main thread, with one exception: a headless device also makes a second
 // context that shares its objects (RunOnSharedContext), where worker threads make the storage of
-// large textures before the main thread fills it, or decode large pictures straight into it. The device lives for the whole process (it is never
-// destroyed by static teardown); Shutdown releases the context, after which every GL object
-// made under it reads as gone and is remade on demand under a later context.
+// large textures before the main thread fills it, or decode large pictures straight into it.
+// The device lives for the whole process (it is never destroyed by static teardown); Shutdown
+// releases the context, after which every GL object made under it reads as gone and is remade
+// on demand under a later context.
 #include <cstdint>
 #include <functional>
 #include <mutex>
