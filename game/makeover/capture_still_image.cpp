@@ -41,6 +41,65 @@ void CaptureStillImage::Capture(Engine::Vector2Int photoSize, PhotoCallback cb) 
     Capture(photoSize, std::move(cb), nullptr);
 }
 
+bool CaptureStillImage::CanRender(Engine::Vector2Int photoSize, const char** why) const {
+    if (!_camera.Get())
+        *why = "no camera to render";
+    else if (photoSize.x < 1 || photoSize.y < 1 || photoSize.x > Engine::ImageCodec::kMaxDimension ||
+             photoSize.y > Engine::ImageCodec::kMaxDimension)
+        *why = "the photo size is out of range";
+    else if (!Engine::GraphicsDevice::Instance().isInitialised())
+        *why = "no graphics device";
+    else
+        return true;
+    return false;
+}
+
+// The camera draws straight into the photo's target and the post-render step follows. The
+// component stays disabled: as an enabled image effect it would have the camera draw into a
+// second target of the photo's size first and copy that over (two photos' worth of pixels and
+// depth for one picture). The camera's own target is put back afterwards.
+void CaptureStillImage::RenderCamera(const std::shared_ptr<Engine::RenderTexture>& target) {
+    Engine::Camera* camera = _camera.Get();
+    std::shared_ptr<Engine::RenderTexture> previousTarget = camera->targetTexture();
+    camera->SetTargetTexture(target);
+    camera->Render();
+    camera->SetTargetTexture(previousTarget);
+}
+
+bool CaptureStillImage::AheadFits(Engine::Vector2Int photoSize) const {
+    return aheadTarget_ && aheadTarget_->width() == photoSize.x && aheadTarget_->height() == photoSize.y;
+}
+
+void CaptureStillImage::PrepareAhead(Engine::Vector2Int photoSize) {
+    const char* why = nullptr;
+    if (!CanRender(photoSize, &why)) return;
+    if (AheadFits(photoSize) && !aheadTaken_) return;
+    aheadTaken_ = false;
+    aheadTarget_ = std::make_shared<Engine::RenderTexture>(photoSize.x, photoSize.y, 24);
+    aheadTarget_->SetName(kRenderTextureName);
+    // Made and cleared now: the frame that renders into it does not also pay for its storage.
+    aheadTarget_->Create();
+}
+
+bool CaptureStillImage::TakeAhead(Engine::Vector2Int photoSize) {
+    const char* why = nullptr;
+    if (!CanRender(photoSize, &why)) {
+        DropAhead();
+        return false;
+    }
+    if (!AheadFits(photoSize) || aheadTaken_) PrepareAhead(photoSize);
+    RenderCamera(aheadTarget_);
+    StampLogo(aheadTarget_);
+    aheadTarget_->ReleaseDepth();
+    aheadTaken_ = true;
+    return true;
+}
+
+void CaptureStillImage::DropAhead() {
+    aheadTarget_ = nullptr;
+    aheadTaken_ = false;
+}
+
 void CaptureStillImage::Capture(Engine::Vector2Int photoSize, PhotoCallback cb, TargetCallback target,
                                 ReadBack when) {
     auto fail = [&](const char* why) {
@@ -52,32 +111,31 @@ void CaptureStillImage::Capture(Engine::Vector2Int photoSize, PhotoCallback cb, 
             Engine::Log::Error(kModule, Engine::Log::Cat("the photo's receiver threw: ", e.what()));
         }
     };
-    Engine::Camera* camera = _camera.Get();
-    if (!camera) return fail("no camera to render");
-    if (photoSize.x < 1 || photoSize.y < 1 || photoSize.x > Engine::ImageCodec::kMaxDimension ||
-        photoSize.y > Engine::ImageCodec::kMaxDimension)
-        return fail("the photo size is out of range");
-    if (!Engine::GraphicsDevice::Instance().isInitialised()) return fail("no graphics device");
+    const char* why = nullptr;
+    if (!CanRender(photoSize, &why)) {
+        DropAhead();
+        return fail(why);
+    }
     if (pendingTarget_) FinishReadBack();
     if (captureStillImage) return fail("a capture is already in progress");
 
-    // A target that is handed on is the receiver's own; otherwise it goes back to the pool.
-    renderTexture = target ? std::make_shared<Engine::RenderTexture>(photoSize.x, photoSize.y, 24)
-                           : Engine::RenderTexture::GetTemporary(photoSize.x, photoSize.y, 24);
+    // The picture taken ahead, or a target prepared for it, is the receiver's own; otherwise a
+    // target that is handed on is made for the receiver, and one that is not goes back to the pool.
+    const bool useAhead = target && AheadFits(photoSize);
+    renderedAhead_ = useAhead && aheadTaken_;
+    if (useAhead)
+        renderTexture = std::move(aheadTarget_);
+    else
+        renderTexture = target ? std::make_shared<Engine::RenderTexture>(photoSize.x, photoSize.y, 24)
+                               : Engine::RenderTexture::GetTemporary(photoSize.x, photoSize.y, 24);
+    DropAhead();
     renderTexture->SetName(kRenderTextureName);
     callback = std::move(cb);
     targetCallback_ = std::move(target);
     readBack_ = targetCallback_ ? when : ReadBack::Now;
     captureStillImage = true;
 
-    // The camera draws straight into the photo's target and the post-render step follows. The
-    // component stays disabled: as an enabled image effect it would have the camera draw into a
-    // second target of the photo's size first and copy that over (two photos' worth of pixels
-    // and depth for one picture). The camera's own target is put back afterwards.
-    std::shared_ptr<Engine::RenderTexture> previousTarget = camera->targetTexture();
-    camera->SetTargetTexture(renderTexture);
-    camera->Render();
-    camera->SetTargetTexture(previousTarget);
+    if (!renderedAhead_) RenderCamera(renderTexture);
     if (captureStillImage) OnRenderImage(nullptr, renderTexture);
 }
 
@@ -85,8 +143,11 @@ void CaptureStillImage::OnRenderImage(const std::shared_ptr<Engine::RenderTextur
                                       const std::shared_ptr<Engine::RenderTexture>& destination) {
     if (source) Engine::Graphics::Blit(source, destination);
     if (!captureStillImage || pendingTarget_) return;
+    // A picture taken ahead has its logo already.
+    const bool stamped = renderedAhead_ && destination == renderTexture;
+    renderedAhead_ = false;
     if (readBack_ == ReadBack::NextFrame && destination && destination == renderTexture) {
-        StampLogo(destination);
+        if (!stamped) StampLogo(destination);
         // The picture is finished: what shows it and the read-back need no depth buffer.
         destination->ReleaseDepth();
         pendingTarget_ = std::move(renderTexture);
@@ -103,7 +164,9 @@ void CaptureStillImage::OnRenderImage(const std::shared_ptr<Engine::RenderTextur
         return;
     }
 
-    std::shared_ptr<Engine::Texture2D> texture = destination ? GetRTPixels(destination) : nullptr;
+    std::shared_ptr<Engine::Texture2D> texture = !destination ? nullptr
+                                                 : stamped    ? ReadBackPhoto(destination)
+                                                              : GetRTPixels(destination);
     std::shared_ptr<Engine::RenderTexture> rendered = std::move(renderTexture);
     renderTexture = nullptr;
     TargetCallback targetReceiver = std::move(targetCallback_);

@@ -35,6 +35,14 @@
 // bottom-left, the same as Texture2D's rows, so the rows are copied as they are; the logo is
 // drawn under a top-left pixel matrix so that it lands upright (engine/render/graphics.h).
 //
+// Taken ahead (a screen that knows the photo is coming, e.g. at the shutter): PrepareAhead makes
+// a target of the photo's size and its storage, TakeAhead renders _camera into it and stamps the
+// logo, and the next Capture of that size with a target callback hands that picture on instead of
+// rendering the stage again (the read-back follows as asked). So the frame that shows the photo
+// neither makes a photo-sized target nor renders one. The picture is the stage as it was when
+// taken: DropAhead forgets it (the stage changed, or the photo will not be taken); a Capture of
+// another size, or without a target callback, drops it and renders as usual.
+//
 // Without a graphics device, a camera or a sensible size (below 1 or above 16384 a side)
 // Capture logs the reason and calls back with nullptr. Main thread only.
 #include <functional>
@@ -85,6 +93,13 @@ class CaptureStillImage : public ZuSingleMono<CaptureStillImage>, public Engine:
     // A read-back left for the next frame, done now (its photo callback runs); else nothing.
     void FinishReadBack();
     bool readBackPending() const { return pendingTarget_ != nullptr; }
+    // The photo taken ahead (see above). PrepareAhead: the target only (its storage made now).
+    // TakeAhead: the picture now (preparing the target first if needed); false (and nothing kept)
+    // without a camera, a device or a sensible size.
+    void PrepareAhead(Engine::Vector2Int photoSize);
+    bool TakeAhead(Engine::Vector2Int photoSize);
+    void DropAhead();
+    bool hasPhotoAhead() const { return aheadTaken_; }
     // Stamps the logo into rt and reads it back into a new RGBA32 texture of rt's size.
     std::shared_ptr<Engine::Texture2D> GetRTPixels(const std::shared_ptr<Engine::RenderTexture>& rt);
 
@@ -108,4 +123,10 @@ class CaptureStillImage : public ZuSingleMono<CaptureStillImage>, public Engine:
     TargetCallback targetCallback_;
     ReadBack readBack_ = ReadBack::Now;
     std::shared_ptr<Engine::RenderTexture> pendingTarget_;  // rendered, stamped, not yet read back
+    bool CanRender(Engine::Vector2Int photoSize, const char** why) const;
+    void RenderCamera(const std::shared_ptr<Engine::RenderTexture>& target);
+    bool AheadFits(Engine::Vector2Int photoSize) const;
+    std::shared_ptr<Engine::RenderTexture> aheadTarget_;  // PrepareAhead's target
+    bool aheadTaken_ = false;                             // aheadTarget_ holds the stamped picture
+    bool renderedAhead_ = false;  // the capture in progress hands on the picture taken ahead
 };

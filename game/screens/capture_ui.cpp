@@ -36,6 +36,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "game/makeover/bg_select_btn.h"
 #include "game/makeover/canvas_controller.h"
+#include "game/makeover/capture_still_image.h"
 #include "game/core/links/makeover_links.h"
 #include "game/makeover/role_bg_control.h"
 #include "game/makeover/step_select_panel.h"
@@ -45,6 +46,7 @@
 #include "game/makeover/tools/zhuang_shi_tool.h"
 #include "game/makeover/wink_mgr.h"
 #include "game/screens/main_ui.h"
+#include "game/screens/photo_store.h"
 #include "game/screens/role_finish_ui.h"
 #include "game/core/links/screen_links.h"
 #include "game/screens/task_data_model.h"
@@ -70,6 +72,17 @@ constexpr int kStillDivisor = 2;
 
 Core::Mgrs::UIMgr* Screens() {
     return Core::Mgrs::UIMgr::Ins();
+}
+
+// The size of the photo the result screen stores.
+Engine::Vector2Int PhotoSize() {
+    using VivoZa::Scripts::UI::PhotoStore;
+    return {PhotoStore::PhotoWidth, PhotoStore::PhotoHeight};
+}
+
+// The photo taken at the shutter shows the stage as it was then: gone once it may differ.
+void DropPhotoAhead() {
+    if (CaptureStillImage* still = CaptureStillImage::Ins()) still->DropAhead();
 }
 
 bool IsDIY() {
@@ -288,6 +301,7 @@ void CaptureUI::ActivityStateAdapt() {
 
 void CaptureUI::OnBGBtnSelected(const Core::EventMsg& msg) {
     if (BGSelectBtn* const* button = msg.Get<BGSelectBtn*>(0); button && *button) curSelectedBGBtn = *button;
+    DropPhotoAhead();
 }
 
 void CaptureUI::OnClickBtnBG() {
@@ -370,11 +384,17 @@ void CaptureUI::StartPhotograph() {
     Engine::Sequence* seq = Engine::Sequence::Create();
     seq->SetTarget(this);
     Engine::Material* blur = vagueMat.get();
+    // The photo is taken at the shutter; the result screen that follows the flash shows it
+    // without rendering the stage again, and its target is made a frame well ahead of that.
+    seq->AppendCallback([] {
+        if (CaptureStillImage* still = CaptureStillImage::Ins()) still->PrepareAhead(PhotoSize());
+    });
     seq->Append(Engine::Tweens::MaterialFloat(blur, kBlurSize, 5, 0.5f));
     seq->Append(Engine::Tweens::MaterialFloat(blur, kBlurSize, 8, 0.3f));
     seq->Append(Engine::Tweens::MaterialFloat(blur, kBlurSize, 0, 0.5f));
     seq->AppendCallback([self] {
         CaptureUI* me = self.Get();
+        if (CaptureStillImage* still = CaptureStillImage::Ins()) still->TakeAhead(PhotoSize());
         if (me && me->shutterSound)
             if (AudioManager* audio = AudioManager::Ins()) audio->PlaySoundOnce(me->shutterSound);
     });
@@ -442,6 +462,7 @@ void CaptureUI::OnClose() {
     VivoZa::Scripts::WinkMgr::Ins().StopWink();
     if (hud && hud->bottomBar) ObjectExtension::SetShow(hud->bottomBar.Get());
     ReleaseStageStill();
+    DropPhotoAhead();
     Engine::Tweens::KillTarget(this);
     photographing_ = false;
     BaseUI::OnClose();

@@ -435,4 +435,76 @@ TEST_F(CaptureStillImageTest, AReadBackLeftForTheNextFrameGivesTheSamePhotoOnce)
     EXPECT_EQ(Engine::RenderTexture::temporariesInUse(), 0);
 }
 
+// Taken ahead: the next Capture of that size with a target receiver hands on the picture as the
+// stage was at TakeAhead (the logo stamped once: the same pixels as a photo taken then), in the
+// target that was prepared, and renders nothing. Dropped, of another size, or asked without a
+// target receiver, the capture renders the stage as it is now.
+TEST_F(CaptureStillImageTest, APhotoTakenAheadIsTheStageAsItWasThen) {
+    auto then = Take(PW, PH);
+    ASSERT_TRUE(then);
+    const Color kChanged(0.9f, 0.1f, 0.1f, 1);
+    struct Received {
+        std::shared_ptr<Engine::RenderTexture> target;
+        std::shared_ptr<Engine::Texture2D> photo;
+    };
+    auto take = [this](Received& r, Engine::Vector2Int size,
+                       CaptureStillImage::ReadBack when = CaptureStillImage::ReadBack::NextFrame) {
+        capture->Capture(
+            size, [&r](std::shared_ptr<Engine::Texture2D> t) { r.photo = std::move(t); },
+            [&r](std::shared_ptr<Engine::RenderTexture> rt) { r.target = std::move(rt); }, when);
+        Frames(1);
+    };
+
+    for (auto when : {CaptureStillImage::ReadBack::NextFrame, CaptureStillImage::ReadBack::Now}) {
+        camera->SetBackgroundColor(kStage);
+        capture->PrepareAhead({PW, PH});
+        EXPECT_FALSE(capture->hasPhotoAhead()) << "prepared is not yet taken";
+        ASSERT_TRUE(capture->TakeAhead({PW, PH}));
+        EXPECT_TRUE(capture->hasPhotoAhead());
+        camera->SetBackgroundColor(kChanged);
+        Received ahead;
+        take(ahead, {PW, PH}, when);
+        ASSERT_TRUE(ahead.photo);
+        ASSERT_TRUE(ahead.target);
+        EXPECT_EQ(ahead.target->depth(), 0);
+        EXPECT_TRUE(ahead.photo->rawData() == then->rawData()) << "the stage as it was, one logo";
+        EXPECT_FALSE(capture->hasPhotoAhead()) << "handed on once";
+    }
+
+    Received now;
+    take(now, {PW, PH});
+    ASSERT_TRUE(now.photo);
+    EXPECT_TRUE(Near(Seen(*now.photo, 5, 5), kChanged)) << "nothing ahead: the stage as it is now";
+
+    camera->SetBackgroundColor(kStage);
+    ASSERT_TRUE(capture->TakeAhead({PW, PH}));
+    camera->SetBackgroundColor(kChanged);
+    capture->DropAhead();
+    Received dropped;
+    take(dropped, {PW, PH});
+    ASSERT_TRUE(dropped.photo);
+    EXPECT_TRUE(Near(Seen(*dropped.photo, 5, 5), kChanged));
+
+    camera->SetBackgroundColor(kStage);
+    ASSERT_TRUE(capture->TakeAhead({PW, PH}));
+    camera->SetBackgroundColor(kChanged);
+    Received smaller;
+    take(smaller, {PW / 2, PH / 2});
+    ASSERT_TRUE(smaller.photo);
+    EXPECT_EQ(smaller.photo->width(), PW / 2);
+    EXPECT_TRUE(Near(Seen(*smaller.photo, 5, 5), kChanged)) << "another size renders anew";
+    EXPECT_FALSE(capture->hasPhotoAhead()) << "and the picture ahead is gone";
+
+    ASSERT_TRUE(capture->TakeAhead({PW, PH}));
+    auto plain = Take(PW, PH);
+    ASSERT_TRUE(plain);
+    EXPECT_TRUE(Near(Seen(*plain, 5, 5), kChanged)) << "without a target receiver: rendered now";
+    EXPECT_FALSE(capture->hasPhotoAhead());
+    EXPECT_EQ(Engine::RenderTexture::temporariesInUse(), 0);
+
+    capture->_camera = nullptr;
+    EXPECT_FALSE(capture->TakeAhead({PW, PH})) << "no camera: nothing taken";
+    EXPECT_FALSE(capture->hasPhotoAhead());
+}
+
 }  // namespace
