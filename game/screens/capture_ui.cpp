@@ -44,6 +44,7 @@
 #include "game/makeover/tool_select_panel.h"
 #include "game/makeover/tools/zhuang_shi_tool.h"
 #include "game/makeover/wink_mgr.h"
+#include "game/screens/guide_panel_ui.h"
 #include "game/screens/main_ui.h"
 #include "game/screens/role_finish_ui.h"
 #include "game/core/links/screen_links.h"
@@ -168,6 +169,7 @@ void CaptureUI::OnOpen(const UIArgs& args) {
     // The result screen comes after the shutter, in the same frame as the photo.
     if (Core::Mgrs::UIMgr* mgr = Screens()) mgr->Prewarm(Core::ScreenType::RoleFinishUI);
     if (CanvasController* controller = CanvasController::Ins()) controller->LetGoOfToolsAtlas();
+    GuidePanelUI::LetGoOfPictures();
 
     const bool diy = IsDIY();
     MainUI* hud = MainUI::Ins();
