@@ -24,11 +24,12 @@
 // under 300 MB. Options: --seed N (default 7), --frames N (stop each run after N frames, to
 // profile a part), --run makeover|story (only that one), --batches (print, per phase, the draw
 // calls of its busiest frame and what ended each one's run), BENCH_LOG=1 for the game's log,
-// BENCH_SLOW_MS=N to list every frame longer than N ms on stderr: its number, phase, wall time,
-// CPU time of the main thread and of all threads (the software renderer draws on its own), and
-// its span on the monotonic clock (for `perf report --time` on a recording made with
-// `perf record -k CLOCK_MONOTONIC`), so a long frame's own work can be told from the machine's
-// load. The autoplay's layout check is left out: it reads pictures back at every screenshot.
+// --textures (print, per phase, what textures and render targets held at the frame of its highest
+// resident memory, biggest first: engine/render/texture_inventory.h), BENCH_SLOW_MS=N to list every frame
+// longer than N ms on stderr: its number, phase, wall time, CPU time of the main thread and of all threads
+// (the software renderer draws on its own), and its span on the monotonic clock (for `perf report --time` on
+// a recording made with `perf record -k CLOCK_MONOTONIC`), so a long frame's own work can be told from the
+// machine's load. The autoplay's layout check is left out: it reads pictures back at every screenshot.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -56,13 +57,16 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/host/desktop_host.h"
+#include "engine/io/asset_bundle.h"
 #include "engine/io/paths.h"
+#include "engine/io/resources.h"
 #include "engine/platform/app.h"
 #include "engine/render/graphics.h"
 #include "engine/render/graphics_device.h"
 #include "engine/render/render_stats.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/texture2d.h"
+#include "engine/render/texture_inventory.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/game_clock.h"
@@ -93,6 +97,9 @@ struct Phase {
     double waitMs = 0;
     double wallMs = 0;
     long peakKb = 0;
+    // --textures: the textures held at the frame of the phase's highest resident memory.
+    long inventoryRssKb = 0;
+    std::string inventory;
 };
 
 double Now() {
@@ -110,6 +117,13 @@ long PeakKb() {
 }
 void ResetPeak() {
     std::ofstream("/proc/self/clear_refs") << "5";
+}
+long ResidentKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    return 0;
 }
 
 // The story phase the player is in, or "" outside the story mode.
@@ -264,8 +278,21 @@ void PrintBatches(const Run& run) {
     std::fflush(stdout);
 }
 
+// --textures: per phase, the textures held at its fullest frame.
+void PrintInventories(const Run& run) {
+    std::vector<const Phase*> order;
+    for (auto& [name, p] : run.phases) order.push_back(&p);
+    std::sort(order.begin(), order.end(),
+              [](const Phase* a, const Phase* b) { return a->firstSeen < b->firstSeen; });
+    for (const Phase* p : order)
+        std::printf("== %s: peak %.0f MB, %.0f MB resident at its fullest frame; %s", p->name.c_str(),
+                    static_cast<double>(p->peakKb) / 1024.0, static_cast<double>(p->inventoryRssKb) / 1024.0,
+                    p->inventory.c_str());
+    std::fflush(stdout);
+}
+
 // Plays the autoplay of `mode` once, as `glimmerdeck --headless --autoplay [story] --seed N` does.
-void PlayAutoplay(Run& run, const std::string& mode, uint32_t seed, int frames, bool batches) {
+void PlayAutoplay(Run& run, const std::string& mode, uint32_t seed, int frames, bool batches, bool textures) {
     const bool story = mode == Autoplay::kStoryMode;
     Engine::Log::SetConsoleEnabled(getenv("BENCH_LOG") != nullptr);
     Engine::RenderStats::SetTracing(batches);
@@ -344,6 +371,15 @@ void PlayAutoplay(Run& run, const std::string& mode, uint32_t seed, int frames, 
             for (int k = 0; k < Engine::kBatchBreakKinds; ++k) p.breaks[k] += stats.breaks[k];
             if (stats.trace.size() > p.busiestTrace.size()) p.busiestTrace = stats.trace;
         }
+        if (textures) {
+            if (long rss = ResidentKb(); rss > p.inventoryRssKb) {
+                // The background loads land first, so no other thread changes a texture meanwhile.
+                Engine::Resources::WaitForAsyncLoads();
+                Engine::AssetBundle::WaitForAsyncLoads();
+                p.inventoryRssKb = rss;
+                p.inventory = Engine::TextureInventory::Describe(Engine::TextureInventory::Snapshot(), 16);
+            }
+        }
         double fillMs = fill ? fill->Milliseconds() : 0;
         for (Phase* q : {&p, &run.all}) {
             q->frameMs.push_back(frameSeconds * 1000.0);
@@ -359,13 +395,14 @@ void PlayAutoplay(Run& run, const std::string& mode, uint32_t seed, int frames, 
     run.all.peakKb = std::max(run.all.peakKb, PeakKb());
     fill.reset();
     if (batches) PrintBatches(run);
+    if (textures) PrintInventories(run);
     std::error_code ec;
     fs::remove_all(pattern, ec);
 }
 
 // Plays the autoplay of `mode` in a child process and reads its figures back through a pipe;
 // false when the child did not hand them over (it crashed).
-bool PlayInChild(Run& run, const std::string& mode, uint32_t seed, int frames, bool batches) {
+bool PlayInChild(Run& run, const std::string& mode, uint32_t seed, int frames, bool batches, bool textures) {
     int fds[2];
     if (pipe(fds) != 0) return false;
     std::fflush(nullptr);
@@ -374,7 +411,7 @@ bool PlayInChild(Run& run, const std::string& mode, uint32_t seed, int frames, b
     if (child == 0) {
         close(fds[0]);
         Run played;
-        PlayAutoplay(played, mode, seed, frames, batches);
+        PlayAutoplay(played, mode, seed, frames, batches, textures);
         std::string text = Serialise(played);
         for (size_t sent = 0; sent < text.size();) {
             ssize_t n = write(fds[1], text.data() + sent, text.size() - sent);
@@ -424,6 +461,7 @@ int main(int argc, char** argv) {
     int frames = -1;
     std::string only;
     bool batches = false;
+    bool textures = false;
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
@@ -436,6 +474,10 @@ int main(int argc, char** argv) {
         }
         if (std::strcmp(argv[i], "--batches") == 0) {
             batches = true;
+            continue;
+        }
+        if (std::strcmp(argv[i], "--textures") == 0) {
+            textures = true;
             continue;
         }
         if (std::strcmp(argv[i], "--run") == 0 && i + 1 < argc) {
@@ -460,7 +502,7 @@ int main(int argc, char** argv) {
         if (!only.empty() && only != m.option) continue;
         Run& run = runs.emplace_back();
         run.name = m.prefix;
-        if (!PlayInChild(run, m.mode, seed, frames, batches)) run.exitCode = -1;
+        if (!PlayInChild(run, m.mode, seed, frames, batches, textures)) run.exitCode = -1;
         std::printf("%s: %d frames, exit code %d, seed %u\n", m.option, run.frames, run.exitCode, seed);
         allPlayed = allPlayed && run.exitCode == 0;
     }

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/render/gl_state.h"
 #include "engine/render/render_target.h"
+#include "engine/render/texture_inventory.h"
 
 namespace Engine {
 namespace {
@@ -37,9 +38,11 @@ RenderTexture::RenderTexture(int width, int height, int depth, RenderTextureForm
     if (width != width_ || height != height_)
         Log::Error("Render", Log::Cat("a render texture of ", width, "x", height, " was asked for; made ",
                                       width_, "x", height_));
+    TextureInventory::Add(this);
 }
 
 RenderTexture::~RenderTexture() {
+    TextureInventory::Remove(this);
     ReleaseGpu();
 }
 

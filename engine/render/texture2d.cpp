@@ -14,6 +14,7 @@
 #include "engine/io/io_worker.h"
 #include "engine/render/gl_state.h"
 #include "engine/render/render_target.h"
+#include "engine/render/texture_inventory.h"
 
 namespace Engine {
 namespace {
@@ -86,9 +87,11 @@ int BytesPerPixel(TextureFormat format) {
 
 Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain) : Texture("Texture2D") {
     Allocate(width, height, format, mipChain);
+    TextureInventory::Add(this);
 }
 
 Texture2D::~Texture2D() {
+    TextureInventory::Remove(this);
     ReleaseGpu();
 }
 
@@ -169,6 +172,7 @@ std::shared_ptr<Texture2D> Texture2D::OnRequest(Bytes pngBytes, std::string name
     tex->readable_ = false;
     tex->uploadPending_ = true;
     tex->requestFile_ = std::make_shared<const Bytes>(std::move(pngBytes));
+    TextureInventory::NoteRequestFile(tex.get(), tex->requestFile_->size());
     return tex;
 }
 

@@ -273,6 +273,11 @@ void UIMgr::Prewarm(ScreenType type, const std::vector<std::string>& moreAtlases
             held.push_back(Engine::Resources::LoadAsync<Engine::SpriteAtlas>(path));
 }
 
+void UIMgr::DropPrewarm(ScreenType type) {
+    prewarmed.erase(type);
+    ReleasePrewarmHolds(type);
+}
+
 void UIMgr::PrewarmAhead(ScreenType type, const std::vector<std::string>& alsoTemplates) {
     AtlasLoads& held = AheadLoads()[type];
     std::vector<std::string> templates = alsoTemplates;

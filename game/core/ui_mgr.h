@@ -111,6 +111,9 @@ class UIMgr : public ZuSingleMono<UIMgr> {
     // loads are held until the screen is made. A screen already made and hidden has the pages
     // on request of its template held (and decoded in the background) until it opens.
     void Prewarm(ScreenType type, const std::vector<std::string>& moreAtlases = {});
+    // Lets go of what Prewarm started for `type` (its loads and the pages it holds ahead), for a
+    // screen that will not show after all: what it would show is loaded again when it is made.
+    void DropPrewarm(ScreenType type);
     // The same before the game scene (and so any manager) exists, from the screen's default
     // template: the splash starts the home page's art so that the home's first frame finds it
     // decoded and on the GPU. `alsoTemplates` are the templates and scene files made on the way

@@ -712,6 +712,9 @@ void CanvasController::OnBackToMain() {
     MakeoverLinks::HideBanner();
     MakeoverLinks::OpenHomePage();
     MakeoverLinks::CancelBGImage();
+    // Nothing on the home screen shows the character: her pages go with her record, and every
+    // way back into a makeover loads the character anew.
+    if (ResMgr* loader = ResMgr::Ins()) loader->ClearCharData();
     CollectGarbage();
 }
 

@@ -45,6 +45,7 @@
 #include "game/makeover/tool_select_panel.h"
 #include "game/makeover/tools/zhuang_shi_tool.h"
 #include "game/makeover/wink_mgr.h"
+#include "game/screens/guide_panel_ui.h"
 #include "game/screens/main_ui.h"
 #include "game/screens/photo_store.h"
 #include "game/screens/role_finish_ui.h"
@@ -181,6 +182,7 @@ void CaptureUI::OnOpen(const UIArgs& args) {
     // The result screen comes after the shutter, in the same frame as the photo.
     if (Core::Mgrs::UIMgr* mgr = Screens()) mgr->Prewarm(Core::ScreenType::RoleFinishUI);
     if (CanvasController* controller = CanvasController::Ins()) controller->LetGoOfToolsAtlas();
+    GuidePanelUI::LetGoOfPictures();
 
     const bool diy = IsDIY();
     MainUI* hud = MainUI::Ins();

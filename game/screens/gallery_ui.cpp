@@ -79,6 +79,8 @@ void MyGridItemViewsHolder::SetMatchRate(int value) {
 
 void MyGridItemViewsHolder::Show(std::shared_ptr<Engine::Texture2D> texture) {
     shown = std::move(texture);
+    // A card only draws its picture: the decoded copy goes once the picture is on the GPU.
+    if (shown && shown->isReadable()) shown->Apply(false, true);
     if (imgPhoto) imgPhoto->SetTexture(shown);
     if (!rectTransPhoto || !shown || shown->width() <= 0) return;
     const float aspect = static_cast<float>(shown->height()) / static_cast<float>(shown->width());

@@ -128,6 +128,16 @@ void GuidePanelUI::OnClose() {
     _sequence = s;
 }
 
+void GuidePanelUI::LetGoOfPictures() {
+    auto* mgr = Core::Mgrs::UIMgr::Ins();
+    if (!mgr) return;
+    mgr->DropPrewarm(kScreenType);
+    GuidePanelUI* guide = mgr->GetUI<GuidePanelUI>();
+    if (!guide) return;
+    guide->lastPicture_.reset();
+    if (!guide->activeSelf() && guide->guideImage) guide->guideImage->SetSprite(nullptr);
+}
+
 void GuidePanelUI::InstallLinks() {
     MakeoverLinks::hooks().openGuidePanel = [] {
         if (auto* mgr = Core::Mgrs::UIMgr::Ins()) mgr->OnOpen<GuidePanelUI>();

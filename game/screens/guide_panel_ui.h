@@ -45,6 +45,10 @@ class GuidePanelUI : public Core::Base::UI::BaseUI {
     void OnOpen(const Core::Base::UI::UIArgs& args) override;
     void OnClose() override;
 
+    // The makeover's tools are over (the photo booth, the home screen): the guide's pictures are
+    // let go, kept or prewarmed, until a tool asks for the guide again.
+    static void LetGoOfPictures();
+
     static void Describe(Engine::TypeBuilder<GuidePanelUI>& t);
 
     // The centre for a picture of `size` inside `panel` (both in one space) that covers as

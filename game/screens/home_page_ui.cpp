@@ -36,6 +36,7 @@
 #include "game/makeover/tool_base.h"
 #include "game/screens/diy_window_ui.h"
 #include "game/screens/grade_view.h"
+#include "game/screens/guide_panel_ui.h"
 #include "game/screens/holiday_ui.h"
 #include "game/screens/home_character_card.h"
 #include "game/screens/home_page_select_char_ui.h"
@@ -227,6 +228,7 @@ void HomePageUI::OnInit() {
 void HomePageUI::OnOpen(const Core::Base::UI::UIArgs& args) {
     BaseUI::OnOpen(args);
     if (CanvasController* c = CanvasController::Ins()) c->isDIY = false;
+    GuidePanelUI::LetGoOfPictures();
     if (auto* mgr = Core::Mgrs::UIMgr::Ins()) {
         if (Engine::SceneObject* page = mgr->startPage.Get()) page->SetActive(false);
         // A picked character opens with the loading screen, then the task chat.

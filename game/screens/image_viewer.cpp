@@ -83,6 +83,9 @@ void ImageViewer::OnShow(std::shared_ptr<Engine::Texture2D> texture) {
     ObjectExtension::SetShow(sceneObject());
     if (!texture || texture->width() <= 0) return;
     texture->SetFilterMode(Engine::FilterMode::Point);
+    // The viewer only draws the photo (save and share go by its file): the decoded copy goes
+    // once the picture is on the GPU.
+    if (texture->isReadable()) texture->Apply(false, true);
     if (rawImage) rawImage->SetTexture(texture);
     const float aspect = static_cast<float>(texture->height()) / static_cast<float>(texture->width());
     Fun::Log(Engine::Log::Cat("AspectRatio:", aspect));

@@ -396,6 +396,16 @@ TEST_F(UIMgrTest, PrewarmLoadsATemplatesAtlasesAheadAndTheScreenLetsThemGo) {
             << "a later load finds it loaded";
     }
 
+    // A screen that will not show after all lets its prewarm go; asked again, it loads again.
+    std::weak_ptr<Engine::SpriteAtlas> extra =
+        Engine::Resources::Load<Engine::SpriteAtlas>("SpriteAtlas/Extra");
+    mgr->DropPrewarm(ScreenType::GalleryUI);
+    EXPECT_EQ(mgr->prewarmed.count(ScreenType::GalleryUI), 0u);
+    Engine::Resources::UnloadUnusedAssets();
+    EXPECT_TRUE(extra.expired()) << "nothing holds a dropped prewarm's atlas";
+    mgr->Prewarm(ScreenType::GalleryUI);
+    EXPECT_EQ(mgr->prewarmed[ScreenType::GalleryUI].size(), 1u);
+
     ASSERT_NE(mgr->OnOpen<TestGalleryUI>(), nullptr);
     EXPECT_EQ(mgr->prewarmed.count(ScreenType::GalleryUI), 0u) << "the screen holds what it shows";
     mgr->Prewarm(ScreenType::GalleryUI);

@@ -432,6 +432,7 @@ TEST_F(CanvasControllerTest, BackHomeClearsTheStageAndTheTool) {
     controller->StartGame();
     levelBase->transform()->SetLocalScale({1.6575f, 1.6575f, 1.6575f});
     levelBase->transform()->SetPosition({1, 2, 0});
+    ASSERT_EQ(ResMgr::Ins()->charResData().name, "Amy");
     calls.clear();
     controller->OnBackToMain();
     Frames(1);
@@ -440,6 +441,7 @@ TEST_F(CanvasControllerTest, BackHomeClearsTheStageAndTheTool) {
     EXPECT_EQ(levelBase->transform()->localScale(), Engine::Vector3(0.7f, 0.7f, 0.7f));
     EXPECT_EQ(levelBase->transform()->position(), Engine::Vector3(0, 0, 0));
     EXPECT_TRUE(Called("HomePageUI"));
+    EXPECT_EQ(ResMgr::Ins()->charResData().name, "") << "the home shows nothing of her: her art is let go";
 }
 
 TEST_F(CanvasControllerTest, TheStartUpCharacterLoadsAfterTheStartUpStep) {

@@ -57,6 +57,31 @@ TEST_F(GuideTest, ShownWithTheToolsPictureUntilTheToolWasFinishedOnce) {
     EXPECT_TRUE(guide->activeSelf());
 }
 
+// Kept between presses of the tools, the guide's picture (and its large atlas) is let go once
+// the tools are over; the next press loads it again.
+TEST_F(GuideTest, ThePicturesAreLetGoOnceTheToolsAreOverAndComeBackOnTheNextPress) {
+    sprite = Engine::Sprite::Create(std::make_shared<Engine::Texture2D>(4, 4), "KouHong");
+    std::weak_ptr<Engine::Sprite> picture = sprite;
+    auto* guide = mgr->OnOpen<GuidePanelUI>();
+    ASSERT_NE(guide, nullptr);
+    guide->OnClose();
+    FramesFor(0.5);
+    sprite.reset();
+    EXPECT_FALSE(picture.expired()) << "kept for the next press while the tools go on";
+
+    GuidePanelUI::LetGoOfPictures();
+    EXPECT_TRUE(picture.expired());
+
+    sprite = Engine::Sprite::Create(std::make_shared<Engine::Texture2D>(4, 4), "KouHong");
+    asked.clear();
+    mgr->OnOpen<GuidePanelUI>();
+    EXPECT_EQ(asked, "GuideImage/KouHong");
+    ASSERT_TRUE(guide->guideImage);
+    EXPECT_EQ(guide->guideImage->sprite(), sprite);
+    GuidePanelUI::LetGoOfPictures();  // while shown: the picture stays on screen
+    EXPECT_EQ(guide->guideImage->sprite(), sprite);
+}
+
 TEST_F(GuideTest, APressWhileTheGuideClosesKeepsItUp) {
     auto* guide = mgr->OnOpen<GuidePanelUI>();
     FramesFor(0.5);
