@@ -180,7 +180,7 @@ class Texture2D : public Texture, public StagedFinish {
     // whole image, tightly packed) the storage is made holding them.
     static StorageAhead MakeStorage(int width, int height, TextureFormat format, bool mipChain,
                                     const void* pixels = nullptr);
-    void AdoptStorage(StorageAhead storage);        // main thread: uses it, or drops it when not wanted
+    void AdoptStorage(StorageAhead storage);  // main thread: uses it, or drops it when not wanted
     // Main thread: the GPU image of a decode that filled its storage becomes this texture's; false
     // when its context is gone.
     bool AdoptFilledStorage(StorageAhead storage);
