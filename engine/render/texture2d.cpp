@@ -229,15 +229,7 @@ void Texture2D::StartDecode(bool inBackground) {
         auto image =
             std::make_shared<std::optional<ImageCodec::Image>>(ImageCodec::Decode(*file, error.get()));
         StorageAhead storage;
-        auto& decoded = *image;
-        if (decoded && decoded->width == width && decoded->height == height && decoded->channels == 4 &&
-            decoded->pixels.size() >= static_cast<size_t>(width) * height * 4) {
-            // The pixels go to the GPU here, and their copy is let go before the main thread ever
-            // sees it: pages decoded while the main thread is busy elsewhere (a scene being built)
-            // do not pile up holding both their pixels and their GPU image.
-            storage = MakeStorage(width, height, TextureFormat::RGBA32, false, decoded->pixels.data());
-            if (storage.filled) Bytes().swap(decoded->pixels);
-        }
+        if (*image) storage = MakeStorage(width, height, TextureFormat::RGBA32, false);
         worker->PostToMain([self, generation, image, error, storage] {
             if (Texture2D* tex = self.Get())
                 tex->TakeDecoded(generation, std::move(*image), *error, storage);
@@ -250,16 +242,6 @@ void Texture2D::StartDecode(bool inBackground) {
 void Texture2D::TakeDecoded(uint64_t generation, std::optional<ImageCodec::Image> image,
                             const std::string& error, StorageAhead storage) {
     if (generation != requestGeneration_ || !requestFile_) return DropStorage(storage);
-    if (storage.filled) {
-        if (AdoptFilledStorage(storage)) {
-            decoding_ = false;
-            resident_ = true;
-            return;
-        }
-        // Its context is gone with the pixels that went into it: decoded once more.
-        DropStorage(storage);
-        return StartDecode(true);
-    }
     decoding_ = false;
     if (!image || image->width != width_ || image->height != height_ || image->channels != 4) {
         Log::Error("Render", Log::Cat("texture '", name(), "' could not be decoded: ",
@@ -327,8 +309,7 @@ void Texture2D::DefineGpuImage(TextureFormat format, int width, int height, bool
     }
 }
 
-Texture2D::StorageAhead Texture2D::MakeStorage(int width, int height, TextureFormat format, bool mipChain,
-                                               const void* pixels) {
+Texture2D::StorageAhead Texture2D::MakeStorage(int width, int height, TextureFormat format, bool mipChain) {
     const size_t bytes = static_cast<size_t>(width) * height * BytesPerPixel(format);
     if (width <= 0 || height <= 0 || bytes < kStorageAheadMinBytes) return {};
     StorageAhead made;
@@ -337,13 +318,13 @@ Texture2D::StorageAhead Texture2D::MakeStorage(int width, int height, TextureFor
         glGenTextures(1, &name);
         if (name == 0) return;
         glBindTexture(GL_TEXTURE_2D, name);
-        DefineGpuImage(format, width, height, mipChain, pixels);
+        DefineGpuImage(format, width, height, mipChain, nullptr);
         glBindTexture(GL_TEXTURE_2D, 0);
         if (glGetError() != GL_NO_ERROR) {
             glDeleteTextures(1, &name);
             return;
         }
-        made = {name, generation, pixels != nullptr};
+        made = {name, generation};
     });
     return made;
 }
@@ -371,21 +352,6 @@ void Texture2D::AdoptStorage(StorageAhead storage) {
     glGeneration_ = storage.generation;
     gpuSizeValid_ = true;
     MarkSamplingDirty();
-}
-
-bool Texture2D::AdoptFilledStorage(StorageAhead storage) {
-    RenderInternal::GlName made{storage.name, storage.generation};
-    if (!made.live()) return false;
-    ReleaseGpu();
-    Bytes().swap(pixels_);
-    glName_ = storage.name;
-    glGeneration_ = storage.generation;
-    gpuSizeValid_ = true;
-    uploadPending_ = false;
-    rowsSent_ = 0;
-    format_ = TextureFormat::RGBA32;
-    MarkSamplingDirty();
-    return true;
 }
 
 void Texture2D::BindForUpload() {

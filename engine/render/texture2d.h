@@ -170,20 +170,13 @@ class Texture2D : public Texture, public StagedFinish {
   private:
     void Allocate(int width, int height, TextureFormat format, bool mipChain);
     // A GL name made with its storage on the second context, and the generation it belongs to.
-    // `filled`: it holds the image already (made from pixels the decode then let go).
     struct StorageAhead {
         uint32_t name = 0;
         uint64_t generation = 0;
-        bool filled = false;
     };
-    // Any thread but the main one; {} when it cannot or need not be made. With `pixels` (the
-    // whole image, tightly packed) the storage is made holding them.
-    static StorageAhead MakeStorage(int width, int height, TextureFormat format, bool mipChain,
-                                    const void* pixels = nullptr);
-    void AdoptStorage(StorageAhead storage);  // main thread: uses it, or drops it when not wanted
-    // Main thread: the GPU image of a decode that filled its storage becomes this texture's; false
-    // when its context is gone.
-    bool AdoptFilledStorage(StorageAhead storage);
+    // Any thread but the main one; {} when it cannot or need not be made.
+    static StorageAhead MakeStorage(int width, int height, TextureFormat format, bool mipChain);
+    void AdoptStorage(StorageAhead storage);        // main thread: uses it, or drops it when not wanted
     static void DropStorage(StorageAhead storage);  // main thread
     void StartDecode(bool inBackground);
     void TakeDecoded(uint64_t generation, std::optional<ImageCodec::Image> image, const std::string& error,

@@ -308,10 +308,9 @@ TEST_F(TextureTest, ALargePageGetsItsStorageOnALoadingThreadAndTheBandsFillIt) {
     EXPECT_TRUE(Near(ReadBack(target)[0], {255, 0, 0, 255}));
 }
 
-// A held page on request decodes on a decode thread, which makes its storage there too and fills
-// it: the page arrives a frame later on the GPU already, with no copy of its pixels left. Let go
-// before it arrives, the storage is dropped.
-TEST_F(TextureTest, AHeldPageOnRequestArrivesInStorageMadeAndFilledBesideItsDecode) {
+// A held page on request decodes on a decode thread, which makes its storage there too; the
+// pixels arrive a frame later, uploaded into it. Let go before they arrive, the storage is dropped.
+TEST_F(TextureTest, AHeldPageOnRequestArrivesInStorageMadeBesideItsDecode) {
     auto source = std::make_shared<Texture2D>(640, 600);
     std::vector<Color32> px(640 * 600);
     for (size_t i = 0; i < px.size(); ++i) px[i] = {uint8_t(i), uint8_t(i >> 8), uint8_t(i / 640), 255};
@@ -324,8 +323,6 @@ TEST_F(TextureTest, AHeldPageOnRequestArrivesInStorageMadeAndFilledBesideItsDeco
     Frames(1);
     ASSERT_TRUE(page->isResident());
     EXPECT_TRUE(page->hasGpuStorage());
-    EXPECT_TRUE(page->rawData().empty());
-    EXPECT_FALSE(page->isLoading());
     EXPECT_EQ(page->GetPixels32(), px);
 
     page->Release();
