@@ -355,7 +355,10 @@ void PlayAutoplay(Run& run, const std::string& mode, uint32_t seed, int frames, 
             fill = std::make_unique<BareFill>(device.width(), device.height());
         std::string name = CurrentPhase(story);
         if (name != current) {
-            if (!current.empty()) run.phases[current].peakKb = std::max(run.phases[current].peakKb, PeakKb());
+            // The start-up before the first frame (the device, the first scenes) is the first
+            // phase's: its peak counts there, not only in the whole run's.
+            const std::string& ending = current.empty() ? name : current;
+            run.phases[ending].peakKb = std::max(run.phases[ending].peakKb, PeakKb());
             run.all.peakKb = std::max(run.all.peakKb, PeakKb());
             ResetPeak();
             current = name;

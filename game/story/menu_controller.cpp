@@ -17,6 +17,7 @@
 #include "game/story/story_analytics.h"
 #include "game/story/story_level_stuff.h"
 #include "game/story/story_menu.h"
+#include "game/story/story_world_canvas.h"
 
 ENGINE_COMPONENT(MenuController, "MenuController")
 
@@ -133,8 +134,13 @@ void MenuController::ShowMenu() {
         grid->ScrollToRow(GridRowOf(curLevelIndex), kGridScrollSeconds);
     }
     if (Engine::CanvasGroup* panel = canvasGroup.Get()) panel->SetBlocksRaycasts(true);
-    if (storyMode)
+    if (storyMode) {
         if (StoryMenu* menu = StoryMenu::Ins()) menu->Refresh(showUnlockAnim);
+        // The level goes once the menu covers it: what it hid gets its art back meanwhile.
+        if (StoryLevelStuff* level = StoryLevelStuff::Instance();
+            level && level->sceneObject()->activeInHierarchy())
+            if (auto* world = level->sceneObject()->Get<StoryWorldCanvas>()) world->HoldScreensArtAhead();
+    }
     FadePanel(1.0f, true);
 }
 

@@ -18,8 +18,10 @@
 //                      stored; the story menu refreshes without animation
 //   ShowMenu()         while fading: nothing. Story: the bar is emptied. fading = true, the
 //                      panel blocks at once, the story menu refreshes (animated when the last
-//                      finish unlocked a level; showUnlockAnim is not cleared here), the panel
-//                      fades to 1 in 0.3 s, then fading = false
+//                      finish unlocked a level; showUnlockAnim is not cleared here), an open
+//                      level on a world canvas starts decoding the art of the screens it hid
+//                      (StoryWorldCanvas::HoldScreensArtAhead), the panel fades to 1 in 0.3 s,
+//                      then fading = false
 //   TestStoryLevel(n)  the story menu visible, "UnlockStoryLevel" = n, refreshed (no caller)
 //
 // The numbered level grid (menu_grid_components.h), set up only by InitMenuController (a scene

@@ -3,6 +3,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/render/atlas_pages_hold.h"
+#include "engine/render/sprite_atlas.h"
 #include "engine/serial/component_registry.h"
 #include "game/core/ui_mgr.h"
 #include "game/screens/home_page_ui.h"
@@ -58,4 +59,21 @@ void StoryWorldCanvas::OnDisable() {
         if (Engine::AtlasPagesHold* hold = h.hold.Get()) hold->SetEnabled(true);
     }
     hidden_.clear();
+    // The screens' own holds have the pages now.
+    ReleaseArtAhead();
+}
+
+void StoryWorldCanvas::HoldScreensArtAhead() {
+    if (!heldAhead_.empty()) return;
+    for (const auto& h : hidden_)
+        if (const Engine::AtlasPagesHold* hold = h.hold.Get())
+            for (const auto& atlas : hold->atlases()) {
+                atlas->HoldPagesAhead();
+                heldAhead_.push_back(atlas);
+            }
+}
+
+void StoryWorldCanvas::ReleaseArtAhead() {
+    for (auto& atlas : heldAhead_) atlas->ReleasePages();
+    heldAhead_.clear();
 }

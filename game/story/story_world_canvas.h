@@ -8,15 +8,21 @@
 // are hidden by scale (they neither draw nor take presses); they are shown again when the
 // level goes away. A screen hidden by someone else is left as it is. While hidden, a screen's
 // page hold (Engine::AtlasPagesHold) is off, so its art holds no pixels under the level.
-// Main thread only.
+//
+// HoldScreensArtAhead(): the level is about to go (the menu is coming back over it): the art of
+// the screens it hid starts decoding in the background, so the frame that shows them again (and
+// turns their holds back on) finds the pixels there instead of decoding them in place. These
+// holds end when the level goes. Main thread only.
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 
+#include <memory>
 #include <vector>
 
 namespace Engine {
 class AtlasPagesHold;
 class SceneObject;
+class SpriteAtlas;
 template <class C>
 class TypeBuilder;
 }  // namespace Engine
@@ -26,6 +32,7 @@ class StoryWorldCanvas : public Engine::Behaviour {
     void OnEnable() override;
     void LateUpdate() override;
     void OnDisable() override;
+    void HoldScreensArtAhead();
     static void Describe(Engine::TypeBuilder<StoryWorldCanvas>& t);
 
     // A screen this canvas hid, and its page hold when this canvas turned it off.
@@ -36,5 +43,7 @@ class StoryWorldCanvas : public Engine::Behaviour {
 
   private:
     void HideScreens();
+    void ReleaseArtAhead();
     std::vector<Hidden> hidden_;
+    std::vector<std::shared_ptr<Engine::SpriteAtlas>> heldAhead_;
 };

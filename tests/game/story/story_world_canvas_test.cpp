@@ -7,7 +7,10 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/io/asset_bundle.h"
 #include "engine/render/atlas_pages_hold.h"
+#include "engine/render/sprite_atlas.h"
+#include "engine/render/texture2d.h"
 #include "game/screens/home_page_ui.h"
 #include "tests/game/screens/home_chat_fixture.h"
 
@@ -69,6 +72,45 @@ TEST_F(StoryWorldCanvasTest, TheHiddenHomeScreenHoldsNoPages) {
     EXPECT_FALSE(hold->holding());
     Engine::SceneObject::DestroyImmediate(home->sceneObject());
     levelObj->SetActive(false);
+}
+
+// The menu coming back over the level starts the home's pages decoding in the background, so
+// the frame the level goes in finds them there; the level's going ends those extra holds.
+TEST_F(StoryWorldCanvasTest, TheHomesPagesDecodeAheadWhileTheMenuComesBack) {
+    home = mgr->OnOpen<HomePageUI>();
+    Frames(2);
+    ASSERT_NE(home, nullptr);
+    auto* hold = home->sceneObject()->Get<Engine::AtlasPagesHold>();
+    if (!hold) hold = home->sceneObject()->Add<Engine::AtlasPagesHold>();
+    // A page of the home's art, on request.
+    Engine::Texture2D solid(16, 16);
+    const Engine::Bytes png = solid.EncodeToPNG();
+    auto atlas = Engine::SpriteAtlas::Parse(
+        R"({"pages": ["Home_0.png"], "pagesOnRequest": true,
+            "sprites": [{"name": "bg", "page": 0, "rect": [0, 0, 16, 16]}]})",
+        [&png](const std::string& name, bool) { return Engine::Texture2D::OnRequest(png, name); }, "Home");
+    ASSERT_TRUE(atlas);
+    hold->SetAtlases({atlas});
+    const auto page = atlas->pages().front();
+    ASSERT_TRUE(page->isOnRequest());
+    ASSERT_TRUE(page->isResident());
+    auto level = Engine::SceneObject::NewDetached("Level");
+    auto* world = level->Add<StoryWorldCanvas>();
+    Engine::SceneObject* levelObj = Engine::SceneObject::Attach(std::move(level), nullptr);
+    Frames(1);
+    EXPECT_FALSE(page->isResident());
+
+    world->HoldScreensArtAhead();
+    world->HoldScreensArtAhead();  // once is enough
+    EXPECT_EQ(page->holdCount(), 1);
+    EXPECT_FALSE(page->isResident()) << "the frame that asks decodes nothing";
+    Engine::AssetBundle::WaitForAsyncLoads();
+    Frames(1);
+    EXPECT_TRUE(page->isResident());
+    levelObj->SetActive(false);
+    EXPECT_TRUE(hold->holding());
+    EXPECT_EQ(page->holdCount(), 1) << "only the home's own hold is left";
+    EXPECT_TRUE(page->isResident());
 }
 
 }  // namespace
