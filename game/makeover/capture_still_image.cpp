@@ -11,6 +11,7 @@
 #include "engine/render/render_texture.h"
 #include "engine/render/texture2d.h"
 #include "engine/serial/component_registry.h"
+#include "game/makeover/role_bg_control.h"
 
 ENGINE_COMPONENT(CaptureStillImage, "CaptureStillImage")
 
@@ -76,6 +77,7 @@ void CaptureStillImage::Capture(Engine::Vector2Int photoSize, PhotoCallback cb, 
     // and depth for one picture). The camera's own target is put back afterwards.
     std::shared_ptr<Engine::RenderTexture> previousTarget = camera->targetTexture();
     camera->SetTargetTexture(renderTexture);
+    VivoZa::Scripts::UI::RoleBGControl::PrepareStageForRender();
     camera->Render();
     camera->SetTargetTexture(previousTarget);
     if (captureStillImage) OnRenderImage(nullptr, renderTexture);

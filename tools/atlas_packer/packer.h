@@ -27,7 +27,7 @@ struct PageSize {
 struct Part {
     int x = 0, y = 0, width = 0, height = 0;
 };
-inline constexpr int kPartCell = 32;
+inline constexpr int kPartCell = 16;
 inline constexpr int kPartMinSide = 128;
 std::vector<Part> VisibleParts(const unsigned char* rgba, int width, int height);
 
