@@ -71,11 +71,13 @@ void GlState::UseProgram(GLuint program) {
 
 void GlState::BindTexture(int unit, GLuint texture) {
     if (unit < 0 || unit >= kMaxTextureUnits) return;
-    if (textureKnown_[unit] && textures_[unit] == texture) return;
+    // The unit is made active even when it holds the texture already: an upload that follows
+    // writes the texture of the active unit.
     if (activeUnit_ != unit) {
         glActiveTexture(GL_TEXTURE0 + unit);
         activeUnit_ = unit;
     }
+    if (textureKnown_[unit] && textures_[unit] == texture) return;
     glBindTexture(GL_TEXTURE_2D, texture);
     textures_[unit] = texture;
     textureKnown_[unit] = true;

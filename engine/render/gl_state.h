@@ -17,6 +17,7 @@ inline constexpr int kMaxTextureUnits = 8;
 class GlState {
   public:
     void UseProgram(GLuint program);
+    // Binds `texture` to `unit` and leaves that unit active (texture uploads go to it).
     void BindTexture(int unit, GLuint texture);
     void BindFramebuffer(GLuint framebuffer);
     GLuint boundFramebuffer() const { return framebuffer_; }

@@ -43,6 +43,15 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, std::
     return Create(std::move(texture), r, {0.5f, 0.5f}, kDefaultPixelsPerUnit, {}, std::move(name));
 }
 
+void Sprite::SetVisibleParts(std::vector<Rect> parts) {
+    visibleParts_.clear();
+    for (const Rect& p : parts) {
+        Rect clipped = Rect::MinMax(std::max(p.xMin(), rect_.xMin()), std::max(p.yMin(), rect_.yMin()),
+                                    std::min(p.xMax(), rect_.xMax()), std::min(p.yMax(), rect_.yMax()));
+        if (clipped.width > 0 && clipped.height > 0) visibleParts_.push_back(clipped);
+    }
+}
+
 Rect Sprite::localBounds() const {
     Vector2 s = size();
     return {-pivot_.x * s.x, -pivot_.y * s.y, s.x, s.y};

@@ -6,8 +6,12 @@
 // pivot is normalised over the rect: (0, 0) bottom-left, (0.5, 0.5) the centre, (1, 1)
 // top-right; the sprite's local origin sits on it. border is (left, bottom, right, top) in
 // pixels from the rect's edges: the parts that keep their size when a sliced sprite stretches.
+// visibleParts, when set, are rectangles of the rect (texture pixels, bottom-left origin) outside
+// which every texel, and every bilinear sample, is fully transparent: drawing only them shows
+// the same picture while the transparent margins cost the renderer nothing.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/object.h"
 #include "engine/core/rect.h"
@@ -47,12 +51,18 @@ class Sprite : public Object {
     // The rect in UV units (0..1) of its texture.
     Rect uvRect() const;
 
+    // Empty: the whole rect is drawn. SetVisibleParts keeps the parts clipped to the rect and
+    // drops the empty ones.
+    const std::vector<Rect>& visibleParts() const { return visibleParts_; }
+    void SetVisibleParts(std::vector<Rect> parts);
+
   private:
     std::shared_ptr<Texture2D> texture_;
     Rect rect_;
     Vector2 pivot_;
     float pixelsPerUnit_;
     Vector4 border_;
+    std::vector<Rect> visibleParts_;
 };
 
 }  // namespace Engine

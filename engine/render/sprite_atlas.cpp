@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/io/file_system.h"
@@ -172,8 +173,25 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Parse(std::string_view text, const Pag
             ppu = p->get<float>();
         // Top-left rect as drawn in the PNG -> bottom-left texture rect.
         Rect texRect(r[0], static_cast<float>(tex->height()) - r[1] - r[3], r[2], r[3]);
-        atlas->Add(Sprite::Create(tex, texRect, {pivot[0], pivot[1]}, ppu,
-                                  {border[0], border[1], border[2], border[3]}, n->get<std::string>()));
+        auto sprite = Sprite::Create(tex, texRect, {pivot[0], pivot[1]}, ppu,
+                                     {border[0], border[1], border[2], border[3]}, n->get<std::string>());
+        if (auto parts = entry.find("parts"); parts != entry.end()) {
+            std::vector<Rect> visible;
+            bool sound = parts->is_array();
+            for (size_t k = 0; sound && k < parts->size(); ++k) {
+                float p[4];
+                sound = Numbers((*parts)[k], 4, p) && p[2] >= 0 && p[3] >= 0;
+                // Top-left within the sprite -> bottom-left in the texture.
+                if (sound) visible.emplace_back(texRect.x + p[0], texRect.yMax() - p[1] - p[3], p[2], p[3]);
+            }
+            if (sound)
+                sprite->SetVisibleParts(std::move(visible));
+            else
+                Log::Error("Render",
+                           Log::Cat("atlas '", name, "': sprite '", n->get<std::string>(),
+                                    "' has \"parts\" that are not [x, y, w, h] lists; it is drawn whole"));
+        }
+        atlas->Add(std::move(sprite));
     }
     return atlas;
 }

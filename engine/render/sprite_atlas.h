@@ -12,12 +12,15 @@
 //        "rect": [x, y, w, h],                           // pixels, TOP-LEFT origin as seen in the PNG
 //        "pivot": [0.5, 0.5],                            // optional, normalised, (0, 0) = bottom-left
 //        "border": [l, b, r, t],                         // optional, 9-slice pixels (left, bottom, right,
-//        top) "pixelsPerUnit": 100}                           // optional, overrides the atlas value
+//        top) "pixelsPerUnit": 100,                           // optional, overrides the atlas value
+//        "parts": [[x, y, w, h], ...]}                   // optional, its visible parts: pixels of
+//                                                        // the sprite's rect, TOP-LEFT origin
 //     ]
 //   }
 // Rects are converted to the engine's bottom-left texture origin when read. A broken entry
 // (no name, bad page, bad rect) is logged and left out; the others still load. A duplicate
-// name keeps the first sprite. A file that is not valid JSON, or a missing page, is logged.
+// name keeps the first sprite. Broken "parts" are logged and the sprite is drawn whole. A file that is not
+// valid JSON, or a missing page, is logged.
 //
 // Pages on request ("pagesOnRequest": true, for art that only part of the game shows): each
 // PNG page stays undecoded (Texture2D::OnRequest) until HoldPages; ReleasePages lets the

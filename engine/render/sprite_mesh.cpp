@@ -28,6 +28,40 @@ void Simple(const Sprite& sprite, const Rect& rect, Color32 color, std::vector<V
     Quad(out, rect.xMin(), rect.yMin(), rect.xMax(), rect.yMax(), u0, v0, u1, v1, color);
 }
 
+void Visible(const Sprite& sprite, const Rect& rect, Color32 color, std::vector<Vertex>& out, bool flipX,
+             bool flipY) {
+    const std::vector<Rect>& parts = sprite.visibleParts();
+    const Rect& px = sprite.rect();
+    const Texture2D* texture = sprite.texture().get();
+    if (parts.empty() || px.width <= 0 || px.height <= 0 || !texture || texture->width() <= 0 ||
+        texture->height() <= 0) {
+        Simple(sprite, rect, color, out, flipX, flipY);
+        return;
+    }
+    const float texW = static_cast<float>(texture->width()), texH = static_cast<float>(texture->height());
+    for (const Rect& part : parts) {
+        // The part's share of the sprite, mirrored with the texture.
+        float f0 = (part.xMin() - px.xMin()) / px.width, f1 = (part.xMax() - px.xMin()) / px.width;
+        float g0 = (part.yMin() - px.yMin()) / px.height, g1 = (part.yMax() - px.yMin()) / px.height;
+        float u0 = part.xMin() / texW, u1 = part.xMax() / texW, v0 = part.yMin() / texH,
+              v1 = part.yMax() / texH;
+        if (flipX) {
+            std::swap(u0, u1);
+            f0 = 1 - f0;
+            f1 = 1 - f1;
+            std::swap(f0, f1);
+        }
+        if (flipY) {
+            std::swap(v0, v1);
+            g0 = 1 - g0;
+            g1 = 1 - g1;
+            std::swap(g0, g1);
+        }
+        Quad(out, rect.xMin() + f0 * rect.width, rect.yMin() + g0 * rect.height,
+             rect.xMin() + f1 * rect.width, rect.yMin() + g1 * rect.height, u0, v0, u1, v1, color);
+    }
+}
+
 void Sliced(const Sprite& sprite, const Rect& rect, float unitsPerPixel, Color32 color,
             std::vector<Vertex>& out, bool fillCenter) {
     Vector4 b = sprite.border();

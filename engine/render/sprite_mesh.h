@@ -19,6 +19,11 @@ namespace SpriteMesh {
 void Simple(const Sprite& sprite, const Rect& rect, Color32 color, std::vector<Vertex>& out,
             bool flipX = false, bool flipY = false);
 
+// Like Simple, but one quad for each of the sprite's visible parts (Sprite::visibleParts),
+// placed where Simple would show them; Simple's one quad when it has none.
+void Visible(const Sprite& sprite, const Rect& rect, Color32 color, std::vector<Vertex>& out,
+             bool flipX = false, bool flipY = false);
+
 // Nine-slice: corners keep their size (border pixels x `unitsPerPixel`), edges stretch one
 // way, the centre both ways. When `rect` is narrower (or lower) than the two borders together,
 // both borders shrink in proportion to fit. Empty cells are left out, so a sprite without a

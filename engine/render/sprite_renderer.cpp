@@ -21,6 +21,10 @@ Vector2 SpriteRenderer::size() const {
 }
 
 void SpriteRenderer::BuildLocalQuads(std::vector<Vertex>& out) const {
+    BuildQuads(out, false);
+}
+
+void SpriteRenderer::BuildQuads(std::vector<Vertex>& out, bool whole) const {
     if (!sprite_) return;
     Color32 c = Color32::From(color_);
     size_t first = out.size();
@@ -29,6 +33,8 @@ void SpriteRenderer::BuildLocalQuads(std::vector<Vertex>& out) const {
         Vector2 p = sprite_->pivot();
         SpriteMesh::Sliced(*sprite_, Rect(-p.x * s.x, -p.y * s.y, s.x, s.y), 1.0f / sprite_->pixelsPerUnit(),
                            c, out);
+    } else if (!whole) {
+        SpriteMesh::Visible(*sprite_, sprite_->localBounds(), c, out);
     } else {
         SpriteMesh::Simple(*sprite_, sprite_->localBounds(), c, out);
     }
@@ -42,7 +48,7 @@ void SpriteRenderer::BuildLocalQuads(std::vector<Vertex>& out) const {
 
 Rect SpriteRenderer::bounds() const {
     std::vector<Vertex> quads;
-    BuildLocalQuads(quads);
+    BuildQuads(quads, true);
     if (quads.empty()) return {};
     Matrix4x4 m = transform()->localToWorldMatrix();
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;

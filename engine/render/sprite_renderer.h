@@ -38,14 +38,17 @@ class SpriteRenderer : public RendererComponent {
         sizeSet_ = true;
     }
 
-    // World-space axis-aligned box of what is drawn (empty without a sprite).
+    // World-space axis-aligned box of the sprite (empty without one), its transparent parts included.
     Rect bounds() const;
-    // The quads in local space (before the transform), as Submit draws them.
+    // The quads in local space (before the transform), as Submit draws them: a Simple sprite's
+    // visible parts only (Sprite::visibleParts).
     void BuildLocalQuads(std::vector<Vertex>& out) const;
 
     void Submit(QuadBatch& batch, const Camera& camera) override;
 
   private:
+    // `whole`: the sprite's full rect even where it has visible parts.
+    void BuildQuads(std::vector<Vertex>& out, bool whole) const;
     std::shared_ptr<Sprite> sprite_;
     Color color_ = Color::white();
     bool flipX_ = false;

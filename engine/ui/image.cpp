@@ -125,7 +125,21 @@ void Image::OnPopulateMesh(UIMesh& m) {
 }
 
 void Image::Simple(UIMesh& m, Rect r) const {
-    m.AddQuad(r, SpriteUV());
+    const Texture2D* texture = sprite_ ? sprite_->texture().get() : nullptr;
+    if (!texture || sprite_->visibleParts().empty() || texture->width() <= 0 || texture->height() <= 0 ||
+        sprite_->rect().width <= 0 || sprite_->rect().height <= 0) {
+        m.AddQuad(r, SpriteUV());
+        return;
+    }
+    // Each part where the whole sprite would show it: its transparent margins are not drawn.
+    const Rect& px = sprite_->rect();
+    const float texW = static_cast<float>(texture->width()), texH = static_cast<float>(texture->height());
+    for (const Rect& part : sprite_->visibleParts()) {
+        auto x = [&](float texel) { return r.x + (texel - px.x) / px.width * r.width; };
+        auto y = [&](float texel) { return r.y + (texel - px.y) / px.height * r.height; };
+        m.AddQuad(Rect::MinMax(x(part.xMin()), y(part.yMin()), x(part.xMax()), y(part.yMax())),
+                  Rect(part.x / texW, part.y / texH, part.width / texW, part.height / texH));
+    }
 }
 
 void Image::Sliced(UIMesh& m, Rect r) const {

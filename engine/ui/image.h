@@ -1,6 +1,7 @@
 #pragma once
 // Image: a sprite (or plain colour when it has none) drawn over the rect.
-//   Simple   the sprite stretched over the rect (preserveAspect: fitted inside it, placed by the pivot)
+//   Simple   the sprite stretched over the rect (preserveAspect: fitted inside it, placed by the pivot);
+//            one quad for each of the sprite's visible parts when it has them
 //   Sliced   9-slice: the sprite's border (left, bottom, right, top pixels) keeps its size, the
 //            middle stretches; borders shrink in proportion when the rect is smaller than them.
 //            A sprite without a border draws as Simple.

@@ -11,6 +11,7 @@
 #include "engine/render/render_texture.h"
 #include "engine/render/texture2d.h"
 #include "engine/serial/component_registry.h"
+#include "game/makeover/role_bg_control.h"
 
 ENGINE_COMPONENT(CaptureStillImage, "CaptureStillImage")
 
@@ -62,6 +63,7 @@ void CaptureStillImage::RenderCamera(const std::shared_ptr<Engine::RenderTexture
     Engine::Camera* camera = _camera.Get();
     std::shared_ptr<Engine::RenderTexture> previousTarget = camera->targetTexture();
     camera->SetTargetTexture(target);
+    VivoZa::Scripts::UI::RoleBGControl::PrepareStageForRender();
     camera->Render();
     camera->SetTargetTexture(previousTarget);
 }

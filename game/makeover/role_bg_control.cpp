@@ -10,6 +10,7 @@
 #include "engine/anim/ui_tweens.h"
 #include "engine/core/log.h"
 #include "engine/core/routine.h"
+#include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/static_init.h"
 #include "engine/io/resources.h"
@@ -38,6 +39,8 @@ constexpr int kStageBGSortingOrder = -1000;
 // The image reaches past the screen's sides so a photo of a wider frame than the screen (the
 // 1300 x 2100 photo on a tall phone) still has background to its edges.
 constexpr float kSideBleed = 0.25f;
+// Before the canvases settle and the cameras clear.
+constexpr int kStageColourHookOrder = -20;
 
 using Handler = Core::EventMgr::Handler;
 
@@ -71,8 +74,52 @@ void RoleBGControl::Awake() {
     ZuSingleMono<RoleBGControl>::Awake();
 }
 
+void RoleBGControl::OnEnable() {
+    frameHook_ = "RoleBGControl.stageColour." + std::to_string(reinterpret_cast<uintptr_t>(this));
+    Engine::Runtime::Current().AddFrameHook(
+        Engine::FramePhase::Render, frameHook_, [this] { ApplyStageColour(); }, kStageColourHookOrder);
+}
+
+void RoleBGControl::OnDisable() {
+    if (Engine::Runtime* runtime = Engine::Runtime::TryCurrent(); runtime && !frameHook_.empty())
+        runtime->RemoveFrameHook(frameHook_);
+    frameHook_.clear();
+    // Whatever draws the stage from now on draws the image itself over the camera's own colour.
+    if (imgRoleBG) imgRoleBG->SetEnabled(true);
+    if (Engine::Camera* camera = clearCamera_.Get()) camera->SetBackgroundColor(cameraColor_);
+}
+
 void RoleBGControl::OnDestroy() {
     if (!tweenId_.empty()) Engine::Tweens::Kill(tweenId_);
+    if (Engine::Runtime* runtime = Engine::Runtime::TryCurrent(); runtime && !frameHook_.empty())
+        runtime->RemoveFrameHook(frameHook_);
+    frameHook_.clear();
+}
+
+void RoleBGControl::PrepareStageForRender() {
+    if (RoleBGControl* control = Ins(); control && control->isActiveAndEnabled()) control->ApplyStageColour();
+}
+
+void RoleBGControl::ApplyStageColour() {
+    Engine::Camera* camera = clearCamera_.Get();
+    if (!camera || !imgRoleBG) return;
+    Engine::Canvas* canvas = imgRoleBG->canvas();
+    // Only a plain colour that the camera itself draws all over its view can become its clear.
+    const bool clears = camera->clearFlags() == Engine::CameraClearFlags::SolidColor ||
+                        camera->clearFlags() == Engine::CameraClearFlags::Skybox;
+    const bool asClear = clears && !imgRoleBG->sprite() && imgRoleBG->sceneObject()->activeInHierarchy() &&
+                         canvas && canvas->renderMode() == Engine::RenderMode::ScreenSpaceCamera &&
+                         canvas->worldCamera() == camera;
+    imgRoleBG->SetEnabled(!asClear);
+    if (!asClear) {
+        camera->SetBackgroundColor(cameraColor_);
+        return;
+    }
+    // The colour as the image's vertices carry it, "over" the camera's colour (premultiplied).
+    const Engine::Color c = Engine::Color32::From(imgRoleBG->color() * imgRoleBG->tint()).ToColor();
+    const Engine::Color under = Engine::Color32::From(cameraColor_).ToColor();
+    camera->SetBackgroundColor(Engine::Color(c.r * c.a + under.r * (1 - c.a), c.g * c.a + under.g * (1 - c.a),
+                                             c.b * c.a + under.b * (1 - c.a), c.a + under.a * (1 - c.a)));
 }
 
 std::string RoleBGControl::BGPath(int imgIndex) {
@@ -98,7 +145,12 @@ void RoleBGControl::OnInit() {
         imgRoleBG->sceneObject()->SetActive(true);
         imgRoleBG->SetSprite(nullptr);
         Engine::Camera* camera = stageCamera ? stageCamera.Get() : StageCamera();
-        if (camera) imgRoleBG->SetColor(camera->backgroundColor());
+        if (camera && camera != clearCamera_.Get()) {
+            if (Engine::Camera* before = clearCamera_.Get()) before->SetBackgroundColor(cameraColor_);
+            clearCamera_ = camera;
+            cameraColor_ = camera->backgroundColor();
+        }
+        if (camera) imgRoleBG->SetColor(cameraColor_);
     } else {
         Engine::Log::Error(kModule, "no stage image: the stage keeps the camera's colour");
     }

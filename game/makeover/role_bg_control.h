@@ -10,6 +10,9 @@
 //                 The studio is hidden.
 // While the photo booth is open (SetPhotoBoothOpen) the studio is hidden in either look, so the
 // booth and the photo show exactly the background the booth asks for, or the plain colour.
+// Without a sprite the image is not drawn: its colour (over the camera's own background colour)
+// becomes the stage camera's clear colour before every rendered frame, so the screen and the
+// photo look the same while the software renderer fills the screen once less.
 //
 // Background loads are asynchronous and only the newest request may apply: a load that
 // finishes after a newer ChangeBGByIndex, or after a CancelBGImage, is dropped (so a slow
@@ -82,20 +85,31 @@ class RoleBGControl : public ZuSingleMono<RoleBGControl> {
     // and the booth is closed.
     bool StudioShown() const;
 
+    // Brings the stage camera's clear colour up to date with the image (every rendered frame
+    // does it before the cameras draw): call it before rendering the stage camera at another time.
+    static void PrepareStageForRender();
+
     // The sprite shown now (nullptr in the plain-colour look).
     std::shared_ptr<Engine::Sprite> currentSprite() const;
     // The resource path of background n.
     static std::string BGPath(int imgIndex);
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
     static void Describe(Engine::TypeBuilder<RoleBGControl>& t);
 
   private:
     void StopColorTween();
     void RefreshStudio();
-    uint64_t bgRequest_ = 0;  // bumped by every ChangeBGByIndex and CancelBGImage
-    bool photoLook_ = false;  // a booth background was applied and not cancelled since
+    // Hands a sprite-less image's colour to the stage camera as its clear colour (see above).
+    void ApplyStageColour();
+    std::string frameHook_;                    // the Render-phase hook that calls ApplyStageColour
+    Engine::Ref<Engine::Camera> clearCamera_;  // whose clear colour carries the plain colour
+    Engine::Color cameraColor_{0, 0, 0, 1};    // that camera's own background colour
+    uint64_t bgRequest_ = 0;                   // bumped by every ChangeBGByIndex and CancelBGImage
+    bool photoLook_ = false;                   // a booth background was applied and not cancelled since
     bool photoBoothOpen_ = false;
     std::string tweenId_;  // the colour tween's id, so a cancel can stop it
 };

@@ -357,6 +357,7 @@ void CaptureUI::TakeStageStill() {
     stageStill_ = Engine::RenderTexture::GetTemporary(w, h, 24);
     std::shared_ptr<Engine::RenderTexture> previous = camera->targetTexture();
     camera->SetTargetTexture(stageStill_);
+    VivoZa::Scripts::UI::RoleBGControl::PrepareStageForRender();
     camera->Render();
     camera->SetTargetTexture(previous);
     imgVague->SetTexture(stageStill_);

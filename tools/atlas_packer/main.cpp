@@ -7,6 +7,8 @@
 // 9-slice borders: {"btn_bg": {"pivot": [0.5, 0.5], "border": [24, 24, 24, 24]}}; its one
 // atlas-wide key, "pagesOnRequest": true, is copied into the atlas file (the game then decodes
 // the pages only while something holds them).
+// A large sprite also gets "parts": the rectangles of it that have visible texels, so the game
+// leaves its transparent margins undrawn.
 #include <png.h>
 
 #include <cstdio>
@@ -147,6 +149,15 @@ int main(int argc, char** argv) {
             const auto& m = meta[it.name];
             if (m.contains("pivot")) s["pivot"] = m["pivot"];
             if (m.contains("border")) s["border"] = m["border"];
+        }
+        // A stretched (9-slice) sprite is drawn whole, so only plain sprites get parts.
+        if (!s.contains("border")) {
+            std::vector<AtlasPacker::Part> parts =
+                AtlasPacker::VisibleParts(images[i].rgba.data(), it.width, it.height);
+            if (!parts.empty()) {
+                s["parts"] = nlohmann::json::array();
+                for (const auto& p : parts) s["parts"].push_back({p.x, p.y, p.width, p.height});
+            }
         }
         atlas["sprites"].push_back(s);
     }

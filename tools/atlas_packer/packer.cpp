@@ -165,4 +165,61 @@ std::vector<PageSize> Pack(std::vector<Item>& items, int maxSize, int padding) {
     return best.pages;
 }
 
+std::vector<Part> VisibleParts(const unsigned char* rgba, int width, int height) {
+    if (width < kPartMinSide || height < kPartMinSide) return {};
+    const int cols = (width + kPartCell - 1) / kPartCell, rows = (height + kPartCell - 1) / kPartCell;
+    std::vector<uint8_t> used(static_cast<size_t>(cols) * rows, 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (rgba[(static_cast<size_t>(y) * width + x) * 4 + 3] == 0) continue;
+            // The texel and its neighbours: a sample between them reads it.
+            const int c0 = std::max(0, x - 1) / kPartCell, c1 = std::min(width - 1, x + 1) / kPartCell;
+            const int r0 = std::max(0, y - 1) / kPartCell, r1 = std::min(height - 1, y + 1) / kPartCell;
+            for (int r = r0; r <= r1; ++r)
+                for (int c = c0; c <= c1; ++c) used[static_cast<size_t>(r) * cols + c] = 1;
+        }
+    // Runs of used cells a row, each run grown down while the next row has the same run.
+    struct Run {
+        int c0, c1, r0, r1;  // cells [c0, c1) x [r0, r1)
+    };
+    std::vector<Run> done, open;
+    for (int r = 0; r < rows; ++r) {
+        std::vector<Run> next;
+        for (int c = 0; c < cols;) {
+            if (!used[static_cast<size_t>(r) * cols + c]) {
+                ++c;
+                continue;
+            }
+            int end = c;
+            while (end < cols && used[static_cast<size_t>(r) * cols + end]) ++end;
+            Run run{c, end, r, r + 1};
+            for (Run& o : open)
+                if (o.c0 == c && o.c1 == end) {
+                    run.r0 = o.r0;
+                    o.c0 = o.c1 = -1;  // taken over
+                }
+            next.push_back(run);
+            c = end;
+        }
+        for (const Run& o : open)
+            if (o.c0 >= 0) done.push_back(o);
+        open = std::move(next);
+    }
+    done.insert(done.end(), open.begin(), open.end());
+    if (done.empty()) return {};
+    std::vector<Part> parts;
+    int64_t area = 0;
+    for (const Run& run : done) {
+        Part p{run.c0 * kPartCell, run.r0 * kPartCell, 0, 0};
+        p.width = std::min(run.c1 * kPartCell, width) - p.x;
+        p.height = std::min(run.r1 * kPartCell, height) - p.y;
+        area += static_cast<int64_t>(p.width) * p.height;
+        parts.push_back(p);
+    }
+    if (area * 10 > static_cast<int64_t>(width) * height * 9) return {};
+    std::sort(parts.begin(), parts.end(),
+              [](const Part& a, const Part& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    return parts;
+}
+
 }  // namespace AtlasPacker

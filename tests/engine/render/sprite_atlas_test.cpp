@@ -60,19 +60,24 @@ TEST_F(SpriteAtlasTest, BrokenEntriesAreLeftOutAndLogged) {
     auto loader = [&](const std::string& file, bool) { return file == "p.png" ? page : nullptr; };
     log.Clear();
     auto atlas = SpriteAtlas::Parse(R"({"pages": ["p.png", "gone.png"], "sprites": [
-        {"name": "ok", "page": 0, "rect": [0, 0, 4, 4]},
+        {"name": "ok", "page": 0, "rect": [0, 0, 4, 4], "parts": [[1, 1, 2, 2], [0, 0, 1, 1]]},
         {"page": 0, "rect": [0, 0, 4, 4]},
         {"name": "badpage", "page": 7, "rect": [0, 0, 4, 4]},
         {"name": "badrect", "page": 0, "rect": [0, 0, 4]},
         {"name": "onmissing", "page": 1, "rect": [0, 0, 4, 4]},
         {"name": "ok", "page": 0, "rect": [8, 8, 4, 4]},
-        {"name": "outside", "page": 0, "rect": [30, 0, 10, 10]}
+        {"name": "outside", "page": 0, "rect": [30, 0, 10, 10], "parts": [[0, 0, 4]]}
       ]})",
                                     loader, "test");
     ASSERT_TRUE(atlas);
     EXPECT_EQ(atlas->spriteCount(), 2);
     EXPECT_EQ(atlas->GetSprite("ok")->rect(), Rect(0, 28, 4, 4));  // the first of the duplicates
     EXPECT_EQ(atlas->GetSprite("outside")->rect(), Rect(30, 22, 2, 10));
+    // Visible parts come top-left within the sprite, and are kept bottom-left in the texture.
+    EXPECT_EQ(atlas->GetSprite("ok")->visibleParts(),
+              (std::vector<Rect>{Rect(1, 29, 2, 2), Rect(0, 31, 1, 1)}));
+    EXPECT_TRUE(atlas->GetSprite("outside")->visibleParts().empty());
+    EXPECT_TRUE(log.Contains("'outside' has \"parts\" that are not [x, y, w, h] lists; it is drawn whole"));
     EXPECT_TRUE(log.Contains("entry 1 has no name"));
     EXPECT_TRUE(log.Contains("entry 2 names a page"));
     EXPECT_TRUE(log.Contains("entry 3 has no valid \"rect\""));

@@ -213,6 +213,57 @@ TEST_F(SpriteRendererTest, CullingMaskActiveAndEnabledDecideWhatIsDrawn) {
     EXPECT_TRUE(Near(Pixel(RenderAndRead(), 32, 32), {0, 0, 0, 0}));
 }
 
+// A sprite drawn by its visible parts shows the same picture as drawn whole, stretched, turned
+// and mirrored alike, and keeps its whole box as bounds.
+TEST_F(SpriteRendererTest, VisiblePartsDrawTheSamePictureAsTheWholeSprite) {
+    // A page with a soft blob and a thin bar in a transparent 40 x 36 sprite.
+    auto page = std::make_shared<Texture2D>(48, 40);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 48; ++x) {
+            const float dx = static_cast<float>(x) - 14.5f, dy = static_cast<float>(y) - 20.0f;
+            const float a = std::max(0.0f, 1.0f - (dx * dx + dy * dy) / 64.0f);
+            const bool bar = y == 8 && x >= 30 && x < 40;
+            page->SetPixel(x, y, bar ? Color(0.2f, 0.9f, 0.1f, 1) : Color(1, 0.4f, 0.6f, a));
+        }
+    page->Apply();
+    const Rect rect(2, 2, 40, 36);
+    auto whole = Sprite::Create(page, rect, {0.4f, 0.6f});
+    auto parted = Sprite::Create(page, rect, {0.4f, 0.6f});
+    // The blob's texels with one around them, and the bar's (rect pixels from its bottom-left).
+    parted->SetVisibleParts({Rect(2 + 3, 2 + 8, 22, 22), Rect(2 + 27, 2 + 5, 12, 3), Rect(0, 0, 1, 0)});
+    ASSERT_EQ(parted->visibleParts().size(), 2u) << "the empty part is dropped";
+
+    auto* r = AddSprite("s", whole, {0.013f, -0.021f, 0});
+    const struct {
+        const char* what;
+        Vector3 scale;
+        float turn;
+        bool flipX, flipY;
+    } cases[] = {
+        {"as it is", {1, 1, 1}, 0, false, false},
+        {"stretched and turned", {1.37f, 0.83f, 1}, 23, false, false},
+        {"mirrored both ways", {1.1f, 1.1f, 1}, 0, true, true},
+    };
+    for (const auto& c : cases) {
+        r->transform()->SetLocalScale(c.scale);
+        r->transform()->SetLocalEulerAngles({0, 0, c.turn});
+        r->SetFlipX(c.flipX);
+        r->SetFlipY(c.flipY);
+        r->SetSprite(whole);
+        const auto expected = RenderAndRead();
+        const Rect box = r->bounds();
+        r->SetSprite(parted);
+        const auto drawn = RenderAndRead();
+        int differing = 0;
+        for (size_t i = 0; i < drawn.size(); ++i) differing += Near(drawn[i], expected[i], 1) ? 0 : 1;
+        EXPECT_EQ(differing, 0) << c.what;
+        EXPECT_EQ(r->bounds(), box) << c.what;
+    }
+    std::vector<Vertex> quads;
+    r->BuildLocalQuads(quads);
+    EXPECT_EQ(quads.size(), 8u) << "one quad a part";
+}
+
 TEST_F(SpriteRendererTest, OneAtlasBatchesIntoOneDrawCall) {
     auto page = Solid(100, 100, Color::white());
     for (int i = 0; i < 100; ++i) {

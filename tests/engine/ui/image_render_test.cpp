@@ -326,6 +326,35 @@ TEST_F(ImageRenderTest, APictureCutOnItsLeftKeepsItsTexelsInPlace) {
     }
 }
 
+// A simple image of a sprite with visible parts draws them alone and shows the same picture,
+// its aspect kept or not.
+TEST_F(ImageRenderTest, VisiblePartsShowTheSamePictureAsTheWholeSprite) {
+    // 40 x 30: a soft disc in a transparent page.
+    auto page = std::make_shared<Texture2D>(40, 30);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const float dx = static_cast<float>(x) - 25.5f, dy = static_cast<float>(y) - 12.0f;
+            page->SetPixel(x, y, Color(0.9f, 0.3f, 0.5f, std::max(0.0f, 1.0f - (dx * dx + dy * dy) / 49.0f)));
+        }
+    page->Apply();
+    auto whole = Sprite::Create(page, Rect(0, 0, 40, 30));
+    auto parted = Sprite::Create(page, Rect(0, 0, 40, 30));
+    parted->SetVisibleParts({Rect(17, 4, 18, 17)});
+    auto* img = ImageBox("picture", top(), {13, 17}, {150, 91}, Color::white());
+    for (bool aspect : {false, true}) {
+        img->SetPreserveAspect(aspect);
+        img->SetSprite(whole);
+        Render();
+        const std::vector<Color32> expected = px;
+        img->SetSprite(parted);
+        Render();
+        int differing = 0;
+        for (size_t i = 0; i < px.size(); ++i) differing += Near(px[i], expected[i], 1) ? 0 : 1;
+        EXPECT_EQ(differing, 0) << "aspect kept " << aspect;
+        EXPECT_EQ(img->mesh().vertices.size(), 4u);
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -18,6 +18,8 @@
 #include "engine/io/content_source.h"
 #include "engine/io/resources.h"
 #include "engine/render/camera.h"
+#include "engine/render/render_target_scope.h"
+#include "engine/render/render_texture.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture2d.h"
 #include "engine/ui/button.h"
@@ -314,6 +316,49 @@ TEST_F(RoleBGControlTest, TheStudioShowsOverThePlainColourOnlyWhileTheBoothIsClo
         EXPECT_EQ(control->StudioShown(), step.shown);
         EXPECT_EQ(studio->sceneObject()->activeSelf(), step.shown);
     }
+}
+
+// The plain colour is the stage camera's clear colour rather than a quad over the screen: the
+// picture is the same, a picture of the booth is drawn itself, and a stage switched off hands
+// the drawing back to the image.
+TEST_F(RoleBGControlTest, ThePlainColourIsClearedByTheStageCameraAndLooksTheSame) {
+    auto* canvas = control->sceneObject()->Get<Engine::Canvas>();
+    canvas->SetRenderMode(Engine::RenderMode::ScreenSpaceCamera);
+    canvas->SetWorldCamera(camera);
+    auto target = std::make_shared<Engine::RenderTexture>(16, 16, 24);
+    auto shot = [&] {
+        camera->SetTargetTexture(target);
+        RoleBGControl::PrepareStageForRender();
+        camera->Render();
+        camera->SetTargetTexture(nullptr);
+        Engine::RenderTargetScope scope(target);
+        Engine::Texture2D read(16, 16);
+        read.ReadPixels(Engine::Rect(0, 0, 16, 16), 0, 0);
+        return Engine::Color32::From(read.GetPixel(8, 8));
+    };
+    Settle();
+    control->SetCurBgColor(Color(0.2f, 0.4f, 0.6f, 0.5f));
+    control->SetEnabled(false);
+    EXPECT_TRUE(image->enabled());
+    EXPECT_TRUE(Same(camera->backgroundColor(), kCameraColor));
+    const Engine::Color32 drawn = shot();
+
+    control->SetEnabled(true);
+    Frames(1);
+    EXPECT_FALSE(image->enabled()) << "the colour needs no quad of its own";
+    EXPECT_FALSE(Same(camera->backgroundColor(), kCameraColor));
+    EXPECT_TRUE(RenderTestSupport::Near(shot(), drawn, 1));
+    EXPECT_TRUE(Same(image->color(), Color(0.2f, 0.4f, 0.6f, 0.5f))) << "the image keeps the colour it shows";
+
+    control->ChangeBGByIndex(1);
+    Settle();
+    EXPECT_TRUE(image->enabled()) << "a picture is drawn itself, over the camera's own colour";
+    EXPECT_TRUE(Same(camera->backgroundColor(), kCameraColor));
+
+    control->CancelBGImage();
+    Frames(1);
+    EXPECT_FALSE(image->enabled());
+    EXPECT_TRUE(RenderTestSupport::Near(shot(), drawn, 1));
 }
 
 class RoleBGControlNoStudioTest : public RoleBGControlTest {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -96,6 +97,73 @@ TEST(AtlasPackerTest, SameInputSameLayoutAndOversizedSpritesLeftOut) {
     }
     EXPECT_EQ(a.back().page, -1);
     EXPECT_TRUE(AtlasPacker::Pack(a, 2048, 2).size() == pa.size());
+}
+
+// A width x height RGBA image, transparent but for the texels `visible` says.
+template <class Visible>
+std::vector<unsigned char> Picture(int width, int height, Visible visible) {
+    std::vector<unsigned char> rgba(static_cast<size_t>(width) * height * 4, 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (visible(x, y)) rgba[(static_cast<size_t>(y) * width + x) * 4 + 3] = 200;
+    return rgba;
+}
+
+bool Covered(const std::vector<AtlasPacker::Part>& parts, int x, int y) {
+    for (const auto& p : parts)
+        if (x >= p.x && x < p.x + p.width && y >= p.y && y < p.y + p.height) return true;
+    return false;
+}
+
+TEST(AtlasPackerTest, VisiblePartsCoverEveryVisibleTexelAndItsNeighbours) {
+    const int w = 300, h = 260;
+    // A disc and a thin diagonal line; a visible texel on the edge of a cell marks its neighbour too.
+    auto visible = [](int x, int y) {
+        const int dx = x - 120, dy = y - 110;
+        return dx * dx + dy * dy < 60 * 60 || (x == y && x > 200) || (x == 63 && y == 230);
+    };
+    const auto rgba = Picture(w, h, visible);
+    const auto parts = AtlasPacker::VisibleParts(rgba.data(), w, h);
+    ASSERT_FALSE(parts.empty());
+    long area = 0;
+    for (const auto& p : parts) {
+        EXPECT_GE(p.x, 0);
+        EXPECT_GE(p.y, 0);
+        EXPECT_LE(p.x + p.width, w);
+        EXPECT_LE(p.y + p.height, h);
+        area += static_cast<long>(p.width) * p.height;
+        for (const auto& q : parts) {
+            const bool overlap = &p != &q && p.x < q.x + q.width && q.x < p.x + p.width &&
+                                 p.y < q.y + q.height && q.y < p.y + p.height;
+            EXPECT_FALSE(overlap) << "parts overlap";
+        }
+    }
+    EXPECT_LT(area, w * h / 2);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (!visible(x, y)) continue;
+            for (int ny = std::max(0, y - 1); ny <= std::min(h - 1, y + 1); ++ny)
+                for (int nx = std::max(0, x - 1); nx <= std::min(w - 1, x + 1); ++nx) {
+                    ASSERT_TRUE(Covered(parts, nx, ny)) << nx << "," << ny << " next to " << x << "," << y;
+                }
+        }
+    EXPECT_TRUE(Covered(parts, 64, 230)) << "the cell right of an edge texel";
+}
+
+TEST(AtlasPackerTest, SpritesDrawnWholeGetNoParts) {
+    const struct {
+        const char* what;
+        int w, h;
+        bool (*visible)(int, int);
+    } cases[] = {
+        {"small", 100, 300, [](int x, int y) { return x < 10 && y < 10; }},
+        {"nothing visible", 200, 200, [](int, int) { return false; }},
+        {"visible nearly all over", 200, 200, [](int x, int) { return x > 8; }},
+    };
+    for (const auto& c : cases) {
+        const auto rgba = Picture(c.w, c.h, c.visible);
+        EXPECT_TRUE(AtlasPacker::VisibleParts(rgba.data(), c.w, c.h).empty()) << c.what;
+    }
 }
 
 }  // namespace
