@@ -104,11 +104,14 @@ void RoleBGControl::ApplyStageColour() {
     Engine::Camera* camera = clearCamera_.Get();
     if (!camera || !imgRoleBG) return;
     Engine::Canvas* canvas = imgRoleBG->canvas();
-    // Only a plain colour that the camera itself draws all over its view can become its clear.
+    // Only a plain colour that the camera itself draws all over its view can become its clear,
+    // and only under the studio's walls: shown on its own (the booth on no backdrop) it stays an
+    // image, so the screen's checks still see a flat backdrop where a picture belongs.
     const bool clears = camera->clearFlags() == Engine::CameraClearFlags::SolidColor ||
                         camera->clearFlags() == Engine::CameraClearFlags::Skybox;
-    const bool asClear = clears && !imgRoleBG->sprite() && imgRoleBG->sceneObject()->activeInHierarchy() &&
-                         canvas && canvas->renderMode() == Engine::RenderMode::ScreenSpaceCamera &&
+    const bool asClear = clears && StudioShown() && !imgRoleBG->sprite() &&
+                         imgRoleBG->sceneObject()->activeInHierarchy() && canvas &&
+                         canvas->renderMode() == Engine::RenderMode::ScreenSpaceCamera &&
                          canvas->worldCamera() == camera;
     imgRoleBG->SetEnabled(!asClear);
     if (!asClear) {
