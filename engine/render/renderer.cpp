@@ -102,7 +102,20 @@ void Renderer::RenderFrame() {
     RenderInternal::ResetDrawingMatrix();
     Graphics::Clear(true, true, Color::black());
 
+    bool covered = false;
+    if (coverQuery_) {
+        try {
+            covered = coverQuery_();
+        } catch (const std::exception& e) {
+            Log::Error("Render", Log::Cat("the screen-cover query threw: ", e.what()));
+        }
+    }
+    camerasLeftOut_ = 0;
     for (Camera* camera : Camera::allCameras()) {
+        if (covered && !camera->targetTexture()) {
+            ++camerasLeftOut_;
+            continue;
+        }
         try {
             camera->Render();
         } catch (const std::exception& e) {

@@ -5,6 +5,10 @@
 //      its target texture or the screen;
 //   3. overlay passes run by ascending order (ties: the order they were added), each with the
 //      screen as the active target and no drawing matrix loaded — the UI canvases are one.
+// When the screen-cover query answers true (asked once a frame, before step 2), the overlay
+// passes paint every pixel of the screen opaquely this frame: the cameras that draw into the
+// screen are left out (nothing they draw could show); cameras with a target texture render as
+// always.
 // Nothing is drawn while no GraphicsDevice has started (frames go on silently).
 //
 // Passes and camera sources are called inside the frame on the main thread; an exception
@@ -72,6 +76,12 @@ class Renderer : public RuntimeService {
     void AddCameraSource(std::string key, CameraSource fn);
     void RemoveCameraSource(const std::string& key);
 
+    using ScreenCoverQuery = std::function<bool()>;
+    // Replaces the query (an empty one: the screen is never taken as covered).
+    void SetScreenCoverQuery(ScreenCoverQuery query) { coverQuery_ = std::move(query); }
+    // Cameras left out of the last rendered frame because the screen was covered.
+    int camerasLeftOut() const { return camerasLeftOut_; }
+
     // The Render phase's work (the frame hook calls it; tools may call it between frames).
     void RenderFrame();
     int framesRendered() const { return framesRendered_; }
@@ -99,8 +109,10 @@ class Renderer : public RuntimeService {
     uint64_t passSeq_ = 0;
     std::vector<std::pair<std::string, CameraSource>> sources_;
     std::vector<Ref<Camera>> cameras_;
+    ScreenCoverQuery coverQuery_;
     bool hooked_ = false;
     int framesRendered_ = 0;
+    int camerasLeftOut_ = 0;
 };
 
 }  // namespace Engine

@@ -9,6 +9,8 @@
 // visibleParts, when set, are rectangles of the rect (texture pixels, bottom-left origin) outside
 // which every texel, and every bilinear sample, is fully transparent: drawing only them shows
 // the same picture while the transparent margins cost the renderer nothing.
+// opaque says every texel of the rect is fully opaque (the atlas packer marks such sprites): a
+// picture of it hides whatever lies beneath it.
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +58,9 @@ class Sprite : public Object {
     const std::vector<Rect>& visibleParts() const { return visibleParts_; }
     void SetVisibleParts(std::vector<Rect> parts);
 
+    bool opaque() const { return opaque_; }
+    void SetOpaque(bool opaque) { opaque_ = opaque; }
+
   private:
     std::shared_ptr<Texture2D> texture_;
     Rect rect_;
@@ -63,6 +68,7 @@ class Sprite : public Object {
     float pixelsPerUnit_;
     Vector4 border_;
     std::vector<Rect> visibleParts_;
+    bool opaque_ = false;
 };
 
 }  // namespace Engine

@@ -191,6 +191,8 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Parse(std::string_view text, const Pag
                            Log::Cat("atlas '", name, "': sprite '", n->get<std::string>(),
                                     "' has \"parts\" that are not [x, y, w, h] lists; it is drawn whole"));
         }
+        if (auto opaque = entry.find("opaque"); opaque != entry.end() && opaque->is_boolean())
+            sprite->SetOpaque(opaque->get<bool>());
         atlas->Add(std::move(sprite));
     }
     return atlas;

@@ -13,8 +13,9 @@
 //        "pivot": [0.5, 0.5],                            // optional, normalised, (0, 0) = bottom-left
 //        "border": [l, b, r, t],                         // optional, 9-slice pixels (left, bottom, right,
 //        top) "pixelsPerUnit": 100,                           // optional, overrides the atlas value
-//        "parts": [[x, y, w, h], ...]}                   // optional, its visible parts: pixels of
+//        "parts": [[x, y, w, h], ...],                   // optional, its visible parts: pixels of
 //                                                        // the sprite's rect, TOP-LEFT origin
+//        "opaque": true}                                 // optional: no texel of it is see-through
 //     ]
 //   }
 // Rects are converted to the engine's bottom-left texture origin when read. A broken entry

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -261,12 +262,77 @@ void SubmitInRuns(QuadBatch& batch, const std::vector<Vertex>& corners, const st
     }
 }
 
+// The default UI material with blending off: the cover's texels are all opaque, so writing them
+// as they are shows the same picture and spares reading the screen under it.
+const std::shared_ptr<Material>& OpaqueUIMaterial() {
+    static auto* m = new std::shared_ptr<Material>([] {
+        auto copy = Material::Copy(*Material::DefaultUI());
+        copy->SetBlendOverride(BlendMode::Opaque);
+        return copy;
+    }());
+    return *m;
+}
+
+// Whether one of the item's quads is upright and reaches over all of `area` (world space).
+bool AQuadSpans(const UIMesh& mesh, const Matrix4x4& world, const Rect& area) {
+    const auto& v = mesh.vertices;
+    for (size_t i = 0; i + 3 < v.size(); i += 4) {
+        Vector3 c[4];
+        for (int k = 0; k < 4; ++k) c[k] = world.MultiplyPoint(v[i + k].position);
+        // bl, tl, tr, br: an upright quad shares x on its left and right edges, y on its top and bottom.
+        if (c[0].x != c[1].x || c[2].x != c[3].x || c[0].y != c[3].y || c[1].y != c[2].y) continue;
+        const float x0 = std::min(c[0].x, c[2].x), x1 = std::max(c[0].x, c[2].x);
+        const float y0 = std::min(c[0].y, c[1].y), y1 = std::max(c[0].y, c[1].y);
+        if (x0 <= area.xMin() && y0 <= area.yMin() && x1 >= area.xMax() && y1 >= area.yMax()) return true;
+    }
+    return false;
+}
+
+// Whether the item paints every pixel of `area` opaquely, so nothing drawn before it can show
+// there: an enabled graphic at full alpha (its colour, tint, groups and vertices), outside every
+// mask, unclipped there, on the default material (which draws an opaque texel as it is), whose
+// texels are all opaque and one of whose quads spans the area.
+bool PaintsOver(const UIFrame& f, const UIDrawItem& item, const Rect& area) {
+    if (item.kind != UIDrawItem::Kind::Graphic || item.stencilDepth != 0) return false;
+    Graphic* gr = item.graphic;
+    if (!gr || !gr->isActiveAndEnabled() || !gr->rectTransform() || !gr->opaqueTexels()) return false;
+    if ((gr->color() * gr->tint()).a * item.alpha < 1.0f) return false;
+    const UIMesh& mesh = gr->mesh();
+    if (mesh.vertices.empty()) return false;
+    for (const UIVertex& u : mesh.vertices)
+        if (u.color.a < 1.0f) return false;
+    if (!AQuadSpans(mesh, item.world, area)) return false;
+    Rect clip;
+    if (ClipRectFor(f, item.clip, clip) && (clip.xMin() > area.xMin() || clip.yMin() > area.yMin() ||
+                                            clip.xMax() < area.xMax() || clip.yMax() < area.yMax()))
+        return false;
+    std::shared_ptr<Material> mat;
+    try {
+        mat = gr->materialForRendering();
+    } catch (const std::exception&) {
+        return false;  // drawing it logs the fault
+    }
+    return !mat || mat == Material::DefaultUI();
+}
+
 }  // namespace
 
-void DrawGroup(QuadBatch& batch, const UIFrame& f, const UIDrawGroup& g, UISystem::Stats& stats) {
+UICover FindScreenCover(const UIFrame& frame, const Rect& screen) {
+    for (size_t g = frame.groups.size(); g-- > 0;) {
+        const UIDrawGroup& group = frame.groups[g];
+        if (!group.overlay) continue;
+        for (size_t i = group.items.size(); i-- > 0;)
+            if (PaintsOver(frame, group.items[i], screen)) return {true, g, i};
+    }
+    return {};
+}
+
+void DrawGroup(QuadBatch& batch, const UIFrame& f, const UIDrawGroup& g, UISystem::Stats& stats,
+               size_t firstItem, bool firstCovers) {
     std::vector<Vertex> corners;
     std::vector<Drawn> drawn;
-    for (const UIDrawItem& item : g.items) {
+    for (size_t index = firstItem; index < g.items.size(); ++index) {
+        const UIDrawItem& item = g.items[index];
         Graphic* gr = item.graphic;
         if (!gr || !gr->isActiveAndEnabled()) continue;
         RectTransform* rt = gr->rectTransform();
@@ -289,6 +355,7 @@ void DrawGroup(QuadBatch& batch, const UIFrame& f, const UIDrawGroup& g, UISyste
         }
         if (isMask && (!mat || mat == Material::DefaultUI())) mat = MaskMaterial();
         st.material = mat ? mat : Material::DefaultUI();
+        if (firstCovers && index == firstItem) st.material = OpaqueUIMaterial();
 
         int depth = item.stencilDepth;
         switch (item.kind) {
@@ -397,16 +464,43 @@ void Install(UISystem& ui) {
             self->UpdateCanvases();
         },
         -10);
-    r.AddPass(kCanvasPassOrder, "ui.canvases", [self] {
+    // The overlay frame is built once, when the renderer asks before its cameras whether the
+    // screen is covered, and drawn by the pass after them (the cameras change no canvas).
+    struct Pending {
         UIFrame frame;
-        self->BuildFrame(frame);
+        UICover cover;
+        int renderedFrame = -1;
+    };
+    auto pending = std::make_shared<Pending>();
+    auto screenRect = [] {
         auto& device = GraphicsDevice::Instance();
-        float w = static_cast<float>(device.width()), h = static_cast<float>(device.height());
+        return Rect(0, 0, static_cast<float>(device.width()), static_cast<float>(device.height()));
+    };
+    auto build = [self, pending, screenRect] {
+        pending->frame = {};
+        self->BuildFrame(pending->frame);
+        pending->cover = FindScreenCover(pending->frame, screenRect());
+        pending->renderedFrame = Renderer::Get().framesRendered();
+    };
+    r.SetScreenCoverQuery([pending, build] {
+        build();
+        return pending->cover.found;
+    });
+    r.AddPass(kCanvasPassOrder, "ui.canvases", [self, pending, build, screenRect] {
+        if (pending->renderedFrame != Renderer::Get().framesRendered()) build();
+        const UIFrame& frame = pending->frame;
+        const UICover& cover = pending->cover;
+        const Rect screen = screenRect();
         QuadBatch batch;
-        batch.Begin(Matrix4x4::Ortho(0, w, 0, h, -100000, 100000));
-        for (const UIDrawGroup& g : frame.groups)
-            if (g.overlay) DrawGroup(batch, frame, g, self->lastStats);
+        batch.Begin(Matrix4x4::Ortho(0, screen.width, 0, screen.height, -100000, 100000));
+        // What the cover hides is left out: the groups before it and its own group's items before it.
+        for (size_t i = cover.found ? cover.group : 0; i < frame.groups.size(); ++i)
+            if (frame.groups[i].overlay)
+                DrawGroup(batch, frame, frame.groups[i], self->lastStats,
+                          cover.found && i == cover.group ? cover.item : 0, cover.found && i == cover.group);
         batch.End();
+        pending->frame = {};
+        pending->renderedFrame = -1;
     });
     r.AddCameraSource("ui.canvases", [self](Camera& camera, RenderQueue& queue) {
         auto frame = std::make_shared<UIFrame>();

@@ -14,6 +14,12 @@
 // comparison, which cuts holes ("draw only outside the mask"). RectMask2D clips upright quads on
 // the CPU (so clipped and unclipped graphics share runs) and the rest by the shader's clip rect.
 // Graphics that share no pixel may be drawn out of their order to share a run (see SubmitInRuns).
+// Covered screens: the front-most overlay graphic that paints the whole screen opaquely (full
+// alpha, outside masks, on the default material, with opaque texels — a plain colour or a sprite
+// the atlas marks opaque — and a quad over all of the screen) hides everything drawn before it.
+// The overlay pass starts at it (drawn without blending), and the renderer leaves out the cameras that draw
+// into the screen that frame (Renderer::SetScreenCoverQuery). What is hidden stays as it is and is drawn
+// again the first frame nothing covers it.
 #include "engine/ui/ui_system.h"
 
 namespace Engine {
@@ -23,8 +29,17 @@ class QuadBatch;
 namespace CanvasRenderer {
 inline constexpr int kCanvasPassOrder = 1000;
 
-// Draws one group into a begun batch whose matrix maps the group's world space to clip space.
-void DrawGroup(QuadBatch& batch, const UIFrame& frame, const UIDrawGroup& group, UISystem::Stats& stats);
+// Draws one group into a begun batch whose matrix maps the group's world space to clip space,
+// from its item `firstItem` on; `firstCovers`: that item is the screen's cover (drawn unblended).
+void DrawGroup(QuadBatch& batch, const UIFrame& frame, const UIDrawGroup& group, UISystem::Stats& stats,
+               size_t firstItem = 0, bool firstCovers = false);
+
+// The front-most overlay item that paints all of `screen` opaquely (see the header comment).
+struct UICover {
+    bool found = false;
+    size_t group = 0, item = 0;  // indices into UIFrame::groups and that group's items
+};
+UICover FindScreenCover(const UIFrame& frame, const Rect& screen);
 // Hooks the overlay pass and the camera source into the current runtime's Renderer.
 void Install(UISystem& ui);
 }  // namespace CanvasRenderer

@@ -47,6 +47,9 @@ class Graphic : public Behaviour {
     virtual std::shared_ptr<Material> materialForRendering();
     // The texture sampled by the material's main texture; nullptr draws white.
     virtual std::shared_ptr<Texture> mainTexture() const { return nullptr; }
+    // Every texel the mesh reads is fully opaque, so at full alpha the graphic hides what lies
+    // beneath it (the canvas renderer then leaves that out). Default: not known, false.
+    virtual bool opaqueTexels() const { return false; }
 
     RectTransform* rectTransform() const;
     // The nearest enabled canvas at or above this object (nullptr outside a canvas).

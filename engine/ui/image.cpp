@@ -59,6 +59,10 @@ std::shared_ptr<Texture> Image::mainTexture() const {
     return sprite_->texture();
 }
 
+bool Image::opaqueTexels() const {
+    return !sprite_ || sprite_->opaque();
+}
+
 Rect Image::SpriteUV() const {
     return sprite_ ? sprite_->uvRect() : Rect{0, 0, 1, 1};
 }

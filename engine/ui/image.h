@@ -50,6 +50,8 @@ class Image : public Graphic, public ILayoutElement {
     // Sprite pixels per canvas unit.
     float pixelsPerUnit() const;
     std::shared_ptr<Texture> mainTexture() const override;
+    // A plain colour (no sprite), or a sprite the atlas marks opaque.
+    bool opaqueTexels() const override;
     void SetNativeSize() override;
 
     float minWidth() const override { return 0; }

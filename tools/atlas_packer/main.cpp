@@ -8,7 +8,8 @@
 // atlas-wide key, "pagesOnRequest": true, is copied into the atlas file (the game then decodes
 // the pages only while something holds them).
 // A large sprite also gets "parts": the rectangles of it that have visible texels, so the game
-// leaves its transparent margins undrawn.
+// leaves its transparent margins undrawn. A sprite with no see-through texel is marked "opaque",
+// so the game need not draw what it hides.
 #include <png.h>
 
 #include <cstdio>
@@ -159,6 +160,7 @@ int main(int argc, char** argv) {
                 for (const auto& p : parts) s["parts"].push_back({p.x, p.y, p.width, p.height});
             }
         }
+        if (AtlasPacker::Opaque(images[i].rgba.data(), it.width, it.height)) s["opaque"] = true;
         atlas["sprites"].push_back(s);
     }
     std::ofstream((fs::path(outDir) / (name + ".atlas.json")).string()) << atlas.dump(1) << "\n";

@@ -222,4 +222,12 @@ std::vector<Part> VisibleParts(const unsigned char* rgba, int width, int height)
     return parts;
 }
 
+bool Opaque(const unsigned char* rgba, int width, int height) {
+    if (width <= 0 || height <= 0) return false;
+    const size_t texels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    for (size_t i = 0; i < texels; ++i)
+        if (rgba[i * 4 + 3] != 255) return false;
+    return true;
+}
+
 }  // namespace AtlasPacker

@@ -31,6 +31,10 @@ inline constexpr int kPartCell = 16;
 inline constexpr int kPartMinSide = 128;
 std::vector<Part> VisibleParts(const unsigned char* rgba, int width, int height);
 
+// Whether every texel of the sprite is fully opaque (alpha 255): what it covers cannot show
+// through it. False for an empty sprite.
+bool Opaque(const unsigned char* rgba, int width, int height);
+
 // Places every item; items larger than `maxSize` (after padding) are left with page -1.
 // Returns the size of each page, cut down to what it uses (powers of two are not needed on
 // GL ES 3). Deterministic: the same input gives the same layout.

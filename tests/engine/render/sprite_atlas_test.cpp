@@ -29,7 +29,7 @@ TEST_F(SpriteAtlasTest, LoadsSpritesByNameWithTopLeftRects) {
       "sprites": [
         {"name": "corner", "page": 0, "rect": [0, 0, 8, 4]},
         {"name": "button", "page": 0, "rect": [10, 20, 30, 12], "pivot": [0, 1], "border": [4, 3, 4, 3]},
-        {"name": "leaf", "page": 1, "rect": [0, 0, 16, 16], "pixelsPerUnit": 50}
+        {"name": "leaf", "page": 1, "rect": [0, 0, 16, 16], "pixelsPerUnit": 50, "opaque": true}
       ]})")));
     auto atlas = SpriteAtlas::LoadFile(temp.File("icons.atlas.json"));
     ASSERT_TRUE(atlas);
@@ -50,6 +50,8 @@ TEST_F(SpriteAtlasTest, LoadsSpritesByNameWithTopLeftRects) {
 
     auto leaf = atlas->GetSprite("leaf");
     EXPECT_FLOAT_EQ(leaf->pixelsPerUnit(), 50);
+    EXPECT_TRUE(leaf->opaque());
+    EXPECT_FALSE(corner->opaque()) << "unmarked sprites may be see-through";
     EXPECT_EQ(leaf->size(), Vector2(0.32f, 0.32f));
     EXPECT_NE(leaf->texture(), corner->texture());
     EXPECT_EQ(atlas->pages().size(), 2u);

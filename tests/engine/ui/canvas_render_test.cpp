@@ -1,13 +1,22 @@
-// Text and camera canvases through the real renderer (headless GL).
+// Text and camera canvases, and screens covered by an opaque picture, through the real renderer
+// (headless GL).
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
+#include "engine/render/render_texture.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture2d.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
+#include "engine/ui/mask.h"
 #include "engine/ui/text.h"
 #include "tests/engine/render/render_fixture.h"
 #include "tests/engine/ui/ui_render_fixture.h"
@@ -118,6 +127,121 @@ TEST_F(CanvasRenderTest, OverlayDrawsOverWhatCamerasDrew) {
     Render();
     EXPECT_TRUE(Near(px[50 * W + 50], {255, 0, 0, 255}));
     EXPECT_TRUE(Near(px[150 * W + 150], {0, 0, 255, 255}));
+}
+
+// A screen drawn over the whole screen with an opaque picture hides the camera's stage and the
+// screens drawn before it: they are left out while it covers them and drawn again the frame it
+// goes, with nothing of them changed.
+class CoveredScreenTest : public CanvasRenderTest {
+  protected:
+    Camera* stage = nullptr;
+    Image *under = nullptr, *cover = nullptr, *above = nullptr;
+
+    void SetUp() override {
+        CanvasRenderTest::SetUp();
+        auto* camObj = SceneObject::Create("Stage Camera");
+        camObj->transform()->SetPosition({0, 0, -10});
+        stage = camObj->Add<Camera>();
+        stage->SetBackgroundColor(Color::blue());
+        under = Picture("under", {20, 20}, {60, 60}, Color::green());
+        cover = Picture("cover", {0, 0}, {W, H}, Color::white());
+        above = Picture("above", {120, 120}, {40, 40}, Color::red());
+    }
+    Image* Picture(const std::string& name, Vector2 pos, Vector2 size, Color c) {
+        auto* img = Box(name, top(), pos, size)->Add<Image>();
+        img->SetColor(c);
+        return img;
+    }
+    static std::shared_ptr<Sprite> WhiteSprite() {
+        auto t = std::make_shared<Texture2D>(8, 8);
+        t->SetPixels(std::vector<Color>(64, Color::white()));
+        t->Apply();
+        return Sprite::Create(t);
+    }
+    int CamerasLeftOut() const { return Renderer::Get().camerasLeftOut(); }
+    int GraphicsDrawn() const { return UISystem::Current().lastStats.graphics; }
+};
+
+TEST_F(CoveredScreenTest, WhatTheCoverHidesIsLeftOutUntilItGoes) {
+    Render();
+    EXPECT_EQ(CamerasLeftOut(), 1);
+    EXPECT_EQ(GraphicsDrawn(), 2) << "the cover and what lies above it";
+    EXPECT_TRUE(Near(At(40, 40), {255, 255, 255, 255})) << "the cover hides the picture under it";
+    EXPECT_TRUE(Near(At(140, 140), {255, 0, 0, 255})) << "what lies above the cover shows";
+
+    // Gone (as a screen that closes): the stage and the screen under it are back that same frame.
+    cover->sceneObject()->SetActive(false);
+    Render();
+    EXPECT_EQ(CamerasLeftOut(), 0);
+    EXPECT_EQ(GraphicsDrawn(), 2);
+    EXPECT_TRUE(Near(At(40, 40), {0, 255, 0, 255}));
+    EXPECT_TRUE(Near(At(5, 5), {0, 0, 255, 255})) << "the stage camera drew";
+
+    cover->sceneObject()->SetActive(true);
+    Render();
+    EXPECT_EQ(CamerasLeftOut(), 1);
+    EXPECT_TRUE(Near(At(5, 5), {255, 255, 255, 255}));
+}
+
+TEST_F(CoveredScreenTest, APictureThatLetsAnythingThroughCoversNothing) {
+    auto seeThrough = WhiteSprite();
+    auto opaque = WhiteSprite();
+    opaque->SetOpaque(true);
+    auto stencilMaterial = Material::Copy(*Material::DefaultUI());
+    stencilMaterial->SetInt("_StencilComp", 6);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"a sprite not marked opaque", [&] { cover->SetSprite(seeThrough); }},
+        {"a faint colour",
+         [&] {
+             cover->SetColor({1, 1, 1, 0.99f});
+         }},
+        {"a faded group", [&] { cover->sceneObject()->Add<CanvasGroup>()->SetAlpha(0.5f); }},
+        {"a pixel short of the screen",
+         [&] {
+             RT(cover->sceneObject())->SetSizeDelta({W, H - 1});
+         }},
+        {"its own material", [&] { cover->SetMaterial(stencilMaterial); }},
+        {"inside a mask",
+         [&] {
+             auto* window = Picture("window", {0, 0}, {W, H}, Color::white());
+             window->sceneObject()->Add<Mask>()->SetShowMaskGraphic(false);
+             window->transform()->SetSiblingIndex(cover->transform()->GetSiblingIndex());
+             cover->transform()->SetParent(window->transform(), false);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        cover->SetSprite(opaque);
+        Render();
+        ASSERT_EQ(CamerasLeftOut(), 1) << "an opaque sprite covers";
+        c.change();
+        Render();
+        EXPECT_EQ(CamerasLeftOut(), 0);
+        EXPECT_GE(GraphicsDrawn(), 3) << "the picture under it is drawn";
+        // Back to a full cover on its own for the next case.
+        cover->sceneObject()->SetActive(false);
+        cover = Picture("cover", {0, 0}, {W, H}, Color::white());
+        above->transform()->SetAsLastSibling();
+    }
+}
+
+TEST_F(CoveredScreenTest, ACameraDrawingIntoATextureStillRendersUnderACover) {
+    auto target = std::make_shared<RenderTexture>(32, 32);
+    auto* camObj = SceneObject::Create("Photo Camera");
+    camObj->transform()->SetPosition({0, 0, -10});
+    auto* photo = camObj->Add<Camera>();
+    photo->SetBackgroundColor(Color::red());
+    photo->SetTargetTexture(target);
+    Render();
+    EXPECT_EQ(CamerasLeftOut(), 1) << "only the stage camera";
+    RenderTexture::SetActive(target);
+    auto read = std::make_shared<Texture2D>(32, 32);
+    read->ReadPixels(Rect(0, 0, 32, 32), 0, 0);
+    RenderTexture::SetActive(nullptr);
+    EXPECT_TRUE(Near(read->GetPixels32()[16 * 32 + 16], {255, 0, 0, 255}));
 }
 
 }  // namespace

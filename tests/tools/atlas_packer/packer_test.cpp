@@ -166,4 +166,12 @@ TEST(AtlasPackerTest, SpritesDrawnWholeGetNoParts) {
     }
 }
 
+TEST(AtlasPackerTest, OnlyASpriteWithNoSeeThroughTexelIsOpaque) {
+    std::vector<unsigned char> rgba(8 * 4 * 4, 255);
+    EXPECT_TRUE(AtlasPacker::Opaque(rgba.data(), 8, 4));
+    rgba[(3 * 8 + 7) * 4 + 3] = 254;  // the last texel, barely see-through
+    EXPECT_FALSE(AtlasPacker::Opaque(rgba.data(), 8, 4));
+    EXPECT_FALSE(AtlasPacker::Opaque(rgba.data(), 0, 4)) << "an empty sprite hides nothing";
+}
+
 }  // namespace
