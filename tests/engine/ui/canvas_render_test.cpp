@@ -7,6 +7,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture2d.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "tests/engine/render/render_fixture.h"
@@ -50,6 +51,33 @@ TEST_F(CanvasRenderTest, TextDrawsInsideItsBox) {
     Render();
     EXPECT_GT(Lit(20, 100, 180, 160, false), 200) << "CJK glyphs come from the fallback font";
     EXPECT_EQ(Lit(20, 100, 180, 160, true), 0) << "and take the text colour";
+}
+
+// A text that shows nothing (its group faded out, or its own colour clear) is not laid out until
+// it shows; then it draws as any other.
+TEST_F(CanvasRenderTest, ATextThatShowsNothingIsLaidOutOnlyOnceItShows) {
+    auto* panel = Box("panel", top(), {0, 0}, {W, H});
+    auto* group = panel->Add<CanvasGroup>();
+    group->SetAlpha(0);
+    auto* faded = Box("faded", panel->transform(), {20, 100}, {160, 60})->Add<Text>();
+    auto* clear = Box("clear", top(), {20, 20}, {160, 60})->Add<Text>();
+    for (Text* t : {faded, clear}) {
+        t->SetFontSize(40);
+        t->SetText("HELLO");
+        t->SetAlignment(TextAnchor::MiddleCenter);
+    }
+    clear->SetColor(Color(1, 1, 1, 0));
+    Render();
+    EXPECT_EQ(faded->meshVersion(), 0u);
+    EXPECT_EQ(clear->meshVersion(), 0u);
+    EXPECT_EQ(Lit(0, 0, W, H), 0);
+
+    group->SetAlpha(1);
+    clear->SetColor(Color::white());
+    Render();
+    EXPECT_GT(faded->meshVersion(), 0u);
+    EXPECT_GT(Lit(20, 100, 180, 160), 300) << "the faded-in text draws in full";
+    EXPECT_GT(Lit(20, 20, 180, 80), 300);
 }
 
 TEST_F(CanvasRenderTest, LabelsAndTheButtonsUnderThemDrawInOneRun) {
