@@ -38,6 +38,19 @@ std::map<ScreenType, AtlasLoads>& AheadLoads() {
     return loads;
 }
 
+// The atlases each template PrewarmAhead read names, by template path: the screen made from one
+// later finds them here instead of reading and parsing its file again in the frame that makes it
+// (packaged files do not change while the game runs).
+std::map<std::string, std::vector<std::string>>& AheadTemplateAtlases() {
+    static std::map<std::string, std::vector<std::string>> atlases;
+    return atlases;
+}
+
+std::vector<std::string> TemplateAtlases(const std::string& templatePath) {
+    auto it = AheadTemplateAtlases().find(templatePath);
+    return it != AheadTemplateAtlases().end() ? it->second : PackagedTemplateAtlasPaths(templatePath);
+}
+
 // Whether the packaged atlas at `path` keeps its pages on request (read from its file alone, so
 // an ordinary atlas is not decoded to find out).
 bool PagesOnRequest(const std::string& path) {
@@ -316,12 +329,12 @@ void UIMgr::Prewarm(ScreenType type, const std::vector<std::string>& moreAtlases
         // decoded ahead again, so that showing it does not decode them in that frame.
         auto it = uiDic.find(type);
         if (!made->activeSelf() && it != uiDic.end())
-            for (const std::string& path : PackagedTemplateAtlasPaths(it->second.path)) HoldAhead(type, path);
+            for (const std::string& path : TemplateAtlases(it->second.path)) HoldAhead(type, path);
         return;
     }
     std::vector<std::string> atlases;
     auto it = uiDic.find(type);
-    if (it != uiDic.end() && !it->second.prefab) atlases = PackagedTemplateAtlasPaths(it->second.path);
+    if (it != uiDic.end() && !it->second.prefab) atlases = TemplateAtlases(it->second.path);
     atlases.insert(atlases.end(), moreAtlases.begin(), moreAtlases.end());
     auto& held = prewarmed[type];
     const AtlasLoads& ahead = AheadLoads()[type];
@@ -339,10 +352,14 @@ void UIMgr::PrewarmAhead(ScreenType type, const std::vector<std::string>& alsoTe
     AtlasLoads& held = AheadLoads()[type];
     std::vector<std::string> templates = alsoTemplates;
     templates.push_back(DefaultScreenTemplatePath(type));
-    for (const std::string& templatePath : templates)
-        for (const std::string& path : PackagedTemplateAtlasPaths(templatePath))
+    for (const std::string& templatePath : templates) {
+        std::vector<std::string> atlases = TemplateAtlases(templatePath);
+        // One that names none (or is not there yet) is read again when asked.
+        if (!atlases.empty()) AheadTemplateAtlases()[templatePath] = atlases;
+        for (const std::string& path : atlases)
             if (!Asked(held, path) && !HoldAhead(type, path))
                 held.push_back(Engine::Resources::LoadAsync<Engine::SpriteAtlas>(path));
+    }
 }
 
 bool UIMgr::AheadLoadsDone() {
@@ -361,6 +378,7 @@ std::shared_ptr<Engine::ResourceRequest<Engine::SpriteAtlas>> UIMgr::AheadLoad(c
 
 void UIMgr::ReleaseAheadLoads() {
     AheadLoads().clear();
+    AheadTemplateAtlases().clear();
     while (!PrewarmHolds().empty()) ReleasePrewarmHolds(PrewarmHolds().begin()->first);
     LetGoOfAll();
 }
@@ -383,7 +401,7 @@ UIMgr::BaseUI* UIMgr::Create(ScreenType type, const std::type_info& cls) {
     prewarmed.erase(type);
     AheadLoads().erase(type);
     if (!copy) return nullptr;
-    Engine::AtlasPagesHold::Attach(*copy, PackagedTemplateAtlasPaths(uiDic[type].path));
+    Engine::AtlasPagesHold::Attach(*copy, TemplateAtlases(uiDic[type].path));
     BaseUI* ui = nullptr;
     for (BaseUI* candidate : copy->GetAll<BaseUI>())
         if (typeid(*candidate) == cls) {
