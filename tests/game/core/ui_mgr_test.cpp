@@ -492,8 +492,9 @@ TEST_F(UIMgrTest, PrewarmHoldsTheOpenedScreenDoesNotShareGoOneAtlasAFrame) {
     files->Add("Prefabs/UI/HolidayUI.json",
                R"({"name": "Holiday", "components": [{"type": "RectTransform"}, {"type": "HolidayArtUI"},
                    {"type": "Image", "sprite": "SpriteAtlas/Home:star"}]})");
-    files->Add("Prefabs/UI/StartPage.json",
-               R"({"name": "Start", "components": [{"type": "RectTransform"}, {"type": "Image", "sprite": "SpriteAtlas/Start:star"}],
+    files->Add(
+        "Prefabs/UI/StartPage.json",
+        R"({"name": "Start", "components": [{"type": "RectTransform"}, {"type": "Image", "sprite": "SpriteAtlas/Start:star"}],
                    "children": [{"name": "Level", "components": [{"type": "RectTransform"}, {"type": "Image", "sprite": "SpriteAtlas/Level:star"}]}]})");
     auto page = [](const char* atlas) {
         return Engine::Resources::Load<Engine::SpriteAtlas>(std::string("SpriteAtlas/") + atlas)->pages()[0];
@@ -513,7 +514,8 @@ TEST_F(UIMgrTest, PrewarmHoldsTheOpenedScreenDoesNotShareGoOneAtlasAFrame) {
         EXPECT_TRUE(page("Start")->isResident()) << "not freed in the opening frame";
         EXPECT_TRUE(page("Level")->isResident());
         EXPECT_EQ(UIMgr::HoldsLettingGo(), 2u);
-        if (levelOpensMeanwhile) Engine::Resources::Load<Engine::SpriteAtlas>("SpriteAtlas/Level")->HoldPages();
+        if (levelOpensMeanwhile)
+            Engine::Resources::Load<Engine::SpriteAtlas>("SpriteAtlas/Level")->HoldPages();
 
         Frames(1);
         EXPECT_EQ(UIMgr::HoldsLettingGo(), 1u) << "one atlas a frame";
@@ -524,7 +526,8 @@ TEST_F(UIMgrTest, PrewarmHoldsTheOpenedScreenDoesNotShareGoOneAtlasAFrame) {
         EXPECT_EQ(page("Level")->holdCount(), levelOpensMeanwhile ? 1 : 0);
         EXPECT_EQ(page("Level")->isResident(), levelOpensMeanwhile);
         EXPECT_TRUE(page("Home")->isResident()) << "still shown";
-        if (levelOpensMeanwhile) Engine::Resources::Load<Engine::SpriteAtlas>("SpriteAtlas/Level")->ReleasePages();
+        if (levelOpensMeanwhile)
+            Engine::Resources::Load<Engine::SpriteAtlas>("SpriteAtlas/Level")->ReleasePages();
         mgr->OnClose<HolidayArtUI>();
     }
 
