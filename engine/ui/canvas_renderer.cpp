@@ -337,13 +337,14 @@ void DrawGroup(QuadBatch& batch, const UIFrame& f, const UIDrawGroup& g, UISyste
         if (!gr || !gr->isActiveAndEnabled()) continue;
         RectTransform* rt = gr->rectTransform();
         if (!rt) continue;
-        const UIMesh& mesh = gr->mesh();
-        if (mesh.vertices.empty()) continue;
-
+        // What shows nothing is passed over before its mesh is built: a text under a faded-out
+        // group lays out (and renders its glyphs) only once it shows.
         Color base = gr->color() * gr->tint();
         base.a *= item.alpha;
         bool isMask = item.kind != UIDrawItem::Kind::Graphic;
         if (!isMask && base.a <= 0.0f) continue;
+        const UIMesh& mesh = gr->mesh();
+        if (mesh.vertices.empty()) continue;
 
         DrawState st;
         st.texture = gr->mainTexture();

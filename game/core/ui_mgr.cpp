@@ -1,17 +1,20 @@
 #include "game/core/ui_mgr.h"
 
 #include <algorithm>
+#include <deque>
 #include <exception>
 #include <map>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/io/file_system.h"
 #include "engine/io/resources.h"
 #include "engine/render/atlas_pages_hold.h"
 #include "engine/render/sprite_atlas.h"
+#include "engine/render/texture2d.h"
 #include "engine/serial/component_registry.h"
 #include "engine/serial/instantiate.h"
 #include "engine/serial/prefab.h"
@@ -33,6 +36,19 @@ using AtlasLoads = std::vector<std::shared_ptr<Engine::ResourceRequest<Engine::S
 std::map<ScreenType, AtlasLoads>& AheadLoads() {
     static std::map<ScreenType, AtlasLoads> loads;
     return loads;
+}
+
+// The atlases each template PrewarmAhead read names, by template path: the screen made from one
+// later finds them here instead of reading and parsing its file again in the frame that makes it
+// (packaged files do not change while the game runs).
+std::map<std::string, std::vector<std::string>>& AheadTemplateAtlases() {
+    static std::map<std::string, std::vector<std::string>> atlases;
+    return atlases;
+}
+
+std::vector<std::string> TemplateAtlases(const std::string& templatePath) {
+    auto it = AheadTemplateAtlases().find(templatePath);
+    return it != AheadTemplateAtlases().end() ? it->second : PackagedTemplateAtlasPaths(templatePath);
 }
 
 // Whether the packaged atlas at `path` keeps its pages on request (read from its file alone, so
@@ -73,6 +89,60 @@ void ReleasePrewarmHolds(ScreenType type) {
     PageHolds holds = std::move(it->second);
     PrewarmHolds().erase(it);
     for (auto& atlas : holds) atlas->ReleasePages();
+}
+
+// Holds of opened screens whose pages nothing else holds, let go one atlas a frame: each such
+// release frees the pixels and the driver's copy of its pages, and the pages the splash held
+// for the story's levels and the start page, all freed in the frame the home opens in, made
+// that frame several driver frees longer.
+std::deque<std::shared_ptr<Engine::SpriteAtlas>>& LettingGo() {
+    static std::deque<std::shared_ptr<Engine::SpriteAtlas>> atlases;
+    return atlases;
+}
+
+constexpr const char* kLetGoHook = "UIMgr.letGoOfPrewarmHolds";
+
+// Whether letting go of one hold on `atlas` frees a page (no other hold keeps it).
+bool FreesPages(const Engine::SpriteAtlas& atlas) {
+    return std::any_of(atlas.pages().begin(), atlas.pages().end(),
+                       [](const auto& page) { return page && page->holdCount() == 1; });
+}
+
+// Up to and including the first queued atlas whose release frees pages.
+void LetGoOfTheNext() {
+    auto& queue = LettingGo();
+    while (!queue.empty()) {
+        std::shared_ptr<Engine::SpriteAtlas> atlas = std::move(queue.front());
+        queue.pop_front();
+        const bool frees = FreesPages(*atlas);
+        atlas->ReleasePages();
+        if (frees) break;
+    }
+    if (queue.empty())
+        if (Engine::Runtime* runtime = Engine::Runtime::TryCurrent()) runtime->RemoveFrameHook(kLetGoHook);
+}
+
+void LetGoOfAll() {
+    while (!LettingGo().empty()) LetGoOfTheNext();
+}
+
+// ReleasePrewarmHolds for a screen just opened: a hold its screen shares goes now, one that is
+// the last on its pages goes in a later frame.
+void ReleasePrewarmHoldsOverFrames(ScreenType type) {
+    auto it = PrewarmHolds().find(type);
+    if (it == PrewarmHolds().end()) return;
+    PageHolds holds = std::move(it->second);
+    PrewarmHolds().erase(it);
+    for (auto& atlas : holds) {
+        if (FreesPages(*atlas))
+            LettingGo().push_back(std::move(atlas));
+        else
+            atlas->ReleasePages();
+    }
+    if (LettingGo().empty()) return;
+    Engine::Runtime* runtime = Engine::Runtime::TryCurrent();
+    if (!runtime) return LetGoOfAll();
+    runtime->AddFrameHook(Engine::FramePhase::HostMessages, kLetGoHook, LetGoOfTheNext);
 }
 
 bool Asked(const AtlasLoads& loads, const std::string& path) {
@@ -259,12 +329,12 @@ void UIMgr::Prewarm(ScreenType type, const std::vector<std::string>& moreAtlases
         // decoded ahead again, so that showing it does not decode them in that frame.
         auto it = uiDic.find(type);
         if (!made->activeSelf() && it != uiDic.end())
-            for (const std::string& path : PackagedTemplateAtlasPaths(it->second.path)) HoldAhead(type, path);
+            for (const std::string& path : TemplateAtlases(it->second.path)) HoldAhead(type, path);
         return;
     }
     std::vector<std::string> atlases;
     auto it = uiDic.find(type);
-    if (it != uiDic.end() && !it->second.prefab) atlases = PackagedTemplateAtlasPaths(it->second.path);
+    if (it != uiDic.end() && !it->second.prefab) atlases = TemplateAtlases(it->second.path);
     atlases.insert(atlases.end(), moreAtlases.begin(), moreAtlases.end());
     auto& held = prewarmed[type];
     const AtlasLoads& ahead = AheadLoads()[type];
@@ -282,10 +352,14 @@ void UIMgr::PrewarmAhead(ScreenType type, const std::vector<std::string>& alsoTe
     AtlasLoads& held = AheadLoads()[type];
     std::vector<std::string> templates = alsoTemplates;
     templates.push_back(DefaultScreenTemplatePath(type));
-    for (const std::string& templatePath : templates)
-        for (const std::string& path : PackagedTemplateAtlasPaths(templatePath))
+    for (const std::string& templatePath : templates) {
+        std::vector<std::string> atlases = TemplateAtlases(templatePath);
+        // One that names none (or is not there yet) is read again when asked.
+        if (!atlases.empty()) AheadTemplateAtlases()[templatePath] = atlases;
+        for (const std::string& path : atlases)
             if (!Asked(held, path) && !HoldAhead(type, path))
                 held.push_back(Engine::Resources::LoadAsync<Engine::SpriteAtlas>(path));
+    }
 }
 
 bool UIMgr::AheadLoadsDone() {
@@ -304,7 +378,13 @@ std::shared_ptr<Engine::ResourceRequest<Engine::SpriteAtlas>> UIMgr::AheadLoad(c
 
 void UIMgr::ReleaseAheadLoads() {
     AheadLoads().clear();
+    AheadTemplateAtlases().clear();
     while (!PrewarmHolds().empty()) ReleasePrewarmHolds(PrewarmHolds().begin()->first);
+    LetGoOfAll();
+}
+
+size_t UIMgr::HoldsLettingGo() {
+    return LettingGo().size();
 }
 
 UIMgr::BaseUI* UIMgr::Create(ScreenType type, const std::type_info& cls) {
@@ -321,7 +401,7 @@ UIMgr::BaseUI* UIMgr::Create(ScreenType type, const std::type_info& cls) {
     prewarmed.erase(type);
     AheadLoads().erase(type);
     if (!copy) return nullptr;
-    Engine::AtlasPagesHold::Attach(*copy, PackagedTemplateAtlasPaths(uiDic[type].path));
+    Engine::AtlasPagesHold::Attach(*copy, TemplateAtlases(uiDic[type].path));
     BaseUI* ui = nullptr;
     for (BaseUI* candidate : copy->GetAll<BaseUI>())
         if (typeid(*candidate) == cls) {
@@ -344,7 +424,7 @@ UIMgr::BaseUI* UIMgr::Create(ScreenType type, const std::type_info& cls) {
 void UIMgr::Open(BaseUI* ui, const UIArgs& args) {
     const ScreenType type = ui->screenType_;
     Guarded("OnOpen", ui, [&] { ui->OnOpen(args); });
-    ReleasePrewarmHolds(type);
+    ReleasePrewarmHoldsOverFrames(type);
 }
 
 void UIMgr::Close(BaseUI* ui) {

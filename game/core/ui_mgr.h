@@ -125,7 +125,12 @@ class UIMgr : public ZuSingleMono<UIMgr> {
     static bool AheadLoadsDone();
     // The load PrewarmAhead started for the atlas at `path`, or nullptr.
     static std::shared_ptr<Engine::ResourceRequest<Engine::SpriteAtlas>> AheadLoad(const std::string& path);
+    // Lets go of every hold the prewarms keep, those an opened screen still lets go of included.
     static void ReleaseAheadLoads();
+    // Holds of opened screens not let go yet: once a screen opens, a prewarm hold that is the last
+    // on its pages goes in a later frame, one atlas a frame, so that the opening frame does not
+    // free them all; a hold the screen shares goes in the opening frame.
+    static size_t HoldsLettingGo();
 
     // A template made in code for `type` (tests, development tools); replaces the path.
     void SetTemplate(ScreenType type, std::shared_ptr<Engine::Prefab> prefab);

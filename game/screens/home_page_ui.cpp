@@ -231,13 +231,22 @@ void HomePageUI::OnOpen(const Core::Base::UI::UIArgs& args) {
     GuidePanelUI::LetGoOfPictures();
     if (auto* mgr = Core::Mgrs::UIMgr::Ins()) {
         if (Engine::SceneObject* page = mgr->startPage.Get()) page->SetActive(false);
-        // A picked character opens with the loading screen, then the task chat.
-        mgr->Prewarm(Core::ScreenType::LoadingUI);
-        mgr->Prewarm(Core::ScreenType::TaskUI);
     }
+    StartRoutine(PrewarmTheNextScreens());
     RefreshButtons();
     if (btnStart) ObjectExtension::SetShow(btnStart->transform());
     InitHomeChar();
+}
+
+// A picked character opens with the loading screen, then the task chat. They are prewarmed one a
+// frame after the home's opening, not in it: reading their templates and their atlases' files
+// made the home's first frame longer.
+Engine::Routine HomePageUI::PrewarmTheNextScreens() {
+    static constexpr Core::ScreenType kNext[] = {Core::ScreenType::LoadingUI, Core::ScreenType::TaskUI};
+    for (Core::ScreenType next : kNext) {
+        co_await Engine::Wait::Frame();
+        if (auto* mgr = Core::Mgrs::UIMgr::Ins()) mgr->Prewarm(next);
+    }
 }
 
 void HomePageUI::OnDestroy() {

@@ -164,6 +164,7 @@ class HomePageUI : public Core::Base::UI::BaseUI {
     void RefreshArrows();
     bool ButtonAvailable(Engine::SceneObject* buttonImage) const;
     Engine::Routine ScrollToCurSel();
+    Engine::Routine PrewarmTheNextScreens();
     HomePageReward reward_;
     int buildGeneration_ = 0;
     std::set<const Engine::SceneObject*> available_;  // buttons the refresh lit up

@@ -61,6 +61,33 @@ TEST_F(CanvasRenderTest, TextDrawsInsideItsBox) {
     EXPECT_EQ(Lit(20, 100, 180, 160, true), 0) << "and take the text colour";
 }
 
+// A text that shows nothing (its group faded out, or its own colour clear) is not laid out until
+// it shows; then it draws as any other.
+TEST_F(CanvasRenderTest, ATextThatShowsNothingIsLaidOutOnlyOnceItShows) {
+    auto* panel = Box("panel", top(), {0, 0}, {W, H});
+    auto* group = panel->Add<CanvasGroup>();
+    group->SetAlpha(0);
+    auto* faded = Box("faded", panel->transform(), {20, 100}, {160, 60})->Add<Text>();
+    auto* clear = Box("clear", top(), {20, 20}, {160, 60})->Add<Text>();
+    for (Text* t : {faded, clear}) {
+        t->SetFontSize(40);
+        t->SetText("HELLO");
+        t->SetAlignment(TextAnchor::MiddleCenter);
+    }
+    clear->SetColor(Color(1, 1, 1, 0));
+    Render();
+    EXPECT_EQ(faded->meshVersion(), 0u);
+    EXPECT_EQ(clear->meshVersion(), 0u);
+    EXPECT_EQ(Lit(0, 0, W, H), 0);
+
+    group->SetAlpha(1);
+    clear->SetColor(Color::white());
+    Render();
+    EXPECT_GT(faded->meshVersion(), 0u);
+    EXPECT_GT(Lit(20, 100, 180, 160), 300) << "the faded-in text draws in full";
+    EXPECT_GT(Lit(20, 20, 180, 80), 300);
+}
+
 TEST_F(CanvasRenderTest, LabelsAndTheButtonsUnderThemDrawInOneRun) {
     auto page = std::make_shared<Texture2D>(4, 4);
     page->SetPixels(std::vector<Color>(16, Color::blue()));

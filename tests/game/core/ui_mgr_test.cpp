@@ -484,6 +484,65 @@ TEST_F(UIMgrTest, AScreensAtlasesOnRequestHoldPixelsOnlyWhileItIsShown) {
     EXPECT_EQ(page("Home")->holdCount(), 0) << "a screen that is gone holds nothing";
 }
 
+// The holds a prewarm keeps for what the screen does not show itself (the start page, the story's
+// levels) are the last on their pages: they go after the opening frame, one atlas a frame, and
+// the pages are let go all the same; a page held again meanwhile stays.
+TEST_F(UIMgrTest, PrewarmHoldsTheOpenedScreenDoesNotShareGoOneAtlasAFrame) {
+    auto files = AtlasFiles({}, {"Home", "Start", "Level"});
+    files->Add("Prefabs/UI/HolidayUI.json",
+               R"({"name": "Holiday", "components": [{"type": "RectTransform"}, {"type": "HolidayArtUI"},
+                   {"type": "Image", "sprite": "SpriteAtlas/Home:star"}]})");
+    files->Add(
+        "Prefabs/UI/StartPage.json",
+        R"({"name": "Start", "components": [{"type": "RectTransform"}, {"type": "Image", "sprite": "SpriteAtlas/Start:star"}],
+                   "children": [{"name": "Level", "components": [{"type": "RectTransform"}, {"type": "Image", "sprite": "SpriteAtlas/Level:star"}]}]})");
+    auto page = [](const char* atlas) {
+        return Engine::Resources::Load<Engine::SpriteAtlas>(std::string("SpriteAtlas/") + atlas)->pages()[0];
+    };
+    mgr->holidayUI = "Prefabs/UI/HolidayUI";
+    mgr->OnInit();
+
+    for (bool levelOpensMeanwhile : {false, true}) {
+        SCOPED_TRACE(levelOpensMeanwhile ? "a level holds its page meanwhile" : "nothing else holds them");
+        UIMgr::PrewarmAhead(ScreenType::HolidayUI, {"Prefabs/UI/StartPage"});
+        Engine::AssetBundle::WaitForAsyncLoads();
+        Frames(1);
+        for (const char* atlas : {"Home", "Start", "Level"}) ASSERT_TRUE(page(atlas)->isResident()) << atlas;
+
+        ASSERT_NE(mgr->OnOpen<HolidayArtUI>(), nullptr);
+        EXPECT_EQ(page("Home")->holdCount(), 1) << "the screen's own hold, the prewarm's let go at once";
+        EXPECT_TRUE(page("Start")->isResident()) << "not freed in the opening frame";
+        EXPECT_TRUE(page("Level")->isResident());
+        EXPECT_EQ(UIMgr::HoldsLettingGo(), 2u);
+        if (levelOpensMeanwhile)
+            Engine::Resources::Load<Engine::SpriteAtlas>("SpriteAtlas/Level")->HoldPages();
+
+        Frames(1);
+        EXPECT_EQ(UIMgr::HoldsLettingGo(), 1u) << "one atlas a frame";
+        EXPECT_FALSE(page("Start")->isResident());
+        Frames(1);
+        EXPECT_EQ(UIMgr::HoldsLettingGo(), 0u);
+        EXPECT_EQ(page("Start")->holdCount(), 0);
+        EXPECT_EQ(page("Level")->holdCount(), levelOpensMeanwhile ? 1 : 0);
+        EXPECT_EQ(page("Level")->isResident(), levelOpensMeanwhile);
+        EXPECT_TRUE(page("Home")->isResident()) << "still shown";
+        if (levelOpensMeanwhile)
+            Engine::Resources::Load<Engine::SpriteAtlas>("SpriteAtlas/Level")->ReleasePages();
+        mgr->OnClose<HolidayArtUI>();
+    }
+
+    // Letting go of everything the prewarms hold does not wait for later frames.
+    UIMgr::PrewarmAhead(ScreenType::HolidayUI, {"Prefabs/UI/StartPage"});
+    Engine::AssetBundle::WaitForAsyncLoads();
+    Frames(1);
+    mgr->OnOpen<HolidayArtUI>();
+    ASSERT_EQ(UIMgr::HoldsLettingGo(), 2u);
+    UIMgr::ReleaseAheadLoads();
+    EXPECT_EQ(UIMgr::HoldsLettingGo(), 0u);
+    EXPECT_FALSE(page("Start")->isResident());
+    EXPECT_FALSE(page("Level")->isResident());
+}
+
 // A screen made before and hidden holds no pages; a prewarm of it holds them again and has them
 // decoded in the background even where held pages are otherwise decoded in the frame (a headless
 // run), so the frame that asks does not decode them and the screen finds them there.

@@ -44,6 +44,20 @@ class HomeCarouselTest : public HomeChatTesting::HomeChatTest {
     }
 };
 
+// The screens a picked character opens with are prewarmed in the frames after the home's
+// opening, one a frame, and not in it.
+TEST_F(HomeCarouselTest, TheLoadingScreenAndTheChatArePrewarmedAfterTheOpeningFrame) {
+    using Core::ScreenType;
+    ASSERT_NE(mgr->OnOpen<HomePageUI>(), nullptr);
+    EXPECT_EQ(mgr->prewarmed.count(ScreenType::LoadingUI), 0u);
+    EXPECT_EQ(mgr->prewarmed.count(ScreenType::TaskUI), 0u);
+    Frames(1);
+    EXPECT_EQ(mgr->prewarmed.count(ScreenType::LoadingUI), 1u);
+    EXPECT_EQ(mgr->prewarmed.count(ScreenType::TaskUI), 0u);
+    Frames(1);
+    EXPECT_EQ(mgr->prewarmed.count(ScreenType::TaskUI), 1u);
+}
+
 TEST_F(HomeCarouselTest, AFreshInstallHasOnlyTheFirstCharacterFree) {
     HomePageUI* home = Open();
     ASSERT_NE(home, nullptr);
