@@ -288,7 +288,7 @@ void QuadBatch::RecordItem(size_t firstVertex, size_t firstIndex) {
     items_.push_back(item);
 }
 
-std::vector<SlotDraw> QuadBatch::PlanPageSplit() const {
+std::vector<SlotDraw> QuadBatch::PlanPageSplit() {
     if (!slotted_ || slotCount_ < 2 || items_.empty()) return {};
     const double target = static_cast<double>(viewport_.width) * viewport_.height;
     if (target <= 0) return {};
@@ -307,7 +307,11 @@ std::vector<SlotDraw> QuadBatch::PlanPageSplit() const {
     std::vector<SlotRunItem> plan;
     plan.reserve(items_.size());
     for (const RunItem& item : items_) plan.push_back(item.split);
-    return SplitBySlot(plan, static_cast<size_t>(slotCount_) + 1);
+    const int spare = kMaxSplitDrawsPerFrame - RenderStats::current().splitDraws;
+    if (spare <= 0) return {};
+    std::vector<SlotDraw> split = SplitBySlot(plan, static_cast<size_t>(std::min(slotCount_ + 1, 1 + spare)));
+    if (!split.empty()) RenderStats::current().splitDraws += static_cast<int>(split.size()) - 1;
+    return split;
 }
 
 void QuadBatch::FlushRun(BatchBreak reason) {

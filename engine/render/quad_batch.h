@@ -51,6 +51,9 @@ inline constexpr float kSecondTextureU = kTextureSlotU;
 // A slotted run is split by texture when that saves the texture reads of at least this many
 // whole targets (its cover times its slots but one).
 inline constexpr double kPageSplitSavingTargets = 1.0;
+// The draw calls such splits may add in one frame (RenderStats::splitDraws): the first large runs
+// of a frame (a character on stage) take them.
+inline constexpr int kMaxSplitDrawsPerFrame = 2;
 
 struct DrawState {
     std::shared_ptr<Texture> texture;        // bound as _MainTex; null: the material's _MainTex, else white
@@ -124,7 +127,7 @@ class QuadBatch {
     // Notes the submission that ends the pending geometry and began at these offsets.
     void RecordItem(size_t firstVertex, size_t firstIndex);
     // The pending slotted run as draws of one texture each; empty: draw it as one run.
-    std::vector<SlotDraw> PlanPageSplit() const;
+    std::vector<SlotDraw> PlanPageSplit();
     void DrawNow(Shader& shader, Material& material, const Shader::DrawUniforms& uniforms,
                  const std::vector<Vertex>& vertices, const std::vector<uint32_t>& indices, BatchBreak reason,
                  const std::string& textures);

@@ -143,7 +143,8 @@ TEST_F(QuadBatchTest, TextureSlotsLetARunSpanSeveralTextures) {
 
 // A slotted run that covers its target over and over is drawn one texture at a time where that
 // changes no pixel: translucent pages stacked in a fixed order give the same picture as drawing
-// every quad on its own, in fewer draw calls, and no draw reads two textures.
+// every quad on its own, in fewer draw calls, and no draw reads two textures. A frame adds at
+// most kMaxSplitDrawsPerFrame draw calls that way.
 TEST_F(QuadBatchTest, ALargeRunOfTwoPagesDrawsEachPageOnItsOwn) {
     batch.End();
     auto gradient = [](Color from, Color to) {
@@ -189,10 +190,16 @@ TEST_F(QuadBatchTest, ALargeRunOfTwoPagesDrawsEachPageOnItsOwn) {
     EXPECT_EQ(batch.drawCalls(), 3);
     for (const std::string& line : RenderStats::current().trace)
         EXPECT_EQ(line.find('+'), std::string::npos) << line;
+    // The frame's extra draw calls are spent: the same run again draws as one slotted draw.
+    const auto whole = draw(false);
+    EXPECT_EQ(batch.drawCalls(), 1);
+    EXPECT_EQ(RenderStats::current().splitDraws, kMaxSplitDrawsPerFrame);
     ASSERT_EQ(split.size(), expected.size());
     for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x)
+        for (int x = 0; x < 16; ++x) {
             EXPECT_TRUE(Near(At(split, 16, x, y), At(expected, 16, x, y))) << "pixel " << x << ", " << y;
+            EXPECT_TRUE(Near(At(whole, 16, x, y), At(expected, 16, x, y))) << "pixel " << x << ", " << y;
+        }
 }
 
 // Fully transparent geometry of a tinting shader cannot change a pixel and is not drawn (an
