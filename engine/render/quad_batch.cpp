@@ -1,5 +1,6 @@
 #include "engine/render/quad_batch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -91,6 +92,18 @@ double ClippedArea(std::vector<Vector2> polygon) {
 
 int SourceOf(const Vertex& v) {
     return v.uv.x >= kSecondTextureU * 0.5f ? 1 : 0;
+}
+
+// Geometry that cannot change a pixel: every vertex fully transparent, drawn by a tinting
+// shader (its output is texel x vertex colour, premultiplied) that writes no stencil. Invisible
+// full-screen input blockers are such quads, and a software renderer would pay a whole fill for
+// each.
+bool ChangesNothing(const DrawState& state, const Vertex* vertices, size_t count) {
+    if (state.stencil.enabled) return false;
+    for (size_t i = 0; i < count; ++i)
+        if (vertices[i].color.a != 0) return false;
+    const std::shared_ptr<Material>& material = MaterialOf(state);
+    return material->blend() == BlendMode::PremultipliedAlpha && material->shader()->textureSlots() > 1;
 }
 
 }  // namespace
@@ -187,6 +200,7 @@ void QuadBatch::SwitchSlotted(const DrawState& state, Vertex* vertices, size_t c
 }
 
 void QuadBatch::AddQuad(const DrawState& state, const Vertex* corners) {
+    if (ChangesNothing(state, corners, 4)) return;
     if (MaterialOf(state)->shader()->textureSlots() > 1) {
         scratch_.assign(corners, corners + 4);
         SwitchSlotted(state, scratch_.data(), 4);
@@ -195,14 +209,16 @@ void QuadBatch::AddQuad(const DrawState& state, const Vertex* corners) {
         Switch(state);
     }
     auto base = static_cast<uint32_t>(vertices_.size());
+    const size_t firstIndex = indices_.size();
     vertices_.insert(vertices_.end(), corners, corners + 4);
     const uint32_t quad[6] = {base, base + 1, base + 2, base + 2, base + 3, base};
     indices_.insert(indices_.end(), quad, quad + 6);
+    RecordItem(base, firstIndex);
 }
 
 void QuadBatch::AddTriangles(const DrawState& state, const Vertex* vertices, size_t vertexCount,
                              const uint32_t* indices, size_t indexCount) {
-    if (vertexCount == 0 || indexCount < 3) return;
+    if (vertexCount == 0 || indexCount < 3 || ChangesNothing(state, vertices, vertexCount)) return;
     if (MaterialOf(state)->shader()->textureSlots() > 1) {
         scratch_.assign(vertices, vertices + vertexCount);
         SwitchSlotted(state, scratch_.data(), vertexCount);
@@ -211,6 +227,7 @@ void QuadBatch::AddTriangles(const DrawState& state, const Vertex* vertices, siz
         Switch(state);
     }
     auto base = static_cast<uint32_t>(vertices_.size());
+    const size_t firstIndex = indices_.size();
     vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
     size_t usable = indexCount - indexCount % 3;
     for (size_t i = 0; i < usable; ++i) {
@@ -223,26 +240,23 @@ void QuadBatch::AddTriangles(const DrawState& state, const Vertex* vertices, siz
         }
         indices_.push_back(base + indices[i]);
     }
+    RecordItem(base, firstIndex);
 }
 
-std::string QuadBatch::TraceLine(BatchBreak reason, const std::string& material) const {
-    auto name = [](const std::shared_ptr<Texture>& t) {
-        return !t ? std::string("-") : t->name().empty() ? std::string("(unnamed)") : t->name();
-    };
-    std::string textures = slotted_ ? "" : name(state_.texture);
-    for (int k = 0; slotted_ && k < slotCount_; ++k) textures += (k ? "+" : "") + name(slots_[k]);
-    if (slotted_ && slotCount_ == 0) textures = "white";
+std::string QuadBatch::TraceLine(BatchBreak reason, const std::string& textures, const std::string& material,
+                                 const std::vector<Vertex>& vertices,
+                                 const std::vector<uint32_t>& indices) const {
     // The share of the viewport the run's triangles cover (overdraw counts each time).
     double area = 0;
-    for (size_t i = 0; i + 2 < indices_.size(); i += 3) {
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
         std::vector<Vector2> polygon;
         for (int k = 0; k < 3; ++k) {
-            const Vector3 p = viewProjection_.MultiplyPoint(vertices_[indices_[i + k]].position);
+            const Vector3 p = viewProjection_.MultiplyPoint(vertices[indices[i + k]].position);
             polygon.push_back({p.x, p.y});
         }
         area += ClippedArea(std::move(polygon)) / 4.0;
     }
-    return Log::Cat(BatchBreakName(reason), ' ', textures, ' ', material, ' ', vertices_.size(), " cover ",
+    return Log::Cat(BatchBreakName(reason), ' ', textures, ' ', material, ' ', vertices.size(), " cover ",
                     static_cast<int>(area * 100 + 0.5), '%');
 }
 
@@ -250,64 +264,166 @@ void QuadBatch::Flush() {
     FlushRun(BatchBreak::Flush);
 }
 
+void QuadBatch::RecordItem(size_t firstVertex, size_t firstIndex) {
+    if (!slotted_) return;
+    RunItem item{firstVertex, firstIndex, {}};
+    int slot = -2;
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (size_t i = firstVertex; i < vertices_.size(); ++i) {
+        const Vertex& v = vertices_[i];
+        const int band =
+            std::clamp(static_cast<int>(std::floor(v.uv.x / kTextureSlotU + 0.5f)), 0, kUntexturedSlot);
+        slot = slot == -2 || slot == band ? band : -1;
+        const Vector3 p = viewProjection_.MultiplyPoint(v.position);
+        const float px =
+            static_cast<float>(viewport_.x) + (p.x + 1.0f) * 0.5f * static_cast<float>(viewport_.width);
+        const float py =
+            static_cast<float>(viewport_.y) + (p.y + 1.0f) * 0.5f * static_cast<float>(viewport_.height);
+        x0 = std::min(x0, px);
+        y0 = std::min(y0, py);
+        x1 = std::max(x1, px);
+        y1 = std::max(y1, py);
+    }
+    item.split = {slot, Rect::MinMax(x0, y0, x1, y1)};
+    items_.push_back(item);
+}
+
+std::vector<SlotDraw> QuadBatch::PlanPageSplit() {
+    if (!slotted_ || slotCount_ < 2 || items_.empty()) return {};
+    const double target = static_cast<double>(viewport_.width) * viewport_.height;
+    if (target <= 0) return {};
+    const Rect view(static_cast<float>(viewport_.x), static_cast<float>(viewport_.y),
+                    static_cast<float>(viewport_.width), static_cast<float>(viewport_.height));
+    double covered = 0;
+    for (const RunItem& item : items_) {
+        const Rect& b = item.split.box;
+        const double w = std::min(b.xMax(), view.xMax()) - std::max(b.xMin(), view.xMin());
+        const double h = std::min(b.yMax(), view.yMax()) - std::max(b.yMin(), view.yMin());
+        if (w > 0 && h > 0) covered += w * h;
+    }
+    // Each fragment of a slotted draw reads every slot; drawn apart, each reads one. Worth a
+    // draw call or two only when that saves at least the reads of a whole target.
+    if (covered * (slotCount_ - 1) < target * kPageSplitSavingTargets) return {};
+    std::vector<SlotRunItem> plan;
+    plan.reserve(items_.size());
+    for (const RunItem& item : items_) plan.push_back(item.split);
+    const int spare = kMaxSplitDrawsPerFrame - RenderStats::current().splitDraws;
+    if (spare <= 0) return {};
+    std::vector<SlotDraw> split = SplitBySlot(plan, static_cast<size_t>(std::min(slotCount_ + 1, 1 + spare)));
+    if (!split.empty()) RenderStats::current().splitDraws += static_cast<int>(split.size()) - 1;
+    return split;
+}
+
 void QuadBatch::FlushRun(BatchBreak reason) {
     if (indices_.empty()) {
         vertices_.clear();
+        items_.clear();
         return;
     }
     if (!begun_) {
         Log::Error("Render", "QuadBatch: geometry was submitted outside Begin/End and is dropped");
         vertices_.clear();
         indices_.clear();
+        items_.clear();
         return;
     }
-    auto& stats = RenderStats::current();
     const std::shared_ptr<Material>& material = MaterialOf(state_);
     Shader::DrawUniforms uniforms;
     uniforms.viewProjection = viewProjection_;
-    if (slotted_) {
-        for (int k = 0; k < slotCount_; ++k) uniforms.textures[k] = slots_[k].get();
-    } else {
-        uniforms.textures[0] = state_.texture.get();
-        uniforms.textures[1] = state_.secondTexture.get();
-    }
     uniforms.clip = state_.clip;
     uniforms.clipRect = state_.clipRect;
-    Shader& shader = slotted_ ? material->shader()->ForSlots(slotCount_) : *material->shader();
-    bool drawable = targetOk_ && RenderInternal::DeviceReady("drawing");
-    // Bind (which may make GPU images for the textures) before the target is rebound.
-    if (drawable && !shader.Bind(material.get(), uniforms)) {
-        ++stats.skippedDraws;
-        drawable = false;
-    }
-    if (drawable) {
-        State().BindFramebuffer(framebuffer_);
-        State().SetViewport(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
-        State().SetBlend(material->blend());
-        State().SetStencil(state_.stencil);
-        State().SetColorWrite(state_.colorWrite);
-        State().SetScissor(false);
-        SharedBuffers& b = Buffers();
-        glBindVertexArray(b.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
-                     vertices_.data(), GL_STREAM_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(uint32_t)),
-                     indices_.data(), GL_STREAM_DRAW);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_INT, nullptr);
-        ++stats.drawCalls;
-        ++stats.breaks[static_cast<int>(reason)];
-        ++drawCalls_;
-        if (RenderStats::tracing()) stats.trace.push_back(TraceLine(reason, material->name()));
-        stats.vertices += static_cast<int>(vertices_.size());
-        stats.triangles += static_cast<int>(indices_.size() / 3);
+    auto name = [](const std::shared_ptr<Texture>& t) {
+        return !t ? std::string("-") : t->name().empty() ? std::string("(unnamed)") : t->name();
+    };
+    const std::vector<SlotDraw> split = PlanPageSplit();
+    if (!split.empty()) {
+        Shader& shader = *material->shader();
+        std::vector<Vertex> vertices;
+        std::vector<uint32_t> indices;
+        for (size_t d = 0; d < split.size(); ++d) {
+            const SlotDraw& draw = split[d];
+            vertices.clear();
+            indices.clear();
+            for (size_t i : draw.items) {
+                const RunItem& item = items_[i];
+                const size_t vertexEnd = i + 1 < items_.size() ? items_[i + 1].firstVertex : vertices_.size();
+                const size_t indexEnd = i + 1 < items_.size() ? items_[i + 1].firstIndex : indices_.size();
+                const auto base =
+                    static_cast<int64_t>(vertices.size()) - static_cast<int64_t>(item.firstVertex);
+                for (size_t v = item.firstVertex; v < vertexEnd; ++v) {
+                    Vertex moved = vertices_[v];
+                    // Back to the first slot's band, the one a single-texture draw reads.
+                    if (item.split.slot != kUntexturedSlot)
+                        moved.uv.x -= kTextureSlotU * static_cast<float>(draw.slot);
+                    vertices.push_back(moved);
+                }
+                for (size_t k = item.firstIndex; k < indexEnd; ++k)
+                    indices.push_back(static_cast<uint32_t>(static_cast<int64_t>(indices_[k]) + base));
+            }
+            Shader::DrawUniforms one = uniforms;
+            const bool white = draw.slot == kUntexturedSlot;
+            one.textures[0] = white ? nullptr : slots_[draw.slot].get();
+            DrawNow(shader, *material, one, vertices, indices,
+                    d + 1 < split.size() ? BatchBreak::Texture : reason,
+                    white ? std::string("white") : name(slots_[draw.slot]));
+        }
+    } else {
+        std::string textures;
+        if (slotted_) {
+            for (int k = 0; k < slotCount_; ++k) uniforms.textures[k] = slots_[k].get();
+            if (RenderStats::tracing()) {
+                for (int k = 0; k < slotCount_; ++k) textures += (k ? "+" : "") + name(slots_[k]);
+                if (slotCount_ == 0) textures = "white";
+            }
+        } else {
+            uniforms.textures[0] = state_.texture.get();
+            uniforms.textures[1] = state_.secondTexture.get();
+            textures = name(state_.texture);
+        }
+        Shader& shader = slotted_ ? material->shader()->ForSlots(slotCount_) : *material->shader();
+        DrawNow(shader, *material, uniforms, vertices_, indices_, reason, textures);
     }
     vertices_.clear();
     indices_.clear();
+    items_.clear();
     for (int k = 0; k < slotCount_; ++k) slots_[k].reset();
     slotCount_ = 0;
     hasState_ = hasState_ && !slotted_;
+}
+
+void QuadBatch::DrawNow(Shader& shader, Material& material, const Shader::DrawUniforms& uniforms,
+                        const std::vector<Vertex>& vertices, const std::vector<uint32_t>& indices,
+                        BatchBreak reason, const std::string& textures) {
+    auto& stats = RenderStats::current();
+    bool drawable = targetOk_ && RenderInternal::DeviceReady("drawing");
+    // Bind (which may make GPU images for the textures) before the target is rebound.
+    if (drawable && !shader.Bind(&material, uniforms)) {
+        ++stats.skippedDraws;
+        drawable = false;
+    }
+    if (!drawable) return;
+    State().BindFramebuffer(framebuffer_);
+    State().SetViewport(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
+    State().SetBlend(material.blend());
+    State().SetStencil(state_.stencil);
+    State().SetColorWrite(state_.colorWrite);
+    State().SetScissor(false);
+    SharedBuffers& b = Buffers();
+    glBindVertexArray(b.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+                 indices.data(), GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+    ++stats.breaks[static_cast<int>(reason)];
+    ++drawCalls_;
+    if (RenderStats::tracing())
+        stats.trace.push_back(TraceLine(reason, textures, material.name(), vertices, indices));
+    stats.vertices += static_cast<int>(vertices.size());
+    stats.triangles += static_cast<int>(indices.size() / 3);
 }
 
 }  // namespace Engine

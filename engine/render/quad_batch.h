@@ -7,7 +7,9 @@
 // flushes the pending run first, so submission order is draw order. On a material whose shader
 // has texture slots (Sprites/Default, UI/Default) the texture may change too: a run holds up to
 // kMaxTextureSlots textures, and each quad's u is moved into the band of its texture's slot;
-// a texture that finds no free slot ends the run. Vertices are in any
+// a texture that finds no free slot ends the run. A slotted run that covers its target several
+// times over is drawn as draws of one texture each where that changes no pixel (a software
+// renderer reads every slot for every fragment of a slotted draw). Vertices are in any
 // space the caller likes; `viewProjection` maps that space to clip space. Faces are never
 // culled, so winding does not matter.
 //
@@ -28,6 +30,7 @@
 #include "engine/render/render_state.h"
 #include "engine/render/render_stats.h"
 #include "engine/render/shader.h"
+#include "engine/render/slot_split.h"
 
 namespace Engine {
 
@@ -44,6 +47,13 @@ static_assert(sizeof(Vertex) == 24, "Vertex is uploaded as it lies in memory");
 // Quads whose u is shifted by this read the state's second texture instead of its first (on a
 // material with texture slots): a panel's text draws in one run with its sprites.
 inline constexpr float kSecondTextureU = kTextureSlotU;
+
+// A slotted run is split by texture when that saves the texture reads of at least this many
+// whole targets (its cover times its slots but one).
+inline constexpr double kPageSplitSavingTargets = 1.0;
+// The draw calls such splits may add in one frame (RenderStats::splitDraws): the first large runs
+// of a frame (a character on stage) take them.
+inline constexpr int kMaxSplitDrawsPerFrame = 2;
 
 struct DrawState {
     std::shared_ptr<Texture> texture;        // bound as _MainTex; null: the material's _MainTex, else white
@@ -109,7 +119,20 @@ class QuadBatch {
     int SlotOf(const std::shared_ptr<Texture>& texture, int maxSlots);
     // Draws what is pending; `reason` is what ended the run (counted in RenderStats).
     void FlushRun(BatchBreak reason);
-    std::string TraceLine(BatchBreak reason, const std::string& material) const;
+    // One submission of a slotted run: where its geometry starts, its slot and pixel box.
+    struct RunItem {
+        size_t firstVertex = 0, firstIndex = 0;
+        SlotRunItem split;
+    };
+    // Notes the submission that ends the pending geometry and began at these offsets.
+    void RecordItem(size_t firstVertex, size_t firstIndex);
+    // The pending slotted run as draws of one texture each; empty: draw it as one run.
+    std::vector<SlotDraw> PlanPageSplit();
+    void DrawNow(Shader& shader, Material& material, const Shader::DrawUniforms& uniforms,
+                 const std::vector<Vertex>& vertices, const std::vector<uint32_t>& indices, BatchBreak reason,
+                 const std::string& textures);
+    std::string TraceLine(BatchBreak reason, const std::string& textures, const std::string& material,
+                          const std::vector<Vertex>& vertices, const std::vector<uint32_t>& indices) const;
     Matrix4x4 viewProjection_;
     DrawState state_;
     bool hasState_ = false;
@@ -125,6 +148,7 @@ class QuadBatch {
     int drawCalls_ = 0;
     std::vector<Vertex> vertices_;
     std::vector<uint32_t> indices_;
+    std::vector<RunItem> items_;  // the pending run's submissions, while it is slotted
 };
 
 }  // namespace Engine

@@ -20,6 +20,7 @@ struct RenderStats {
     int triangles = 0;
     int skippedDraws = 0;               // batches dropped because their shader is unsupported
     int breaks[kBatchBreakKinds] = {};  // draw calls by what ended their run
+    int splitDraws = 0;                 // draw calls added by drawing slotted runs one texture at a time
     // Only while tracing: one line a draw call, "<reason> <textures> <material> <vertices> cover
     // <N>%" (the textures of its slots joined by '+'; N: the share of the viewport its triangles
     // cover, overdraw counted each time).

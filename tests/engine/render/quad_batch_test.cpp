@@ -123,9 +123,10 @@ TEST_F(QuadBatchTest, TextureSlotsLetARunSpanSeveralTextures) {
         (bands[i].second ? s.secondTexture : s.texture) = bands[i].texture;
         const float x0 = static_cast<float>(i) * 2, u = bands[i].second ? kSecondTextureU : 0.0f;
         const Color32 white{255, 255, 255, 255};
+        // Low bands: a run this small is not worth splitting by texture.
         Vertex q[4] = {{{x0, 0, 0}, {u, 0}, white},
-                       {{x0, 16, 0}, {u, 1}, white},
-                       {{x0 + 2, 16, 0}, {u + 1, 1}, white},
+                       {{x0, 2, 0}, {u, 1}, white},
+                       {{x0 + 2, 2, 0}, {u + 1, 1}, white},
                        {{x0 + 2, 0, 0}, {u + 1, 0}, white}};
         batch.AddQuad(s, q);
     }
@@ -137,7 +138,89 @@ TEST_F(QuadBatchTest, TextureSlotsLetARunSpanSeveralTextures) {
     EXPECT_EQ(std::count(first.begin(), first.end(), '+'), kMaxTextureSlots - 1) << first;
     auto px = ReadBack(target);
     for (size_t i = 0; i < std::size(bands); ++i)
-        EXPECT_TRUE(Near(At(px, 16, static_cast<int>(i) * 2 + 1, 8), bands[i].expected)) << "band " << i;
+        EXPECT_TRUE(Near(At(px, 16, static_cast<int>(i) * 2 + 1, 1), bands[i].expected)) << "band " << i;
+}
+
+// A slotted run that covers its target over and over is drawn one texture at a time where that
+// changes no pixel: translucent pages stacked in a fixed order give the same picture as drawing
+// every quad on its own, in fewer draw calls, and no draw reads two textures. A frame adds at
+// most kMaxSplitDrawsPerFrame draw calls that way.
+TEST_F(QuadBatchTest, ALargeRunOfTwoPagesDrawsEachPageOnItsOwn) {
+    batch.End();
+    auto gradient = [](Color from, Color to) {
+        auto t = std::make_shared<Texture2D>(4, 4);
+        std::vector<Color> px;
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) px.push_back(Color::Lerp(from, to, static_cast<float>(x + y) / 6.0f));
+        t->SetPixels(px);
+        t->Apply();
+        return t;
+    };
+    auto body = gradient(Color(1, 0.5f, 0.2f, 0.6f), Color(0.2f, 0.9f, 0.4f, 0.9f));
+    auto dress = gradient(Color(0.1f, 0.2f, 1, 0.7f), Color(1, 1, 0.3f, 0.4f));
+    struct Piece {
+        std::shared_ptr<Texture2D> page;  // null: white
+        float x0, y0, x1, y1;
+    };
+    // The body under everything, the dress over it, then a body part over the dress (it keeps its
+    // place: a third draw), body and dress cells side by side that overlap nothing drawn between
+    // them (they join their pages' draws), and white over all.
+    const Piece pieces[] = {
+        {body, 0, 0, 16, 16},   {dress, 2, 2, 14, 10}, {body, 4, 6, 12, 14},   {dress, 0, 14, 4, 16},
+        {body, 12, 14, 16, 16}, {dress, 14, 0, 16, 2}, {nullptr, 6, 0, 10, 3},
+    };
+    auto draw = [&](bool flushEach) {
+        RenderTexture::SetActive(target);
+        Graphics::Clear(true, true, Color::clear());
+        batch.Begin(Matrix4x4::Ortho(0, 16, 0, 16, -1, 1));
+        for (const Piece& p : pieces) {
+            DrawState s;
+            s.texture = p.page;
+            Quad(s, p.x0, p.y0, p.x1, p.y1, {255, 255, 255, 200});
+            if (flushEach) batch.Flush();
+        }
+        batch.End();
+        return ReadBack(target);
+    };
+    const auto expected = draw(true);
+    RenderStats::Reset();
+    RenderStats::SetTracing(true);
+    const auto split = draw(false);
+    RenderStats::SetTracing(false);
+    EXPECT_EQ(batch.drawCalls(), 3);
+    for (const std::string& line : RenderStats::current().trace)
+        EXPECT_EQ(line.find('+'), std::string::npos) << line;
+    // The frame's extra draw calls are spent: the same run again draws as one slotted draw.
+    const auto whole = draw(false);
+    EXPECT_EQ(batch.drawCalls(), 1);
+    EXPECT_EQ(RenderStats::current().splitDraws, kMaxSplitDrawsPerFrame);
+    ASSERT_EQ(split.size(), expected.size());
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            EXPECT_TRUE(Near(At(split, 16, x, y), At(expected, 16, x, y))) << "pixel " << x << ", " << y;
+            EXPECT_TRUE(Near(At(whole, 16, x, y), At(expected, 16, x, y))) << "pixel " << x << ", " << y;
+        }
+}
+
+// Fully transparent geometry of a tinting shader cannot change a pixel and is not drawn (an
+// invisible full-screen input blocker would cost a whole fill); one that writes the stencil is.
+TEST_F(QuadBatchTest, TransparentQuadsAreDrawnOnlyWhenTheyWriteTheStencil) {
+    DrawState plain;
+    plain.texture = Solid(1, 1, Color::red());
+    Quad(plain, 0, 0, 16, 16, {255, 255, 255, 0});
+    batch.Flush();
+    EXPECT_EQ(batch.drawCalls(), 0);
+    DrawState mask = plain;
+    mask.stencil = {true, CompareFunction::Always, 1, 0xFF, 0xFF, StencilOp::Replace, StencilOp::Keep};
+    Quad(mask, 0, 0, 8, 16, {255, 255, 255, 0});
+    DrawState child;
+    child.stencil = {true, CompareFunction::Equal, 1, 0xFF, 0x00, StencilOp::Keep, StencilOp::Keep};
+    Quad(child, 0, 0, 16, 16, {0, 255, 0, 255});
+    batch.End();
+    EXPECT_EQ(batch.drawCalls(), 2);
+    auto px = ReadBack(target);
+    EXPECT_TRUE(Near(At(px, 16, 3, 8), {0, 255, 0, 255}));
+    EXPECT_TRUE(Near(At(px, 16, 12, 8), {0, 0, 0, 0}));
 }
 
 // A shader without slots keeps one texture a draw call.
