@@ -39,6 +39,7 @@
 #include "game/makeover/capture_still_image.h"
 #include "game/core/links/makeover_links.h"
 #include "game/makeover/role_bg_control.h"
+#include "game/makeover/stage_snapshot.h"
 #include "game/makeover/step_select_panel.h"
 #include "game/makeover/steps_description_ui.h"
 #include "game/makeover/tool_base.h"
@@ -195,8 +196,12 @@ void CaptureUI::OnOpen(const UIArgs& args) {
     else
         Hide(btnBG.Get());
 
-    // The booth and its photo show the background it picks, never the studio behind it.
-    if (RoleBGControl* stage = RoleBGControl::Ins()) stage->SetPhotoBoothOpen(true);
+    // The booth and its photo show the background it picks, never the studio behind it; after a
+    // finished makeover's booth nothing shows the studio until the next character loads.
+    if (RoleBGControl* stage = RoleBGControl::Ins()) {
+        stage->SetPhotoBoothOpen(true);
+        if (!diy) stage->LetGoOfStudio();
+    }
     if (diy) {
         InitBGSelectBtn();
     } else if (RoleBGControl* stage = RoleBGControl::Ins()) {
@@ -349,17 +354,12 @@ void CaptureUI::OnClickBtnCapture() {
 void CaptureUI::TakeStageStill() {
     // The blur works on a still of the stage: the stage camera into a texture the blur image shows.
     ReleaseStageStill();
-    CanvasController* c = CanvasController::Ins();
-    Engine::Camera* camera = c && c->mainCamera ? c->mainCamera.Get() : Engine::Camera::main();
+    Engine::Camera* camera = StageSnapshot::StageCamera();
     if (!imgVague || !camera || !Engine::GraphicsDevice::Instance().isInitialised()) return;
     const int w = std::max(1, Engine::Screen::width() / kStillDivisor);
     const int h = std::max(1, Engine::Screen::height() / kStillDivisor);
     stageStill_ = Engine::RenderTexture::GetTemporary(w, h, 24);
-    std::shared_ptr<Engine::RenderTexture> previous = camera->targetTexture();
-    camera->SetTargetTexture(stageStill_);
-    VivoZa::Scripts::UI::RoleBGControl::PrepareStageForRender();
-    camera->Render();
-    camera->SetTargetTexture(previous);
+    StageSnapshot::Render(*camera, stageStill_);
     imgVague->SetTexture(stageStill_);
     imgVague->SetColor(Engine::Color(1, 1, 1, 1));
 }
@@ -382,6 +382,8 @@ void CaptureUI::StartPhotograph() {
     if (Screens()) Screens()->OnClose(Core::ScreenType::StepsDescriptionUI);
     Util::OpenRayMask();
     TakeStageStill();
+    // No way leads back to the steps from the shutter: the studio is next seen with a new load.
+    if (RoleBGControl* stage = RoleBGControl::Ins()) stage->LetGoOfStudio();
 
     Engine::Ref<CaptureUI> self(this);
     Engine::Sequence* seq = Engine::Sequence::Create();

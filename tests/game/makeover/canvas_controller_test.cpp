@@ -444,6 +444,31 @@ TEST_F(CanvasControllerTest, BackHomeClearsTheStageAndTheTool) {
     EXPECT_EQ(ResMgr::Ins()->charResData().name, "") << "the home shows nothing of her: her art is let go";
 }
 
+// The result screen lets her go: her object and record go, the result still reads her plan, and
+// the next load of the same character reads her bundle again (behind the overlay).
+TEST_F(CanvasControllerTest, LettingGoOfTheCharacterKeepsHerPlanAndTheNextLoadReadsHerAgain) {
+    Character("Amy", {"KouHong,1", "PaoMo,2"});
+    LoadFromIndex(0);
+    ASSERT_TRUE(controller->curLevel);
+    const size_t opens = overlayLog.size();
+    calls.clear();
+    controller->LetGoOfCharacter();
+    Frames(1);
+    EXPECT_FALSE(controller->curLevel);
+    EXPECT_EQ(levelBase->transform()->childCount(), 0);
+    EXPECT_EQ(ResMgr::Ins()->charResData().name, "");
+    EXPECT_EQ(controller->curCharacterName, "Amy");
+    EXPECT_EQ(controller->charDescModel->GetLevelCount(), 2) << "the result reads her plan";
+    EXPECT_FALSE(Called("HomePageUI")) << "nothing else moves";
+
+    controller->LoadCharacter("Amy");
+    ASSERT_TRUE(RunUntil([&] { return Called("TaskUI") || Called("HomePageUI"); }));
+    EXPECT_GT(overlayLog.size(), opens) << "her bundle is read again, behind the overlay";
+    EXPECT_FALSE(Called("HomePageUI"));
+    ASSERT_TRUE(controller->curLevel);
+    EXPECT_EQ(ResMgr::Ins()->charResData().name, "Amy");
+}
+
 TEST_F(CanvasControllerTest, TheStartUpCharacterLoadsAfterTheStartUpStep) {
     Character("Bea", {"PaoMo,1"});
     EXPECT_FALSE(Makeover::RequestStartupCharacter("../Bea"));
