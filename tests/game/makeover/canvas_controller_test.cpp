@@ -538,6 +538,34 @@ TEST_F(CanvasControllerTest, AStartUpCharacterOfTheDIYRosterGoesToTheDIYMode) {
     }
 }
 
+// "DIY again" on a result that let her go: the DIY character is read from her bundle again and
+// her first step starts on a fresh face.
+TEST_F(CanvasControllerTest, ADiyGameAgainAfterTheResultLetHerGoReadsHerAgain) {
+    auto& config = Core::Mgrs::ConfigMgr::Ins();
+    config.assetVersionData.push_back(Row("Dee", "dee00003", 1));
+    config.roleDIYAdConfigList.resize(1);
+    config.roleDIYAdConfigList[0].JueseName = "Dee";
+    Character("Dee", {"PaoMo,1", "KouHong,1"});
+    ToolTemplate("PaoMo");
+    ToolTemplate("KouHong");
+    controller->LoadDIYCharacterFromIndex(0);
+    ASSERT_TRUE(RunUntil([&] { return RunningTool() != nullptr; }));
+    controller->DestoryTool();
+    controller->LetGoOfCharacter();
+    Frames(1);
+    ASSERT_FALSE(controller->curDIYLevel);
+    ASSERT_EQ(ResMgr::Ins()->charResData().name, "");
+    const size_t opens = overlayLog.size();
+
+    controller->LoadDIYCharacterFromIndex(0);
+    ASSERT_TRUE(RunUntil([&] { return RunningTool() != nullptr; }));
+    EXPECT_GT(overlayLog.size(), opens) << "her bundle is read again, behind the overlay";
+    ASSERT_TRUE(controller->curDIYLevel);
+    EXPECT_EQ(ResMgr::Ins()->charResData().name, "Dee");
+    EXPECT_EQ(RunningTool()->name(), "PaoMo");
+    EXPECT_FALSE(Called("HomePageUI"));
+}
+
 TEST_F(CanvasControllerTest, WithoutATaskChatTheStageIsShownWhenTheCharacterIsBuilt) {
     MakeoverLinks::hooks().openTaskChat = nullptr;
     Character("Amy", {"PaoMo,1"});
