@@ -198,10 +198,7 @@ void CaptureUI::OnOpen(const UIArgs& args) {
 
     // The booth and its photo show the background it picks, never the studio behind it; after a
     // finished makeover's booth nothing shows the studio until the next character loads.
-    if (RoleBGControl* stage = RoleBGControl::Ins()) {
-        stage->SetPhotoBoothOpen(true);
-        if (!diy) stage->LetGoOfStudio();
-    }
+    if (RoleBGControl* stage = RoleBGControl::Ins()) stage->SetPhotoBoothOpen(true);
     if (diy) {
         InitBGSelectBtn();
     } else if (RoleBGControl* stage = RoleBGControl::Ins()) {
@@ -215,6 +212,7 @@ void CaptureUI::OnOpen(const UIArgs& args) {
     if (Engine::SceneObject* plate = hud ? hud->TitlePlate() : nullptr) ObjectExtension::SetHide(plate);
     if (Screens()) Screens()->OnClose<ToolSelectPanel>();
     ToolBase::ClearDotLineRect();
+    if (!diy) LetGoOfTheStepsArt();
 
     // The stage keeps only the character: tools and whatever the steps left beside her go.
     if (CanvasController* c = CanvasController::Ins()) {
@@ -373,6 +371,17 @@ void CaptureUI::ReleaseStageStill() {
     stageStill_ = nullptr;
 }
 
+void CaptureUI::LetGoOfTheStepsArt() {
+    // After a makeover's last booth (and from any booth's shutter) no way leads back to the steps:
+    // the studio behind them, the style strip's icons and the character's bundle record (her icon
+    // atlas) are next needed by a new load, which reads them again. She keeps the pages she shows.
+    if (RoleBGControl* stage = RoleBGControl::Ins()) stage->LetGoOfStudio();
+    if (Core::Mgrs::UIMgr* mgr = Screens())
+        if (ToolSelectPanel* strip = mgr->GetUI<ToolSelectPanel>()) strip->ClearIcons();
+    if (ResMgr* loader = ResMgr::Ins()) loader->ClearCharData();
+    Engine::Resources::UnloadUnusedAssets();
+}
+
 void CaptureUI::StartPhotograph() {
     if (photographing_) return;
     photographing_ = true;
@@ -382,8 +391,7 @@ void CaptureUI::StartPhotograph() {
     if (Screens()) Screens()->OnClose(Core::ScreenType::StepsDescriptionUI);
     Util::OpenRayMask();
     TakeStageStill();
-    // No way leads back to the steps from the shutter: the studio is next seen with a new load.
-    if (RoleBGControl* stage = RoleBGControl::Ins()) stage->LetGoOfStudio();
+    LetGoOfTheStepsArt();
 
     Engine::Ref<CaptureUI> self(this);
     Engine::Sequence* seq = Engine::Sequence::Create();
