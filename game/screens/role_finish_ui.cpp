@@ -358,8 +358,8 @@ void RoleFinishUI::ShowStageStill() {
     stageStill_ = std::move(still);
     stageStillImage_->SetTexture(stageStill_);
     stageStillImage_->sceneObject()->SetActive(true);
+    MakeoverLinks::CancelBGImage();  // her backdrop is in the still too, and goes with her
     cc->LetGoOfCharacter();
-    MakeoverLinks::CancelBGImage();  // her backdrop is in the still too
 }
 
 void RoleFinishUI::DropStageStill() {
