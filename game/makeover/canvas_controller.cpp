@@ -31,6 +31,7 @@
 #include "game/core/links/makeover_links.h"
 #include "game/makeover/look_tables.h"
 #include "game/makeover/progress_record.h"
+#include "game/makeover/role_bg_control.h"
 #include "game/makeover/startup_character.h"
 #include "game/makeover/target_layer.h"
 #include "game/makeover/tool_base.h"
@@ -327,6 +328,11 @@ void CanvasController::ClearStage() {
     }
 }
 
+void CanvasController::KeepStudio() {
+    if (VivoZa::Scripts::UI::RoleBGControl* stage = VivoZa::Scripts::UI::RoleBGControl::Ins())
+        stage->KeepStudio();
+}
+
 void CanvasController::KeepToolsAtlas() {
     if (!toolsAtlas_)
         toolsAtlas_ = Engine::Resources::LoadAsync<Engine::SpriteAtlas>(ResMgr::SpriteAtlasPath("Tools"));
@@ -339,6 +345,7 @@ void CanvasController::LoadCharacter(const std::string& charName) {
     curCharacterName = charName;
     SetCharUnlocked(charName);
     KeepToolsAtlas();
+    KeepStudio();
 
     ResMgr* loader = ResMgr::Ins();
     if (!loader) {
@@ -712,8 +719,20 @@ void CanvasController::OnBackToMain() {
     MakeoverLinks::HideBanner();
     MakeoverLinks::OpenHomePage();
     MakeoverLinks::CancelBGImage();
+    // The home screen covers the stage: the studio's picture goes until the next character's
+    // load brings it back behind its overlay.
+    if (VivoZa::Scripts::UI::RoleBGControl* stage = VivoZa::Scripts::UI::RoleBGControl::Ins())
+        stage->LetGoOfStudio();
     // Nothing on the home screen shows the character: her pages go with her record, and every
     // way back into a makeover loads the character anew.
+    if (ResMgr* loader = ResMgr::Ins()) loader->ClearCharData();
+    CollectGarbage();
+}
+
+void CanvasController::LetGoOfCharacter() {
+    if (Engine::SceneObject* level = curLevel.Get()) Engine::SceneObject::Destroy(level);
+    if (Engine::SceneObject* level = curDIYLevel.Get()) Engine::SceneObject::Destroy(level);
+    MakeoverLinks::StopWink();
     if (ResMgr* loader = ResMgr::Ins()) loader->ClearCharData();
     CollectGarbage();
 }

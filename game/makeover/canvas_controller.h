@@ -197,6 +197,10 @@ class CanvasController : public ZuSingleMono<CanvasController> {
 
     // The character's levels are over (the photo booth): the tools' atlas need not stay.
     void LetGoOfToolsAtlas() { toolsAtlas_.reset(); }
+    // Her makeover is over and only pictures of her are seen (the result screen): the character
+    // object and her bundle's record go with their pages. Every way on loads a character anew
+    // (next, DIY again, home); charDescModel and the indices stay for the result to read.
+    void LetGoOfCharacter();
 
     void Awake() override;
     static void Describe(Engine::TypeBuilder<CanvasController>& t);
@@ -207,6 +211,7 @@ class CanvasController : public ZuSingleMono<CanvasController> {
     void ClearStage();
     void InstallDIYLinks();
     void KeepToolsAtlas();  // starts the background load of toolsAtlas_ once
+    void KeepStudio();      // the stage's studio picture back for the character being loaded
     void LevelEnd();
     static void CloseScreen(Core::ScreenType type);
     std::string lastToolName_;

@@ -111,6 +111,7 @@ void CanvasController::LoadDIYCharacter(const std::string& charName,
     Engine::Resources::UnloadUnusedAssets();
     curCharacterName = charName;  // no "_finished" key in DIY mode
     KeepToolsAtlas();
+    KeepStudio();
 
     // 3.
     ResMgr* loader = ResMgr::Ins();

@@ -160,26 +160,41 @@ void RoleBGControl::OnInit() {
     if (bgSnowflakeParticle) bgSnowflakeParticle->SetActive(false);
     photoLook_ = false;
     RefreshStudio();
-    if (imgStudio && !imgStudio->sprite() && isActiveAndEnabled()) {
-        Engine::Ref<RoleBGControl> self(this);
-        auto apply = [self](std::shared_ptr<Engine::Sprite> sprite) {
-            RoleBGControl* me = self.Get();
-            if (!me || !me->imgStudio) return;
-            if (!sprite) {
-                Engine::Log::Error(kModule, std::string("no studio picture \"") + kStudioPath +
-                                                "\": the stage shows its plain colour");
-                return;
-            }
-            me->imgStudio->SetSprite(std::move(sprite));
-            me->RefreshStudio();
-        };
-        StartRoutine(LoadBackground(
-            self, kStudioPath, [] { return true; }, std::move(apply)));
-    }
+    KeepStudio();
     auto& bus = Core::EventMgr::Ins();
     bus.RegHandler(Core::ECapture::OnBGBtnSelected, Handler::Bind(this, &RoleBGControl::OnBGBtnSelected),
                    this);
     bus.RegHandler(Core::ECapture::OnBGBtnCancel, Handler::Bind(this, &RoleBGControl::OnBGBtnCancel), this);
+}
+
+void RoleBGControl::KeepStudio() {
+    if (!imgStudio || imgStudio->sprite() || studioLoading_ || !isActiveAndEnabled()) return;
+    studioLoading_ = true;
+    const uint64_t request = ++studioRequest_;
+    Engine::Ref<RoleBGControl> self(this);
+    auto stillWanted = [self, request] { return self && self->studioRequest_ == request; };
+    auto apply = [self](std::shared_ptr<Engine::Sprite> sprite) {
+        RoleBGControl* me = self.Get();
+        if (!me || !me->imgStudio) return;
+        me->studioLoading_ = false;
+        if (!sprite) {
+            Engine::Log::Error(kModule, std::string("no studio picture \"") + kStudioPath +
+                                            "\": the stage shows its plain colour");
+            return;
+        }
+        me->imgStudio->SetSprite(std::move(sprite));
+        me->RefreshStudio();
+    };
+    StartRoutine(LoadBackground(self, kStudioPath, std::move(stillWanted), std::move(apply)));
+}
+
+void RoleBGControl::LetGoOfStudio() {
+    ++studioRequest_;  // a picture still loading is not kept either
+    studioLoading_ = false;
+    if (!imgStudio || !imgStudio->sprite()) return;
+    imgStudio->SetSprite(nullptr);
+    RefreshStudio();
+    Engine::Resources::UnloadUnusedAssets();
 }
 
 void RoleBGControl::OnBGBtnSelected(const Core::EventMsg& msg) {

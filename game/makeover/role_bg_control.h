@@ -68,8 +68,8 @@ class RoleBGControl : public ZuSingleMono<RoleBGControl> {
     // Stores the colour and applies it to imgRoleBG at once.
     void SetCurBgColor(Engine::Color color);
 
-    // Start-up: image shown, snow off, no sprite, the camera's background colour; the two
-    // ECapture handlers registered.
+    // Start-up: image shown, snow off, no sprite, the camera's background colour, the studio's
+    // picture loading (KeepStudio); the two ECapture handlers registered.
     void OnInit();
     void OnBGBtnSelected(const Core::EventMsg& msg);
     // Starts loading "CaptureBG/CaptureBG_<imgIndex>"; returns at once. The newest request wins.
@@ -79,6 +79,13 @@ class RoleBGControl : public ZuSingleMono<RoleBGControl> {
     void CancelBGImage();
     // Tweens the image to one of kRandomColors in 2 s and stores it when the tween completes.
     void RandomRoleBGColor();
+    // The studio's picture is held only while the stage can show it: LetGoOfStudio drops it (and a
+    // load of it still running) once nothing until the next character shows the studio — the
+    // booth of a finished makeover, the home screen — and KeepStudio loads it again (a character
+    // is being loaded: the overlay covers the stage until it lands). KeepStudio does nothing while
+    // the picture is there or on its way.
+    void KeepStudio();
+    void LetGoOfStudio();
     // Called by the photo booth when it opens (true) and closes (false).
     void SetPhotoBoothOpen(bool open);
     // True while the studio is drawn: it has its picture, the stage is in its plain-colour look
@@ -111,6 +118,8 @@ class RoleBGControl : public ZuSingleMono<RoleBGControl> {
     uint64_t bgRequest_ = 0;                   // bumped by every ChangeBGByIndex and CancelBGImage
     bool photoLook_ = false;                   // a booth background was applied and not cancelled since
     bool photoBoothOpen_ = false;
+    uint64_t studioRequest_ = 0;  // bumped by every KeepStudio and LetGoOfStudio
+    bool studioLoading_ = false;
     std::string tweenId_;  // the colour tween's id, so a cancel can stop it
 };
 

@@ -39,6 +39,7 @@
 #include "game/makeover/capture_still_image.h"
 #include "game/core/links/makeover_links.h"
 #include "game/makeover/role_bg_control.h"
+#include "game/makeover/stage_snapshot.h"
 #include "game/makeover/step_select_panel.h"
 #include "game/makeover/steps_description_ui.h"
 #include "game/makeover/tool_base.h"
@@ -195,7 +196,8 @@ void CaptureUI::OnOpen(const UIArgs& args) {
     else
         Hide(btnBG.Get());
 
-    // The booth and its photo show the background it picks, never the studio behind it.
+    // The booth and its photo show the background it picks, never the studio behind it; after a
+    // finished makeover's booth nothing shows the studio until the next character loads.
     if (RoleBGControl* stage = RoleBGControl::Ins()) stage->SetPhotoBoothOpen(true);
     if (diy) {
         InitBGSelectBtn();
@@ -210,6 +212,7 @@ void CaptureUI::OnOpen(const UIArgs& args) {
     if (Engine::SceneObject* plate = hud ? hud->TitlePlate() : nullptr) ObjectExtension::SetHide(plate);
     if (Screens()) Screens()->OnClose<ToolSelectPanel>();
     ToolBase::ClearDotLineRect();
+    if (!diy) LetGoOfTheStepsArt();
 
     // The stage keeps only the character: tools and whatever the steps left beside her go.
     if (CanvasController* c = CanvasController::Ins()) {
@@ -349,17 +352,12 @@ void CaptureUI::OnClickBtnCapture() {
 void CaptureUI::TakeStageStill() {
     // The blur works on a still of the stage: the stage camera into a texture the blur image shows.
     ReleaseStageStill();
-    CanvasController* c = CanvasController::Ins();
-    Engine::Camera* camera = c && c->mainCamera ? c->mainCamera.Get() : Engine::Camera::main();
+    Engine::Camera* camera = StageSnapshot::StageCamera();
     if (!imgVague || !camera || !Engine::GraphicsDevice::Instance().isInitialised()) return;
     const int w = std::max(1, Engine::Screen::width() / kStillDivisor);
     const int h = std::max(1, Engine::Screen::height() / kStillDivisor);
     stageStill_ = Engine::RenderTexture::GetTemporary(w, h, 24);
-    std::shared_ptr<Engine::RenderTexture> previous = camera->targetTexture();
-    camera->SetTargetTexture(stageStill_);
-    VivoZa::Scripts::UI::RoleBGControl::PrepareStageForRender();
-    camera->Render();
-    camera->SetTargetTexture(previous);
+    StageSnapshot::Render(*camera, stageStill_);
     imgVague->SetTexture(stageStill_);
     imgVague->SetColor(Engine::Color(1, 1, 1, 1));
 }
@@ -373,6 +371,17 @@ void CaptureUI::ReleaseStageStill() {
     stageStill_ = nullptr;
 }
 
+void CaptureUI::LetGoOfTheStepsArt() {
+    // After a makeover's last booth (and from any booth's shutter) no way leads back to the steps:
+    // the studio behind them, the style strip's icons and the character's bundle record (her icon
+    // atlas) are next needed by a new load, which reads them again. She keeps the pages she shows.
+    if (RoleBGControl* stage = RoleBGControl::Ins()) stage->LetGoOfStudio();
+    if (Core::Mgrs::UIMgr* mgr = Screens())
+        if (ToolSelectPanel* strip = mgr->GetUI<ToolSelectPanel>()) strip->ClearIcons();
+    if (ResMgr* loader = ResMgr::Ins()) loader->ClearCharData();
+    Engine::Resources::UnloadUnusedAssets();
+}
+
 void CaptureUI::StartPhotograph() {
     if (photographing_) return;
     photographing_ = true;
@@ -382,6 +391,7 @@ void CaptureUI::StartPhotograph() {
     if (Screens()) Screens()->OnClose(Core::ScreenType::StepsDescriptionUI);
     Util::OpenRayMask();
     TakeStageStill();
+    LetGoOfTheStepsArt();
 
     Engine::Ref<CaptureUI> self(this);
     Engine::Sequence* seq = Engine::Sequence::Create();

@@ -12,6 +12,9 @@
 //     ones per ConfigModel.showHoliday), and a button back to the DIY steps.
 // The booth's hint is the step hint (StepsDescriptionUI) with "ID_145", from the open to the
 // shutter. Back from a DIY booth, the steps go on with the step strip open again.
+// After a character's last level, and from the shutter of any booth, nothing leads back to the
+// steps: the stage studio's picture, the style strip's icons and the character's bundle record go
+// (a new load reads them again); the character keeps what she shows.
 // Blinking runs while the booth is open (WinkMgr StartWink on open, StopWink on close).
 // Not cached: every open makes it from "Prefabs/UI/CaptureUI", every close destroys it.
 // Main thread only.
@@ -104,6 +107,7 @@ class CaptureUI : public Core::Base::UI::BaseUI {
 
   private:
     void BuildButtons(const std::shared_ptr<Engine::SpriteAtlas>& atlas);
+    void LetGoOfTheStepsArt();
     void TakeStageStill();
     void ReleaseStageStill();
     bool photographing_ = false;

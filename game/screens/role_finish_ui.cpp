@@ -36,6 +36,7 @@
 #include "engine/ui/text.h"
 #include "game/makeover/canvas_controller.h"
 #include "game/makeover/capture_still_image.h"
+#include "game/makeover/stage_snapshot.h"
 #include "game/core/character_desc_model.h"
 #include "game/core/links/makeover_links.h"
 #include "game/screens/gallery_model.h"
@@ -208,13 +209,11 @@ void RoleFinishUI::OnOpen(const Core::Base::UI::UIArgs& args) {
     // A result opened again before the last one's photo was stored ends that character now.
     if (endWhenStored_) EndCharacter();
     ++openCount_;
+    open_ = true;
     InitUI();
     SaveCapturePhoto();
-    if (auto* mgr = Core::Mgrs::UIMgr::Ins()) {
-        mgr->OnClose(Core::ScreenType::MainUI);
-        // The home page comes after the result: its art is decoded while the card is up.
-        mgr->Prewarm(Core::ScreenType::HomePageUI);
-    }
+    if (auto* mgr = Core::Mgrs::UIMgr::Ins()) mgr->OnClose(Core::ScreenType::MainUI);
+    StartRoutine(StageToStill(openCount_));
 
     const bool diy = ModelLinks::IsDIY();
     const std::string name = ModelLinks::CurCharacterName();
@@ -328,6 +327,47 @@ void RoleFinishUI::OnPanelArrived() {
         GradeDataModel::Ins().AddExpByScore(score);
         if (badgeView) ObjectExtension::SetShow(badgeView->sceneObject());
     });
+}
+
+Engine::Routine RoleFinishUI::StageToStill(int opening) {
+    co_await Engine::Wait::Seconds(AnimDuration);
+    co_await Engine::Wait::Frame();  // the camera's move has ended on an earlier frame
+    if (!open_ || openCount_ != opening) co_return;
+    ShowStageStill();
+    // The home page comes after the result: its art is decoded while the card is up, once her
+    // pages have gone.
+    if (auto* mgr = Core::Mgrs::UIMgr::Ins()) mgr->Prewarm(Core::ScreenType::HomePageUI);
+}
+
+void RoleFinishUI::ShowStageStill() {
+    CanvasController* cc = Controller();
+    if (!cc || (!cc->curLevel && !cc->curDIYLevel)) return;
+    std::shared_ptr<Engine::RenderTexture> still = StageSnapshot::OfScreen();
+    if (!still) return;  // no picture of her: she stays on the stage
+    if (!stageStillImage_) {
+        auto* object = Engine::SceneObject::CreateWith<Engine::RectTransform>("StageStill", transform());
+        auto* rt = static_cast<Engine::RectTransform*>(object->transform());
+        rt->SetAnchorMin({0, 0});
+        rt->SetAnchorMax({1, 1});
+        rt->SetSizeDelta({0, 0});
+        rt->SetAnchoredPosition({0, 0});
+        object->transform()->SetAsFirstSibling();
+        stageStillImage_ = object->Add<Engine::RawImage>();
+        stageStillImage_->SetRaycastTarget(false);
+    }
+    stageStill_ = std::move(still);
+    stageStillImage_->SetTexture(stageStill_);
+    stageStillImage_->sceneObject()->SetActive(true);
+    MakeoverLinks::CancelBGImage();  // her backdrop is in the still too, and goes with her
+    cc->LetGoOfCharacter();
+}
+
+void RoleFinishUI::DropStageStill() {
+    if (stageStillImage_) {
+        stageStillImage_->SetTexture(nullptr);
+        stageStillImage_->sceneObject()->SetActive(false);
+    }
+    stageStill_.reset();
 }
 
 void RoleFinishUI::SaveCapturePhoto() {
@@ -590,6 +630,8 @@ void RoleFinishUI::CloseScreen() {
 }
 
 void RoleFinishUI::OnClose() {
+    open_ = false;
+    DropStageStill();
     // A photo rendered but not yet read back is stored as this result's before the card closes.
     if (CaptureStillImage* camera = CaptureStillImage::Ins()) camera->FinishReadBack();
     if (CanvasController* cc = Controller(); cc && cc->mainCamera)

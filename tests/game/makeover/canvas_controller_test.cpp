@@ -444,6 +444,31 @@ TEST_F(CanvasControllerTest, BackHomeClearsTheStageAndTheTool) {
     EXPECT_EQ(ResMgr::Ins()->charResData().name, "") << "the home shows nothing of her: her art is let go";
 }
 
+// The result screen lets her go: her object and record go, the result still reads her plan, and
+// the next load of the same character reads her bundle again (behind the overlay).
+TEST_F(CanvasControllerTest, LettingGoOfTheCharacterKeepsHerPlanAndTheNextLoadReadsHerAgain) {
+    Character("Amy", {"KouHong,1", "PaoMo,2"});
+    LoadFromIndex(0);
+    ASSERT_TRUE(controller->curLevel);
+    const size_t opens = overlayLog.size();
+    calls.clear();
+    controller->LetGoOfCharacter();
+    Frames(1);
+    EXPECT_FALSE(controller->curLevel);
+    EXPECT_EQ(levelBase->transform()->childCount(), 0);
+    EXPECT_EQ(ResMgr::Ins()->charResData().name, "");
+    EXPECT_EQ(controller->curCharacterName, "Amy");
+    EXPECT_EQ(controller->charDescModel->GetLevelCount(), 2) << "the result reads her plan";
+    EXPECT_FALSE(Called("HomePageUI")) << "nothing else moves";
+
+    controller->LoadCharacter("Amy");
+    ASSERT_TRUE(RunUntil([&] { return Called("TaskUI") || Called("HomePageUI"); }));
+    EXPECT_GT(overlayLog.size(), opens) << "her bundle is read again, behind the overlay";
+    EXPECT_FALSE(Called("HomePageUI"));
+    ASSERT_TRUE(controller->curLevel);
+    EXPECT_EQ(ResMgr::Ins()->charResData().name, "Amy");
+}
+
 TEST_F(CanvasControllerTest, TheStartUpCharacterLoadsAfterTheStartUpStep) {
     Character("Bea", {"PaoMo,1"});
     EXPECT_FALSE(Makeover::RequestStartupCharacter("../Bea"));
@@ -511,6 +536,34 @@ TEST_F(CanvasControllerTest, AStartUpCharacterOfTheDIYRosterGoesToTheDIYMode) {
         controller->OnBackToMain();
         Frames(2);
     }
+}
+
+// "DIY again" on a result that let her go: the DIY character is read from her bundle again and
+// her first step starts on a fresh face.
+TEST_F(CanvasControllerTest, ADiyGameAgainAfterTheResultLetHerGoReadsHerAgain) {
+    auto& config = Core::Mgrs::ConfigMgr::Ins();
+    config.assetVersionData.push_back(Row("Dee", "dee00003", 1));
+    config.roleDIYAdConfigList.resize(1);
+    config.roleDIYAdConfigList[0].JueseName = "Dee";
+    Character("Dee", {"PaoMo,1", "KouHong,1"});
+    ToolTemplate("PaoMo");
+    ToolTemplate("KouHong");
+    controller->LoadDIYCharacterFromIndex(0);
+    ASSERT_TRUE(RunUntil([&] { return RunningTool() != nullptr; }));
+    controller->DestoryTool();
+    controller->LetGoOfCharacter();
+    Frames(1);
+    ASSERT_FALSE(controller->curDIYLevel);
+    ASSERT_EQ(ResMgr::Ins()->charResData().name, "");
+    const size_t opens = overlayLog.size();
+
+    controller->LoadDIYCharacterFromIndex(0);
+    ASSERT_TRUE(RunUntil([&] { return RunningTool() != nullptr; }));
+    EXPECT_GT(overlayLog.size(), opens) << "her bundle is read again, behind the overlay";
+    ASSERT_TRUE(controller->curDIYLevel);
+    EXPECT_EQ(ResMgr::Ins()->charResData().name, "Dee");
+    EXPECT_EQ(RunningTool()->name(), "PaoMo");
+    EXPECT_FALSE(Called("HomePageUI"));
 }
 
 TEST_F(CanvasControllerTest, WithoutATaskChatTheStageIsShownWhenTheCharacterIsBuilt) {

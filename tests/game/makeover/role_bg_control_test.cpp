@@ -361,6 +361,38 @@ TEST_F(RoleBGControlTest, ThePlainColourIsClearedByTheStageCameraAndLooksTheSame
     EXPECT_TRUE(RenderTestSupport::Near(shot(), drawn, 1));
 }
 
+// The studio's picture is held only while the stage can show it: let go, its texture is freed
+// and a load still on its way is not kept; asked for again, it comes back and shows.
+TEST_F(RoleBGControlTest, TheStudioPictureGoesWhenLetGoAndComesBackWhenKept) {
+    Settle();
+    ASSERT_TRUE(studio->sprite());
+    std::weak_ptr<Engine::Texture> page = studio->sprite()->texture();
+    control->LetGoOfStudio();
+    EXPECT_EQ(studio->sprite(), nullptr);
+    EXPECT_FALSE(control->StudioShown());
+    EXPECT_FALSE(studio->sceneObject()->activeSelf());
+    EXPECT_TRUE(page.expired()) << "nothing holds the picture any more";
+    control->CancelBGImage();  // the result screen's close
+    EXPECT_FALSE(studio->sceneObject()->activeSelf()) << "no picture to show";
+
+    control->KeepStudio();
+    control->LetGoOfStudio();  // let go again while it loads
+    Settle();
+    EXPECT_EQ(studio->sprite(), nullptr) << "a load that lands after the let-go is dropped";
+
+    control->KeepStudio();
+    control->KeepStudio();
+    Settle();
+    ASSERT_TRUE(studio->sprite());
+    EXPECT_EQ(studio->sprite()->name(), "StageStudio");
+    EXPECT_TRUE(control->StudioShown());
+    EXPECT_TRUE(studio->sceneObject()->activeSelf());
+    const std::shared_ptr<Engine::Sprite> kept = studio->sprite();
+    control->KeepStudio();
+    Settle();
+    EXPECT_EQ(studio->sprite(), kept) << "a picture already there is not loaded again";
+}
+
 class RoleBGControlNoStudioTest : public RoleBGControlTest {
   protected:
     RoleBGControlNoStudioTest() { withStudio = false; }

@@ -201,10 +201,44 @@ TEST_F(CaptureUITest, TheStudioIsHiddenFromTheBoothsOpenToItsClose) {
     booth->allBGSelectBtn[0]->OnBodyClick();
     Frames(1);
     EXPECT_FALSE(studioObject->activeSelf());
-    booth->OnClickBtnReturn();
+    // (Closed as its return button closes it: this stage has no plan whose steps it could start.)
+    mgr->OnClose<CaptureUI>();
     Frames(1);
     EXPECT_EQ(Booth(), nullptr);
     EXPECT_TRUE(studioObject->activeSelf()) << "back at the steps, the studio is behind her again";
+}
+
+// After the last level nothing shows the studio until the next character's load: its picture
+// goes as the booth opens. A DIY booth leads back to the steps and keeps it until the shutter.
+TEST_F(CaptureUITest, TheStudioPictureGoesWithTheBoothThatEndsTheMakeover) {
+    auto* studio =
+        SceneObject::CreateWith<Engine::RectTransform>("RoleStudio", stageBG->sceneObject()->transform())
+            ->Add<Engine::Image>();
+    auto studioPicture = [] {
+        return Engine::Sprite::Create(std::make_shared<Engine::Texture2D>(4, 4), "StageStudio");
+    };
+    studio->SetSprite(studioPicture());
+    stageBG->imgStudio = studio;
+
+    CaptureUI* booth = OpenDIY();
+    ASSERT_TRUE(booth);
+    EXPECT_TRUE(studio->sprite()) << "the DIY booth may go back to the steps";
+    mgr->OnClose<CaptureUI>();  // as its return button closes it
+    Frames(1);
+    EXPECT_TRUE(studio->sprite());
+
+    booth = OpenDIY();
+    ASSERT_TRUE(booth);
+    booth->btnCapture->Press();
+    EXPECT_EQ(studio->sprite(), nullptr) << "from the shutter on, only the result follows";
+
+    mgr->OnClose<CaptureUI>();
+    Frames(1);
+    controller->isDIY = false;
+    studio->SetSprite(studioPicture());
+    ASSERT_TRUE(OpenAfterLastLevel());
+    EXPECT_EQ(studio->sprite(), nullptr);
+    EXPECT_FALSE(studio->sceneObject()->activeSelf());
 }
 
 TEST_F(CaptureUITest, DiyOffersThirtySixBackgroundsAndAWayBack) {
