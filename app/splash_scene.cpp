@@ -22,6 +22,7 @@
 #include "game/core/ui_mgr.h"
 #include "game/services/ads_manager.h"
 #include "game/services/splash_ad_sample.h"
+#include "game/story/story_scene.h"
 
 namespace App {
 namespace {
@@ -82,6 +83,8 @@ bool BuildSplashScene(Engine::Scene&, float fallbackSeconds) {
     // The game scene builds the start page, the story scene and the home page in its first
     // frames: their art decodes on the worker and goes to the GPU band by band while the splash
     // is up, and the splash hands over once it is all there, instead of those frames decoding it.
+    // The story scene's text is read and parsed there too, so that frame only makes its objects.
+    Story::ReadStoryScenesAhead();
     Core::Mgrs::UIMgr::PrewarmAhead(
         Core::ScreenType::HomePageUI,
         {"Prefabs/UI/StartPage", "Scenes/Story/Story",
@@ -99,7 +102,9 @@ bool BuildSplashScene(Engine::Scene&, float fallbackSeconds) {
     splash->nextSceneName = Core::GameSceneName;
     splash->openSplashAd = true;
     splash->fallbackSeconds = fallbackSeconds;
-    splash->nextSceneArtReady = &Core::Mgrs::UIMgr::AheadLoadsDone;
+    splash->nextSceneArtReady = [] {
+        return Core::Mgrs::UIMgr::AheadLoadsDone() && Story::StoryScenesReadAhead();
+    };
     auto* page = object->Add<SplashPageWhenLoaded>();
     page->splash = splash;
     // The start page names these atlases, so most are among the loads started above.

@@ -21,6 +21,13 @@ namespace Story {
 
 inline const std::vector<std::string> kStoryScenes = {"Scenes/Story/Story"};
 
+// Main thread, while the splash is up: reads and parses the story scene files on the loading
+// thread, so building them in the game scene's first frame only makes their objects. Once per
+// game scene: the build takes what was read and reads anything else itself.
+void ReadStoryScenesAhead();
+// True once every read ReadStoryScenesAhead started has ended (and when none was started).
+bool StoryScenesReadAhead();
+
 // Builds every story scene into `scene`; returns how many were built.
 int AddStoryObjects(Engine::Scene& scene);
 

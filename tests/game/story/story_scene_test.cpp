@@ -1,0 +1,80 @@
+// The story scene read ahead on the loading thread: the build takes the parsed text and makes
+// the same story canvas; a read still running at the build is dropped, and a missing file
+// leaves the story out with its log line either way.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/core/scene.h"
+#include "engine/io/content_source.h"
+#include "engine/io/io_worker.h"
+#include "engine/io/resources.h"
+#include "engine/platform/asset_refs.h"
+#include "engine/serial/asset_ref.h"
+#include "game/story/story_scene.h"
+#include "tests/game/story/story_fixture.h"
+
+using namespace Engine;
+using namespace StoryTesting;
+
+namespace {
+
+class StorySceneTest : public StoryTest {
+  public:
+    StorySceneTest() {
+        Resources::SetSource(std::make_shared<FolderContentSource>(std::string(GD_BINARY_DIR) + "/content"));
+        InstallDefaultAssetResolver();
+    }
+    ~StorySceneTest() override {
+        AssetResolver::Set(nullptr);
+        Resources::SetSource(nullptr);
+    }
+    // Frames until the reads ahead have ended, the worker finishing its jobs between frames.
+    bool ReadsEnd() {
+        for (int i = 0; i < 120 && !Story::StoryScenesReadAhead(); ++i) {
+            if (IoWorker* worker = IoWorker::ForCurrentRuntime()) worker->WaitIdle();
+            Frames(1);
+        }
+        return Story::StoryScenesReadAhead();
+    }
+    Scene& scene() { return *runtime().scenes().activeScene(); }
+};
+
+TEST_F(StorySceneTest, TheSceneReadAheadBuildsTheStoryCanvas) {
+    Story::ReadStoryScenesAhead();
+    EXPECT_FALSE(Story::StoryScenesReadAhead()) << "the read runs on the loading thread";
+    ASSERT_TRUE(ReadsEnd());
+    EXPECT_EQ(Story::AddStoryObjects(scene()), 1);
+    EXPECT_NE(SceneObject::Find("StoryCanvas/TabBar"), nullptr);
+    EXPECT_FALSE(log.Contains("Story:")) << "nothing to say about a good read";
+}
+
+TEST_F(StorySceneTest, ABuildBeforeTheReadEndsReadsItselfAndTheLateReadIsDropped) {
+    Story::ReadStoryScenesAhead();
+    EXPECT_EQ(Story::AddStoryObjects(scene()), 1);
+    EXPECT_TRUE(Story::StoryScenesReadAhead()) << "nobody waits for a read the build did not take";
+    Frames(1);
+    if (IoWorker* worker = IoWorker::ForCurrentRuntime()) worker->WaitIdle();
+    Frames(2);
+    // A later build finds nothing held over and reads the file again.
+    const size_t roots = scene().rootCount();
+    EXPECT_EQ(Story::AddStoryObjects(scene()), 1);
+    EXPECT_GT(scene().rootCount(), roots);
+}
+
+TEST_F(StorySceneTest, AMissingSceneFileLeavesTheStoryOutWithOrWithoutTheReadAhead) {
+    Resources::SetSource(std::make_shared<MemoryContentSource>());
+    for (bool ahead : {true, false}) {
+        log.Clear();
+        if (ahead) {
+            Story::ReadStoryScenesAhead();
+            ASSERT_TRUE(ReadsEnd());
+        }
+        EXPECT_EQ(Story::AddStoryObjects(scene()), 0);
+        EXPECT_EQ(log.Count("Story: no story scene 'Scenes/Story/Story': the story mode is left out"), 1)
+            << (ahead ? "read ahead" : "read at the build");
+    }
+}
+
+}  // namespace
