@@ -83,7 +83,8 @@ bool BuildSplashScene(Engine::Scene&, float fallbackSeconds) {
     // The game scene builds the start page, the story scene and the home page in its first
     // frames: their art decodes on the worker and goes to the GPU band by band while the splash
     // is up, and the splash hands over once it is all there, instead of those frames decoding it.
-    // The story scene's text is read and parsed there too, so that frame only makes its objects.
+    // The story scene is read and parsed there too, and its objects made in a splash frame of
+    // their own, so the game scene's first frame only copies them in.
     Story::ReadStoryScenesAhead();
     Core::Mgrs::UIMgr::PrewarmAhead(
         Core::ScreenType::HomePageUI,
@@ -103,7 +104,8 @@ bool BuildSplashScene(Engine::Scene&, float fallbackSeconds) {
     splash->openSplashAd = true;
     splash->fallbackSeconds = fallbackSeconds;
     splash->nextSceneArtReady = [] {
-        return Core::Mgrs::UIMgr::AheadLoadsDone() && Story::StoryScenesReadAhead();
+        const bool storyReady = Story::PrepareStoryScenesAhead();
+        return Core::Mgrs::UIMgr::AheadLoadsDone() && storyReady;
     };
     auto* page = object->Add<SplashPageWhenLoaded>();
     page->splash = splash;

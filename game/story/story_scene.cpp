@@ -1,11 +1,14 @@
 #include "game/story/story_scene.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 
 #include "engine/core/log.h"
+#include "engine/core/runtime.h"
 #include "engine/core/scene.h"
+#include "engine/core/time.h"
 #include "engine/io/background_job.h"
 #include "engine/io/content_source.h"
 #include "engine/io/resources.h"
@@ -24,11 +27,23 @@ struct ReadAhead {
     bool asked = false;
     int waiting = 0;
     std::map<std::string, Parsed> parsed;
+    std::map<std::string, Engine::SceneFile::Result> made;  // made from `parsed`, ready to copy
+    int64_t madeInFrame = -1;
+    int generation = 0;  // a read ending after its build (and another read) is told apart
 };
 
+// The runtime's: what was made ahead goes with the game, also when it ends during the splash.
+struct ReadAheadService : Engine::RuntimeService {
+    ReadAhead state;
+};
+
+int& NextGeneration() {
+    static int last = 0;
+    return last;
+}
+
 ReadAhead& Ahead() {
-    static ReadAhead ahead;
-    return ahead;
+    return Engine::Runtime::Current().Service<ReadAheadService>().state;
 }
 
 }  // namespace
@@ -37,6 +52,8 @@ void ReadStoryScenesAhead() {
     ReadAhead& ahead = Ahead();
     if (ahead.asked) return;
     ahead.asked = true;
+    const int generation = ++NextGeneration();
+    ahead.generation = generation;
     std::shared_ptr<const Engine::ContentSource> files = Engine::Resources::source();
     if (!files) return;
     for (const std::string& path : kStoryScenes) {
@@ -50,9 +67,9 @@ void ReadStoryScenesAhead() {
                     std::string_view(reinterpret_cast<const char*>(read.bytes.data()), read.bytes.size()),
                     file);
             },
-            [path](std::optional<Parsed> parsed) {
+            [path, generation](std::optional<Parsed> parsed) {
                 ReadAhead& a = Ahead();
-                if (!a.asked) return;
+                if (!a.asked || a.generation != generation) return;
                 --a.waiting;
                 if (parsed) a.parsed[path] = std::move(*parsed);
             },
@@ -64,14 +81,30 @@ bool StoryScenesReadAhead() {
     return Ahead().waiting <= 0;
 }
 
+bool PrepareStoryScenesAhead() {
+    ReadAhead& ahead = Ahead();
+    const int64_t frame = Engine::Time::frameCount();
+    if (ahead.waiting > 0 || ahead.madeInFrame == frame) return false;
+    if (ahead.parsed.empty()) return true;
+    auto next = ahead.parsed.begin();  // one file a frame
+    ahead.made.emplace(next->first, Engine::SceneFile::FromParsed(*next->second));
+    ahead.parsed.erase(next);
+    ahead.madeInFrame = frame;
+    return false;
+}
+
 int AddStoryObjects(Engine::Scene& scene) {
-    ReadAhead ahead = std::move(Ahead());
-    Ahead() = ReadAhead{};
+    ReadAhead ahead;
+    if (Engine::Runtime::TryCurrent()) {
+        ahead = std::move(Ahead());
+        Ahead() = ReadAhead{};
+    }
     int built = 0;
     for (const std::string& path : kStoryScenes) {
+        auto made = ahead.made.find(path);
         auto found = ahead.parsed.find(path);
         Parsed parsed = found == ahead.parsed.end() ? nullptr : found->second;
-        if (!parsed) {
+        if (made == ahead.made.end() && !parsed) {
             auto text = Engine::Resources::Load<Engine::TextAsset>(path);
             if (!text) {
                 Engine::Log::Error("Story", "no story scene '" + path + "': the story mode is left out");
@@ -79,7 +112,8 @@ int AddStoryObjects(Engine::Scene& scene) {
             }
             parsed = Engine::SceneFile::Parse(text->text(), path + ".json");
         }
-        auto file = Engine::SceneFile::FromParsed(*parsed);
+        auto file =
+            made != ahead.made.end() ? std::move(made->second) : Engine::SceneFile::FromParsed(*parsed);
         if (!file) {
             Engine::Log::Error("Story",
                                "story scene '" + path + "' does not load: the story mode is left out");

@@ -1,6 +1,6 @@
-// The story scene read ahead on the loading thread: the build takes the parsed text and makes
-// the same story canvas; a read still running at the build is dropped, and a missing file
-// leaves the story out with its log line either way.
+// The story scene read ahead on the loading thread, its objects made in a splash frame of their
+// own or at the build: either way the build makes the same story canvas; a read still running at the build is
+// dropped, and a missing file leaves the story out with its log line either way.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -42,12 +42,24 @@ class StorySceneTest : public StoryTest {
 };
 
 TEST_F(StorySceneTest, TheSceneReadAheadBuildsTheStoryCanvas) {
-    Story::ReadStoryScenesAhead();
-    EXPECT_FALSE(Story::StoryScenesReadAhead()) << "the read runs on the loading thread";
-    ASSERT_TRUE(ReadsEnd());
-    EXPECT_EQ(Story::AddStoryObjects(scene()), 1);
-    EXPECT_NE(SceneObject::Find("StoryCanvas/TabBar"), nullptr);
-    EXPECT_FALSE(log.Contains("Story:")) << "nothing to say about a good read";
+    for (bool prepared : {false, true}) {
+        Story::ReadStoryScenesAhead();
+        EXPECT_FALSE(Story::StoryScenesReadAhead()) << "the read runs on the loading thread";
+        EXPECT_FALSE(Story::PrepareStoryScenesAhead()) << "nothing to make before the read ends";
+        ASSERT_TRUE(ReadsEnd());
+        if (prepared) {
+            EXPECT_FALSE(Story::PrepareStoryScenesAhead()) << "makes the objects";
+            EXPECT_FALSE(Story::PrepareStoryScenesAhead()) << "the making has its frame to itself";
+            Frames(1);
+            EXPECT_TRUE(Story::PrepareStoryScenesAhead());
+        }
+        const size_t roots = scene().rootCount();
+        EXPECT_EQ(Story::AddStoryObjects(scene()), 1);
+        EXPECT_GT(scene().rootCount(), roots);
+        EXPECT_NE(SceneObject::Find("StoryCanvas/TabBar"), nullptr);
+        EXPECT_FALSE(log.Contains("Story:")) << "nothing to say about a good read";
+        EXPECT_TRUE(Story::PrepareStoryScenesAhead()) << "nothing is left over for another build";
+    }
 }
 
 TEST_F(StorySceneTest, ABuildBeforeTheReadEndsReadsItselfAndTheLateReadIsDropped) {
