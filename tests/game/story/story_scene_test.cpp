@@ -75,17 +75,39 @@ TEST_F(StorySceneTest, ABuildBeforeTheReadEndsReadsItselfAndTheLateReadIsDropped
     EXPECT_GT(scene().rootCount(), roots);
 }
 
-TEST_F(StorySceneTest, AMissingSceneFileLeavesTheStoryOutWithOrWithoutTheReadAhead) {
-    Resources::SetSource(std::make_shared<MemoryContentSource>());
-    for (bool ahead : {true, false}) {
-        log.Clear();
-        if (ahead) {
-            Story::ReadStoryScenesAhead();
-            ASSERT_TRUE(ReadsEnd());
+TEST_F(StorySceneTest, AMissingOrBrokenSceneFileLeavesTheStoryOutHoweverItWasRead) {
+    enum class Read { AtTheBuild, Ahead, AheadAndMade };
+    struct Case {
+        const char* text;  // the scene file; null: none
+        const char* line;  // the build's log line
+    };
+    const Case cases[] = {
+        {nullptr, "Story: no story scene 'Scenes/Story/Story': the story mode is left out"},
+        {R"({"scene": "Story", "roots": [})",
+         "Story: story scene 'Scenes/Story/Story' does not load: the story mode is left out"},
+        {R"({"scene": "Story", "roots": 7})",
+         "Story: story scene 'Scenes/Story/Story' does not load: the story mode is left out"},
+    };
+    for (const Case& c : cases) {
+        auto files = std::make_shared<MemoryContentSource>();
+        if (c.text) files->Add("Scenes/Story/Story.json", std::string_view(c.text));
+        Resources::SetSource(files);
+        for (Read read : {Read::AtTheBuild, Read::Ahead, Read::AheadAndMade}) {
+            log.Clear();
+            if (read != Read::AtTheBuild) {
+                Story::ReadStoryScenesAhead();
+                ASSERT_TRUE(ReadsEnd());
+            }
+            if (read == Read::AheadAndMade) {
+                for (int i = 0; i < 3 && !Story::PrepareStoryScenesAhead(); ++i) Frames(1);
+                EXPECT_TRUE(Story::PrepareStoryScenesAhead());
+            }
+            const size_t roots = scene().rootCount();
+            EXPECT_EQ(Story::AddStoryObjects(scene()), 0);
+            EXPECT_EQ(scene().rootCount(), roots) << "nothing of a broken scene is built";
+            EXPECT_EQ(log.Count(c.line), 1) << (c.text ? c.text : "no file") << ", read "
+                                            << static_cast<int>(read);
         }
-        EXPECT_EQ(Story::AddStoryObjects(scene()), 0);
-        EXPECT_EQ(log.Count("Story: no story scene 'Scenes/Story/Story': the story mode is left out"), 1)
-            << (ahead ? "read ahead" : "read at the build");
     }
 }
 
