@@ -1,6 +1,7 @@
 // The story scene read ahead on the loading thread, its objects made in a splash frame of their
-// own or at the build: either way the build makes the same story canvas; a read still running at the build is
-// dropped, and a missing file leaves the story out with its log line either way.
+// own or at the build: either way the build makes the same story canvas; a read still running
+// at the build is dropped, and a missing or broken file leaves the story out with its log line
+// however it was read.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -105,8 +106,8 @@ TEST_F(StorySceneTest, AMissingOrBrokenSceneFileLeavesTheStoryOutHoweverItWasRea
             const size_t roots = scene().rootCount();
             EXPECT_EQ(Story::AddStoryObjects(scene()), 0);
             EXPECT_EQ(scene().rootCount(), roots) << "nothing of a broken scene is built";
-            EXPECT_EQ(log.Count(c.line), 1) << (c.text ? c.text : "no file") << ", read "
-                                            << static_cast<int>(read);
+            EXPECT_EQ(log.Count(c.line), 1)
+                << (c.text ? c.text : "no file") << ", read " << static_cast<int>(read);
         }
     }
 }
