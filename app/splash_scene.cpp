@@ -1,5 +1,6 @@
 #include "app/splash_scene.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/time.h"
 #include "engine/io/resources.h"
 #include "engine/render/atlas_pages_hold.h"
 #include "engine/render/camera.h"
@@ -22,6 +24,7 @@
 #include "game/core/ui_mgr.h"
 #include "game/services/ads_manager.h"
 #include "game/services/splash_ad_sample.h"
+#include "game/story/story_scene.h"
 
 namespace App {
 namespace {
@@ -71,8 +74,14 @@ class SplashPageWhenLoaded : public Engine::Behaviour {
         if (SplashADSample* script = splash.Get())
             BuildSplashPage(sceneObject()->transform(), script, loads[0]->asset(), loads[1]->asset());
         loads.clear();
+        builtInFrame_ = Engine::Time::frameCount();
         SetEnabled(false);
     }
+    // True from the frame after the one that drew the page first.
+    bool Shown() const { return builtInFrame_ >= 0 && Engine::Time::frameCount() > builtInFrame_; }
+
+  private:
+    int64_t builtInFrame_ = -1;
 };
 
 // Everything the page shows hangs under the script's object, so it goes when the script does
@@ -82,6 +91,11 @@ bool BuildSplashScene(Engine::Scene&, float fallbackSeconds) {
     // The game scene builds the start page, the story scene and the home page in its first
     // frames: their art decodes on the worker and goes to the GPU band by band while the splash
     // is up, and the splash hands over once it is all there, instead of those frames decoding it.
+    // The story scene is read and parsed there too, and its objects made in a splash frame of
+    // their own, so the game scene's first frame only copies them in. The page itself is drawn
+    // in a frame of its own first: the player sees the splash at once, and none of that work
+    // lands in the frame that builds and draws it.
+    Story::ReadStoryScenesAhead();
     Core::Mgrs::UIMgr::PrewarmAhead(
         Core::ScreenType::HomePageUI,
         {"Prefabs/UI/StartPage", "Scenes/Story/Story",
@@ -99,9 +113,14 @@ bool BuildSplashScene(Engine::Scene&, float fallbackSeconds) {
     splash->nextSceneName = Core::GameSceneName;
     splash->openSplashAd = true;
     splash->fallbackSeconds = fallbackSeconds;
-    splash->nextSceneArtReady = &Core::Mgrs::UIMgr::AheadLoadsDone;
     auto* page = object->Add<SplashPageWhenLoaded>();
     page->splash = splash;
+    splash->nextSceneArtReady = [shown = Engine::Ref<SplashPageWhenLoaded>(page)] {
+        const SplashPageWhenLoaded* p = shown.Get();
+        if (p && !p->Shown()) return false;
+        const bool storyReady = Story::PrepareStoryScenesAhead();
+        return Core::Mgrs::UIMgr::AheadLoadsDone() && storyReady;
+    };
     // The start page names these atlases, so most are among the loads started above.
     for (const char* atlas : {kBackgroundAtlas, kLogoAtlas, "SpriteAtlas/Common"}) {
         AtlasLoad load = Core::Mgrs::UIMgr::AheadLoad(atlas);

@@ -1,5 +1,7 @@
 #include "engine/serial/scene_file.h"
 
+#include <exception>
+
 #include "engine/core/log.h"
 #include "engine/serial/tree_io.h"
 
@@ -14,9 +16,30 @@ SceneFile::SceneFile(std::string sceneName, std::string sourceName,
 
 SceneFile::~SceneFile() = default;
 
-SceneFile::Result SceneFile::FromJson(std::string_view text, std::string sourceName) {
+struct ParsedSceneText {
+    std::string sourceName;
+    nlohmann::json document;
+    std::string error;  // the syntax error Parse met; empty when the text parsed
+};
+
+std::shared_ptr<const ParsedSceneText> SceneFile::Parse(std::string_view text, std::string sourceName) {
+    auto parsed = std::make_shared<ParsedSceneText>();
+    try {
+        parsed->document = detail::ParseJson(text, sourceName);
+    } catch (const detail::LoadFailure& f) {
+        parsed->error = f.message;
+    } catch (const std::exception& e) {
+        parsed->error = Log::Cat(sourceName, ": ", e.what());
+    }
+    parsed->sourceName = std::move(sourceName);
+    return parsed;
+}
+
+SceneFile::Result SceneFile::FromParsed(const ParsedSceneText& parsed) {
+    const std::string& sourceName = parsed.sourceName;
     return detail::GuardedLoad<Result>(sourceName, [&] {
-        nlohmann::json j = detail::ParseJson(text, sourceName);
+        if (!parsed.error.empty()) throw detail::LoadFailure{parsed.error};
+        const nlohmann::json& j = parsed.document;
         auto fail = [&](const std::string& what) {
             throw detail::LoadFailure{Log::Cat(sourceName, ": ", what)};
         };
@@ -33,6 +56,10 @@ SceneFile::Result SceneFile::FromJson(std::string_view text, std::string sourceN
         return Result::Success(std::shared_ptr<SceneFile>(
             new SceneFile(scene->get<std::string>(), sourceName, std::move(built))));
     });
+}
+
+SceneFile::Result SceneFile::FromJson(std::string_view text, std::string sourceName) {
+    return FromParsed(*Parse(text, std::move(sourceName)));
 }
 
 SceneFile::Result SceneFile::FromFile(const std::string& path) {

@@ -19,6 +19,9 @@
 
 namespace Engine {
 
+// A scene file's text parsed into a document, with no objects built yet (scene_file.cpp).
+struct ParsedSceneText;
+
 class SceneFile final : public Object {
   public:
     using Result = SerialResult<std::shared_ptr<SceneFile>>;
@@ -26,6 +29,11 @@ class SceneFile final : public Object {
     // Checks everything, exactly like Prefab::FromJson.
     static Result FromJson(std::string_view text, std::string sourceName);
     static Result FromFile(const std::string& path);
+    // The two halves of FromJson, for a large file read on a loading thread: Parse only reads
+    // the text (any thread; logs nothing, a syntax error is kept for FromParsed), FromParsed
+    // builds the objects (main thread) and fails and logs exactly as FromJson would.
+    static std::shared_ptr<const ParsedSceneText> Parse(std::string_view text, std::string sourceName);
+    static Result FromParsed(const ParsedSceneText& parsed);
 
     ~SceneFile() override;
     const std::string& sceneName() const { return sceneName_; }

@@ -21,6 +21,17 @@ namespace Story {
 
 inline const std::vector<std::string> kStoryScenes = {"Scenes/Story/Story"};
 
+// Main thread, while the splash is up: reads and parses the story scene files on the loading
+// thread, so building them in the game scene's first frame only makes their objects. Once per
+// game scene: the build takes what was read and reads anything else itself.
+void ReadStoryScenesAhead();
+// True once every read ReadStoryScenesAhead started has ended (and when none was started).
+bool StoryScenesReadAhead();
+// Main thread, once a frame while the splash waits: makes the objects of one story scene read
+// ahead (the build then only copies them into the game scene), so that work has a frame of its
+// own. True once nothing is left to read or make; false in the frame it made one.
+bool PrepareStoryScenesAhead();
+
 // Builds every story scene into `scene`; returns how many were built.
 int AddStoryObjects(Engine::Scene& scene);
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
 
 #include "engine/core/scene.h"
 #include "engine/serial/scene_file.h"
@@ -107,6 +108,30 @@ TEST_F(SceneFileTest, ASourceFunctionFeedsTheTextAndAMismatchedNameIsNoted) {
     ASSERT_NE(runtime().scenes().GetSceneByName("Packaged"), nullptr);
     EXPECT_TRUE(
         log.Contains("Serial: packaged:level.json: names scene 'Level1' but is registered as 'Packaged'"));
+}
+
+TEST_F(SceneFileTest, TextParsedOnAnotherThreadBuildsAndFailsAsFromJson) {
+    const size_t linesBefore = log.Lines().size();
+    std::shared_ptr<const ParsedSceneText> good, syntax;
+    std::thread reader([&] {
+        good = SceneFile::Parse(kLevel, "level1.json");
+        syntax = SceneFile::Parse(R"({"scene": "S", "roots": [})", "s.json");
+    });
+    reader.join();
+    EXPECT_EQ(log.Lines().size(), linesBefore) << "parsing logs nothing";
+
+    auto file = SceneFile::FromParsed(*good);
+    ASSERT_TRUE(file.ok()) << file.error();
+    EXPECT_EQ(file.value()->sceneName(), "Level1");
+    ASSERT_EQ(file.value()->roots().size(), 3u);
+    EXPECT_EQ(file.value()->roots()[1]->transform()->childCount(), 2u);
+
+    // The syntax error surfaces at the build, in the words FromJson uses.
+    auto bad = SceneFile::FromParsed(*syntax);
+    auto direct = SceneFile::FromJson(R"({"scene": "S", "roots": [})", "s.json");
+    EXPECT_FALSE(bad.ok());
+    EXPECT_EQ(bad.error(), direct.error());
+    EXPECT_NE(bad.error().find("s.json: JSON syntax error"), std::string::npos) << bad.error();
 }
 
 }  // namespace
