@@ -386,8 +386,34 @@ void AppendDiyMakeover(Engine::InputScript& script, Engine::App& app) {
             throw std::runtime_error("the DIY result stored no photo");
         Engine::Log::Info(kModule, "DIY: photo stored at " + path);
     });
+    // "Play Again" starts her anew: the result let go of her, so her bundle is read again.
     TapUntil(
-        script, "home from the result", "RoleFinishUI/Panel/BtnHome", [] { return Shown<HomePageUI>(); },
+        script, "play again from the result", "RoleFinishUI/Panel/BtnRestart",
+        [] { return !Shown<VivoZa::Scripts::UI::RoleFinishUI>() && InDiyGame() && Shown<StepSelectPanel>(); },
+        kScreenFrames);
+    script.WaitFrames(120);
+    script.Do("screenshot of the game played again", [&app] {
+        const std::string record = Engine::Prefs::GetString(CanvasController::diyprogress_key, "");
+        std::optional<ProgressRecord::Diy> r = ProgressRecord::ParseDiy(record);
+        if (!r || !r->steps.empty())
+            throw std::runtime_error("the DIY record after 'Play Again' is '" + record + "'");
+        app.Screenshot("autoplay_diy_05b_played_again");
+    });
+    // Home from the game: the host's "Leave" dialog is answered with its first button.
+    TapUntil(
+        script, "the HUD's home button", "MainUI/TopView/HomeBtn",
+        [] {
+            const App::PanelContent* modal = App::DesktopPanels::Instance().modal();
+            return modal && modal->id == "diyQuit";
+        },
+        kScreenFrames);
+    script.WaitUntil(
+        "leave the DIY game",
+        [] {
+            App::DesktopPanels& panels = App::DesktopPanels::Instance();
+            if (panels.modal()) panels.Press(0);
+            return Shown<HomePageUI>();
+        },
         kScreenFrames);
     script.WaitFrames(90);
     script.Do("screenshot of home", [&app] {
@@ -399,7 +425,8 @@ void AppendDiyMakeover(Engine::InputScript& script, Engine::App& app) {
             "the last one redone, with --character her whole plan), all steps done (03), the "
             "booth (04_booth_first), the steps again with the strip after its return (04b), "
             "the step picked there (step_after_booth), the booth with a DIY background (04), "
-            "the result with the photo (05) and home again (06)");
+            "the result with the photo (05), her game played again from it (05b) and home again "
+            "(06)");
     });
 }
 
