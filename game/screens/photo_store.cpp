@@ -196,11 +196,23 @@ void PhotoStore::StoreAsync(Engine::ImageCodec::Image image, std::string folder,
         "PhotoStore", "storing a photo");
 }
 
+namespace {
+// Stores whose record was written and that have not completed (main thread only).
+int g_pendingStores = 0;
+}  // namespace
+
 void PhotoStore::WritePending(int firstNumber, int matchScore, const std::string& character) {
+    ++g_pendingStores;
     Engine::Prefs::SetString(PendingKey, Engine::Log::Cat(firstNumber, ",", matchScore, ",", character));
 }
 
+void PhotoStore::EndPending() {
+    if (g_pendingStores > 0) --g_pendingStores;
+    if (g_pendingStores == 0) Engine::Prefs::DeleteKey(PendingKey);
+}
+
 void PhotoStore::ClearPending() {
+    g_pendingStores = 0;
     Engine::Prefs::DeleteKey(PendingKey);
 }
 

@@ -89,9 +89,13 @@ class PhotoStore {
 
     // A store that was asked for and has not completed: "photo_pending" = "<first number>,
     // <match score>,<character>". The result screen writes it before the store starts and
-    // removes it once the store completed.
+    // removes it once the store completed (EndPending).
     static constexpr const char* PendingKey = "photo_pending";
     static void WritePending(int firstNumber, int matchScore, const std::string& character);
+    // One store that wrote its record has completed. With stores still in flight the record
+    // stays: it is the last one written, the store whose photo is not scored yet.
+    static void EndPending();
+    // The record goes whatever is in flight (the start's tidy-up).
     static void ClearPending();
 
     // What the start's tidy-up of the gallery did.

@@ -451,7 +451,7 @@ void RoleFinishUI::StorePhoto(const std::shared_ptr<Engine::Texture2D>& frame,
     PhotoStore::StoreAsync(
         std::move(image), folder, character, firstNumber, matchScore,
         [self, opening, photo, folder](const PhotoStoreResult& result) {
-            PhotoStore::ClearPending();
+            PhotoStore::EndPending();
             if (result.ok()) {
                 // The counter moves past every number used or found taken, and only now that
                 // the files exist.

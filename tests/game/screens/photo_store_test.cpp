@@ -293,4 +293,30 @@ TEST_F(PhotoStoreTest, TheStartFinishesWhatAKilledStoreLeftAndTouchesNothingElse
     EXPECT_TRUE(log.Contains("does not read"));
 }
 
+// Two photos asked for before the first is stored: the first's completion leaves the second's
+// record, so a kill before the second completes still gives its photo its own score.
+TEST_F(PhotoStoreTest, TheFirstOfTwoStoresInFlightLeavesTheSecondsRecord) {
+    PhotoStore::WritePending(1, 70, "N");
+    PhotoStore::WritePending(1, 90, "N");
+    std::ofstream(gallery + "/00000001-N.jpg") << "x";  // the first store completed
+    std::ofstream(gallery + "/00000001-N_min.jpg") << "x";
+    Engine::Prefs::SetInt("PhotoScore_00000001-N.jpg", 70);
+    PhotoStore::EndPending();
+    EXPECT_EQ(Engine::Prefs::GetString(PhotoStore::PendingKey, ""), "1,90,N");
+
+    std::ofstream(gallery + "/00000002-N.jpg") << "x";  // killed before the second's score
+    std::ofstream(gallery + "/00000002-N_min.jpg") << "x";
+    PhotoStore::RecoverGallery(gallery);
+    EXPECT_EQ(Engine::Prefs::GetInt("PhotoScore_00000001-N.jpg", -1), 70);
+    EXPECT_EQ(Engine::Prefs::GetInt("PhotoScore_00000002-N.jpg", -1), 90);
+    EXPECT_FALSE(Engine::Prefs::HasKey(PhotoStore::PendingKey));
+
+    // Both completing in order leave no record.
+    PhotoStore::WritePending(3, 70, "N");
+    PhotoStore::WritePending(3, 90, "N");
+    PhotoStore::EndPending();
+    PhotoStore::EndPending();
+    EXPECT_FALSE(Engine::Prefs::HasKey(PhotoStore::PendingKey));
+}
+
 }  // namespace
