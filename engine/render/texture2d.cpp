@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/io/io_worker.h"
+#include "engine/render/driver_scene_pool.h"
 #include "engine/render/gl_state.h"
 #include "engine/render/render_target.h"
 #include "engine/render/texture_inventory.h"
@@ -117,6 +118,9 @@ void Texture2D::ReleaseGpu() {
     if (gl.live()) {
         State().ForgetTexture(glName_);
         glDeleteTextures(1, &glName_);
+        if (gpuSizeValid_)
+            RenderInternal::DriverScenePool::Get().StorageDeleted(static_cast<size_t>(width_) * height_ *
+                                                                  BytesPerPixel(format_));
     }
     glName_ = 0;
     gpuSizeValid_ = false;
