@@ -29,9 +29,10 @@ class DriverScenePool {
 
     // Deleted storage below this does not pay for a run.
     static constexpr size_t kReleaseAfterBytes = size_t{4} << 20;
-    // Empty scenes handed over per run: more than the scenes this game has in flight at once.
-    // A run that finds fewer idle ones makes the driver add the rest (about 70 KB each, once).
-    static constexpr int kScenesPerRun = 24;
+    // Empty scenes handed over per run: three times the most a whole makeover has had (four).
+    // A run that finds fewer idle ones makes the driver add the rest (about 70 KB each, once
+    // and for all).
+    static constexpr int kScenesPerRun = 12;
     // Runs tried at the ends of frames before a deletion is given up on (frames that finish
     // before the run does: a near-empty screen).
     static constexpr int kTriesPerDeletion = 8;
