@@ -86,6 +86,16 @@ int BytesPerPixel(TextureFormat format) {
     return 4;
 }
 
+namespace {
+
+// A GPU image deleted or replaced: the driver may still hold its storage for a while.
+void ImageGone(int width, int height, TextureFormat format) {
+    RenderInternal::DriverScenePool::Get().StorageDeleted(static_cast<size_t>(width) * height *
+                                                          BytesPerPixel(format));
+}
+
+}  // namespace
+
 Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain) : Texture("Texture2D") {
     Allocate(width, height, format, mipChain);
     TextureInventory::Add(this);
@@ -97,6 +107,9 @@ Texture2D::~Texture2D() {
 }
 
 void Texture2D::Allocate(int width, int height, TextureFormat format, bool mipChain) {
+    // The GPU image it had is replaced at the next upload.
+    if (gpuSizeValid_ && RenderInternal::GlName{glName_, glGeneration_}.live())
+        ImageGone(width_, height_, format_);
     width_ = ClampSize(width);
     height_ = ClampSize(height);
     format_ = format;
@@ -118,9 +131,7 @@ void Texture2D::ReleaseGpu() {
     if (gl.live()) {
         State().ForgetTexture(glName_);
         glDeleteTextures(1, &glName_);
-        if (gpuSizeValid_)
-            RenderInternal::DriverScenePool::Get().StorageDeleted(static_cast<size_t>(width_) * height_ *
-                                                                  BytesPerPixel(format_));
+        if (gpuSizeValid_) ImageGone(width_, height_, format_);
     }
     glName_ = 0;
     gpuSizeValid_ = false;

@@ -105,7 +105,7 @@ TEST_F(DriverScenePoolTest, APageDrawnWhileTheDriverWasBusyGivesItsStorageBackOn
     EXPECT_TRUE(Near(screen[screen.size() / 2], {0, 255, 0, 255}));
 }
 
-TEST_F(DriverScenePoolTest, SmallTexturesGoWithoutARunAndTheirBytesAddUpToOne) {
+TEST_F(DriverScenePoolTest, SmallTexturesGoWithoutARunAndTheirBytesAddUpToOneAsReplacedImagesDo) {
     const int runsBefore = DriverScenePool::Get().completedRuns();
     auto small = Page(256);  // 256 KB
     DrawBusyScreen();
@@ -134,6 +134,14 @@ TEST_F(DriverScenePoolTest, SmallTexturesGoWithoutARunAndTheirBytesAddUpToOne) {
         EndFrame();
     }
     EXPECT_EQ(DriverScenePool::Get().completedRuns(), runsBefore + 1);
+    EXPECT_EQ(DriverScenePool::Get().pendingBytes(), 0u);
+
+    // A GPU image replaced by one of another size goes as a deleted one does.
+    auto resized = Page(1024);
+    Graphics::DrawTexture(Rect(0, 0, 8, 8), resized);
+    EndFrame();
+    ASSERT_TRUE(resized->Resize(8, 8));
+    EXPECT_EQ(DriverScenePool::Get().pendingBytes(), size_t{1024} * 1024 * 4);
 }
 
 }  // namespace
