@@ -7,6 +7,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/log.h"
+#include "engine/render/driver_scene_pool.h"
 #include "engine/render/gl_state.h"
 
 namespace Engine {
@@ -125,6 +126,7 @@ bool GraphicsDevice::FinishInit() {
         return Fail(
             Log::Cat("OpenGL ES 3.0 is needed, the context offers ", reinterpret_cast<const char*>(version)));
     rendererName_ = reinterpret_cast<const char*>(renderer);
+    RenderInternal::DriverScenePool::Get().SetDriver(rendererName_.c_str());
     mainThread_ = std::this_thread::get_id();
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
     // Rows are tightly packed everywhere (RGB24 rows are not 4-byte multiples).
@@ -177,7 +179,9 @@ bool GraphicsDevice::InitWithCurrentContextOffscreen(int width, int height) {
 }
 
 void GraphicsDevice::PresentHeadless() {
-    if (initialised_ && headless_) glFinish();
+    if (!initialised_ || !headless_) return;
+    RenderInternal::DriverScenePool::Get().AtFrameEnd();
+    glFinish();
 }
 
 void GraphicsDevice::PresentToWindow(int drawableWidth, int drawableHeight, int vx, int vy, int vw, int vh) {
@@ -192,6 +196,7 @@ void GraphicsDevice::PresentToWindow(int drawableWidth, int drawableHeight, int 
     glBlitFramebuffer(0, 0, width_, height_, vx, vy, vx + vw, vy + vh, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     RenderInternal::State().Invalidate();
+    RenderInternal::DriverScenePool::Get().AtFrameEnd();
 }
 
 void GraphicsDevice::DeleteScreenTarget() {
@@ -252,6 +257,7 @@ bool GraphicsDevice::RunOnSharedContext(const std::function<void(uint64_t genera
 
 void GraphicsDevice::Shutdown() {
     if (initialised_ && (headless_ || offscreenScreen_)) DeleteScreenTarget();
+    RenderInternal::DriverScenePool::Get().ContextGone();
     offscreenScreen_ = false;
     {
         std::lock_guard<std::mutex> lock(sharedMutex_);

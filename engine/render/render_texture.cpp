@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/render/driver_scene_pool.h"
 #include "engine/render/gl_state.h"
 #include "engine/render/render_target.h"
 #include "engine/render/texture_inventory.h"
@@ -57,6 +58,7 @@ void RenderTexture::ReleaseGpu() {
         glDeleteFramebuffers(1, &fbo_);
         glDeleteTextures(1, &texture_);
         if (depthBuffer_) glDeleteRenderbuffers(1, &depthBuffer_);
+        RenderInternal::DriverScenePool::Get().StorageDeleted(static_cast<size_t>(width_) * height_ * 4);
     }
     texture_ = fbo_ = depthBuffer_ = 0;
 }

@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/io/io_worker.h"
+#include "engine/render/driver_scene_pool.h"
 #include "engine/render/gl_state.h"
 #include "engine/render/render_target.h"
 #include "engine/render/texture_inventory.h"
@@ -85,6 +86,16 @@ int BytesPerPixel(TextureFormat format) {
     return 4;
 }
 
+namespace {
+
+// A GPU image deleted or replaced: the driver may still hold its storage for a while.
+void ImageGone(int width, int height, TextureFormat format) {
+    RenderInternal::DriverScenePool::Get().StorageDeleted(static_cast<size_t>(width) * height *
+                                                          BytesPerPixel(format));
+}
+
+}  // namespace
+
 Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain) : Texture("Texture2D") {
     Allocate(width, height, format, mipChain);
     TextureInventory::Add(this);
@@ -96,6 +107,9 @@ Texture2D::~Texture2D() {
 }
 
 void Texture2D::Allocate(int width, int height, TextureFormat format, bool mipChain) {
+    // The GPU image it had is replaced at the next upload.
+    if (gpuSizeValid_ && RenderInternal::GlName{glName_, glGeneration_}.live())
+        ImageGone(width_, height_, format_);
     width_ = ClampSize(width);
     height_ = ClampSize(height);
     format_ = format;
@@ -117,6 +131,7 @@ void Texture2D::ReleaseGpu() {
     if (gl.live()) {
         State().ForgetTexture(glName_);
         glDeleteTextures(1, &glName_);
+        if (gpuSizeValid_) ImageGone(width_, height_, format_);
     }
     glName_ = 0;
     gpuSizeValid_ = false;
