@@ -36,7 +36,6 @@
 #include "engine/ui/text.h"
 #include "game/makeover/canvas_controller.h"
 #include "game/makeover/capture_still_image.h"
-#include "game/makeover/stage_snapshot.h"
 #include "game/core/character_desc_model.h"
 #include "game/core/links/makeover_links.h"
 #include "game/screens/gallery_model.h"
@@ -342,32 +341,15 @@ Engine::Routine RoleFinishUI::StageToStill(int opening) {
 void RoleFinishUI::ShowStageStill() {
     CanvasController* cc = Controller();
     if (!cc || (!cc->curLevel && !cc->curDIYLevel)) return;
-    std::shared_ptr<Engine::RenderTexture> still = StageSnapshot::OfScreen();
-    if (!still) return;  // no picture of her: she stays on the stage
-    if (!stageStillImage_) {
-        auto* object = Engine::SceneObject::CreateWith<Engine::RectTransform>("StageStill", transform());
-        auto* rt = static_cast<Engine::RectTransform*>(object->transform());
-        rt->SetAnchorMin({0, 0});
-        rt->SetAnchorMax({1, 1});
-        rt->SetSizeDelta({0, 0});
-        rt->SetAnchoredPosition({0, 0});
-        object->transform()->SetAsFirstSibling();
-        stageStillImage_ = object->Add<Engine::RawImage>();
-        stageStillImage_->SetRaycastTarget(false);
-    }
-    stageStill_ = std::move(still);
-    stageStillImage_->SetTexture(stageStill_);
-    stageStillImage_->sceneObject()->SetActive(true);
+    Engine::Transform* dim = transform()->Find("Dim");
+    auto* veil = dim ? dim->sceneObject()->Get<Engine::Image>() : nullptr;
+    if (!veil || !stageStill_.Show(*veil, "StageStill")) return;  // no picture of her: she stays on the stage
     MakeoverLinks::CancelBGImage();  // her backdrop is in the still too, and goes with her
     cc->LetGoOfCharacter();
 }
 
 void RoleFinishUI::DropStageStill() {
-    if (stageStillImage_) {
-        stageStillImage_->SetTexture(nullptr);
-        stageStillImage_->sceneObject()->SetActive(false);
-    }
-    stageStill_.reset();
+    stageStill_.Drop();
 }
 
 void RoleFinishUI::SaveCapturePhoto() {
