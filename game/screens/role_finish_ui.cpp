@@ -332,20 +332,25 @@ Engine::Routine RoleFinishUI::StageToStill(int opening) {
     co_await Engine::Wait::Seconds(AnimDuration);
     co_await Engine::Wait::Frame();  // the camera's move has ended on an earlier frame
     if (!open_ || openCount_ != opening) co_return;
-    ShowStageStill();
+    if (ShowStageStill()) {
+        // She goes a frame later: freeing her pages is not added to the frame that draws the still.
+        co_await Engine::Wait::Frame();
+        if (!open_ || openCount_ != opening || !stageStill_.shown()) co_return;
+        MakeoverLinks::CancelBGImage();  // her backdrop is in the still too, and goes with her
+        if (CanvasController* cc = Controller()) cc->LetGoOfCharacter();
+    }
     // The home page comes after the result: its art is decoded while the card is up, once her
     // pages have gone.
     if (auto* mgr = Core::Mgrs::UIMgr::Ins()) mgr->Prewarm(Core::ScreenType::HomePageUI);
 }
 
-void RoleFinishUI::ShowStageStill() {
+bool RoleFinishUI::ShowStageStill() {
     CanvasController* cc = Controller();
-    if (!cc || (!cc->curLevel && !cc->curDIYLevel)) return;
+    if (!cc || (!cc->curLevel && !cc->curDIYLevel)) return false;
     Engine::Transform* dim = transform()->Find("Dim");
     auto* veil = dim ? dim->sceneObject()->Get<Engine::Image>() : nullptr;
-    if (!veil || !stageStill_.Show(*veil, "StageStill")) return;  // no picture of her: she stays on the stage
-    MakeoverLinks::CancelBGImage();  // her backdrop is in the still too, and goes with her
-    cc->LetGoOfCharacter();
+    // No picture of her: she stays on the stage.
+    return veil && stageStill_.Show(*veil, "StageStill");
 }
 
 void RoleFinishUI::DropStageStill() {

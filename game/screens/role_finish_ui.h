@@ -38,9 +38,9 @@
 // The character herself is seen only faintly under the veil once the panel is in: a frame after
 // the camera's move the stage and the veil over it are drawn once into a still of the screen's
 // size shown opaquely above the veil "Dim" (VeilStill), so a frame draws neither the stage nor
-// the veil; the character and her bundle's pages are let go (CanvasController::LetGoOfCharacter)
-// and only then the home page's art is decoded. The still goes as the screen starts to close
-// (whatever comes next loads its own character or covers the stage).
+// the veil; a frame later the character and her bundle's pages are let go
+// (CanvasController::LetGoOfCharacter) and only then the home page's art is decoded. The still goes as the
+// screen starts to close (whatever comes next loads its own character or covers the stage).
 //
 // Closing: camera back to local (0, 0, -10) in 0.5 s, the stage background dropped, the panel
 // slides to (2200, 0) in 0.5 s, then photoLocalPath = "", the counter reset, matchScore = 100
@@ -166,7 +166,7 @@ class RoleFinishUI : public Core::Base::UI::BaseUI {
   private:
     void OnPanelArrived();  // the slide-in ended: count the rate, then the experience
     Engine::Routine StageToStill(int opening);
-    void ShowStageStill();
+    bool ShowStageStill();  // false when she cannot be pictured
     void DropStageStill();
     bool open_ = false;
     VeilStill stageStill_;  // the stage and the veil, her pages let go
