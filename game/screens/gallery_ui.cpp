@@ -15,6 +15,7 @@
 #include "engine/render/texture2d.h"
 #include "engine/serial/component_registry.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
@@ -224,6 +225,8 @@ Engine::Routine GalleryUI::LetGoBeneath(int resting) {
         if (!beneath || beneath == this || !beneath->activeSelf() ||
             beneath->transform()->parent() != parent || beneath->transform()->GetSiblingIndex() > mine)
             continue;
+        // A screen on a canvas of its own (the banner, the toasts) may draw above the gallery.
+        if (beneath->sceneObject()->Get<Engine::Canvas>()) continue;
         auto* hold = beneath->sceneObject()->Get<Engine::AtlasPagesHold>();
         if (!hold || !hold->enabled()) continue;
         hold->SetEnabled(false);
