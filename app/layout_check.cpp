@@ -182,12 +182,19 @@ float Luminance(const Engine::Color& c) {
     return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
 }
 
+// Whether the texture's pixels can be read now: a page still loading, or one whose holds are off
+// (a screen under another's still), has none to judge.
+bool Readable(const Engine::Texture2D& texture) {
+    return !texture.isLoading() && texture.isResident();
+}
+
 // The colour a picture shows over the middle of its sprite (sliced buttons: the body), its
 // tint included; nullopt when it has no sprite to read.
 std::optional<Engine::Color> PictureColour(const Engine::Image& image) {
     const std::shared_ptr<Engine::Sprite>& sprite = image.sprite();
     const std::shared_ptr<Engine::Texture2D> texture = sprite ? sprite->texture() : nullptr;
     if (!texture) return image.color();
+    if (!Readable(*texture)) return std::nullopt;
     const Rect r = sprite->rect();
     const int x = static_cast<int>(r.x + r.width * 0.3f), y = static_cast<int>(r.y + r.height * 0.3f);
     const int w = std::max(1, static_cast<int>(r.width * 0.4f)),
@@ -210,7 +217,7 @@ float SolidShare(const Engine::Graphic* g) {
     auto* image = dynamic_cast<const Engine::Image*>(g);
     const std::shared_ptr<Engine::Sprite> sprite = image ? image->sprite() : nullptr;
     const std::shared_ptr<Engine::Texture2D> texture = sprite ? sprite->texture() : nullptr;
-    if (!texture) return 1;
+    if (!texture || !Readable(*texture)) return 1;
     static std::map<const Engine::Sprite*, float> known;  // sprites live as long as their atlas
     if (auto it = known.find(sprite.get()); it != known.end()) return it->second;
     const Rect r = sprite->rect();
@@ -236,7 +243,7 @@ float SolidShareIn(const Widget& p, const Rect& area) {
     auto* image = dynamic_cast<const Engine::Image*>(p.graphic);
     const std::shared_ptr<Engine::Sprite> sprite = image ? image->sprite() : nullptr;
     const std::shared_ptr<Engine::Texture2D> texture = sprite ? sprite->texture() : nullptr;
-    if (!texture || p.rect.width <= 0 || p.rect.height <= 0) return 1;
+    if (!texture || !Readable(*texture) || p.rect.width <= 0 || p.rect.height <= 0) return 1;
     const Rect r = sprite->rect();
     const float u0 = (area.xMin() - p.rect.xMin()) / p.rect.width,
                 u1 = (area.xMax() - p.rect.xMin()) / p.rect.width;
@@ -420,7 +427,7 @@ bool FlatColour(const Engine::Image& image) {
     const std::shared_ptr<Engine::Sprite>& sprite = image.sprite();
     const std::shared_ptr<Engine::Texture2D> texture = sprite ? sprite->texture() : nullptr;
     if (!texture || texture == Engine::Texture2D::whiteTexture()) return true;
-    if (texture->isLoading() || !texture->isResident()) return false;  // no pixels to judge
+    if (!Readable(*texture)) return false;  // no pixels to judge
     const Rect r = sprite->rect();
     const std::vector<Engine::Color> pixels =
         texture->GetPixels(static_cast<int>(r.x), static_cast<int>(r.y),

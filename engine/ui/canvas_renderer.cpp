@@ -454,6 +454,17 @@ void DrawGroup(QuadBatch& batch, const UIFrame& f, const UIDrawGroup& g, UISyste
     SubmitInRuns(batch, corners, drawn, stats);
 }
 
+void DrawOverlays(const UIFrame& frame, const UICover& cover, const Rect& screen, UISystem::Stats& stats) {
+    QuadBatch batch;
+    batch.Begin(Matrix4x4::Ortho(0, screen.width, 0, screen.height, -100000, 100000));
+    // What the cover hides is left out: the groups before it and its own group's items before it.
+    for (size_t i = cover.found ? cover.group : 0; i < frame.groups.size(); ++i)
+        if (frame.groups[i].overlay)
+            DrawGroup(batch, frame, frame.groups[i], stats, cover.found && i == cover.group ? cover.item : 0,
+                      cover.found && i == cover.group);
+    batch.End();
+}
+
 void Install(UISystem& ui) {
     UISystem* self = &ui;
     Renderer& r = Renderer::Get();
@@ -489,17 +500,7 @@ void Install(UISystem& ui) {
     });
     r.AddPass(kCanvasPassOrder, "ui.canvases", [self, pending, build, screenRect] {
         if (pending->renderedFrame != Renderer::Get().framesRendered()) build();
-        const UIFrame& frame = pending->frame;
-        const UICover& cover = pending->cover;
-        const Rect screen = screenRect();
-        QuadBatch batch;
-        batch.Begin(Matrix4x4::Ortho(0, screen.width, 0, screen.height, -100000, 100000));
-        // What the cover hides is left out: the groups before it and its own group's items before it.
-        for (size_t i = cover.found ? cover.group : 0; i < frame.groups.size(); ++i)
-            if (frame.groups[i].overlay)
-                DrawGroup(batch, frame, frame.groups[i], self->lastStats,
-                          cover.found && i == cover.group ? cover.item : 0, cover.found && i == cover.group);
-        batch.End();
+        DrawOverlays(pending->frame, pending->cover, screenRect(), self->lastStats);
         pending->frame = {};
         pending->renderedFrame = -1;
     });

@@ -40,6 +40,9 @@ struct UICover {
     size_t group = 0, item = 0;  // indices into UIFrame::groups and that group's items
 };
 UICover FindScreenCover(const UIFrame& frame, const Rect& screen);
+// Draws the overlay groups of `frame` into the active target under a pixel matrix of `screen`,
+// from `cover` on when it was found.
+void DrawOverlays(const UIFrame& frame, const UICover& cover, const Rect& screen, UISystem::Stats& stats);
 // Hooks the overlay pass and the camera source into the current runtime's Renderer.
 void Install(UISystem& ui);
 }  // namespace CanvasRenderer

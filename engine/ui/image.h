@@ -91,6 +91,11 @@ class RawImage : public Graphic {
     std::shared_ptr<Texture> mainTexture() const override { return texture_; }
     // The texture's pixel size times the UV rect's size.
     void SetNativeSize() override;
+    // Whoever filled the texture vouches that it is to be shown as it stands, nothing beneath
+    // showing through (a still of the screen): the canvas renderer may take it for a cover.
+    // Off by default.
+    void SetOpaqueTexels(bool opaque) { opaqueTexels_ = opaque; }
+    bool opaqueTexels() const override { return opaqueTexels_; }
     static void Describe(TypeBuilder<RawImage>& t);
 
   protected:
@@ -99,6 +104,7 @@ class RawImage : public Graphic {
   private:
     std::shared_ptr<Texture> texture_;
     Rect uvRect_{0, 0, 1, 1};
+    bool opaqueTexels_ = false;
 };
 
 }  // namespace Engine

@@ -5,6 +5,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/graphics_device.h"
 #include "engine/render/render_texture.h"
+#include "engine/ui/screen_still.h"
 #include "game/makeover/canvas_controller.h"
 #include "game/makeover/role_bg_control.h"
 
@@ -33,6 +34,11 @@ std::shared_ptr<Engine::RenderTexture> OfScreen() {
     Render(*camera, target);
     target->ReleaseDepth();
     return target;
+}
+
+std::shared_ptr<Engine::RenderTexture> ThroughVeil(const Engine::Graphic& veil) {
+    VivoZa::Scripts::UI::RoleBGControl::PrepareStageForRender();
+    return Engine::ScreenStill::Through(veil);
 }
 
 }  // namespace StageSnapshot

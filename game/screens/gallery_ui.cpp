@@ -7,11 +7,15 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/static_init.h"
+#include "engine/core/time.h"
 #include "engine/io/prefs.h"
+#include "engine/render/atlas_pages_hold.h"
+#include "engine/render/sprite_atlas.h"
 #include "engine/render/image_file.h"
 #include "engine/render/texture2d.h"
 #include "engine/serial/component_registry.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
@@ -182,20 +186,93 @@ void GalleryUI::OnOpen(const Core::Base::UI::UIArgs& args) {
     // Opened again while it slides out: the close is called off and the gallery stays.
     if (slide_) slide_->Kill();
     closing_ = false;
+    ++moves_;
+    // The panel slides in again over the screens beneath drawn live.
+    TakeBackBeneath();
+    backdrop_.Drop();
     BaseUI::OnOpen(args);
     if (panel) {
         panel->SetAnchoredPosition({kHiddenX, 0});
-        slide_ = Engine::Tweens::AnchorPos(panel.Get(), {0, 0}, kSlideSeconds)->SetTarget(this);
+        Engine::Ref<GalleryUI> self(this);
+        slide_ = Engine::Tweens::AnchorPos(panel.Get(), {0, 0}, kSlideSeconds)
+                     ->SetTarget(this)
+                     ->OnComplete([self] {
+                         if (self) self->OnPanelIn();
+                     });
     }
     if (mainAdapter) mainAdapter->InitAdapter();
     ScreenLinks::InvokeAndroidMethod("showGalleryNative", {std::vector<std::string>{}});
 }
 
+void GalleryUI::OnPanelIn() {
+    if (closing_ || backdrop_.shown()) return;
+    Engine::Transform* dim = transform()->Find("Dim");
+    auto* veil = dim ? dim->sceneObject()->Get<Engine::Image>() : nullptr;
+    if (!veil || !backdrop_.Show(*veil, "BackdropStill")) return;
+    StartRoutine(LetGoBeneath(moves_));
+}
+
+// A frame after the still shows: freeing the pages is not added to the frame that drew it.
+Engine::Routine GalleryUI::LetGoBeneath(int resting) {
+    co_await Engine::Wait::Frame();
+    if (closing_ || moves_ != resting || !backdrop_.shown()) co_return;
+    Core::Mgrs::UIMgr* mgr = Core::Mgrs::UIMgr::Ins();
+    if (!mgr) co_return;
+    const Engine::Transform* parent = transform()->parent();
+    const int mine = transform()->GetSiblingIndex();
+    for (const auto& screen : mgr->inMemoryUI) {
+        BaseUI* beneath = screen.Get();
+        if (!beneath || beneath == this || !beneath->activeSelf() ||
+            beneath->transform()->parent() != parent || beneath->transform()->GetSiblingIndex() > mine)
+            continue;
+        // A screen on a canvas of its own (the banner, the toasts) may draw above the gallery.
+        if (beneath->sceneObject()->Get<Engine::Canvas>()) continue;
+        auto* hold = beneath->sceneObject()->Get<Engine::AtlasPagesHold>();
+        if (!hold || !hold->enabled()) continue;
+        hold->SetEnabled(false);
+        beneathHolds_.emplace_back(hold);
+    }
+    ReleaseBeneathAhead();  // a close called off had them decoding
+}
+
 void GalleryUI::OnClose() {
     if (closing_) return;
     closing_ = true;
+    ++moves_;
     ScreenLinks::InvokeAndroidMethod("hideGalleryNative", {std::vector<std::string>{}});
     if (slide_) slide_->Kill();
+    if (beneathHolds_.empty()) {
+        SlideOut();
+        return;
+    }
+    if (beneathAhead_.empty())
+        for (const auto& hold : beneathHolds_)
+            if (const Engine::AtlasPagesHold* h = hold.Get())
+                for (const auto& atlas : h->atlases()) {
+                    atlas->HoldPagesAhead();
+                    beneathAhead_.push_back(atlas);
+                }
+    StartRoutine(SlideOutOnceBeneathIsBack(moves_));
+}
+
+Engine::Routine GalleryUI::SlideOutOnceBeneathIsBack(int closing) {
+    const double until = Engine::Time::realtimeSinceStartup() + kBeneathWaitSeconds;
+    auto back = [this] {
+        for (const auto& atlas : beneathAhead_)
+            for (const auto& page : atlas->pages())
+                if (page && page->isLoading()) return false;
+        return true;
+    };
+    while (!back() && Engine::Time::realtimeSinceStartup() < until) {
+        co_await Engine::Wait::Frame();
+        if (!closing_ || moves_ != closing) co_return;  // opened again meanwhile
+    }
+    SlideOut();
+}
+
+void GalleryUI::SlideOut() {
+    TakeBackBeneath();
+    backdrop_.Drop();
     auto finish = [self = Engine::Ref<GalleryUI>(this)] {
         if (!self || !self->closing_) return;
         self->closing_ = false;
@@ -209,6 +286,24 @@ void GalleryUI::OnClose() {
     slide_ = Engine::Tweens::AnchorPos(panel.Get(), {kHiddenX, 0}, kSlideSeconds)
                  ->SetTarget(this)
                  ->OnComplete(finish);
+}
+
+void GalleryUI::TakeBackBeneath() {
+    // A page whose decode has not arrived is decoded here, in place: nothing draws the white fallback.
+    for (const auto& hold : beneathHolds_)
+        if (Engine::AtlasPagesHold* h = hold.Get()) h->SetEnabled(true);
+    beneathHolds_.clear();
+    ReleaseBeneathAhead();
+}
+
+void GalleryUI::ReleaseBeneathAhead() {
+    for (auto& atlas : beneathAhead_) atlas->ReleasePages();
+    beneathAhead_.clear();
+}
+
+void GalleryUI::OnDisable() {
+    TakeBackBeneath();
+    backdrop_.Drop();
 }
 
 void GalleryUI::InstallLinks() {

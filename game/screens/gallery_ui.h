@@ -8,6 +8,15 @@
 // out on close (opening again while it slides out cancels the close). The host is told
 // "showGalleryNative" / "hideGalleryNative" (an empty string list each).
 //
+// While the panel rests, its margins are all that shows of the screens beneath (the home or the
+// result) and of the veil "Dim" over them, and nothing moves there: once the slide-in ends they
+// are drawn once, veil included, into a still shown above the veil (VeilStill), and a frame after
+// that the page holds of the screens beneath are turned off, so their art holds no pixels under
+// the gallery. Closing brings their art back first, decoded in the background (the panel stays
+// until it is in, kBeneathWaitSeconds at most, then it is decoded in place), then the still goes
+// and the panel slides out over the screens drawn live. A gallery switched off gives their holds
+// back at once.
+//
 // Cards (GalleryGridAdapter over the recycling grid): children "MaskPhoto/imgPhoto",
 // "MaskPhoto/Score/txtScore", "MaskPhoto/Score/txtHighScore" and the button "MaskPhoto". A card
 // shows the thumbnail when the folder holds it, else the photo, read from the local file with a
@@ -28,11 +37,14 @@
 #include "engine/ui/scroll_rect.h"
 #include "game/core/base_ui.h"
 #include "game/screens/gallery_listing.h"
+#include "game/screens/veil_still.h"
 
 namespace Engine {
+class AtlasPagesHold;
 class Button;
 class RawImage;
 class RectTransform;
+class SpriteAtlas;
 class Text;
 class Texture2D;
 template <class C>
@@ -88,6 +100,8 @@ class GalleryUI : public Core::Base::UI::BaseUI {
     static constexpr Core::ScreenType kScreenType = Core::ScreenType::GalleryUI;
     static constexpr float kSlideSeconds = 0.5f;
     static constexpr float kHiddenX = 2200.0f;
+    // The longest a close waits for the art of the screens beneath.
+    static constexpr float kBeneathWaitSeconds = 0.5f;
 
     Engine::Ref<GalleryGridAdapter> mainAdapter;
     Engine::Ref<Engine::RectTransform> panel;
@@ -97,13 +111,27 @@ class GalleryUI : public Core::Base::UI::BaseUI {
     void OnInit() override;
     void OnOpen(const Core::Base::UI::UIArgs& args) override;
     void OnClose() override;
+    void OnDisable() override;
     bool closing() const { return closing_; }
+    // The screens beneath are shown by the still, their page holds off.
+    bool stillShown() const { return backdrop_.shown(); }
+    bool beneathLetGo() const { return !beneathHolds_.empty(); }
 
     // Fills ScreenLinks' openGalleryUI (done at load; tests call it again).
     static void InstallLinks();
     static void Describe(Engine::TypeBuilder<GalleryUI>& t);
 
   private:
+    void OnPanelIn();
+    Engine::Routine LetGoBeneath(int resting);
+    Engine::Routine SlideOutOnceBeneathIsBack(int closing);
+    void SlideOut();
+    void TakeBackBeneath();
+    void ReleaseBeneathAhead();
     Engine::Ref<Engine::Tween> slide_;
     bool closing_ = false;
+    int moves_ = 0;  // opens and closes so far: a wait belongs to the move that started it
+    VeilStill backdrop_;
+    std::vector<Engine::Ref<Engine::AtlasPagesHold>> beneathHolds_;   // turned off under the still
+    std::vector<std::shared_ptr<Engine::SpriteAtlas>> beneathAhead_;  // decoding for the way back
 };

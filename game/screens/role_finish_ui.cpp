@@ -36,7 +36,6 @@
 #include "engine/ui/text.h"
 #include "game/makeover/canvas_controller.h"
 #include "game/makeover/capture_still_image.h"
-#include "game/makeover/stage_snapshot.h"
 #include "game/core/character_desc_model.h"
 #include "game/core/links/makeover_links.h"
 #include "game/screens/gallery_model.h"
@@ -333,41 +332,29 @@ Engine::Routine RoleFinishUI::StageToStill(int opening) {
     co_await Engine::Wait::Seconds(AnimDuration);
     co_await Engine::Wait::Frame();  // the camera's move has ended on an earlier frame
     if (!open_ || openCount_ != opening) co_return;
-    ShowStageStill();
+    if (ShowStageStill()) {
+        // She goes a frame later: freeing her pages is not added to the frame that draws the still.
+        co_await Engine::Wait::Frame();
+        if (!open_ || openCount_ != opening || !stageStill_.shown()) co_return;
+        MakeoverLinks::CancelBGImage();  // her backdrop is in the still too, and goes with her
+        if (CanvasController* cc = Controller()) cc->LetGoOfCharacter();
+    }
     // The home page comes after the result: its art is decoded while the card is up, once her
     // pages have gone.
     if (auto* mgr = Core::Mgrs::UIMgr::Ins()) mgr->Prewarm(Core::ScreenType::HomePageUI);
 }
 
-void RoleFinishUI::ShowStageStill() {
+bool RoleFinishUI::ShowStageStill() {
     CanvasController* cc = Controller();
-    if (!cc || (!cc->curLevel && !cc->curDIYLevel)) return;
-    std::shared_ptr<Engine::RenderTexture> still = StageSnapshot::OfScreen();
-    if (!still) return;  // no picture of her: she stays on the stage
-    if (!stageStillImage_) {
-        auto* object = Engine::SceneObject::CreateWith<Engine::RectTransform>("StageStill", transform());
-        auto* rt = static_cast<Engine::RectTransform*>(object->transform());
-        rt->SetAnchorMin({0, 0});
-        rt->SetAnchorMax({1, 1});
-        rt->SetSizeDelta({0, 0});
-        rt->SetAnchoredPosition({0, 0});
-        object->transform()->SetAsFirstSibling();
-        stageStillImage_ = object->Add<Engine::RawImage>();
-        stageStillImage_->SetRaycastTarget(false);
-    }
-    stageStill_ = std::move(still);
-    stageStillImage_->SetTexture(stageStill_);
-    stageStillImage_->sceneObject()->SetActive(true);
-    MakeoverLinks::CancelBGImage();  // her backdrop is in the still too, and goes with her
-    cc->LetGoOfCharacter();
+    if (!cc || (!cc->curLevel && !cc->curDIYLevel)) return false;
+    Engine::Transform* dim = transform()->Find("Dim");
+    auto* veil = dim ? dim->sceneObject()->Get<Engine::Image>() : nullptr;
+    // No picture of her: she stays on the stage.
+    return veil && stageStill_.Show(*veil, "StageStill");
 }
 
 void RoleFinishUI::DropStageStill() {
-    if (stageStillImage_) {
-        stageStillImage_->SetTexture(nullptr);
-        stageStillImage_->sceneObject()->SetActive(false);
-    }
-    stageStill_.reset();
+    stageStill_.Drop();
 }
 
 void RoleFinishUI::SaveCapturePhoto() {

@@ -36,11 +36,11 @@
 // "diymakeup_progress", and the gallery's ("last_gallery_num", "PhotoScore_<file>").
 //
 // The character herself is seen only faintly under the veil once the panel is in: a frame after
-// the camera's move the stage is drawn once into a still of the screen's size that takes her
-// place under the veil, the character and her bundle's pages are let go
-// (CanvasController::LetGoOfCharacter) and only then the home page's art is decoded. The still
-// goes as the screen starts to close (whatever comes next loads its own character or covers the
-// stage).
+// the camera's move the stage and the veil over it are drawn once into a still of the screen's
+// size shown opaquely above the veil "Dim" (VeilStill), so a frame draws neither the stage nor
+// the veil; a frame later the character and her bundle's pages are let go
+// (CanvasController::LetGoOfCharacter) and only then the home page's art is decoded. The still goes as the
+// screen starts to close (whatever comes next loads its own character or covers the stage).
 //
 // Closing: camera back to local (0, 0, -10) in 0.5 s, the stage background dropped, the panel
 // slides to (2200, 0) in 0.5 s, then photoLocalPath = "", the counter reset, matchScore = 100
@@ -55,6 +55,7 @@
 #include <string>
 
 #include "game/core/base_ui.h"
+#include "game/screens/veil_still.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "engine/core/vector.h"
@@ -165,11 +166,10 @@ class RoleFinishUI : public Core::Base::UI::BaseUI {
   private:
     void OnPanelArrived();  // the slide-in ended: count the rate, then the experience
     Engine::Routine StageToStill(int opening);
-    void ShowStageStill();
+    bool ShowStageStill();  // false when she cannot be pictured
     void DropStageStill();
     bool open_ = false;
-    std::shared_ptr<Engine::RenderTexture> stageStill_;  // the stage under the veil, her pages let go
-    Engine::Ref<Engine::RawImage> stageStillImage_;
+    VeilStill stageStill_;  // the stage and the veil, her pages let go
     void OnPhotoStored(const PhotoStoreResult& result, int opening, int photo);
     void CloseScreen();  // through the screen manager (so it forgets the screen as shown)
     int openCount_ = 0;  // opens so far; a slide-out finishes only the open it belongs to

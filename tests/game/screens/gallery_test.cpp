@@ -1,5 +1,6 @@
 // The gallery: which files it lists and in what order, the cards it fills from the photos on
-// disk, late pictures dropped, the viewer's body sizes, and a close called off by a new open.
+// disk, late pictures dropped, the viewer's body sizes, a close called off by a new open, and the
+// home beneath it drawn as a still whose art goes while the panel rests.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +10,10 @@
 #include "engine/core/scene_object.h"
 #include "engine/io/file_system.h"
 #include "engine/io/io_worker.h"
+#include "engine/io/asset_bundle.h"
 #include "engine/io/prefs.h"
+#include "engine/render/atlas_pages_hold.h"
+#include "engine/render/sprite_atlas.h"
 #include "engine/render/image_codec.h"
 #include "engine/render/texture2d.h"
 #include "engine/ui/image.h"
@@ -18,8 +22,10 @@
 #include "game/core/event_mgr.h"
 #include "game/screens/gallery_listing.h"
 #include "game/screens/gallery_ui.h"
+#include "game/screens/home_page_ui.h"
 #include "game/screens/image_viewer.h"
 #include "tests/engine/render/render_fixture.h"
+#include "tests/game/screens/home_chat_fixture.h"
 #include "tests/game/screens/screens_fixture.h"
 
 namespace GalleryListing = VivoZa::Scripts::UI::GalleryListing;
@@ -220,6 +226,62 @@ TEST_F(GalleryTest, OpeningWhileItSlidesOutCallsTheCloseOff) {
 TEST_F(GalleryTest, TheHomeScreensAndTheResultsGalleryButtonOpenIt) {
     ScreenLinks::OpenGalleryUI();
     EXPECT_NE(mgr->GetUI<GalleryUI>(), nullptr);
+}
+
+// Over the home: once the panel is in, the home and the veil are one still and the home's art
+// goes; the close brings the art back before the panel moves, then the home is drawn live.
+class GalleryOverHomeTest : public HomeChatTesting::HomeChatTest {};
+
+TEST_F(GalleryOverHomeTest, TheHomeBeneathIsAStillWhoseArtGoesUntilTheCloseBringsItBack) {
+    ASSERT_TRUE(RenderTestSupport::StartHeadless());
+    GalleryUI::InstallLinks();
+    HomePageUI* home = mgr->OnOpen<HomePageUI>();
+    Frames(2);
+    ASSERT_NE(home, nullptr);
+    auto* hold = home->sceneObject()->Get<Engine::AtlasPagesHold>();
+    if (!hold) hold = home->sceneObject()->Add<Engine::AtlasPagesHold>();
+    Engine::Texture2D solid(16, 16);
+    const Engine::Bytes png = solid.EncodeToPNG();
+    auto atlas = Engine::SpriteAtlas::Parse(
+        R"({"pages": ["Home_0.png"], "pagesOnRequest": true,
+            "sprites": [{"name": "bg", "page": 0, "rect": [0, 0, 16, 16]}]})",
+        [&png](const std::string& name, bool) { return Engine::Texture2D::OnRequest(png, name); }, "Home");
+    ASSERT_TRUE(atlas);
+    hold->SetAtlases({atlas});
+    const auto page = atlas->pages().front();
+    ASSERT_TRUE(page->isResident());
+
+    GalleryUI* gallery = mgr->OnOpen<GalleryUI>();
+    ASSERT_NE(gallery, nullptr);
+    Frames(2);
+    EXPECT_FALSE(gallery->stillShown()) << "the home shows live while the panel slides in";
+    FramesFor(0.6);
+    EXPECT_TRUE(gallery->stillShown());
+    EXPECT_TRUE(gallery->beneathLetGo());
+    EXPECT_FALSE(hold->holding());
+    EXPECT_FALSE(page->isResident()) << "the home's art holds no pixels under the gallery";
+
+    mgr->OnClose<GalleryUI>();
+    EXPECT_TRUE(gallery->stillShown()) << "the panel waits for the home's art";
+    EXPECT_EQ(gallery->panel->anchoredPosition(), (Engine::Vector2{0, 0}));
+    Engine::AssetBundle::WaitForAsyncLoads();
+    Frames(2);
+    EXPECT_TRUE(hold->holding());
+    EXPECT_TRUE(page->isResident());
+    EXPECT_EQ(page->holdCount(), 1) << "only the home's own hold is left";
+    EXPECT_FALSE(gallery->stillShown()) << "the panel slides out over the home drawn live";
+    FramesFor(0.7);
+    EXPECT_EQ(mgr->GetUI<GalleryUI>(), nullptr);
+    EXPECT_TRUE(hold->holding());
+
+    // Opened again and closed at once: the close starts before any still, the art never went.
+    gallery = mgr->OnOpen<GalleryUI>();
+    Frames(2);
+    mgr->OnClose<GalleryUI>();
+    FramesFor(0.7);
+    EXPECT_EQ(mgr->GetUI<GalleryUI>(), nullptr);
+    EXPECT_TRUE(hold->holding());
+    EXPECT_TRUE(page->isResident());
 }
 
 }  // namespace
