@@ -40,6 +40,10 @@ struct UICover {
     size_t group = 0, item = 0;  // indices into UIFrame::groups and that group's items
 };
 UICover FindScreenCover(const UIFrame& frame, const Rect& screen);
+// Lays out every text the frame will draw (what `cover` hides is left out) and sends the glyph
+// atlas once, before the frame's first draw: a driver that draws in software waits for all the
+// drawing so far to finish before a texture it reads changes.
+void LayOutTextsAhead(const UIFrame& frame, const UICover& cover);
 // Hooks the overlay pass and the camera source into the current runtime's Renderer.
 void Install(UISystem& ui);
 }  // namespace CanvasRenderer
