@@ -29,7 +29,8 @@
 // longer than N ms on stderr: its number, phase, wall time, CPU time of the main thread and of all threads
 // (the software renderer draws on its own), and its span on the monotonic clock (for `perf report --time` on
 // a recording made with `perf record -k CLOCK_MONOTONIC`), so a long frame's own work can be told from the
-// machine's load. The autoplay's layout check is left out: it reads pictures back at every screenshot.
+// machine's load, and its texture uploads made after its first draw call (each waits for that drawing).
+// The autoplay's layout check is left out: it reads pictures back at every screenshot.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -345,11 +346,12 @@ void PlayAutoplay(Run& run, const std::string& mode, uint32_t seed, int frames, 
         if (slowMs >= 0 && frameSeconds * 1000.0 > slowMs) {
             const double end = ClockSeconds(CLOCK_MONOTONIC);
             std::fprintf(stderr,
-                         "slow frame %d %s: %.1f ms, cpu %.1f ms, all threads %.1f ms, time %.6f,%.6f\n",
+                         "slow frame %d %s: %.1f ms, cpu %.1f ms, all threads %.1f ms, time %.6f,%.6f, "
+                         "uploads after draws %d\n",
                          app.framesRun(), CurrentPhase(story).c_str(), frameSeconds * 1000.0,
                          (ClockSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuBefore) * 1000.0,
                          (ClockSeconds(CLOCK_PROCESS_CPUTIME_ID) - processCpuBefore) * 1000.0,
-                         end - frameSeconds, end);
+                         end - frameSeconds, end, Engine::RenderStats::current().uploadsAfterDraws);
         }
         if (!fill && device.isInitialised())
             fill = std::make_unique<BareFill>(device.width(), device.height());

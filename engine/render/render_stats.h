@@ -21,6 +21,9 @@ struct RenderStats {
     int skippedDraws = 0;               // batches dropped because their shader is unsupported
     int breaks[kBatchBreakKinds] = {};  // draw calls by what ended their run
     int splitDraws = 0;                 // draw calls added by drawing slotted runs one texture at a time
+    // Texture uploads made after the frame's first draw call. A software driver waits for the
+    // frame's drawing so far to finish before it changes a texture that drawing reads.
+    int uploadsAfterDraws = 0;
     // Only while tracing: one line a draw call, "<reason> <textures> <material> <vertices> cover
     // <N>%" (the textures of its slots joined by '+'; N: the share of the viewport its triangles
     // cover, overdraw counted each time).

@@ -14,6 +14,7 @@
 #include "engine/io/io_worker.h"
 #include "engine/render/driver_scene_pool.h"
 #include "engine/render/gl_state.h"
+#include "engine/render/render_stats.h"
 #include "engine/render/render_target.h"
 #include "engine/render/texture_inventory.h"
 
@@ -465,6 +466,7 @@ void Texture2D::BindForUpload() {
 
 bool Texture2D::Upload() {
     if (!RenderInternal::DeviceReady("texture upload")) return false;
+    if (RenderStats::current().drawCalls > 0) ++RenderStats::current().uploadsAfterDraws;
     BindForUpload();
     const void* data = pixels_.empty() ? nullptr : pixels_.data();
     if (!gpuSizeValid_) {

@@ -315,7 +315,33 @@ bool PaintsOver(const UIFrame& f, const UIDrawItem& item, const Rect& area) {
     return !mat || mat == Material::DefaultUI();
 }
 
+// Whether DrawGroup draws the item: what shows nothing is passed over before its mesh is built.
+bool Shows(const UIDrawItem& item) {
+    Graphic* gr = item.graphic;
+    if (!gr || !gr->isActiveAndEnabled() || !gr->rectTransform()) return false;
+    if (item.kind != UIDrawItem::Kind::Graphic) return true;  // masks write the stencil
+    return (gr->color() * gr->tint()).a * item.alpha > 0.0f;
+}
+
 }  // namespace
+
+void LayOutTextsAhead(const UIFrame& frame, const UICover& cover) {
+    std::vector<Text*> texts;
+    for (size_t g = cover.found ? cover.group : 0; g < frame.groups.size(); ++g) {
+        const UIDrawGroup& group = frame.groups[g];
+        if (cover.found && !group.overlay) continue;  // drawn by a camera left out this frame
+        for (size_t i = cover.found && g == cover.group ? cover.item : 0; i < group.items.size(); ++i) {
+            const UIDrawItem& item = group.items[i];
+            if (item.kind != UIDrawItem::Kind::Graphic || !Shows(item)) continue;
+            if (auto* text = dynamic_cast<Text*>(item.graphic)) {
+                text->mesh();
+                texts.push_back(text);
+            }
+        }
+    }
+    // A text laid out before the atlas grew lays out again here, and the atlas goes up once.
+    for (Text* text : texts) text->mainTexture();
+}
 
 UICover FindScreenCover(const UIFrame& frame, const Rect& screen) {
     for (size_t g = frame.groups.size(); g-- > 0;) {
@@ -333,16 +359,13 @@ void DrawGroup(QuadBatch& batch, const UIFrame& f, const UIDrawGroup& g, UISyste
     std::vector<Drawn> drawn;
     for (size_t index = firstItem; index < g.items.size(); ++index) {
         const UIDrawItem& item = g.items[index];
-        Graphic* gr = item.graphic;
-        if (!gr || !gr->isActiveAndEnabled()) continue;
-        RectTransform* rt = gr->rectTransform();
-        if (!rt) continue;
         // What shows nothing is passed over before its mesh is built: a text under a faded-out
         // group lays out (and renders its glyphs) only once it shows.
+        if (!Shows(item)) continue;
+        Graphic* gr = item.graphic;
         Color base = gr->color() * gr->tint();
         base.a *= item.alpha;
         bool isMask = item.kind != UIDrawItem::Kind::Graphic;
-        if (!isMask && base.a <= 0.0f) continue;
         const UIMesh& mesh = gr->mesh();
         if (mesh.vertices.empty()) continue;
 
@@ -492,6 +515,7 @@ void Install(UISystem& ui) {
         pending->frame = {};
         self->BuildFrame(pending->frame);
         pending->cover = FindScreenCover(pending->frame, screenRect());
+        LayOutTextsAhead(pending->frame, pending->cover);
         pending->renderedFrame = Renderer::Get().framesRendered();
     };
     r.SetScreenCoverQuery([pending, build] {

@@ -43,6 +43,10 @@ UICover FindScreenCover(const UIFrame& frame, const Rect& screen);
 // Draws the overlay groups of `frame` into the active target under a pixel matrix of `screen`,
 // from `cover` on when it was found.
 void DrawOverlays(const UIFrame& frame, const UICover& cover, const Rect& screen, UISystem::Stats& stats);
+// Lays out every text the frame will draw (what `cover` hides is left out) and sends the glyph
+// atlas once, before the frame's first draw: a driver that draws in software waits for all the
+// drawing so far to finish before a texture it reads changes.
+void LayOutTextsAhead(const UIFrame& frame, const UICover& cover);
 // Hooks the overlay pass and the camera source into the current runtime's Renderer.
 void Install(UISystem& ui);
 }  // namespace CanvasRenderer

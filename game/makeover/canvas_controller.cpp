@@ -730,8 +730,13 @@ void CanvasController::OnBackToMain() {
 }
 
 void CanvasController::LetGoOfCharacter() {
-    if (Engine::SceneObject* level = curLevel.Get()) Engine::SceneObject::Destroy(level);
-    if (Engine::SceneObject* level = curDIYLevel.Get()) Engine::SceneObject::Destroy(level);
+    // Inactive now, destroyed at the frame's end: the frame that lets her go does not draw her
+    // again under the picture that stands in for her.
+    for (Engine::SceneObject* level : {curLevel.Get(), curDIYLevel.Get()})
+        if (level) {
+            level->SetActive(false);
+            Engine::SceneObject::Destroy(level);
+        }
     MakeoverLinks::StopWink();
     if (ResMgr* loader = ResMgr::Ins()) loader->ClearCharData();
     CollectGarbage();

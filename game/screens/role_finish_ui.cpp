@@ -340,7 +340,9 @@ Engine::Routine RoleFinishUI::StageToStill(int opening) {
         if (CanvasController* cc = Controller()) cc->LetGoOfCharacter();
     }
     // The home page comes after the result: its art is decoded while the card is up, once her
-    // pages have gone.
+    // pages have gone, from the frame after (the frame that lets her go does enough).
+    co_await Engine::Wait::Frame();
+    if (!open_ || openCount_ != opening) co_return;
     if (auto* mgr = Core::Mgrs::UIMgr::Ins()) mgr->Prewarm(Core::ScreenType::HomePageUI);
 }
 

@@ -9,11 +9,13 @@
 
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
+#include "engine/render/render_stats.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture2d.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/mask.h"
@@ -86,6 +88,35 @@ TEST_F(CanvasRenderTest, ATextThatShowsNothingIsLaidOutOnlyOnceItShows) {
     EXPECT_GT(faded->meshVersion(), 0u);
     EXPECT_GT(Lit(20, 100, 180, 160), 300) << "the faded-in text draws in full";
     EXPECT_GT(Lit(20, 20, 180, 80), 300);
+}
+
+// Every text of the frame is laid out before its first draw, so glyphs first shown by a canvas
+// drawn later reach the atlas before any drawing that reads it has been sent.
+TEST_F(CanvasRenderTest, EveryTextIsLaidOutBeforeTheFrameDraws) {
+    auto* back = Box("back", top(), {20, 20}, {160, 60})->Add<Text>();
+    auto* front = Box("front", top(), {20, 100}, {160, 60});
+    auto* frontCanvas = front->Add<Canvas>();
+    frontCanvas->SetOverrideSorting(true);
+    frontCanvas->SetSortingOrder(5);
+    auto* label = Box("label", front->transform(), {0, 0}, {160, 60})->Add<Text>();
+    for (Text* t : {back, label}) {
+        t->SetFontSize(40);
+        t->SetAlignment(TextAnchor::MiddleCenter);
+    }
+    // A picture on a material of its own over the text behind: the text's call is sent before the
+    // canvas in front is drawn.
+    auto* patch = Box("patch", top(), {0, 180}, {20, 20})->Add<Image>();
+    patch->SetMaterial(Material::Copy(*Material::DefaultUI()));
+    back->SetText("HELLO");
+    label->SetText("WORLD");
+    for (const char* next : {"QUIZ", "JAVA"}) {
+        Render();
+        EXPECT_EQ(RenderStats::current().drawCalls, 3);
+        EXPECT_EQ(RenderStats::current().uploadsAfterDraws, 0) << "the atlas went up before the first draw";
+        EXPECT_GT(Lit(20, 20, 180, 80), 200) << "the text behind";
+        EXPECT_GT(Lit(20, 100, 180, 160), 200) << "the text in front";
+        label->SetText(next);  // glyphs the atlas does not hold yet
+    }
 }
 
 TEST_F(CanvasRenderTest, LabelsAndTheButtonsUnderThemDrawInOneRun) {

@@ -452,7 +452,9 @@ TEST_F(CanvasControllerTest, LettingGoOfTheCharacterKeepsHerPlanAndTheNextLoadRe
     ASSERT_TRUE(controller->curLevel);
     const size_t opens = overlayLog.size();
     calls.clear();
+    Engine::SceneObject* level = controller->curLevel.Get();
     controller->LetGoOfCharacter();
+    EXPECT_FALSE(level->activeInHierarchy()) << "the frame that lets her go draws her no more";
     Frames(1);
     EXPECT_FALSE(controller->curLevel);
     EXPECT_EQ(levelBase->transform()->childCount(), 0);
