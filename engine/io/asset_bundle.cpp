@@ -61,6 +61,7 @@ class BundleFiles final : public ContentSource {
         return archive_->Read(relativePath);
     }
     std::string Describe() const override { return "bundle '" + name_ + "'"; }
+    bool SharesAtlasPages() const override { return true; }
 
   private:
     std::shared_ptr<ZipArchive> archive_;

@@ -22,6 +22,11 @@ class ContentSource {
     virtual FileSystem::ReadResult Read(const std::string& relativePath) const = 0;
     // For log lines: "folder '/opt/glimmerdeck/content'".
     virtual std::string Describe() const = 0;
+    // Whether an atlas read from here takes a live page made from the same file bytes instead of
+    // decoding its own (engine/render/shared_pages.h). Bundles do: whoever takes their assets
+    // holds them. Packaged files do not: the Resources cache judges an atlas unused by counting
+    // its pages' holders, and an atlas sharing a page would keep the other one in use.
+    virtual bool SharesAtlasPages() const { return false; }
 
     // A file beside `file` (both relative to this source): ReadSibling("Atlas/Common.atlas.json",
     // "Common_0.png") reads "Atlas/Common_0.png". `relative` may name a sub-folder

@@ -3,7 +3,8 @@
 //   ".png", ".jpg", ".jpeg" -> Texture2D (not readable: the CPU copy goes after upload)
 //                           -> Sprite (the whole image, centred pivot, 100 pixels per unit)
 //   ".atlas.json"           -> SpriteAtlas (pages beside it; see sprite_atlas.h; the pages of an
-//                              atlas on request are read but not decoded)
+//                              atlas on request are read but not decoded; atlases of bundles whose
+//                              page files are the same bytes share the page, see shared_pages.h)
 //   ".material.json"        -> Material (see material.h)
 // Decoders run wherever Resources runs them (possibly a worker thread) and touch no GL of the
 // main context; the GPU upload happens in the main-thread finish step, except for a large PNG
@@ -16,6 +17,7 @@
 #include "engine/render/material.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/shader.h"
+#include "engine/render/shared_pages.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_atlas.h"
 #include "engine/render/texture2d.h"
@@ -91,7 +93,11 @@ ENGINE_ON_LOAD {
                 if (onRequest &&
                     ImageCodec::Sniff(file.bytes.data(), file.bytes.size()) == ImageCodec::FileType::Png)
                     return Texture2D::OnRequest(std::move(file.bytes), Stem(page, ""));
-                return DecodeTexture(file.bytes, ContentSource::SiblingPath(path, page), Stem(page, ""));
+                auto decode = [&] {
+                    return DecodeTexture(file.bytes, ContentSource::SiblingPath(path, page), Stem(page, ""));
+                };
+                // Two atlases of bundles drawn from the same page file share its texture.
+                return files.SharesAtlasPages() ? SharedPages::Decode(file.bytes, decode) : decode();
             };
             return SpriteAtlas::Parse(
                 std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), pages,

@@ -77,11 +77,9 @@ void DownBannerToggle::ShowStory() {
     ToggleValueChanged(tab);
 }
 
-namespace {
-
 // A screen opened over the home screen (the gallery, a popup, the loading overlay) covers the
 // bar too; the toast and notification layers pass over everything and do not count.
-bool CoveredByAnotherScreen(Core::Mgrs::UIMgr& mgr, const HomePageUI& home) {
+bool StoryTabBar::HomeCoveredByAnotherScreen(Core::Mgrs::UIMgr& mgr, const HomePageUI& home) {
     const Engine::Transform* homeT = home.transform();
     for (const auto& ref : mgr.inMemoryUI) {
         const Core::Base::UI::BaseUI* ui = ref.Get();
@@ -96,13 +94,11 @@ bool CoveredByAnotherScreen(Core::Mgrs::UIMgr& mgr, const HomePageUI& home) {
     return false;
 }
 
-}  // namespace
-
 bool StoryTabBar::ShouldShow() const {
     Core::Mgrs::UIMgr* mgr = Core::Mgrs::UIMgr::Ins();
     HomePageUI* home = mgr ? mgr->GetUI<HomePageUI>() : nullptr;
     if (!home || !home->activeSelf()) return false;
-    if (CoveredByAnotherScreen(*mgr, *home)) return false;
+    if (HomeCoveredByAnotherScreen(*mgr, *home)) return false;
     bool menuShown = menuPanel && menuPanel->alpha() > 0;
     bool levelShown = storyHud && storyHud->alpha() > 0;
     return menuShown || !levelShown;

@@ -22,6 +22,10 @@
 #include "engine/core/object.h"
 #include "engine/ui/button.h"
 
+namespace Core::Mgrs {
+class UIMgr;
+}
+class HomePageUI;
 namespace Engine {
 class CanvasGroup;
 class SceneObject;
@@ -57,6 +61,8 @@ class StoryTabBar : public Engine::Behaviour {
     void LateUpdate() override;
     // The rule above, for the current screens.
     bool ShouldShow() const;
+    // Another screen is shown over `home` (the toast and notification layers aside).
+    static bool HomeCoveredByAnotherScreen(Core::Mgrs::UIMgr& mgr, const HomePageUI& home);
 
     static void Describe(Engine::TypeBuilder<StoryTabBar>& t);
 };

@@ -7,6 +7,7 @@
 #include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
 #include "engine/render/shader.h"
+#include "engine/render/shared_pages.h"
 #include "engine/render/sprite_atlas.h"
 #include "engine/serial/asset_ref.h"
 #include "engine/serial/instantiate.h"
@@ -148,6 +149,69 @@ TEST_F(RenderAssetsTest, AnAtlasStaysCachedWhileASpriteOrPageOfItIsHeld) {
     page.reset();
     EXPECT_GE(Resources::UnloadUnusedAssets(), 1);
     EXPECT_TRUE(first.expired());
+}
+
+// Two atlases of a bundle whose page files are the same bytes (two names for the same art, or
+// the same atlas read again from a fresh copy of its bundle) hold one page between them; another
+// file gets a page of its own, a page nobody holds any more is decoded anew the next time, and
+// the packaged folder (whose cache counts each atlas's page holders) never shares.
+TEST_F(RenderAssetsTest, AtlasesOfBundlesWhosePageFilesAreTheSameBytesShareOnePage) {
+    struct BundleLike : MemoryContentSource {
+        bool SharesAtlasPages() const override { return true; }
+    } bundle;
+    const Bytes heads = Png(40, 20, Color::green());
+    auto atlasFile = [](const std::string& name) {
+        const std::string text =
+            R"({"pages": [")" + name +
+            R"(_0.png"], "sprites": [{"name": "Ava", "page": 0, "rect": [0, 0, 20, 20]}]})";
+        return Bytes(text.begin(), text.end());
+    };
+    for (const std::string name : {"FinishIcon", "DIYFinishIcon", "Other"}) {
+        const Bytes page = name == "Other" ? Png(40, 20, Color::blue()) : heads;
+        bundle.Add(name + "_0.png", page);
+        files->Add("Icons/" + name + "_0.png", page);
+        files->Add("Icons/" + name + ".atlas.json", atlasFile(name));
+    }
+    auto read = [&](const std::string& name) {
+        return Resources::Decode<SpriteAtlas>(atlasFile(name), name + ".atlas.json", &bundle);
+    };
+    const int before = SharedPages::LiveCount();
+    std::weak_ptr<Texture2D> shared;
+    {
+        auto a = read("FinishIcon");
+        auto b = read("DIYFinishIcon");
+        auto again = read("FinishIcon");
+        auto other = read("Other");
+        ASSERT_TRUE(a && b && again && other);
+        EXPECT_EQ(a->pages()[0], b->pages()[0]);
+        EXPECT_EQ(a->pages()[0], again->pages()[0]);
+        EXPECT_NE(a->pages()[0], other->pages()[0]);
+        EXPECT_EQ(SharedPages::LiveCount(), before + 2);
+        shared = a->pages()[0];
+
+        auto* shown = AddSprite("heads", b->GetSprite("Ava"));
+        EXPECT_TRUE(Near(Pixel(RenderAndRead(), 32, 32), {0, 255, 0, 255}));
+        shown->SetSprite(other->GetSprite("Ava"));
+        EXPECT_TRUE(Near(Pixel(RenderAndRead(), 32, 32), {0, 0, 255, 255}));
+        shown->SetSprite(nullptr);
+    }
+    EXPECT_TRUE(shared.expired());
+    EXPECT_EQ(SharedPages::LiveCount(), before);
+    auto fresh = read("DIYFinishIcon");
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(SharedPages::LiveCount(), before + 1);
+
+    // Packaged: each atlas its own page, and both go once nothing holds them.
+    std::weak_ptr<SpriteAtlas> gone;
+    {
+        auto a = Resources::Load<SpriteAtlas>("Icons/FinishIcon");
+        auto b = Resources::Load<SpriteAtlas>("Icons/DIYFinishIcon");
+        ASSERT_TRUE(a && b);
+        EXPECT_NE(a->pages()[0], b->pages()[0]);
+        gone = a;
+    }
+    EXPECT_GE(Resources::UnloadUnusedAssets(), 2);
+    EXPECT_TRUE(gone.expired());
 }
 
 // An atlas on request: its sprites are cut at once from the PNG header's size, the pixels are

@@ -11,8 +11,9 @@
 //     (a root object with StoryLevelStuff named by one of the icon's components);
 //   - a level root whose levelIndex is not its icon's place in the menu (from 1), and a level
 //     root that no icon wakes;
-//   - art on request (a sprite of an atlas with pages on request) outside the level roots (the
-//     menu icons and the story canvas show while no level holds its atlases), or in a level
+//   - art on request (a sprite of an atlas with pages on request) that nothing holds while it
+//     shows: outside the level roots (the menu icons and the story canvas show while no level
+//     holds its atlases) unless the story canvas's StoryArtHold holds its atlas, or in a level
 //     root whose `atlases` do not hold that atlas (it would show without its pixels);
 //   - a found item whose image takes no taps (it could not be dragged out of the bar), a use
 //     target without an image or a 2D collider.
@@ -42,6 +43,7 @@
 #include "engine/serial/field_value.h"
 #include "engine/serial/persistent_call.h"
 #include "engine/serial/scene_file.h"
+#include "game/story/story_art_hold.h"
 #include "game/story/story_level_stuff.h"
 #include "game/story/jqv_tap.h"
 #include "game/story/story_item_components.h"
@@ -72,15 +74,29 @@ bool IsNullJson(const json& v) {
 class Checker {
   public:
     std::vector<std::string> problems;
-    // The pages the level root being walked holds while it is open (none outside a level).
+    // The pages the story canvas holds whenever the story can be seen (StoryArtHold).
+    std::set<const Engine::Texture2D*> storyPages;
+    // The pages held while the root being walked shows: the story canvas's, and a level
+    // root's own while it is open.
     std::set<const Engine::Texture2D*> heldPages;
-    void HeldBy(const Engine::SceneObject& root) {
-        heldPages.clear();
-        if (const StoryLevelStuff* level = root.Get<StoryLevelStuff>())
-            for (const auto& atlas : level->atlases)
-                if (atlas)
-                    for (const auto& page : atlas->pages()) heldPages.insert(page.get());
+    static void AddPages(const std::vector<std::shared_ptr<Engine::SpriteAtlas>>& atlases,
+                         std::set<const Engine::Texture2D*>& into) {
+        for (const auto& atlas : atlases)
+            if (atlas)
+                for (const auto& page : atlas->pages()) into.insert(page.get());
     }
+    void StoryHolds(const Engine::SceneObject& root) {
+        if (const StoryArtHold* hold = root.Get<StoryArtHold>()) AddPages(hold->atlases, storyPages);
+    }
+    void HeldBy(const Engine::SceneObject& root) {
+        heldPages = storyPages;
+        levelHolds = false;
+        if (const StoryLevelStuff* level = root.Get<StoryLevelStuff>()) {
+            AddPages(level->atlases, heldPages);
+            levelHolds = !level->atlases.empty();
+        }
+    }
+    bool levelHolds = false;
 
     void Object(const json& node, const Engine::SceneObject& obj) {
         std::map<std::string, int> seen;  // type name -> entries of it so far
@@ -150,10 +166,9 @@ class Checker {
                 if (const auto* sprite = dynamic_cast<const Engine::Sprite*>(asset->get()))
                     if (const auto& page = sprite->texture();
                         page && page->isOnRequest() && !heldPages.count(page.get()))
-                        problems.push_back(
-                            where + ": " + written.dump() +
-                            " is art on request that nothing holds while it shows" +
-                            (heldPages.empty() ? "" : " (add its atlas to the level's atlases)"));
+                        problems.push_back(where + ": " + written.dump() +
+                                           " is art on request that nothing holds while it shows" +
+                                           (levelHolds ? " (add its atlas to the level's atlases)" : ""));
                 return;
             }
             case Engine::FieldKind::Event: {
@@ -283,6 +298,7 @@ std::vector<std::string> CheckStoryScene(const std::string& text, const std::str
     }
     Checker checker;
     const json& roots = doc["roots"];
+    for (const auto& root : file.value()->roots()) checker.StoryHolds(*root);
     for (size_t i = 0; i < roots.size() && i < file.value()->roots().size(); ++i) {
         checker.HeldBy(*file.value()->roots()[i]);
         checker.Object(roots[i], *file.value()->roots()[i]);
@@ -457,6 +473,11 @@ TEST_F(StoryContentTest, EachFaultOfTheContentIsFound) {
                  {{"type", "Image"}, {"sprite", "SpriteAtlas/StoryMusicBox:icon"}});
          },
          "art on request that nothing holds"},
+        {"the story canvas's own art left out of its hold",
+         [](json& d) {
+             ComponentOf(d, "StoryCanvas", "StoryArtHold")["atlases"] = {"SpriteAtlas:StoryIcons"};
+         },
+         "SpriteAtlas/StoryUI:task_bg\" is art on request that nothing holds while it shows"},
         {"a level showing art of an atlas it does not hold",
          [](json& d) {
              ComponentOf(d, "TestLevel", "StoryLevelStuff")["atlases"] = {"SpriteAtlas:StoryGarden"};
