@@ -21,6 +21,7 @@ struct RenderStats {
     int skippedDraws = 0;               // batches dropped because their shader is unsupported
     int breaks[kBatchBreakKinds] = {};  // draw calls by what ended their run
     int splitDraws = 0;                 // draw calls added by drawing slotted runs one texture at a time
+    int clears = 0;                     // clears of a target or a camera's viewport
     // Only while tracing: one line a draw call, "<reason> <textures> <material> <vertices> cover
     // <N>%" (the textures of its slots joined by '+'; N: the share of the viewport its triangles
     // cover, overdraw counted each time).
@@ -35,6 +36,11 @@ struct RenderStats {
     // string a draw call).
     static void SetTracing(bool on);
     static bool tracing();
+    // A diagnostic for finding what a frame's rasterising costs: while tracing, every draw call
+    // (and every clear, as a "clear" line) waits for the GPU before and after itself and its trace
+    // line ends in " <ms> ms", the time it took alone. Off by default: it serialises the GPU.
+    static void SetTimingDraws(bool on);
+    static bool timingDraws();
 };
 
 }  // namespace Engine
