@@ -30,7 +30,10 @@
 // (the software renderer draws on its own), and its span on the monotonic clock (for `perf report --time` on
 // a recording made with `perf record -k CLOCK_MONOTONIC`), so a long frame's own work can be told from the
 // machine's load, and its texture uploads made after its first draw call (each waits for that drawing).
-// The autoplay's layout check is left out: it reads pictures back at every screenshot.
+// BENCH_DRAW_TIMES=1 prints, per phase, what each draw call and clear of a frame costs alone (by its place
+// in the frame: each waits for the GPU before and after itself, so the frames are slower than the
+// player's; engine/render/render_stats.h). The autoplay's layout check is left out: it reads pictures back
+// at every screenshot.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -92,6 +95,14 @@ struct Phase {
     // ended their run.
     std::vector<std::string> busiestTrace;
     long breaks[Engine::kBatchBreakKinds] = {};
+    // --draw-times: per draw of a frame (its place in the frame, textures and material), the
+    // frames it was seen in, its summed time and cover.
+    struct DrawCost {
+        long frames = 0;
+        double ms = 0, cover = 0;
+    };
+    std::map<std::string, DrawCost> drawCosts;
+    long timedFrames = 0;
     int firstSeen = 0;  // order of first appearance
     std::vector<double> frameMs, fillMs;
     std::vector<int> drawCalls;
@@ -279,6 +290,56 @@ void PrintBatches(const Run& run) {
     std::fflush(stdout);
 }
 
+// --draw-times: a frame's timed trace lines ("<reason> <textures> <material> <vertices> cover <N>%
+// <ms> ms", or "clear <w>x<h> <ms> ms") summed into its phase by their place in the frame.
+void AddDrawTimes(Phase& p, const std::vector<std::string>& trace) {
+    ++p.timedFrames;
+    int draw = 0;
+    for (const std::string& line : trace) {
+        std::istringstream in(line);
+        std::vector<std::string> words;
+        for (std::string w; in >> w;) words.push_back(w);
+        if (words.size() < 4 || words.back() != "ms") continue;
+        const double ms = std::atof(words[words.size() - 2].c_str());
+        std::string key;
+        double cover = 0;
+        if (words[0] == "clear") {
+            key = "clear " + words[1];
+        } else if (words.size() >= 8) {
+            // A texture's name may hold spaces: the textures are the words between the reason
+            // and the material.
+            const size_t n = words.size();
+            char place[16];
+            std::snprintf(place, sizeof place, "%02d", draw++);
+            key = place;
+            for (size_t w = 1; w + 6 < n; ++w) key += (w == 1 ? " " : "_") + words[w];
+            key += ' ' + words[n - 6];
+            cover = std::atof(words[n - 3].c_str());
+        } else {
+            continue;
+        }
+        Phase::DrawCost& c = p.drawCosts[key];
+        ++c.frames;
+        c.ms += ms;
+        c.cover += cover;
+    }
+}
+
+void PrintDrawTimes(const Run& run) {
+    std::vector<const Phase*> order;
+    for (auto& [name, p] : run.phases) order.push_back(&p);
+    std::sort(order.begin(), order.end(),
+              [](const Phase* a, const Phase* b) { return a->firstSeen < b->firstSeen; });
+    for (const Phase* p : order) {
+        std::printf("== %s: mean time of each draw alone, over %ld frames (seen in, mean cover, mean ms):\n",
+                    p->name.c_str(), p->timedFrames);
+        for (const auto& [key, c] : p->drawCosts)
+            std::printf("     %-70s %5ld %5.0f%% %7.3f\n", key.c_str(), c.frames,
+                        c.cover / static_cast<double>(c.frames), c.ms / static_cast<double>(c.frames));
+    }
+    std::fflush(stdout);
+}
+
 // --textures: per phase, the textures held at its fullest frame.
 void PrintInventories(const Run& run) {
     std::vector<const Phase*> order;
@@ -295,8 +356,10 @@ void PrintInventories(const Run& run) {
 // Plays the autoplay of `mode` once, as `glimmerdeck --headless --autoplay [story] --seed N` does.
 void PlayAutoplay(Run& run, const std::string& mode, uint32_t seed, int frames, bool batches, bool textures) {
     const bool story = mode == Autoplay::kStoryMode;
+    const bool drawTimes = getenv("BENCH_DRAW_TIMES") != nullptr;
     Engine::Log::SetConsoleEnabled(getenv("BENCH_LOG") != nullptr);
-    Engine::RenderStats::SetTracing(batches);
+    Engine::RenderStats::SetTracing(batches || drawTimes);
+    Engine::RenderStats::SetTimingDraws(drawTimes);
     std::string pattern = (fs::temp_directory_path() / "gdbench-autoplay-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return;
 
@@ -376,6 +439,7 @@ void PlayAutoplay(Run& run, const std::string& mode, uint32_t seed, int frames, 
             for (int k = 0; k < Engine::kBatchBreakKinds; ++k) p.breaks[k] += stats.breaks[k];
             if (stats.trace.size() > p.busiestTrace.size()) p.busiestTrace = stats.trace;
         }
+        if (drawTimes) AddDrawTimes(p, stats.trace);
         if (textures) {
             if (long rss = ResidentKb(); rss > p.inventoryRssKb) {
                 // The background loads land first, so no other thread changes a texture meanwhile.
@@ -400,6 +464,7 @@ void PlayAutoplay(Run& run, const std::string& mode, uint32_t seed, int frames, 
     run.all.peakKb = std::max(run.all.peakKb, PeakKb());
     fill.reset();
     if (batches) PrintBatches(run);
+    if (drawTimes) PrintDrawTimes(run);
     if (textures) PrintInventories(run);
     std::error_code ec;
     fs::remove_all(pattern, ec);

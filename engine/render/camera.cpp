@@ -11,6 +11,7 @@
 #include "engine/core/transform.h"
 #include "engine/render/gl_state.h"
 #include "engine/render/quad_batch.h"
+#include "engine/render/render_stats.h"
 #include "engine/render/render_target.h"
 #include "engine/render/render_target_scope.h"
 #include "engine/render/render_texture.h"
@@ -63,6 +64,7 @@ void ClearViewport(const Camera& camera, const RectInt& viewport) {
     glClearDepthf(1.0f);
     glClearStencil(0);
     glClear(bits);
+    ++RenderStats::current().clears;
     state.SetScissor(false);
 }
 
@@ -226,6 +228,14 @@ Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
 }
 Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
     return ViewportToWorldPoint(ScreenToViewportPoint(screen));
+}
+
+bool Camera::ClearsWholeScreen() const {
+    if (targetTexture_ || !ActiveImageEffects(*this).empty()) return false;
+    if (clearFlags_ != CameraClearFlags::SolidColor && clearFlags_ != CameraClearFlags::Skybox) return false;
+    const Rect pr = pixelRect();
+    return std::lround(pr.x) == 0 && std::lround(pr.y) == 0 && pixelWidth() == TargetWidth() &&
+           pixelHeight() == TargetHeight();
 }
 
 void Camera::Render() {

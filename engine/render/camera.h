@@ -90,6 +90,9 @@ class Camera : public Behaviour {
 
     // Renders now into targetTexture (or the screen). Leaves RenderTexture::active as it was.
     void Render();
+    // Render draws straight into the screen and first clears all of it: colour, depth and stencil
+    // (no target texture, no image effects, a clearing colour and a viewport over the whole screen).
+    bool ClearsWholeScreen() const;
 
     void OnEnable() override;
     void OnDisable() override;

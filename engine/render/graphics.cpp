@@ -1,11 +1,13 @@
 #include "engine/render/graphics.h"
 
+#include <chrono>
 #include <vector>
 
 #include "engine/core/log.h"
 #include "engine/render/gl_state.h"
 #include "engine/render/material.h"
 #include "engine/render/quad_batch.h"
+#include "engine/render/render_stats.h"
 #include "engine/render/render_target.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/shader.h"
@@ -162,7 +164,20 @@ void Clear(bool clearDepth, bool clearColor, Color color) {
         glClearStencil(0);
         bits |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
     }
-    if (bits) glClear(bits);
+    if (!bits) return;
+    ++RenderStats::current().clears;
+    if (!RenderStats::timingDraws()) {
+        glClear(bits);
+        return;
+    }
+    glFinish();
+    const auto start = std::chrono::steady_clock::now();
+    glClear(bits);
+    glFinish();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    RenderStats::current().trace.push_back(
+        Log::Cat("clear ", target.width, 'x', target.height, ' ', ms, " ms"));
 }
 
 }  // namespace Engine::Graphics

@@ -1,6 +1,7 @@
 #include "engine/render/quad_batch.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -416,12 +417,25 @@ void QuadBatch::DrawNow(Shader& shader, Material& material, const Shader::DrawUn
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
                  indices.data(), GL_STREAM_DRAW);
+    const bool timing = RenderStats::timingDraws();
+    std::chrono::steady_clock::time_point start;
+    if (timing) {
+        glFinish();
+        start = std::chrono::steady_clock::now();
+    }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
+    if (timing) glFinish();
     ++stats.drawCalls;
     ++stats.breaks[static_cast<int>(reason)];
     ++drawCalls_;
     if (RenderStats::tracing())
-        stats.trace.push_back(TraceLine(reason, textures, material.name(), vertices, indices));
+        stats.trace.push_back(TraceLine(reason, textures, material.name(), vertices, indices) +
+                              (timing ? Log::Cat(' ',
+                                                 std::chrono::duration<double, std::milli>(
+                                                     std::chrono::steady_clock::now() - start)
+                                                     .count(),
+                                                 " ms")
+                                      : std::string()));
     stats.vertices += static_cast<int>(vertices.size());
     stats.triangles += static_cast<int>(indices.size() / 3);
 }

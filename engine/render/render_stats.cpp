@@ -10,6 +10,10 @@ bool& Tracing() {
     static bool on = false;
     return on;
 }
+bool& TimingDraws() {
+    static bool on = false;
+    return on;
+}
 }  // namespace
 
 const char* BatchBreakName(BatchBreak reason) {
@@ -54,6 +58,14 @@ void RenderStats::SetTracing(bool on) {
 
 bool RenderStats::tracing() {
     return Tracing();
+}
+
+void RenderStats::SetTimingDraws(bool on) {
+    TimingDraws() = on;
+}
+
+bool RenderStats::timingDraws() {
+    return Tracing() && TimingDraws();
 }
 
 }  // namespace Engine

@@ -24,6 +24,7 @@ struct RenderStats {
     // Texture uploads made after the frame's first draw call. A software driver waits for the
     // frame's drawing so far to finish before it changes a texture that drawing reads.
     int uploadsAfterDraws = 0;
+    int clears = 0;  // clears of a target or a camera's viewport
     // Only while tracing: one line a draw call, "<reason> <textures> <material> <vertices> cover
     // <N>%" (the textures of its slots joined by '+'; N: the share of the viewport its triangles
     // cover, overdraw counted each time).
@@ -38,6 +39,11 @@ struct RenderStats {
     // string a draw call).
     static void SetTracing(bool on);
     static bool tracing();
+    // A diagnostic for finding what a frame's rasterising costs: while tracing, every draw call
+    // (and every clear, as a "clear" line) waits for the GPU before and after itself and its trace
+    // line ends in " <ms> ms", the time it took alone. Off by default: it serialises the GPU.
+    static void SetTimingDraws(bool on);
+    static bool timingDraws();
 };
 
 }  // namespace Engine

@@ -100,7 +100,6 @@ void Renderer::RenderFrame() {
 
     RenderTexture::SetActive(nullptr);
     RenderInternal::ResetDrawingMatrix();
-    Graphics::Clear(true, true, Color::black());
 
     bool covered = false;
     if (coverQuery_) {
@@ -110,8 +109,19 @@ void Renderer::RenderFrame() {
             Log::Error("Render", Log::Cat("the screen-cover query threw: ", e.what()));
         }
     }
+    const std::vector<Camera*> cameras = Camera::allCameras();
+    // The first camera to draw into the screen clears it anyway when it clears all of it: a
+    // second full clear before it would cost a software renderer a pass over every pixel.
+    const Camera* firstOnScreen = nullptr;
+    if (!covered)
+        for (Camera* camera : cameras)
+            if (!camera->targetTexture()) {
+                firstOnScreen = camera;
+                break;
+            }
+    if (!firstOnScreen || !firstOnScreen->ClearsWholeScreen()) Graphics::Clear(true, true, Color::black());
     camerasLeftOut_ = 0;
-    for (Camera* camera : Camera::allCameras()) {
+    for (Camera* camera : cameras) {
         if (covered && !camera->targetTexture()) {
             ++camerasLeftOut_;
             continue;

@@ -1,6 +1,7 @@
 #pragma once
 // Renderer: the runtime's rendering service. It owns the Render phase of the frame:
-//   1. the screen is cleared to opaque black;
+//   1. the screen is cleared to opaque black, unless the first camera to draw into it clears all
+//      of it itself (Camera::ClearsWholeScreen);
 //   2. every active, enabled camera renders, by ascending depth (ties: enable order), into
 //      its target texture or the screen;
 //   3. overlay passes run by ascending order (ties: the order they were added), each with the

@@ -162,7 +162,9 @@ Run StartRun(const Drawn& d, size_t index) {
 bool ClipUprightQuad(Vertex* q, const Rect& clip, bool& empty) {
     empty = false;
     const Vector3 &bl = q[0].position, &tl = q[1].position, &tr = q[2].position, &br = q[3].position;
-    if (bl.x != tl.x || br.x != tr.x || bl.y != br.y || tl.y != tr.y) return false;
+    const float slack = 1e-4f * (std::fabs(tr.x - bl.x) + std::fabs(tr.y - bl.y));
+    auto same = [slack](float a, float b) { return std::fabs(a - b) <= slack; };
+    if (!same(bl.x, tl.x) || !same(br.x, tr.x) || !same(bl.y, br.y) || !same(tl.y, tr.y)) return false;
     if (bl.z != tl.z || bl.z != tr.z || bl.z != br.z) return false;
     for (int k = 1; k < 4; ++k)
         if (q[k].color.r != q[0].color.r || q[k].color.g != q[0].color.g || q[k].color.b != q[0].color.b ||
@@ -268,6 +270,7 @@ const std::shared_ptr<Material>& OpaqueUIMaterial() {
     static auto* m = new std::shared_ptr<Material>([] {
         auto copy = Material::Copy(*Material::DefaultUI());
         copy->SetBlendOverride(BlendMode::Opaque);
+        copy->SetName("UI/Default unblended");  // how the draw-call trace tells its draws
         return copy;
     }());
     return *m;
@@ -323,6 +326,20 @@ bool Shows(const UIDrawItem& item) {
     return (gr->color() * gr->tint()).a * item.alpha > 0.0f;
 }
 
+// The batch's whole target in the world space its matrix maps from; false when the matrix turns
+// it (then no quad is tested against it).
+bool TargetInWorld(const QuadBatch& batch, Rect& area) {
+    const Matrix4x4 toWorld = batch.viewProjection().Inverse();
+    const Vector3 bl = toWorld.MultiplyPoint({-1, -1, 0}), tl = toWorld.MultiplyPoint({-1, 1, 0});
+    const Vector3 tr = toWorld.MultiplyPoint({1, 1, 0}), br = toWorld.MultiplyPoint({1, -1, 0});
+    const float slack = 1e-4f * (std::fabs(tr.x - bl.x) + std::fabs(tr.y - bl.y));
+    auto same = [slack](float a, float b) { return std::fabs(a - b) <= slack; };
+    if (!same(bl.x, tl.x) || !same(br.x, tr.x) || !same(bl.y, br.y) || !same(tl.y, tr.y)) return false;
+    area =
+        Rect::MinMax(std::min(bl.x, tr.x), std::min(bl.y, tr.y), std::max(bl.x, tr.x), std::max(bl.y, tr.y));
+    return true;
+}
+
 }  // namespace
 
 void LayOutTextsAhead(const UIFrame& frame, const UICover& cover) {
@@ -357,6 +374,11 @@ void DrawGroup(QuadBatch& batch, const UIFrame& f, const UIDrawGroup& g, UISyste
                size_t firstItem, bool firstCovers) {
     std::vector<Vertex> corners;
     std::vector<Drawn> drawn;
+    // A graphic that paints the whole target opaquely (a stage's backdrop) draws without
+    // blending: over an opaque texel at full alpha, blending gives the texel itself, and the
+    // software renderer then skips reading the pixels beneath.
+    Rect target;
+    const bool targetKnown = TargetInWorld(batch, target);
     for (size_t index = firstItem; index < g.items.size(); ++index) {
         const UIDrawItem& item = g.items[index];
         // What shows nothing is passed over before its mesh is built: a text under a faded-out
@@ -379,7 +401,9 @@ void DrawGroup(QuadBatch& batch, const UIFrame& f, const UIDrawGroup& g, UISyste
         }
         if (isMask && (!mat || mat == Material::DefaultUI())) mat = MaskMaterial();
         st.material = mat ? mat : Material::DefaultUI();
-        if (firstCovers && index == firstItem) st.material = OpaqueUIMaterial();
+        if ((firstCovers && index == firstItem) ||
+            (!isMask && targetKnown && st.material == Material::DefaultUI() && PaintsOver(f, item, target)))
+            st.material = OpaqueUIMaterial();
 
         int depth = item.stencilDepth;
         switch (item.kind) {

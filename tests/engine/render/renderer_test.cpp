@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 #include "engine/io/file_system.h"
+#include "engine/render/camera.h"
 #include "engine/render/graphics.h"
+#include "engine/render/material.h"
 #include "engine/render/quad_batch.h"
 #include "engine/render/render_stats.h"
 #include "tests/engine/render/render_fixture.h"
@@ -42,6 +45,62 @@ TEST_F(RendererTest, FramesRenderCamerasByDepthIntoTheScreen) {
     back->SetEnabled(false);
     Frames(1);
     EXPECT_TRUE(Near(ScreenPixel(10, 10), {0, 0, 0, 255}));  // nothing but the frame's clear
+}
+
+// Halves the image on its way to the screen.
+class HalfTint : public Behaviour, public CameraImageEffect {
+  public:
+    void OnRenderImage(const std::shared_ptr<RenderTexture>& source,
+                       const std::shared_ptr<RenderTexture>& destination) override {
+        auto m = std::make_shared<Material>("Sprites/Default");
+        m->SetColor(Color(0.5f, 0.5f, 0.5f, 1));
+        Graphics::Blit(source, destination, m);
+    }
+};
+
+TEST_F(RendererTest, TheFrameLeavesItsClearToAFirstCameraThatClearsTheWholeScreen) {
+    camera->SetEnabled(false);  // the fixture's camera draws into a texture
+    auto* stage = SceneObject::Create("Stage")->Add<Camera>();
+    stage->SetBackgroundColor(Color::green());
+    const Color32 black{0, 0, 0, 255}, green{0, 255, 0, 255};
+    const struct {
+        const char* what;
+        std::function<void()> setUp;
+        int clears;  // the frame's own and the camera's
+        Color32 left, right;
+    } cases[] = {
+        {"a colour clear over all of the screen", [] {}, 1, green, green},
+        {"a viewport over its right half",
+         [&] {
+             stage->SetRect({0.5f, 0, 0.5f, 1});
+         },
+         2, black, green},
+        {"a depth-only clear", [&] { stage->SetClearFlags(CameraClearFlags::Depth); }, 2, black, black},
+        {"no clear", [&] { stage->SetClearFlags(CameraClearFlags::Nothing); }, 1, black, black},
+        {"an image effect",
+         [&] { stage->sceneObject()->Add<HalfTint>(); },
+         2,
+         {0, 128, 0, 255},
+         {0, 128, 0, 255}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.setUp();
+        Frames(1);
+        EXPECT_EQ(RenderStats::current().clears, c.clears);
+        EXPECT_TRUE(Near(ScreenPixel(2, 2), c.left));
+        EXPECT_TRUE(Near(ScreenPixel(60, 60), c.right));
+        stage->SetRect({0, 0, 1, 1});
+        stage->SetClearFlags(CameraClearFlags::SolidColor);
+        if (auto* effect = stage->sceneObject()->Get<HalfTint>()) SceneObject::DestroyImmediate(effect);
+    }
+    // A camera drawing into a texture before it does not count: the screen's first camera decides.
+    auto* photo = SceneObject::Create("Photo")->Add<Camera>();
+    photo->SetTargetTexture(target);
+    photo->SetDepth(-5);
+    Frames(1);
+    EXPECT_EQ(RenderStats::current().clears, 2);
+    EXPECT_TRUE(Near(ScreenPixel(2, 2), green));
 }
 
 TEST_F(RendererTest, TargetTexturesAreRenderedEveryFrame) {

@@ -175,6 +175,56 @@ TEST_F(CanvasRenderTest, CameraCanvasDrawsAndHitsThroughItsCamera) {
     EXPECT_TRUE(HitNames({40, 60}).empty());
 }
 
+TEST_F(CanvasRenderTest, AStageBackdropOverTheWholeViewDrawsUnblendedAndLooksTheSame) {
+    auto* camObj = SceneObject::Create("Stage Camera");
+    camObj->transform()->SetPosition({0, 0, -10});
+    auto* cam = camObj->Add<Camera>();
+    cam->SetBackgroundColor(Color::blue());
+    canvas->SetRenderMode(RenderMode::ScreenSpaceCamera);
+    canvas->SetWorldCamera(cam);
+    canvas->SetPlaneDistance(10);
+    auto* backdrop = Box("backdrop", top(), {-10, -10}, {W + 20, H + 20})->Add<Image>();
+    backdrop->SetColor(Color::green());
+    backdrop->transform()->SetSiblingIndex(0);
+    auto* veil = Box("veil", top(), {50, 50}, {100, 100})->Add<Image>();
+    veil->SetColor({1, 0, 0, 0.5f});
+    auto unblendedDraws = [] {
+        int n = 0;
+        for (const std::string& line : RenderStats::current().trace)
+            n += line.find("UI/Default unblended") != std::string::npos;
+        return n;
+    };
+    RenderStats::SetTracing(true);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        int unblended;
+    } cases[] = {
+        {"an opaque colour over all of the view", [] {}, 1},
+        {"a faint colour",
+         [&] {
+             backdrop->SetColor({0, 1, 0, 0.99f});
+         },
+         0},
+        {"a pixel short of the view",
+         [&] {
+             RT(backdrop->sceneObject())->SetSizeDelta({W + 20, H - 30});
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        Render();
+        EXPECT_EQ(unblendedDraws(), c.unblended);
+        if (c.unblended) {
+            EXPECT_TRUE(Near(At(100, 100), {128, 128, 0, 255})) << "the veil blends over the backdrop";
+            EXPECT_TRUE(Near(At(10, 10), {0, 255, 0, 255}));
+        }
+    }
+    RenderStats::SetTracing(false);
+}
+
 TEST_F(CanvasRenderTest, OverlayDrawsOverWhatCamerasDrew) {
     auto* camObj = SceneObject::Create("Main Camera");
     camObj->SetTag("MainCamera");
