@@ -324,17 +324,19 @@ std::shared_ptr<Engine::Prefab> UIMgr::LoadTemplate(ScreenType type) {
 }
 
 void UIMgr::Prewarm(ScreenType type, const std::vector<std::string>& moreAtlases) {
+    std::vector<std::string> atlases;
+    auto it = uiDic.find(type);
     if (BaseUI* made = GetUI(type)) {
         // A screen made before and hidden since holds none of its pages on request: they are
         // decoded ahead again, so that showing it does not decode them in that frame.
-        auto it = uiDic.find(type);
         if (!made->activeSelf() && it != uiDic.end())
             for (const std::string& path : TemplateAtlases(it->second.path)) HoldAhead(type, path);
-        return;
+        // What it will show besides its template (a picture set when it opens) may have been let
+        // go since it was made: that is loaded ahead as for a screen not made yet.
+        if (moreAtlases.empty()) return;
+    } else if (it != uiDic.end() && !it->second.prefab) {
+        atlases = TemplateAtlases(it->second.path);
     }
-    std::vector<std::string> atlases;
-    auto it = uiDic.find(type);
-    if (it != uiDic.end() && !it->second.prefab) atlases = TemplateAtlases(it->second.path);
     atlases.insert(atlases.end(), moreAtlases.begin(), moreAtlases.end());
     auto& held = prewarmed[type];
     const AtlasLoads& ahead = AheadLoads()[type];

@@ -213,6 +213,9 @@ void CanvasController::OnDIYCharacterLoaded(const CharResData& data,
     if (RoleBGControl* bg = RoleBGControl::Ins()) bg->RandomRoleBGColor();
     MakeoverLinks::OpenMainUIFlyIn();
     if (auto* mgr = Core::Mgrs::UIMgr::Ins()) mgr->OnOpen<StepSelectPanel>();
+    // Her steps' guide is read while the strip flies in, not in the frame of the first step; after
+    // her load, so that its pages do not add to the load's.
+    MakeoverLinks::PrewarmGuidePanel();
 }
 
 void CanvasController::DIYRestoreLayers(const std::vector<int>& toolDoneIndexs) {

@@ -436,6 +436,7 @@ void CaptureUI::ShowRoleFinishUI() {
 }
 
 void CaptureUI::OnClickBtnReturn() {
+    GuidePanelUI::PrewarmPictures();  // let go as the booth opened; the next step shows it
     if (CanvasController* c = CanvasController::Ins()) c->StartGame();
     // Back at the steps, the strip lets the player pick any other one.
     if (Core::Mgrs::UIMgr* mgr = Screens()) {

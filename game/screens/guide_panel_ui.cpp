@@ -15,6 +15,7 @@
 #include "engine/core/static_init.h"
 #include "game/core/links/makeover_links.h"
 #include "game/core/links/screen_links.h"
+#include "game/core/res_mgr.h"
 #include "game/core/ui_mgr.h"
 
 ENGINE_COMPONENT(GuidePanelUI, "GuidePanelUI")
@@ -128,6 +129,11 @@ void GuidePanelUI::OnClose() {
     _sequence = s;
 }
 
+void GuidePanelUI::PrewarmPictures() {
+    if (auto* mgr = Core::Mgrs::UIMgr::Ins())
+        mgr->Prewarm(kScreenType, {ResMgr::SpriteAtlasPath(kSpriteGroup)});
+}
+
 void GuidePanelUI::LetGoOfPictures() {
     auto* mgr = Core::Mgrs::UIMgr::Ins();
     if (!mgr) return;
@@ -145,6 +151,7 @@ void GuidePanelUI::InstallLinks() {
     MakeoverLinks::hooks().closeGuidePanel = [] {
         if (auto* mgr = Core::Mgrs::UIMgr::Ins()) mgr->OnClose<GuidePanelUI>();
     };
+    MakeoverLinks::hooks().prewarmGuidePanel = [] { PrewarmPictures(); };
     MakeoverLinks::hooks().setGuidePicture = [](const std::string& name) {
         auto* mgr = Core::Mgrs::UIMgr::Ins();
         GuidePanelUI* guide = mgr ? mgr->GetUI<GuidePanelUI>() : nullptr;

@@ -48,6 +48,9 @@ class GuidePanelUI : public Core::Base::UI::BaseUI {
     // The makeover's tools are over (the photo booth, the home screen): the guide's pictures are
     // let go, kept or prewarmed, until a tool asks for the guide again.
     static void LetGoOfPictures();
+    // A tool will ask for the guide soon (the chat is read, DIY's steps show): the
+    // panel and its pictures are loaded ahead, so the first tool's frame does not read them.
+    static void PrewarmPictures();
 
     static void Describe(Engine::TypeBuilder<GuidePanelUI>& t);
 

@@ -241,8 +241,7 @@ void TaskUI::OnInit() {
 void TaskUI::OnOpen(const Core::Base::UI::UIArgs& args) {
     BaseUI::OnOpen(args);
     // The first tool opens the guide panel with its picture while the chat is being read.
-    if (auto* mgr = Core::Mgrs::UIMgr::Ins())
-        mgr->Prewarm(Core::ScreenType::GuidePanelUI, {ResMgr::SpriteAtlasPath(GuidePanelUI::kSpriteGroup)});
+    GuidePanelUI::PrewarmPictures();
     closing_ = false;
     StopAllRoutines();
     if (btnStartTask) ObjectExtension::SetHide(btnStartTask->transform());

@@ -170,6 +170,9 @@ void MakeoverLinks::OpenGuidePanel() {
 void MakeoverLinks::CloseGuidePanel() {
     CallVoid("GuidePanelUI.OnClose", hooks().closeGuidePanel);
 }
+void MakeoverLinks::PrewarmGuidePanel() {
+    CallVoid("GuidePanelUI.PrewarmPictures", hooks().prewarmGuidePanel);
+}
 void MakeoverLinks::ShowSingleBtnPopup(const std::string& text) {
     CallVoid<const std::string&>("SingleBtnPopupUI", hooks().showSingleBtnPopup, text);
 }

@@ -55,6 +55,7 @@ class MakeoverLinks {
         std::function<void()> openTipsLayer;
         std::function<void()> openGuidePanel;
         std::function<void()> closeGuidePanel;
+        std::function<void()> prewarmGuidePanel;  // the guide and its pictures loaded ahead
         std::function<void(const std::string& text)> showSingleBtnPopup;
         // The HUD, continued.
         std::function<bool()> isReturnTool;            // MainUI.isReturnTool
@@ -127,6 +128,7 @@ class MakeoverLinks {
     static void OpenTipsLayer();
     static void OpenGuidePanel();
     static void CloseGuidePanel();
+    static void PrewarmGuidePanel();
     static void ShowSingleBtnPopup(const std::string& text);
     static bool IsReturnTool();
     static void ShowUnlockAllTool();

@@ -412,6 +412,35 @@ TEST_F(UIMgrTest, PrewarmLoadsATemplatesAtlasesAheadAndTheScreenLetsThemGo) {
     EXPECT_EQ(mgr->prewarmed.count(ScreenType::GalleryUI), 0u) << "nothing to do for a screen already made";
 }
 
+// A screen made before shows a picture besides its template's (a guide's): let go since, it is
+// loaded ahead again when the screen is prewarmed.
+TEST_F(UIMgrTest, PrewarmOfAScreenMadeBeforeLoadsItsExtraPicturesAhead) {
+    auto files = AtlasFiles({"Pics", "Extra"});
+    files->Add("Prefabs/UI/Gallery.json",
+               R"({"name": "Gallery", "components": [{"type": "RectTransform"}, {"type": "TestGalleryUI"}],
+                   "children": [{"name": "Icon", "components": [{"type": "RectTransform"}, {"type": "Image", "sprite": "SpriteAtlas/Pics:star"}]}]})");
+    mgr->galleryUI = "Prefabs/UI/Gallery";
+    mgr->OnInit();
+    ASSERT_NE(mgr->OnOpen<TestGalleryUI>(), nullptr);
+    mgr->OnClose<TestGalleryUI>();
+    Frames(1);
+    Engine::Resources::UnloadUnusedAssets();
+    std::weak_ptr<Engine::SpriteAtlas> gone =
+        Engine::Resources::Load<Engine::SpriteAtlas>("SpriteAtlas/Extra");
+    Engine::Resources::UnloadUnusedAssets();
+    ASSERT_TRUE(gone.expired());
+
+    mgr->Prewarm(ScreenType::GalleryUI, {"SpriteAtlas/Extra"});
+    ASSERT_EQ(mgr->prewarmed[ScreenType::GalleryUI].size(), 1u);
+    Engine::Resources::WaitForAsyncLoads();
+    Frames(1);
+    const auto& request = mgr->prewarmed[ScreenType::GalleryUI][0];
+    ASSERT_TRUE(request->isDone());
+    EXPECT_EQ(request->path(), "SpriteAtlas/Extra");
+    EXPECT_EQ(Engine::Resources::Load<Engine::SpriteAtlas>("SpriteAtlas/Extra"), request->asset())
+        << "the screen's own load finds it loaded";
+}
+
 // Before any manager exists (the splash): the default template's atlases load and stay held, a
 // manager's own prewarm does not ask for them again, and making the screen lets them go.
 TEST_F(UIMgrTest, PrewarmAheadHoldsTheDefaultTemplatesAtlasesUntilTheScreenIsMade) {
