@@ -374,15 +374,21 @@ std::shared_ptr<Engine::MemoryContentSource> AtlasFiles(const std::vector<std::s
     }
     return files;
 }
-}  // namespace
 
-TEST_F(UIMgrTest, PrewarmLoadsATemplatesAtlasesAheadAndTheScreenLetsThemGo) {
+// The atlases "Pics" and "Extra", and a gallery template whose icon shows a Pics sprite.
+std::shared_ptr<Engine::MemoryContentSource> GalleryShowingPics(UIMgr& mgr) {
     auto files = AtlasFiles({"Pics", "Extra"});
     files->Add("Prefabs/UI/Gallery.json",
                R"({"name": "Gallery", "components": [{"type": "RectTransform"}, {"type": "TestGalleryUI"}],
                    "children": [{"name": "Icon", "components": [{"type": "RectTransform"}, {"type": "Image", "sprite": "SpriteAtlas/Pics:star"}]}]})");
-    mgr->galleryUI = "Prefabs/UI/Gallery";
-    mgr->OnInit();
+    mgr.galleryUI = "Prefabs/UI/Gallery";
+    mgr.OnInit();
+    return files;
+}
+}  // namespace
+
+TEST_F(UIMgrTest, PrewarmLoadsATemplatesAtlasesAheadAndTheScreenLetsThemGo) {
+    auto files = GalleryShowingPics(*mgr);
 
     mgr->Prewarm(ScreenType::GalleryUI, {"SpriteAtlas/Extra"});
     mgr->Prewarm(ScreenType::GalleryUI);  // asked twice: loaded once
@@ -415,12 +421,7 @@ TEST_F(UIMgrTest, PrewarmLoadsATemplatesAtlasesAheadAndTheScreenLetsThemGo) {
 // A screen made before shows a picture besides its template's (a guide's): let go since, it is
 // loaded ahead again when the screen is prewarmed.
 TEST_F(UIMgrTest, PrewarmOfAScreenMadeBeforeLoadsItsExtraPicturesAhead) {
-    auto files = AtlasFiles({"Pics", "Extra"});
-    files->Add("Prefabs/UI/Gallery.json",
-               R"({"name": "Gallery", "components": [{"type": "RectTransform"}, {"type": "TestGalleryUI"}],
-                   "children": [{"name": "Icon", "components": [{"type": "RectTransform"}, {"type": "Image", "sprite": "SpriteAtlas/Pics:star"}]}]})");
-    mgr->galleryUI = "Prefabs/UI/Gallery";
-    mgr->OnInit();
+    auto files = GalleryShowingPics(*mgr);
     ASSERT_NE(mgr->OnOpen<TestGalleryUI>(), nullptr);
     mgr->OnClose<TestGalleryUI>();
     Frames(1);
