@@ -7,16 +7,17 @@
 //   DIY/<phase>       the DIY autoplay: as the makeover's, its styling is "diy_styling"
 // Every frame is timed and sorted into the phase it belongs to. After every frame a bare
 // full-screen fill (a clear and one textured quad) is timed too, so the anchor sees the same
-// machine load as the frames. It draws into the game's own screen target once the frame is
-// finished and nobody reads it any more (the bench takes no screenshots, and every frame clears
-// the whole screen first): the same size and format as the game's frames, with no target of its
-// own whose memory would count in the game's peak.
+// machine load as the frames. It draws into a target of its own, of the screen's size and
+// formats (colour, depth and stencil): the screen keeps its pixels from one frame to the next, and
+// a frame draws again only what changed (engine/render/screen_damage.h). The fill target's
+// images are left out of peak_MB: they are the bench's, not the game's.
 //
 // One benchmark a phase, reported as its median frame; counters:
 //   frames, p50_ms, p90_ms, p99_ms, max_ms  frame times (the frame's run, drawing finished)
 //   fill_ms                                 the median bare fill of the phase
 //   fill_ratio                              p50_ms / fill_ms
 //   draw_calls, draw_calls_max              median and largest draw calls of a frame
+//   redrawn_pct                             the median share of the screen a frame drew again
 //   wait_ms                                 the headless run's waits for background reads
 //   wall_ms                                 the phase's frames and waits together
 //   peak_MB                                 the process's peak resident memory in the phase
@@ -33,8 +34,9 @@
 // machine's load, and its texture uploads made after its first draw call (each waits for that drawing).
 // BENCH_DRAW_TIMES=1 prints, per phase, what each draw call and clear of a frame costs alone (by its place
 // in the frame: each waits for the GPU before and after itself, so the frames are slower than the
-// player's; engine/render/render_stats.h). The autoplay's layout check is left out: it reads pictures back
-// at every screenshot.
+// player's; engine/render/render_stats.h; every frame is then drawn whole). BENCH_FULL_REDRAW=1 draws every
+// frame whole (to compare). The autoplay's layout check is left out: it reads pictures back at every
+// screenshot.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -70,6 +72,7 @@
 #include "engine/render/graphics_device.h"
 #include "engine/render/render_stats.h"
 #include "engine/render/render_texture.h"
+#include "engine/render/screen_damage.h"
 #include "engine/render/texture2d.h"
 #include "engine/render/texture_inventory.h"
 #include "engine/ui/canvas_group.h"
@@ -105,7 +108,7 @@ struct Phase {
     std::map<std::string, DrawCost> drawCosts;
     long timedFrames = 0;
     int firstSeen = 0;  // order of first appearance
-    std::vector<double> frameMs, fillMs;
+    std::vector<double> frameMs, fillMs, redrawn;
     std::vector<int> drawCalls;
     double waitMs = 0;
     double wallMs = 0;
@@ -120,12 +123,15 @@ double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The process's peak resident set since the last ResetPeak, in kB.
+// The bare fill's target, once made (kB): not the game's memory.
+long gFillTargetKb = 0;
+
+// The process's peak resident set since the last ResetPeak, in kB, the fill's target left out.
 long PeakKb() {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10) - gFillTargetKb;
     return 0;
 }
 void ResetPeak() {
@@ -187,6 +193,8 @@ void Sync() {
 class BareFill {
   public:
     BareFill(int width, int height) : width_(width), height_(height) {
+        target_ = std::make_shared<Engine::RenderTexture>(width, height, 24);
+        target_->SetName("BareFill");
         page_ = std::make_shared<Engine::Texture2D>(512, 512);
         std::vector<Engine::Color32> px(512 * 512);
         for (int y = 0; y < 512; ++y)
@@ -200,7 +208,7 @@ class BareFill {
         auto previous = Engine::RenderTexture::active();
         Engine::RenderStats saved = Engine::RenderStats::current();
         double start = Now();
-        Engine::RenderTexture::SetActive(nullptr);
+        Engine::RenderTexture::SetActive(target_);
         Engine::Graphics::Clear(true, true, Engine::Color::black());
         Engine::Graphics::DrawTexture(
             Engine::Rect(0, 0, static_cast<float>(width_), static_cast<float>(height_)), page_);
@@ -211,8 +219,12 @@ class BareFill {
         return ms;
     }
 
+    // What its target's images hold: a colour and a depth-stencil image, 4 bytes a pixel each.
+    long TargetKb() const { return static_cast<long>(width_) * height_ * 8 / 1024; }
+
   private:
     int width_, height_;
+    std::shared_ptr<Engine::RenderTexture> target_;
     std::shared_ptr<Engine::Texture2D> page_;
 };
 
@@ -232,7 +244,8 @@ std::string Serialise(const Run& run) {
     auto phase = [&out](const Phase& p) {
         out << p.name << ' ' << p.firstSeen << ' ' << p.waitMs << ' ' << p.wallMs << ' ' << p.peakKb << ' '
             << p.frameMs.size() << ' ' << p.fillMs.size();
-        for (size_t i = 0; i < p.frameMs.size(); ++i) out << ' ' << p.frameMs[i] << ' ' << p.drawCalls[i];
+        for (size_t i = 0; i < p.frameMs.size(); ++i)
+            out << ' ' << p.frameMs[i] << ' ' << p.drawCalls[i] << ' ' << p.redrawn[i];
         for (double f : p.fillMs) out << ' ' << f;
         out << '\n';
     };
@@ -250,8 +263,9 @@ bool Deserialise(const std::string& text, Run& run) {
     while (in >> p.name >> p.firstSeen >> p.waitMs >> p.wallMs >> p.peakKb >> frames >> fills) {
         p.frameMs.assign(frames, 0);
         p.drawCalls.assign(frames, 0);
+        p.redrawn.assign(frames, 0);
         p.fillMs.assign(fills, 0);
-        for (size_t i = 0; i < frames; ++i) in >> p.frameMs[i] >> p.drawCalls[i];
+        for (size_t i = 0; i < frames; ++i) in >> p.frameMs[i] >> p.drawCalls[i] >> p.redrawn[i];
         for (double& f : p.fillMs) in >> f;
         if (!in) return false;
         if (first)
@@ -362,6 +376,7 @@ void PlayAutoplay(Run& run, const std::string& mode, uint32_t seed, int frames, 
     Engine::Log::SetConsoleEnabled(getenv("BENCH_LOG") != nullptr);
     Engine::RenderStats::SetTracing(batches || drawTimes);
     Engine::RenderStats::SetTimingDraws(drawTimes);
+    Engine::ScreenDamage::SetEnabled(getenv("BENCH_FULL_REDRAW") == nullptr);
     std::string pattern = (fs::temp_directory_path() / "gdbench-autoplay-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return;
 
@@ -418,8 +433,10 @@ void PlayAutoplay(Run& run, const std::string& mode, uint32_t seed, int frames, 
                          (ClockSeconds(CLOCK_PROCESS_CPUTIME_ID) - processCpuBefore) * 1000.0,
                          end - frameSeconds, end, Engine::RenderStats::current().uploadsAfterDraws);
         }
-        if (!fill && device.isInitialised())
+        if (!fill && device.isInitialised()) {
             fill = std::make_unique<BareFill>(device.width(), device.height());
+            gFillTargetKb = fill->TargetKb();
+        }
         std::string name = CurrentPhase(story);
         if (name != current) {
             // The start-up before the first frame (the device, the first scenes) is the first
@@ -454,6 +471,7 @@ void PlayAutoplay(Run& run, const std::string& mode, uint32_t seed, int frames, 
         double fillMs = fill ? fill->Milliseconds() : 0;
         for (Phase* q : {&p, &run.all}) {
             q->frameMs.push_back(frameSeconds * 1000.0);
+            q->redrawn.push_back(stats.redrawnShare);
             q->drawCalls.push_back(draws);
             q->waitMs += settleSeconds * 1000.0;
             q->wallMs += (frameSeconds + settleSeconds) * 1000.0;
@@ -519,6 +537,7 @@ void Report(benchmark::State& state, const Run& run, const Phase& p) {
     state.counters["fill_ms"] = fill;
     state.counters["fill_ratio"] = fill > 0 ? p50 / fill : 0;
     state.counters["draw_calls"] = MedianInt(p.drawCalls);
+    state.counters["redrawn_pct"] = Percentile(p.redrawn, 0.5) * 100.0;
     state.counters["draw_calls_max"] =
         p.drawCalls.empty() ? 0 : *std::max_element(p.drawCalls.begin(), p.drawCalls.end());
     state.counters["wait_ms"] = p.waitMs;

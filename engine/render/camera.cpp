@@ -10,6 +10,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/render/gl_state.h"
+#include "engine/render/screen_damage.h"
 #include "engine/render/quad_batch.h"
 #include "engine/render/render_stats.h"
 #include "engine/render/render_target.h"
@@ -53,6 +54,21 @@ void ClearViewport(const Camera& camera, const RectInt& viewport) {
     const CameraClearFlags flags = camera.clearFlags();
     if (flags == CameraClearFlags::Nothing) return;
     auto& state = RenderInternal::State();
+    const bool color = flags == CameraClearFlags::SolidColor || flags == CameraClearFlags::Skybox;
+    ScreenDamage& screen = ScreenDamage::Get();
+    if (screen.Takes(state.boundFramebuffer())) {
+        ScreenClear kept;
+        kept.color = color;
+        kept.depthStencil = true;
+        kept.value = camera.backgroundColor();
+        kept.whole = false;
+        kept.rect = viewport;
+        screen.Submit(kept);
+        ++RenderStats::current().clears;
+        return;
+    }
+    if (state.boundFramebuffer() == GraphicsDevice::Instance().screenFramebuffer())
+        screen.ScreenDrawnOutsideFrame();
     state.PrepareClear();
     state.SetScissor(true, viewport.x, viewport.y, viewport.width, viewport.height);
     GLbitfield bits = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;

@@ -10,6 +10,7 @@
 #include "engine/render/render_stats.h"
 #include "engine/render/render_target.h"
 #include "engine/render/render_texture.h"
+#include "engine/render/screen_damage.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
 
@@ -151,6 +152,18 @@ void Clear(bool clearDepth, bool clearColor, Color color) {
     if (!RenderInternal::DeviceReady("Graphics::Clear")) return;
     RenderInternal::TargetInfo target = RenderInternal::BindActiveTarget();
     if (!target.ok) return;
+    if (!clearColor && !clearDepth) return;
+    ++RenderStats::current().clears;
+    ScreenDamage& screen = ScreenDamage::Get();
+    if (screen.Takes(target.fbo)) {
+        ScreenClear kept;
+        kept.color = clearColor;
+        kept.depthStencil = clearDepth;
+        kept.value = color;
+        screen.Submit(kept);
+        return;
+    }
+    if (target.fbo == GraphicsDevice::Instance().screenFramebuffer()) screen.ScreenDrawnOutsideFrame();
     auto& state = RenderInternal::State();
     state.PrepareClear();
     state.SetScissor(false);
@@ -164,8 +177,6 @@ void Clear(bool clearDepth, bool clearColor, Color color) {
         glClearStencil(0);
         bits |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
     }
-    if (!bits) return;
-    ++RenderStats::current().clears;
     if (!RenderStats::timingDraws()) {
         glClear(bits);
         return;

@@ -57,6 +57,10 @@ class GraphicsDevice {
 
     bool isInitialised() const { return initialised_; }
     bool isHeadless() const { return headless_; }
+    // The screen keeps its pixels from one frame to the next (the headless screen, a window's
+    // own framebuffer), so a frame may draw only what changed.
+    bool screenKeepsItsPixels() const { return headless_ || offscreenScreen_; }
+    std::thread::id mainThread() const { return mainThread_; }
     // Drawable size of the screen in pixels (0 x 0 before start).
     int width() const { return width_; }
     int height() const { return height_; }

@@ -94,6 +94,7 @@ class Material : public Object {
         std::shared_ptr<Texture> texture;
     };
     const Value* Find(const std::string& name) const;
+    const std::vector<Value>& values() const { return values_; }
 
   private:
     Value& Slot(const std::string& name);

@@ -11,6 +11,7 @@
 #include "engine/render/material.h"
 #include "engine/render/render_stats.h"
 #include "engine/render/render_target.h"
+#include "engine/render/screen_damage.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
 #include "engine/render/texture2d.h"
@@ -364,14 +365,20 @@ void QuadBatch::FlushRun(BatchBreak reason) {
             Shader::DrawUniforms one = uniforms;
             const bool white = draw.slot == kUntexturedSlot;
             one.textures[0] = white ? nullptr : slots_[draw.slot].get();
-            DrawNow(shader, *material, one, vertices, indices,
+            TextureHolds holds{};
+            if (!white) holds[0] = slots_[draw.slot];
+            DrawNow(shader, *material, one, holds, vertices, indices,
                     d + 1 < split.size() ? BatchBreak::Texture : reason,
                     white ? std::string("white") : name(slots_[draw.slot]));
         }
     } else {
         std::string textures;
+        TextureHolds holds{};
         if (slotted_) {
-            for (int k = 0; k < slotCount_; ++k) uniforms.textures[k] = slots_[k].get();
+            for (int k = 0; k < slotCount_; ++k) {
+                uniforms.textures[k] = slots_[k].get();
+                holds[k] = slots_[k];
+            }
             if (RenderStats::tracing()) {
                 for (int k = 0; k < slotCount_; ++k) textures += (k ? "+" : "") + name(slots_[k]);
                 if (slotCount_ == 0) textures = "white";
@@ -379,10 +386,12 @@ void QuadBatch::FlushRun(BatchBreak reason) {
         } else {
             uniforms.textures[0] = state_.texture.get();
             uniforms.textures[1] = state_.secondTexture.get();
+            holds[0] = state_.texture;
+            holds[1] = state_.secondTexture;
             textures = name(state_.texture);
         }
         Shader& shader = slotted_ ? material->shader()->ForSlots(slotCount_) : *material->shader();
-        DrawNow(shader, *material, uniforms, vertices_, indices_, reason, textures);
+        DrawNow(shader, *material, uniforms, holds, vertices_, indices_, reason, textures);
     }
     vertices_.clear();
     indices_.clear();
@@ -392,23 +401,38 @@ void QuadBatch::FlushRun(BatchBreak reason) {
     hasState_ = hasState_ && !slotted_;
 }
 
-void QuadBatch::DrawNow(Shader& shader, Material& material, const Shader::DrawUniforms& uniforms,
-                        const std::vector<Vertex>& vertices, const std::vector<uint32_t>& indices,
-                        BatchBreak reason, const std::string& textures) {
+namespace {
+
+// Makes the GPU images of what a draw reads before its program is bound: an upload can make the
+// screen's kept draws be drawn first (ScreenDamage), which must not happen halfway through a bind.
+void MakeImagesOf(const Material& material, const Shader::DrawUniforms& uniforms) {
+    for (Texture* t : uniforms.textures)
+        if (t) t->BindableName();
+    for (const Material::Value& v : material.values())
+        if (v.isTexture && v.texture) v.texture->BindableName();
+}
+
+// One draw into `framebuffer`, counted; false when its shader cannot draw.
+bool DrawGeometry(Shader& shader, const Material& material, const Shader::DrawUniforms& uniforms,
+                  uint32_t framebuffer, const RectInt& viewport, const StencilState& stencil, bool colorWrite,
+                  const std::vector<Vertex>& vertices, const std::vector<uint32_t>& indices,
+                  BatchBreak reason, const RectInt* scissor, double* milliseconds) {
     auto& stats = RenderStats::current();
-    bool drawable = targetOk_ && RenderInternal::DeviceReady("drawing");
+    MakeImagesOf(material, uniforms);
     // Bind (which may make GPU images for the textures) before the target is rebound.
-    if (drawable && !shader.Bind(&material, uniforms)) {
+    if (!shader.Bind(&material, uniforms)) {
         ++stats.skippedDraws;
-        drawable = false;
+        return false;
     }
-    if (!drawable) return;
-    State().BindFramebuffer(framebuffer_);
-    State().SetViewport(viewport_.x, viewport_.y, viewport_.width, viewport_.height);
+    State().BindFramebuffer(framebuffer);
+    State().SetViewport(viewport.x, viewport.y, viewport.width, viewport.height);
     State().SetBlend(material.blend());
-    State().SetStencil(state_.stencil);
-    State().SetColorWrite(state_.colorWrite);
-    State().SetScissor(false);
+    State().SetStencil(stencil);
+    State().SetColorWrite(colorWrite);
+    if (scissor)
+        State().SetScissor(true, scissor->x, scissor->y, scissor->width, scissor->height);
+    else
+        State().SetScissor(false);
     SharedBuffers& b = Buffers();
     glBindVertexArray(b.vao);
     glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
@@ -417,27 +441,76 @@ void QuadBatch::DrawNow(Shader& shader, Material& material, const Shader::DrawUn
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
                  indices.data(), GL_STREAM_DRAW);
-    const bool timing = RenderStats::timingDraws();
     std::chrono::steady_clock::time_point start;
-    if (timing) {
+    if (milliseconds) {
         glFinish();
         start = std::chrono::steady_clock::now();
     }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
-    if (timing) glFinish();
+    if (milliseconds) {
+        glFinish();
+        *milliseconds =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    if (scissor) State().SetScissor(false);
     ++stats.drawCalls;
     ++stats.breaks[static_cast<int>(reason)];
+    stats.vertices += static_cast<int>(vertices.size());
+    stats.triangles += static_cast<int>(indices.size() / 3);
+    return true;
+}
+
+}  // namespace
+
+void QuadBatch::DrawNow(Shader& shader, Material& material, const Shader::DrawUniforms& uniforms,
+                        const TextureHolds& holds, const std::vector<Vertex>& vertices,
+                        const std::vector<uint32_t>& indices, BatchBreak reason,
+                        const std::string& textures) {
+    auto& stats = RenderStats::current();
+    if (!targetOk_ || !RenderInternal::DeviceReady("drawing")) return;
+    ScreenDamage& screen = ScreenDamage::Get();
+    if (screen.Takes(framebuffer_)) {
+        ScreenDraw draw;
+        draw.shader = &shader;
+        draw.material = Material::Copy(material);
+        draw.uniforms = uniforms;
+        draw.textures = holds;
+        for (int k = 0; k < kMaxTextureSlots; ++k) draw.uniforms.textures[k] = draw.textures[k].get();
+        draw.framebuffer = framebuffer_;
+        draw.viewport = viewport_;
+        draw.blend = material.blend();
+        draw.stencil = state_.stencil;
+        draw.colorWrite = state_.colorWrite;
+        draw.reason = reason;
+        draw.vertices = vertices;
+        draw.indices = indices;
+        if (RenderStats::tracing())
+            stats.trace.push_back(TraceLine(reason, textures, material.name(), vertices, indices));
+        ++drawCalls_;
+        screen.Submit(std::move(draw));
+        return;
+    }
+    if (framebuffer_ == GraphicsDevice::Instance().screenFramebuffer()) screen.ScreenDrawnOutsideFrame();
+    double ms = 0;
+    const bool timing = RenderStats::timingDraws();
+    if (!DrawGeometry(shader, material, uniforms, framebuffer_, viewport_, state_.stencil, state_.colorWrite,
+                      vertices, indices, reason, nullptr, timing ? &ms : nullptr))
+        return;
     ++drawCalls_;
     if (RenderStats::tracing())
         stats.trace.push_back(TraceLine(reason, textures, material.name(), vertices, indices) +
-                              (timing ? Log::Cat(' ',
-                                                 std::chrono::duration<double, std::milli>(
-                                                     std::chrono::steady_clock::now() - start)
-                                                     .count(),
-                                                 " ms")
-                                      : std::string()));
-    stats.vertices += static_cast<int>(vertices.size());
-    stats.triangles += static_cast<int>(indices.size() / 3);
+                              (timing ? Log::Cat(' ', ms, " ms") : std::string()));
 }
+
+namespace RenderInternal {
+
+bool DrawScreenDraw(const ScreenDraw& draw, const RectInt* scissor) {
+    if (!draw.shader || !draw.material || !DeviceReady("drawing")) return false;
+    return DrawGeometry(*draw.shader, *draw.material, draw.uniforms, draw.framebuffer, draw.viewport,
+                        draw.stencil, draw.colorWrite, draw.vertices, draw.indices, draw.reason, scissor,
+                        nullptr);
+}
+
+}  // namespace RenderInternal
 
 }  // namespace Engine

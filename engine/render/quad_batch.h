@@ -19,6 +19,7 @@
 //     batch.AddQuad(state, quad);                        // bl, tl, tr, br
 //     batch.End();                                       // flushes
 // A batch keeps the texture and material of the pending run alive until it flushes.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -128,9 +129,12 @@ class QuadBatch {
     void RecordItem(size_t firstVertex, size_t firstIndex);
     // The pending slotted run as draws of one texture each; empty: draw it as one run.
     std::vector<SlotDraw> PlanPageSplit();
+    // The textures a draw's uniforms point to, held until it is drawn (a screen draw waits for
+    // the frame's end: ScreenDamage).
+    using TextureHolds = std::array<std::shared_ptr<Texture>, kMaxTextureSlots>;
     void DrawNow(Shader& shader, Material& material, const Shader::DrawUniforms& uniforms,
-                 const std::vector<Vertex>& vertices, const std::vector<uint32_t>& indices, BatchBreak reason,
-                 const std::string& textures);
+                 const TextureHolds& holds, const std::vector<Vertex>& vertices,
+                 const std::vector<uint32_t>& indices, BatchBreak reason, const std::string& textures);
     std::string TraceLine(BatchBreak reason, const std::string& textures, const std::string& material,
                           const std::vector<Vertex>& vertices, const std::vector<uint32_t>& indices) const;
     Matrix4x4 viewProjection_;

@@ -25,6 +25,8 @@ struct RenderStats {
     // frame's drawing so far to finish before it changes a texture that drawing reads.
     int uploadsAfterDraws = 0;
     int clears = 0;  // clears of a target or a camera's viewport
+    // The share of the screen the frame drew again (ScreenDamage): 1 when it drew all of it.
+    double redrawnShare = 1.0;
     // Only while tracing: one line a draw call, "<reason> <textures> <material> <vertices> cover
     // <N>%" (the textures of its slots joined by '+'; N: the share of the viewport its triangles
     // cover, overdraw counted each time).

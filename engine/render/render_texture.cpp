@@ -53,6 +53,7 @@ bool RenderTexture::IsCreated() const {
 
 void RenderTexture::ReleaseGpu() {
     if (IsCreated()) {
+        ContentChanging();
         State().ForgetTexture(texture_);
         State().ForgetFramebuffer(fbo_);
         glDeleteFramebuffers(1, &fbo_);
@@ -85,6 +86,7 @@ bool RenderTexture::Create() {
     if (IsCreated()) return true;
     if (!RenderInternal::DeviceReady("render texture")) return false;
     texture_ = fbo_ = depthBuffer_ = 0;  // names from an older context are not ours to delete
+    ContentChanging();
     generation_ = GraphicsDevice::Instance().generation();
     glGenTextures(1, &texture_);
     State().BindTexture(0, texture_);
@@ -211,6 +213,8 @@ TargetInfo BindActiveTarget() {
     if (active) {
         info.fbo = active->FramebufferName();
         if (info.fbo == 0) return info;
+        // Bound to be drawn into (or read, which changes nothing but costs only a redraw).
+        active->ContentChanging();
         info.width = active->width();
         info.height = active->height();
     } else {

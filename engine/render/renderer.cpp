@@ -11,6 +11,7 @@
 #include "engine/render/render_target.h"
 #include "engine/render/render_target_scope.h"
 #include "engine/render/render_texture.h"
+#include "engine/render/screen_damage.h"
 #include "engine/render/texture2d.h"
 
 namespace Engine {
@@ -95,6 +96,7 @@ void Renderer::RenderFrame() {
     // Logic-only runs (most tests, tools) have no device: their frames simply draw nothing.
     if (!GraphicsDevice::Instance().isInitialised()) return;
     RenderStats::BeginFrame();
+    ScreenDamage::Get().BeginFrame();
     RenderTexture::TickTemporaryPool();
     ++framesRendered_;
 
@@ -148,6 +150,7 @@ void Renderer::RenderFrame() {
     }
     RenderTexture::SetActive(nullptr);
     RenderInternal::ResetDrawingMatrix();
+    ScreenDamage::Get().EndFrame();
 }
 
 std::shared_ptr<Texture2D> Renderer::ReadScreen() {

@@ -1,22 +1,42 @@
 #include "engine/render/texture.h"
 
+#include <atomic>
+
 #include "engine/render/gl_state.h"
+#include "engine/render/screen_damage.h"
 
 namespace Engine {
 
 Texture::~Texture() = default;
+
+uint64_t Texture::NextContentVersion() {
+    // Textures are made on loading threads too.
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+void Texture::ContentChanging() {
+    ScreenDamage::Get().TextureChanging(this);
+    contentVersion_ = NextContentVersion();
+}
 
 Vector2 Texture::texelSize() const {
     return {width_ > 0 ? 1.0f / width_ : 0.0f, height_ > 0 ? 1.0f / height_ : 0.0f};
 }
 
 void Texture::SetFilterMode(FilterMode mode) {
-    if (filter_ != mode) samplingDirty_ = true;
+    if (filter_ != mode) {
+        ContentChanging();
+        samplingDirty_ = true;
+    }
     filter_ = mode;
 }
 
 void Texture::SetWrapMode(TextureWrapMode mode) {
-    if (wrap_ != mode) samplingDirty_ = true;
+    if (wrap_ != mode) {
+        ContentChanging();
+        samplingDirty_ = true;
+    }
     wrap_ = mode;
 }
 

@@ -32,6 +32,14 @@ class Texture : public Object {
     // or nothing to show). engine/render internal use; other modules only pass textures on.
     virtual uint32_t BindableName() = 0;
 
+    // Changes whenever what a draw reading this texture sees may change (its image, its
+    // sampling): a number no other texture has had, so a texture made anew never repeats one.
+    uint64_t contentVersion() const { return contentVersion_; }
+    // engine/render internal: called before the image or the sampling changes (a render texture:
+    // before it is bound as a target). A screen draw still waiting to be drawn that reads this
+    // texture is drawn first, with what it was given.
+    void ContentChanging();
+
   protected:
     Texture() = default;
     explicit Texture(std::string name) : Object(std::move(name)) {}
@@ -45,6 +53,8 @@ class Texture : public Object {
     FilterMode filter_ = FilterMode::Bilinear;
     TextureWrapMode wrap_ = TextureWrapMode::Clamp;
     bool samplingDirty_ = true;
+    uint64_t contentVersion_ = NextContentVersion();
+    static uint64_t NextContentVersion();
 };
 
 }  // namespace Engine

@@ -16,6 +16,8 @@
 #include "engine/render/gl_state.h"
 #include "engine/render/render_stats.h"
 #include "engine/render/render_target.h"
+#include "engine/render/render_texture.h"
+#include "engine/render/screen_damage.h"
 #include "engine/render/texture_inventory.h"
 
 namespace Engine {
@@ -130,6 +132,7 @@ void Texture2D::Allocate(int width, int height, TextureFormat format, bool mipCh
 void Texture2D::ReleaseGpu() {
     RenderInternal::GlName gl{glName_, glGeneration_};
     if (gl.live()) {
+        ContentChanging();
         State().ForgetTexture(glName_);
         glDeleteTextures(1, &glName_);
         if (gpuSizeValid_) ImageGone(width_, height_, format_);
@@ -374,6 +377,7 @@ void Texture2D::MakeStorageAhead() {
     if (glName_ != 0) return;
     StorageAhead made = MakeStorage(width_, height_, format_, mipChain_);
     if (made.name == 0) return;
+    ContentChanging();
     glName_ = made.name;
     glGeneration_ = made.generation;
     gpuSizeValid_ = true;
@@ -448,6 +452,7 @@ void Texture2D::AdoptStorage(StorageAhead storage) {
     if (storage.name == 0) return;
     RenderInternal::GlName made{storage.name, storage.generation};
     if (!made.live() || glName_ != 0 || !uploadPending_) return DropStorage(storage);
+    ContentChanging();
     glName_ = storage.name;
     glGeneration_ = storage.generation;
     gpuSizeValid_ = true;
@@ -467,6 +472,7 @@ void Texture2D::BindForUpload() {
 bool Texture2D::Upload() {
     if (!RenderInternal::DeviceReady("texture upload")) return false;
     if (RenderStats::current().drawCalls > 0) ++RenderStats::current().uploadsAfterDraws;
+    ContentChanging();
     BindForUpload();
     const void* data = pixels_.empty() ? nullptr : pixels_.data();
     if (!gpuSizeValid_) {
@@ -527,6 +533,7 @@ bool Texture2D::ContinueUpload() {
         return true;
     }
     if (!RenderInternal::DeviceReady("texture upload")) return true;
+    ContentChanging();
     BindForUpload();
     if (!gpuSizeValid_) {
         DefineGpuImage(format_, width_, height_, mipChain_, nullptr);
@@ -784,6 +791,7 @@ void Texture2D::ReadPixels(const Rect& source, int destX, int destY, bool) {
         return;
     }
     if (!RenderInternal::DeviceReady("ReadPixels")) return;
+    if (!RenderTexture::active()) ScreenDamage::Get().ScreenRead();
     RenderInternal::TargetInfo target = RenderInternal::BindActiveTarget();
     if (!target.ok) return;
     int sx = static_cast<int>(std::lround(source.x)), sy = static_cast<int>(std::lround(source.y));

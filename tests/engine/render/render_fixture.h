@@ -15,6 +15,7 @@
 #include "engine/render/graphics_device.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/renderer.h"
+#include "engine/render/screen_damage.h"
 #include "engine/render/texture2d.h"
 #include "tests/support/engine_test.h"
 
@@ -63,6 +64,8 @@ class RenderTest : public TestSupport::EngineTest {
     void SetUp() override {
         ASSERT_TRUE(StartHeadless());
         Engine::RenderTexture::SetActive(nullptr);
+        // The device outlives a test: what an earlier one left on the screen is not this one's.
+        Engine::ScreenDamage::SetEnabled(true);
     }
     void TearDown() override {
         Engine::RenderTexture::SetActive(nullptr);

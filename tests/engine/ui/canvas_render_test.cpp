@@ -10,6 +10,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/render_stats.h"
+#include "engine/render/screen_damage.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
@@ -109,6 +110,8 @@ TEST_F(CanvasRenderTest, EveryTextIsLaidOutBeforeTheFrameDraws) {
     patch->SetMaterial(Material::Copy(*Material::DefaultUI()));
     back->SetText("HELLO");
     label->SetText("WORLD");
+    // Every frame drawn whole: the draw calls counted are the frame's, not those of what changed.
+    ScreenDamage::SetEnabled(false);
     for (const char* next : {"QUIZ", "JAVA"}) {
         Render();
         EXPECT_EQ(RenderStats::current().drawCalls, 3);
@@ -117,6 +120,7 @@ TEST_F(CanvasRenderTest, EveryTextIsLaidOutBeforeTheFrameDraws) {
         EXPECT_GT(Lit(20, 100, 180, 160), 200) << "the text in front";
         label->SetText(next);  // glyphs the atlas does not hold yet
     }
+    ScreenDamage::SetEnabled(true);
 }
 
 TEST_F(CanvasRenderTest, LabelsAndTheButtonsUnderThemDrawInOneRun) {
