@@ -127,8 +127,10 @@ void ScreenDamage::BeginFrame() {
     auto& device = GraphicsDevice::Instance();
     frame_.clear();
     pendingReads_.clear();
-    inFrame_ = device.isInitialised() && device.screenKeepsItsPixels();
-    deferring_ = inFrame_ && enabled() && !RenderStats::timingDraws();
+    // Timed draws each wait for the GPU on their own: such frames are drawn whole, as they come.
+    inFrame_ =
+        device.isInitialised() && device.screenKeepsItsPixels() && enabled() && !RenderStats::timingDraws();
+    deferring_ = inFrame_;
     if (!inFrame_) {
         last_.clear();
         wholeNext_ = true;
@@ -219,8 +221,9 @@ void ScreenDamage::ScreenRead() {
 }
 
 void ScreenDamage::TextureChanging(const Texture* texture) {
-    if (!deferring_ || resolving_ || pendingReads_.empty()) return;
+    // Textures made on a loading thread are not yet read by any draw.
     if (GraphicsDevice::Instance().mainThread() != std::this_thread::get_id()) return;
+    if (!deferring_ || resolving_ || pendingReads_.empty()) return;
     if (std::find(pendingReads_.begin(), pendingReads_.end(), texture) != pendingReads_.end()) DrawKeptNow();
 }
 

@@ -66,7 +66,7 @@ class ScreenDamage {
   public:
     static ScreenDamage& Get();
 
-    // Off: every frame draws as it goes (tests compare the two; the bench can measure both).
+    // Off: every frame is drawn whole, as it comes (tests compare the two; the bench measures both).
     static void SetEnabled(bool on);
     static bool enabled();
 
