@@ -78,7 +78,6 @@ class SplashPageWhenLoaded : public Engine::Behaviour {
             Engine::Text::PrepareGlyphAtlas();
             if (std::shared_ptr<Engine::Shader> ui = Engine::Shader::Find("UI/Default"))
                 for (int slots = 1; slots <= ui->textureSlots(); ++slots) ui->ForSlots(slots).isSupported();
-            atlasReady_ = true;
             SetEnabled(false);
             return;
         }
@@ -89,14 +88,12 @@ class SplashPageWhenLoaded : public Engine::Behaviour {
         loads.clear();
         builtInFrame_ = Engine::Time::frameCount();
     }
-    // True from the frame after the one that drew the page first, once the glyph atlas is made.
-    bool Shown() const {
-        return builtInFrame_ >= 0 && Engine::Time::frameCount() > builtInFrame_ && atlasReady_;
-    }
+    // True from the frame after the one that drew the page first (whose Update makes the glyph
+    // atlas: the game scene is made in a later frame still).
+    bool Shown() const { return builtInFrame_ >= 0 && Engine::Time::frameCount() > builtInFrame_; }
 
   private:
     int64_t builtInFrame_ = -1;
-    bool atlasReady_ = false;
 };
 
 // Everything the page shows hangs under the script's object, so it goes when the script does
