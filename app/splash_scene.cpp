@@ -74,10 +74,17 @@ class SplashPageWhenLoaded : public Engine::Behaviour {
         if (builtInFrame_ >= 0) {
             // The page has had its frame: the glyph atlas the home's texts go into, and the UI
             // shader's variants for several pages a draw, are made in a frame of their own, not in
-            // the home's first.
+            // the home's first. The screens the game's first frame makes are built from templates
+            // read from here on (built in a later splash frame), so that frame parses none of
+            // their files.
             Engine::Text::PrepareGlyphAtlas();
             if (std::shared_ptr<Engine::Shader> ui = Engine::Shader::Find("UI/Default"))
                 for (int slots = 1; slots <= ui->textureSlots(); ++slots) ui->ForSlots(slots).isSupported();
+            Core::Mgrs::UIMgr::ReadTemplatesAhead(
+                Core::ScreenType::HomePageUI,
+                {Core::DefaultScreenTemplatePath(Core::ScreenType::HomePageUI),
+                 Core::DefaultScreenTemplatePath(Core::ScreenType::MainUI),
+                 Core::DefaultScreenTemplatePath(Core::ScreenType::TipsMgrUI), "Prefabs/UI/GradeView"});
             SetEnabled(false);
             return;
         }
@@ -112,13 +119,6 @@ bool BuildSplashScene(Engine::Scene&, float fallbackSeconds) {
         Core::ScreenType::HomePageUI,
         {"Prefabs/UI/StartPage", "Scenes/Story/Story",
          Core::DefaultScreenTemplatePath(Core::ScreenType::MainUI), "Prefabs/UI/GradeView"});
-    // The screens the game's first frame makes are built from templates read here, so that frame
-    // parses none of their files.
-    Core::Mgrs::UIMgr::ReadTemplatesAhead(
-        Core::ScreenType::HomePageUI,
-        {Core::DefaultScreenTemplatePath(Core::ScreenType::HomePageUI),
-         Core::DefaultScreenTemplatePath(Core::ScreenType::MainUI),
-         Core::DefaultScreenTemplatePath(Core::ScreenType::TipsMgrUI), "Prefabs/UI/GradeView"});
 
     auto object = Engine::SceneObject::NewDetached("Splash", std::make_unique<Engine::RectTransform>());
     object->SetLayer(5);  // UI
