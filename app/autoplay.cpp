@@ -323,12 +323,12 @@ void AppendMakeover(Engine::InputScript& script, Engine::App& app) {
 }
 
 // The first character's first level, left part of the way through the HUD's home button and the
-// host's "Leave" dialog: home opens with no loading overlay over it, then Start leads back to her
-// chat, so nothing is left stuck.
+// host's "Leave" dialog: home opens with no loading overlay over it, then Start leads back into
+// her makeover, so nothing is left stuck.
 void AppendLeaveFromALevel(Engine::InputScript& script, Engine::App& app) {
     auto fromHome = std::make_shared<bool>(true);
     AppendToTheStage(script, app, fromHome);
-    script.WaitFrames(120);
+    script.WaitFrames(60 * 5);  // past the level's opening card
     script.Do("screenshot of the level before leaving",
               [&app] { app.Screenshot("autoplay_leave_01_level"); });
     TapUntil(
@@ -353,9 +353,16 @@ void AppendLeaveFromALevel(Engine::InputScript& script, Engine::App& app) {
         script, "tap Start on the home screen again", "HomePageUI/StartArea/BtnStart",
         [] { return !Shown<HomePageUI>(); }, kScreenFrames);
     script.WaitUntil(
-        "the task chat again", [] { return Shown<VivoZa::Scripts::UI::TaskUI::TaskUI>(); }, kScreenFrames);
+        "her chat or her stage again",
+        [] {
+            CanvasController* c = CanvasController::Ins();
+            return Shown<VivoZa::Scripts::UI::TaskUI::TaskUI>() ||
+                   (c && c->curLevel && c->curLevelBase &&
+                    c->curLevelBase->sceneObject()->activeInHierarchy());
+        },
+        kScreenFrames);
     script.WaitFrames(60 * 5);
-    script.Do("screenshot of the chat again", [&app] { app.Screenshot("autoplay_leave_03_chat"); });
+    script.Do("screenshot of her makeover again", [&app] { app.Screenshot("autoplay_leave_03_again"); });
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 //   DIY/<phase>       the DIY autoplay: as the makeover's, its styling is "diy_styling"
 //   Leave/<phase>     only with --run leave: the makeover autoplay's first level left through the
 //                     HUD's home button and the host's "Leave" dialog (the home it opens has no
-//                     loading overlay), then the chat opened again
+//                     loading overlay), then her makeover started again
 // Every frame is timed and sorted into the phase it belongs to. After every frame a bare
 // full-screen fill (a clear and one textured quad) is timed too, so the anchor sees the same
 // machine load as the frames. It draws into the game's own screen target once the frame is
