@@ -322,10 +322,53 @@ void AppendMakeover(Engine::InputScript& script, Engine::App& app) {
     AppendGallery(script, app);
 }
 
+// The first character's first level, left part of the way through the HUD's home button and the
+// host's "Leave" dialog: home opens with no loading overlay over it, then Start leads back into
+// her makeover, so nothing is left stuck.
+void AppendLeaveFromALevel(Engine::InputScript& script, Engine::App& app) {
+    auto fromHome = std::make_shared<bool>(true);
+    AppendToTheStage(script, app, fromHome);
+    script.WaitFrames(60 * 5);  // past the level's opening card
+    script.Do("screenshot of the level before leaving",
+              [&app] { app.Screenshot("autoplay_leave_01_level"); });
+    TapUntil(
+        script, "the HUD's home button", "MainUI/TopView/HomeBtn",
+        [] {
+            const App::PanelContent* modal = App::DesktopPanels::Instance().modal();
+            return modal && modal->id == "quit";
+        },
+        kScreenFrames);
+    script.WaitFrames(30);
+    script.WaitUntil(
+        "leave the level",
+        [] {
+            App::DesktopPanels& panels = App::DesktopPanels::Instance();
+            if (panels.modal()) panels.Press(0);
+            return Shown<HomePageUI>();
+        },
+        kScreenFrames);
+    script.WaitFrames(90);
+    script.Do("screenshot of home", [&app] { app.Screenshot("autoplay_leave_02_home"); });
+    TapUntil(
+        script, "tap Start on the home screen again", "HomePageUI/StartArea/BtnStart",
+        [] { return !Shown<HomePageUI>(); }, kScreenFrames);
+    script.WaitUntil(
+        "her chat or her stage again",
+        [] {
+            CanvasController* c = CanvasController::Ins();
+            return Shown<VivoZa::Scripts::UI::TaskUI::TaskUI>() ||
+                   (c && c->curLevel && c->curLevelBase &&
+                    c->curLevelBase->sceneObject()->activeInHierarchy());
+        },
+        kScreenFrames);
+    script.WaitFrames(60 * 5);
+    script.Do("screenshot of her makeover again", [&app] { app.Screenshot("autoplay_leave_03_again"); });
+}
+
 }  // namespace
 
 bool IsMode(const std::string& mode) {
-    return mode.empty() || mode == kDiyMode || mode == kStoryMode;
+    return mode.empty() || mode == kDiyMode || mode == kStoryMode || mode == kLeaveMode;
 }
 
 void Start(Engine::App& app, const std::string& mode) {
@@ -351,6 +394,13 @@ void Start(Engine::App& app, const std::string& mode) {
     }
     if (mode == kStoryMode) {
         AutoplayStory::AppendStory(script, app);
+        Play(app, std::move(script));
+        return;
+    }
+    if (mode == kLeaveMode) {
+        script.WaitUntil(
+            "the home screen", [] { return Shown<HomePageUI>(); }, kScreenFrames);
+        AppendLeaveFromALevel(script, app);
         Play(app, std::move(script));
         return;
     }

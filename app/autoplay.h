@@ -18,9 +18,12 @@ class InputScript;
 namespace Autoplay {
 // The modes of "--autoplay [MODE]": "" a makeover (with "--character NAME" hers, from where her
 // saved progress stands), kDiyMode a DIY makeover (app/autoplay_diy.h), kStoryMode every story
-// level of the story menu (app/autoplay_story.h).
+// level of the story menu (app/autoplay_story.h), kLeaveMode the first character's first level
+// left part of the way through the HUD's home button and the host's "Leave" dialog, then her
+// makeover started again from home.
 inline constexpr const char* kDiyMode = "diy";
 inline constexpr const char* kStoryMode = "story";
+inline constexpr const char* kLeaveMode = "leave";
 bool IsMode(const std::string& mode);
 // Starts the script of `mode` in the app's runtime. Screenshots go to the app's screenshot folder.
 void Start(Engine::App& app, const std::string& mode = "");

@@ -44,8 +44,9 @@ void DeclareOptions(Engine::CommandLine& cl) {
     cl.AddFlagWithOptionalValue(
         "autoplay", "MODE",
         "the game plays itself: a makeover (with --character NAME hers, from where her saved "
-        "progress stands), 'diy' a DIY makeover, or 'story' every story level from the story tab "
-        "(headless: exits when the script ends)");
+        "progress stands), 'diy' a DIY makeover, 'story' every story level from the story tab, or 'leave' a "
+        "makeover left from its first level through the home button and back (headless: exits when "
+        "the script ends)");
     cl.AddOption("rewarded-video", "MODE",
                  "how the desktop's stand-in rewarded video ends: complete, fail, interrupt or unavailable",
                  "complete");
@@ -116,7 +117,7 @@ int main(int argc, char** argv) {
     if (cl.Has("asset-server") && !Core::ApplyAssetServerOption(cl.Get("asset-server"))) return 2;
     if (cl.Has("character") && !Makeover::RequestStartupCharacter(cl.Get("character"))) return 2;
     if (cl.Has("autoplay") && !Autoplay::IsMode(cl.Get("autoplay"))) {
-        std::fprintf(stderr, "glimmerdeck: --autoplay takes no mode, 'diy' or 'story'\n");
+        std::fprintf(stderr, "glimmerdeck: --autoplay takes no mode, 'diy', 'story' or 'leave'\n");
         return 2;
     }
 

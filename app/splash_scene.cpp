@@ -14,12 +14,14 @@
 #include "engine/io/resources.h"
 #include "engine/render/atlas_pages_hold.h"
 #include "engine/render/camera.h"
+#include "engine/render/shader.h"
 #include "engine/render/sprite_atlas.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "game/core/screen_type.h"
 #include "game/core/ui_mgr.h"
 #include "game/services/ads_manager.h"
@@ -69,15 +71,32 @@ class SplashPageWhenLoaded : public Engine::Behaviour {
     Engine::Ref<SplashADSample> splash;
 
     void Update() override {
+        if (builtInFrame_ >= 0) {
+            // The page has had its frame: the glyph atlas the home's texts go into, and the UI
+            // shader's variants for several pages a draw, are made in a frame of their own, not in
+            // the home's first. The screens the game's first frame makes are built from templates
+            // read from here on (built in a later splash frame), so that frame parses none of
+            // their files.
+            Engine::Text::PrepareGlyphAtlas();
+            if (std::shared_ptr<Engine::Shader> ui = Engine::Shader::Find("UI/Default"))
+                for (int slots = 1; slots <= ui->textureSlots(); ++slots) ui->ForSlots(slots).isSupported();
+            Core::Mgrs::UIMgr::ReadTemplatesAhead(
+                Core::ScreenType::HomePageUI,
+                {Core::DefaultScreenTemplatePath(Core::ScreenType::HomePageUI),
+                 Core::DefaultScreenTemplatePath(Core::ScreenType::MainUI),
+                 Core::DefaultScreenTemplatePath(Core::ScreenType::TipsMgrUI), "Prefabs/UI/GradeView"});
+            SetEnabled(false);
+            return;
+        }
         for (const AtlasLoad& load : loads)
             if (!load->isDone()) return;
         if (SplashADSample* script = splash.Get())
             BuildSplashPage(sceneObject()->transform(), script, loads[0]->asset(), loads[1]->asset());
         loads.clear();
         builtInFrame_ = Engine::Time::frameCount();
-        SetEnabled(false);
     }
-    // True from the frame after the one that drew the page first.
+    // True from the frame after the one that drew the page first (whose Update makes the glyph
+    // atlas: the game scene is made in a later frame still).
     bool Shown() const { return builtInFrame_ >= 0 && Engine::Time::frameCount() > builtInFrame_; }
 
   private:

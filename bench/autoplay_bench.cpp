@@ -1,10 +1,13 @@
-// The game as a player runs it: three autoplays played headless (1080 x 1920, llvmpipe), each once
+// The game as a player runs it: the autoplays played headless (1080 x 1920, llvmpipe), each once
 // in a child process of its own (so each has its own peak memory and starts from a fresh game):
 //   Autoplay/<phase>  the makeover autoplay: start, home, the character's load, the chat, each
 //                     tool, the booth, the result, the gallery
 //   Story/<phase>     the story autoplay: start, home, the letter, the story menu, each level
 //                     (level<k>: from its icon's tap until the menu covers it again)
 //   DIY/<phase>       the DIY autoplay: as the makeover's, its styling is "diy_styling"
+//   Leave/<phase>     only with --run leave: the makeover autoplay's first level left through the
+//                     HUD's home button and the host's "Leave" dialog (the home it opens has no
+//                     loading overlay), then her makeover started again
 // Every frame is timed and sorted into the phase it belongs to. After every frame a bare
 // full-screen fill (a clear and one textured quad) is timed too, so the anchor sees the same
 // machine load as the frames. It draws into a target of its own, of the screen's size and
@@ -24,7 +27,7 @@
 // plus "<run>/all" over the whole run (its peak_MB is the process's peak).
 // Goals: no frame over 50 ms, draw_calls_max <= 12, fill_ratio <= 2 in the makeover, peak
 // under 300 MB. Options: --seed N (default 7), --frames N (stop each run after N frames, to
-// profile a part), --run makeover|story|diy (only that one), --batches (print, per phase, the draw
+// profile a part), --run makeover|story|diy|leave (only that one), --batches (print, per phase, the draw
 // calls of its busiest frame and what ended each one's run), BENCH_LOG=1 for the game's log,
 // --textures (print, per phase, what textures and render targets held at the frame of its highest
 // resident memory, biggest first: engine/render/texture_inventory.h), BENCH_SLOW_MS=N to list every frame
@@ -584,15 +587,17 @@ int main(int argc, char** argv) {
         const char* option;
         const char* mode;
         const char* prefix;
+        bool onlyWhenNamed;  // played only with --run naming it
     };
-    static const Mode kModes[] = {{"makeover", "", "Autoplay"},
-                                  {"story", Autoplay::kStoryMode, "Story"},
-                                  {"diy", Autoplay::kDiyMode, "DIY"}};
+    static const Mode kModes[] = {{"makeover", "", "Autoplay", false},
+                                  {"story", Autoplay::kStoryMode, "Story", false},
+                                  {"diy", Autoplay::kDiyMode, "DIY", false},
+                                  {"leave", Autoplay::kLeaveMode, "Leave", true}};
     static std::vector<Run> runs;
     runs.reserve(std::size(kModes));
     bool allPlayed = true;
     for (const Mode& m : kModes) {
-        if (!only.empty() && only != m.option) continue;
+        if (only.empty() ? m.onlyWhenNamed : only != m.option) continue;
         Run& run = runs.emplace_back();
         run.name = m.prefix;
         if (!PlayInChild(run, m.mode, seed, frames, batches, textures)) run.exitCode = -1;

@@ -127,6 +127,10 @@ void Text::OnPopulateMesh(UIMesh& m) {
     for (const auto& q : layout_.quads) m.AddQuad(q.rect, q.uv);
 }
 
+void Text::PrepareGlyphAtlas() {
+    GlyphAtlas::Instance().ApplyIfDirty();
+}
+
 std::shared_ptr<Texture> Text::mainTexture() const {
     auto* self = const_cast<Text*>(this);
     // A new atlas, or a new screen density, means new glyph bitmaps: rebuild before drawing.

@@ -68,6 +68,9 @@ class Text : public Graphic, public ILayoutElement {
     float flexibleHeight() const override { return -1; }
 
     std::shared_ptr<Texture> mainTexture() const override;
+    // Makes the shared glyph atlas and its GPU storage now (a screen with no text yet, such as
+    // a splash), so that the first frame drawing a text neither allocates nor defines them.
+    static void PrepareGlyphAtlas();
     static void Describe(TypeBuilder<Text>& t);
 
   protected:

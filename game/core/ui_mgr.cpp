@@ -38,6 +38,14 @@ std::map<ScreenType, AtlasLoads>& AheadLoads() {
     return loads;
 }
 
+using TemplateLoads = std::vector<std::shared_ptr<Engine::ResourceRequest<Engine::Prefab>>>;
+
+// Templates read ahead (ReadTemplatesAhead), by the screen whose making lets go of the rest.
+std::map<ScreenType, TemplateLoads>& AheadTemplates() {
+    static std::map<ScreenType, TemplateLoads> loads;
+    return loads;
+}
+
 // The atlases each template PrewarmAhead read names, by template path: the screen made from one
 // later finds them here instead of reading and parsing its file again in the frame that makes it
 // (packaged files do not change while the game runs).
@@ -145,7 +153,8 @@ void ReleasePrewarmHoldsOverFrames(ScreenType type) {
     runtime->AddFrameHook(Engine::FramePhase::HostMessages, kLetGoHook, LetGoOfTheNext);
 }
 
-bool Asked(const AtlasLoads& loads, const std::string& path) {
+template <class Loads>
+bool Asked(const Loads& loads, const std::string& path) {
     return std::any_of(loads.begin(), loads.end(), [&](const auto& r) { return r->path() == path; });
 }
 
@@ -364,8 +373,17 @@ void UIMgr::PrewarmAhead(ScreenType type, const std::vector<std::string>& alsoTe
     }
 }
 
+void UIMgr::ReadTemplatesAhead(ScreenType type, const std::vector<std::string>& paths) {
+    TemplateLoads& held = AheadTemplates()[type];
+    for (const std::string& path : paths)
+        if (!Asked(held, path)) held.push_back(Engine::Resources::LoadAsync<Engine::Prefab>(path));
+}
+
 bool UIMgr::AheadLoadsDone() {
     for (const auto& [type, loads] : AheadLoads())
+        for (const auto& load : loads)
+            if (!load->isDone()) return false;
+    for (const auto& [type, loads] : AheadTemplates())
         for (const auto& load : loads)
             if (!load->isDone()) return false;
     return true;
@@ -380,6 +398,7 @@ std::shared_ptr<Engine::ResourceRequest<Engine::SpriteAtlas>> UIMgr::AheadLoad(c
 
 void UIMgr::ReleaseAheadLoads() {
     AheadLoads().clear();
+    AheadTemplates().clear();
     AheadTemplateAtlases().clear();
     while (!PrewarmHolds().empty()) ReleasePrewarmHolds(PrewarmHolds().begin()->first);
     LetGoOfAll();
@@ -420,6 +439,11 @@ UIMgr::BaseUI* UIMgr::Create(ScreenType type, const std::type_info& cls) {
     inMemoryUI.emplace_back(ui);
     Engine::Ref<BaseUI> alive(ui);
     Guarded("OnInit", ui, [&] { ui->OnInit(); });
+    // Made (the templates its OnInit reads in code included): the holds of templates read ahead
+    // for it go, the cache keeps what is still used.
+    for (auto& [screen, loads] : AheadTemplates())
+        std::erase_if(loads, [&](const auto& r) { return r->path() == uiDic[type].path; });
+    AheadTemplates().erase(type);
     return alive.Get();
 }
 

@@ -120,8 +120,13 @@ class UIMgr : public ZuSingleMono<UIMgr> {
     // to the screen ("Prefabs/UI/StartPage", "Scenes/Story/Story"); their atlases load too. All
     // are held until the screen is made (or ReleaseAheadLoads).
     static void PrewarmAhead(ScreenType type, const std::vector<std::string>& alsoTemplates = {});
-    // Every load PrewarmAhead started has finished (decoded and sent to the GPU); true when
-    // none was started.
+    // Reads and builds the templates at `paths` in the background before any manager exists
+    // (the build runs early in a later frame), for the screens the game's first frame makes:
+    // that frame then copies them in instead of parsing their files. Each is held until a screen
+    // is made from it, the rest (a template a screen reads in code) until `type`'s screen is made.
+    static void ReadTemplatesAhead(ScreenType type, const std::vector<std::string>& paths);
+    // Every load PrewarmAhead and ReadTemplatesAhead started has finished (decoded and sent to
+    // the GPU, built); true when none was started.
     static bool AheadLoadsDone();
     // The load PrewarmAhead started for the atlas at `path`, or nullptr.
     static std::shared_ptr<Engine::ResourceRequest<Engine::SpriteAtlas>> AheadLoad(const std::string& path);

@@ -15,6 +15,7 @@
 #include "engine/ui/text.h"
 #include "game/core/links/makeover_links.h"
 #include "game/core/links/screen_links.h"
+#include "game/screens/home_read_ahead.h"
 #include "game/screens/setting_ui.h"
 
 ENGINE_COMPONENT(DIYWindowUI, "DIYWindowUI")
@@ -87,6 +88,7 @@ void DIYWindowUI::OnOpen(const Core::Base::UI::UIArgs& args) {
     } else {
         // The host shows its own dialog; nothing of this window may show or take taps.
         ObjectExtension::SetHide(sceneObject());
+        HomeReadAhead::Start();
     }
 }
 
@@ -122,6 +124,7 @@ void DIYWindowUI::RestFinish() {
 }
 
 void DIYWindowUI::OnClose() {
+    if (isEnter != kEnterMode) HomeReadAhead::DropUnlessHomeShown();
     BaseUI::OnClose();
     SettingUI::GetMouseButtonOnUse = true;
 }

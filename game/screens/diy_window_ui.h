@@ -12,7 +12,8 @@
 //                       it once the DIY character is ready), a fresh DIY makeover of the first
 //                       DIY character, close the home screen. Other: nothing more. Then close.
 //   RestFinish          clears the five tool finish flags (the tool base's ResetAll).
-// callback is empty unless the player chose to restart.
+// callback is empty unless the player chose to restart. While a leave question is up, the home
+// screen's art is read ahead (game/screens/home_read_ahead.h) and let go again when the player stays.
 #include <functional>
 #include <memory>
 #include <string>

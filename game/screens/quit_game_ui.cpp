@@ -13,6 +13,7 @@
 #include "game/makeover/canvas_controller.h"
 #include "game/core/character_desc_model.h"
 #include "game/core/links/makeover_links.h"
+#include "game/screens/home_read_ahead.h"
 #include "game/screens/setting_ui.h"
 
 ENGINE_COMPONENT(QuitGameUI, "QuitGameUI")
@@ -59,9 +60,11 @@ void QuitGameUI::OnOpen(const Core::Base::UI::UIArgs& args) {
         panel->SetLocalScale({0, 0, 0});
         Engine::Tweens::Scale(panel.Get(), Engine::Vector3{1, 1, 1}, 0.3f);
     }
+    HomeReadAhead::Start();
 }
 
 void QuitGameUI::OnClose() {
+    HomeReadAhead::DropUnlessHomeShown();
     SettingUI::GetMouseButtonOnUse = true;
     BaseUI::OnClose();
 }

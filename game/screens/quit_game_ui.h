@@ -6,7 +6,9 @@
 //   QuitGameUI.OnClickBtnConfirm   leave the makeover for the home screen
 //   QuitGameUI.OnClickCancelBtn    stay
 //
-// While open, the input guard SettingUI::GetMouseButtonOnUse is off (tools ignore presses).
+// While open, the input guard SettingUI::GetMouseButtonOnUse is off (tools ignore presses), and
+// the home screen's art is read ahead (game/screens/home_read_ahead.h): "Leave" finds it decoded,
+// "stay" lets it go.
 // An answer that arrives while the screen is closed is ignored with a log line.
 // Main thread only.
 #include "game/core/base_ui.h"

@@ -6,6 +6,7 @@
 #include "engine/serial/component_registry.h"
 #include "engine/ui/canvas_group.h"
 #include "game/screens/home_page_ui.h"
+#include "game/screens/home_read_ahead.h"
 #include "game/story/down_banner_toggle.h"
 #include "game/story/story_level_stuff.h"
 
@@ -25,7 +26,8 @@ StoryArtHold::Need StoryArtHold::CurrentNeed() const {
     if ((menuPanel && menuPanel->alpha() > 0) || (storyHud && storyHud->alpha() > 0)) return Need::Now;
     Core::Mgrs::UIMgr* mgr = Core::Mgrs::UIMgr::Ins();
     const HomePageUI* home = mgr ? mgr->GetUI<HomePageUI>() : nullptr;
-    if (!home || !home->activeSelf()) return Need::None;
+    // The home may open at the next answer (its art read ahead under a leave question).
+    if (!home || !home->activeSelf()) return HomeReadAhead::Asked() ? Need::Soon : Need::None;
     return StoryTabBar::HomeCoveredByAnotherScreen(*mgr, *home) ? Need::Soon : Need::Now;
 }
 

@@ -18,6 +18,7 @@
 #include "engine/render/texture2d.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/glyph_atlas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/text.h"
@@ -121,6 +122,23 @@ TEST_F(CanvasRenderTest, EveryTextIsLaidOutBeforeTheFrameDraws) {
         label->SetText(next);  // glyphs the atlas does not hold yet
     }
     ScreenDamage::SetEnabled(true);
+}
+
+// A screen with no text yet (the splash) makes the glyph atlas ahead, with its GPU storage: the
+// first frame that draws a text neither allocates nor defines it, and draws into that same atlas.
+TEST_F(CanvasRenderTest, TheGlyphAtlasMadeAheadHasItsStorageAndTheFirstTextDrawsFromIt) {
+    Text::PrepareGlyphAtlas();
+    const std::shared_ptr<Texture2D> atlas = GlyphAtlas::Instance().texture();
+    ASSERT_TRUE(atlas);
+    EXPECT_TRUE(atlas->hasGpuStorage());
+    auto* label = Box("label", top(), {20, 20}, {160, 60})->Add<Text>();
+    label->SetFontSize(40);
+    label->SetAlignment(TextAnchor::MiddleCenter);
+    label->SetText("HELLO");
+    Render();
+    EXPECT_EQ(label->mainTexture(), atlas);
+    EXPECT_EQ(RenderStats::current().uploadsAfterDraws, 0);
+    EXPECT_GT(Lit(20, 20, 180, 80), 200) << "the text";
 }
 
 TEST_F(CanvasRenderTest, LabelsAndTheButtonsUnderThemDrawInOneRun) {

@@ -629,3 +629,37 @@ TEST_F(UIMgrTest, PrewarmAheadAlsoLoadsTheTemplatesOnTheWayAndSaysWhenAllAreDone
     Engine::Resources::UnloadUnusedAssets();
     EXPECT_TRUE(start.expired());
 }
+
+namespace {
+
+// Before any manager exists (the splash): the templates of the first frame's screens are read and
+// built in the background, so the screen made from one does not read its file (here gone since);
+// a template read in code (a badge) is held until the screen they came with is made.
+TEST_F(UIMgrTest, TemplatesReadAheadAreBuiltInALaterFrameAndTheScreenMadeFromOneReadsNoFile) {
+    auto files = std::make_shared<Engine::MemoryContentSource>();
+    Engine::Resources::SetSource(files);
+    files->Add("Prefabs/UI/GalleryUI.json", ScreenJson("Gallery", "TestGalleryUI"));
+    files->Add("Prefabs/UI/Badge.json", R"({"name": "Badge", "components": [{"type": "RectTransform"}]})");
+    EXPECT_TRUE(UIMgr::AheadLoadsDone()) << "none started";
+
+    UIMgr::ReadTemplatesAhead(ScreenType::GalleryUI, {"Prefabs/UI/GalleryUI", "Prefabs/UI/Badge"});
+    EXPECT_FALSE(UIMgr::AheadLoadsDone()) << "read in the background";
+    Engine::Resources::WaitForAsyncLoads();
+    Frames(1);
+    EXPECT_TRUE(UIMgr::AheadLoadsDone());
+    files->Remove("Prefabs/UI/GalleryUI.json");
+    files->Remove("Prefabs/UI/Badge.json");
+    Engine::Resources::UnloadUnusedAssets();
+    std::weak_ptr<Engine::Prefab> badge = Engine::Resources::Load<Engine::Prefab>("Prefabs/UI/Badge");
+    ASSERT_FALSE(badge.expired()) << "held, and a later load finds it built";
+
+    mgr->galleryUI = "Prefabs/UI/GalleryUI";
+    mgr->OnInit();
+    TestGalleryUI* ui = mgr->OnOpen<TestGalleryUI>();
+    ASSERT_NE(ui, nullptr) << "made from the template read ahead";
+    EXPECT_EQ(ui->sceneObject()->name(), "Gallery");
+    Engine::Resources::UnloadUnusedAssets();
+    EXPECT_TRUE(badge.expired()) << "the screen is made: nothing holds the badge's template any more";
+}
+
+}  // namespace
