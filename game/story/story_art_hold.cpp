@@ -25,7 +25,8 @@ StoryArtHold::Need StoryArtHold::CurrentNeed() const {
     if ((menuPanel && menuPanel->alpha() > 0) || (storyHud && storyHud->alpha() > 0)) return Need::Now;
     Core::Mgrs::UIMgr* mgr = Core::Mgrs::UIMgr::Ins();
     const HomePageUI* home = mgr ? mgr->GetUI<HomePageUI>() : nullptr;
-    if (!home || !home->activeSelf()) return Need::None;
+    if (!home || !home->activeSelf())
+        return mgr && mgr->Prewarming(Core::ScreenType::HomePageUI) ? Need::Soon : Need::None;
     return StoryTabBar::HomeCoveredByAnotherScreen(*mgr, *home) ? Need::Soon : Need::Now;
 }
 

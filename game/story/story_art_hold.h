@@ -9,8 +9,9 @@
 //          a story level is open, or the story menu or the HUD shows: held, and a page whose
 //          decode has not arrived is decoded in place, so nothing shows without its pixels;
 //   Soon   the home screen is shown under another screen (a popup, the loading overlay, the
-//          gallery): held and decoded in the background, so the frame that uncovers the home
-//          finds them there;
+//          gallery), or is read ahead while closed (a prewarm of it is held: the result, the
+//          DIY game's "Leave" question): held and decoded in the background, so the frame that
+//          uncovers or opens the home finds them there;
 //   None   let go (also when the canvas goes inactive or away).
 // Main thread only.
 #include <memory>
