@@ -9,16 +9,13 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
-#include "engine/render/camera.h"
-#include "engine/render/sprite.h"
-#include "engine/render/sprite_renderer.h"
-#include "engine/render/texture2d.h"
 #include "engine/ui/image.h"
 #include "game/core/links/screen_links.h"
 #include "game/core/ui_mgr.h"
 #include "game/makeover/canvas_controller.h"
 #include "game/screens/diy_window_ui.h"
 #include "tests/game/screens/screens_render_fixture.h"
+#include "tests/game/screens/stage_character_fixture.h"
 
 using Engine::Color32;
 using Engine::SceneObject;
@@ -31,20 +28,14 @@ class DiyWindowLeaveStillTest : public ScreensRenderTest {
     void SetUp() override {
         ScreensRenderTest::SetUp();
         if (HasFatalFailure()) return;
-        Engine::Camera* camera = Engine::Camera::main();
-        ASSERT_TRUE(camera);
-        camera->transform()->SetPosition({0, 0, -10});
-        camera->SetOrthographicSize(9.6f);
-        controller = SceneObject::Create("CanvasController")->Add<CanvasController>();
-        controller->mainCamera = camera;
+        ScreensRenderTesting::StageCharacter stage =
+            ScreensRenderTesting::PutCharacterOnStage("Dee", {0, 0, 0});
+        ASSERT_TRUE(stage.controller);
+        controller = stage.controller;
+        character = stage.character;
         controller->isDIY = true;
-        auto page = std::make_shared<Engine::Texture2D>(400, 600);
-        page->SetPixels(std::vector<Engine::Color>(400 * 600, Engine::Color(0, 1, 0, 1)));
-        page->Apply();
-        character = SceneObject::Create("Dee");
-        character->Add<Engine::SpriteRenderer>()->SetSprite(Engine::Sprite::Create(page, "Dee_0"));
         controller->curDIYLevel = character;
-        pageAlive = page;
+        pageAlive = stage.page;
         startPage->SetActive(false);  // the stage is what the game shows
         ScreenLinks::hooks().onBackToMain = [this] {
             ++home;
