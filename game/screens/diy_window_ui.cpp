@@ -123,7 +123,12 @@ Engine::Routine DIYWindowUI::LeaveForHome() {
     if (ShowStill()) {
         co_await Engine::Wait::Frame();  // she goes a frame after the still first shows
         if (!leaving_) co_return;
-        if (CanvasController* c = CanvasController::Ins()) c->LetGoOfCharacter();
+        if (CanvasController* c = CanvasController::Ins()) {
+            // Her step goes first, as leaving ends it anyway: nothing works on her once she has gone.
+            c->KillStepTweens();
+            c->DestoryTool();
+            c->LetGoOfCharacter();
+        }
         co_await Engine::Wait::Frame();
         if (!leaving_) co_return;
     }
