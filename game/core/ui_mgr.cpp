@@ -359,6 +359,23 @@ void UIMgr::DropPrewarm(ScreenType type) {
     ReleasePrewarmHolds(type);
 }
 
+bool UIMgr::Prewarming(ScreenType type) const {
+    auto loads = prewarmed.find(type);
+    auto holds = PrewarmHolds().find(type);
+    return (loads != prewarmed.end() && !loads->second.empty()) ||
+           (holds != PrewarmHolds().end() && !holds->second.empty());
+}
+
+bool UIMgr::PrewarmArrived(ScreenType type) const {
+    if (auto loads = prewarmed.find(type); loads != prewarmed.end())
+        for (const auto& load : loads->second)
+            if (!load->isDone()) return false;
+    if (auto holds = PrewarmHolds().find(type); holds != PrewarmHolds().end())
+        for (const auto& atlas : holds->second)
+            if (atlas->pagesLoading()) return false;
+    return true;
+}
+
 void UIMgr::PrewarmAhead(ScreenType type, const std::vector<std::string>& alsoTemplates) {
     AtlasLoads& held = AheadLoads()[type];
     std::vector<std::string> templates = alsoTemplates;

@@ -114,6 +114,11 @@ class UIMgr : public ZuSingleMono<UIMgr> {
     // Lets go of what Prewarm started for `type` (its loads and the pages it holds ahead), for a
     // screen that will not show after all: what it would show is loaded again when it is made.
     void DropPrewarm(ScreenType type);
+    // A prewarm for `type` is held (its screen has not taken it, nor DropPrewarm let it go).
+    bool Prewarming(ScreenType type) const;
+    // Everything the prewarm for `type` started has arrived: its loads done, its pages decoded and
+    // on the GPU (true when nothing was started).
+    bool PrewarmArrived(ScreenType type) const;
     // The same before the game scene (and so any manager) exists, from the screen's default
     // template: the splash starts the home page's art so that the home's first frame finds it
     // decoded and on the GPU. `alsoTemplates` are the templates and scene files made on the way

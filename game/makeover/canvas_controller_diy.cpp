@@ -112,6 +112,8 @@ void CanvasController::LoadDIYCharacter(const std::string& charName,
     curCharacterName = charName;  // no "_finished" key in DIY mode
     KeepToolsAtlas();
     KeepStudio();
+    // A DIY game has no chat: what the home read ahead for one goes.
+    if (auto* mgr = Core::Mgrs::UIMgr::Ins()) mgr->DropPrewarm(Core::ScreenType::TaskUI);
 
     // 3.
     ResMgr* loader = ResMgr::Ins();

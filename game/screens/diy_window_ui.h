@@ -6,19 +6,23 @@
 //   OnOpen(title, first, second, mode)   four texts; the guard SettingUI::GetMouseButtonOnUse
 //                                        is off until the window closes; the body pops in
 //   OnClickBtnConfirm   Enter: resume the saved DIY makeover, DIY on, close the home screen.
-//                       Other: leave the makeover for the home screen. Then close.
+//                       Other: leave the makeover for the home screen, a still of the screen
+//                       standing in for the game while the character goes and the home's art
+//                       is decoded (kHomeWaitSeconds at most). Then close.
 //   OnClickCancelBtn    Enter: DIY tool index 0, the saved progress erased
 //                       ("diymakeup_progress" = ""), callback = RestFinish (the controller runs
 //                       it once the DIY character is ready), a fresh DIY makeover of the first
 //                       DIY character, close the home screen. Other: nothing more. Then close.
 //   RestFinish          clears the five tool finish flags (the tool base's ResetAll).
-// callback is empty unless the player chose to restart. While a leave question is up, the home
-// screen's art is read ahead (game/screens/home_read_ahead.h) and let go again when the player stays.
+// callback is empty unless the player chose to restart.
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "engine/core/color.h"
+#include "engine/core/routine.h"
 #include "game/core/base_ui.h"
+#include "game/screens/veil_still.h"
 #include "engine/core/object.h"
 
 namespace Engine {
@@ -35,6 +39,7 @@ class DIYWindowUI : public Core::Base::UI::BaseUI {
     static constexpr Core::ScreenType kScreenType = Core::ScreenType::DIYWindowUI;
     static constexpr const char* kEnterMode = "Enter";
     static constexpr const char* kProgressKey = "diymakeup_progress";
+    static constexpr double kHomeWaitSeconds = 0.5;
 
     Engine::Ref<Engine::RectTransform> panel;
     Engine::Ref<Engine::Button> btnConfirm, btnCancel;
@@ -51,4 +56,12 @@ class DIYWindowUI : public Core::Base::UI::BaseUI {
     void RestFinish();
 
     static void Describe(Engine::TypeBuilder<DIYWindowUI>& t);
+
+  private:
+    Engine::Routine LeaveForHome();
+    bool ShowStill();
+    void HideStill();
+    bool leaving_ = false;
+    VeilStill still_;
+    Engine::Color dimColour_{0, 0, 0, 0};
 };

@@ -15,6 +15,7 @@
 #include "game/core/object_extension.h"
 #include "game/core/res_mgr.h"
 #include "game/core/ui_mgr.h"
+#include "game/screens/loading_ui.h"
 #include "game/core/user_data_model.h"
 #include "game/core/util.h"
 #include "engine/anim/transform_tweens.h"
@@ -343,7 +344,11 @@ Engine::Routine RoleFinishUI::StageToStill(int opening) {
     // pages have gone, from the frame after (the frame that lets her go does enough).
     co_await Engine::Wait::Frame();
     if (!open_ || openCount_ != opening) co_return;
-    if (auto* mgr = Core::Mgrs::UIMgr::Ins()) mgr->Prewarm(Core::ScreenType::HomePageUI);
+    if (auto* mgr = Core::Mgrs::UIMgr::Ins()) {
+        mgr->Prewarm(Core::ScreenType::HomePageUI);
+        // "Play Again" opens her load's screen: its art is not decoded in the frame of the tap.
+        if (ModelLinks::IsDIY()) mgr->Prewarm(Core::ScreenType::LoadingUI);
+    }
 }
 
 bool RoleFinishUI::ShowStageStill() {
@@ -589,6 +594,7 @@ void RoleFinishUI::OnClickBtnNext() {
         return;
     }
     CloseScreen();
+    DropHomePrewarm();
     if (ResMgr* res = ResMgr::Ins()) res->ClearCharData();
     if (CanvasController* cc = Controller()) cc->OnNextCharacter();
     MakeoverLinks::ShowBanner();
@@ -606,9 +612,22 @@ void RoleFinishUI::OnClickBtnRestart() {
     Engine::Prefs::SetString(CanvasController::diyprogress_key, "");
     Engine::Prefs::Save();
     ScreenLinks::ResetToolFinish();
+    DropHomePrewarm();
     MakeoverLinks::LoadDIYCharacterFromIndex(0);
+    // Her load's screen covers this card from this frame on: its slide would not show, so the card
+    // and its photo go at once, before her pages are decoded.
+    auto* mgr = Core::Mgrs::UIMgr::Ins();
+    const LoadingUI* loading = mgr ? mgr->GetUI<LoadingUI>() : nullptr;
+    closeAtOnce_ = loading && loading->activeSelf();
     CloseScreen();
+    closeAtOnce_ = false;
     MakeoverLinks::ShowBanner();
+}
+
+void RoleFinishUI::DropHomePrewarm() {
+    // The home page the card read ahead does not come next: a new character's load and her steps
+    // follow, and the home's art is read again on the way home.
+    if (auto* mgr = Core::Mgrs::UIMgr::Ins()) mgr->DropPrewarm(Core::ScreenType::HomePageUI);
 }
 
 void RoleFinishUI::CloseScreen() {
@@ -642,8 +661,9 @@ void RoleFinishUI::OnClose() {
         self->matchScore = 100;
         self->BaseUI::OnClose();
     };
-    Engine::Tween* slide =
-        rectTransform ? Engine::Tweens::AnchorPos(rectTransform.Get(), {2200, 0}, AnimDuration) : nullptr;
+    Engine::Tween* slide = rectTransform && !closeAtOnce_
+                               ? Engine::Tweens::AnchorPos(rectTransform.Get(), {2200, 0}, AnimDuration)
+                               : nullptr;
     if (slide)
         slide->OnComplete(finish);
     else

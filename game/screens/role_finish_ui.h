@@ -169,10 +169,12 @@ class RoleFinishUI : public Core::Base::UI::BaseUI {
     bool ShowStageStill();  // false when she cannot be pictured
     void DropStageStill();
     bool open_ = false;
-    VeilStill stageStill_;  // the stage and the veil, her pages let go
+    bool closeAtOnce_ = false;  // the card closes under a screen that covers it: no slide
+    VeilStill stageStill_;      // the stage and the veil, her pages let go
     void OnPhotoStored(const PhotoStoreResult& result, int opening, int photo);
-    void CloseScreen();  // through the screen manager (so it forgets the screen as shown)
-    int openCount_ = 0;  // opens so far; a slide-out finishes only the open it belongs to
+    void CloseScreen();      // through the screen manager (so it forgets the screen as shown)
+    void DropHomePrewarm();  // a way on that does not lead home
+    int openCount_ = 0;      // opens so far; a slide-out finishes only the open it belongs to
     std::shared_ptr<Engine::Texture> shownPhoto_;  // the card's picture while the result is up
     int photoOpen_ = 0;                            // the open the card's photo belongs to; 0 once closed
     int photoSeq_ = 0;                             // photos handed to the store so far (the newest one shows)

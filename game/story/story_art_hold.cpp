@@ -26,8 +26,10 @@ StoryArtHold::Need StoryArtHold::CurrentNeed() const {
     if ((menuPanel && menuPanel->alpha() > 0) || (storyHud && storyHud->alpha() > 0)) return Need::Now;
     Core::Mgrs::UIMgr* mgr = Core::Mgrs::UIMgr::Ins();
     const HomePageUI* home = mgr ? mgr->GetUI<HomePageUI>() : nullptr;
-    // The home may open at the next answer (its art read ahead under a leave question).
-    if (!home || !home->activeSelf()) return HomeReadAhead::Asked() ? Need::Soon : Need::None;
+    // The home may open soon: its art is read ahead (the result, a leave question, leaving DIY).
+    if (!home || !home->activeSelf())
+        return HomeReadAhead::Asked() || (mgr && mgr->Prewarming(Core::ScreenType::HomePageUI)) ? Need::Soon
+                                                                                                : Need::None;
     return StoryTabBar::HomeCoveredByAnotherScreen(*mgr, *home) ? Need::Soon : Need::Now;
 }
 

@@ -283,6 +283,17 @@ TEST_F(DiyModeTest, TheStyleStripOverTheStepStripDrawsNoBackgroundAndNoHandle) {
     EXPECT_FALSE(styles->imgHandle->enabled()) << "it would lie across the second step's icon";
 }
 
+// The home reads the chat's art ahead for a makeover; a DIY game, which has no chat, lets it go
+// as her load starts, and the home reads it again when it opens.
+TEST_F(DiyModeTest, ADiyGameLetsGoOfTheChatTheHomeReadAhead) {
+    mgr->Prewarm(Core::ScreenType::TaskUI, {"SpriteAtlas/TaskChat"});
+    ASSERT_EQ(mgr->prewarmed.count(Core::ScreenType::TaskUI), 1u);
+    MakeoverLinks::LoadDIYCharacterFromIndex(0);
+    EXPECT_EQ(mgr->prewarmed.count(Core::ScreenType::TaskUI), 0u);
+    WaitForStep();
+    EXPECT_EQ(Running(), "KouHong");
+}
+
 TEST_F(DiyModeTest, ADiyCharacterWithoutStepsGoesBackHome) {
     DiyCharacter("Eve", {"KouHong,2"});  // nothing in the first level
     MakeoverLinks::LoadDIYCharacterFromIndex(1);

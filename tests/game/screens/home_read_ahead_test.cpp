@@ -1,6 +1,7 @@
-// The leave questions of a makeover (the HUD's home button: QuitGameUI, and DIYWindowUI in its
-// "Quit" mode) read the home screen's art ahead while they are up, and let it go when the player
-// stays; the DIY window that asks over the home ("Enter") reads nothing ahead.
+// The makeover's leave question (the HUD's home button: QuitGameUI) reads the home screen's art
+// ahead while it is up, and lets it go when the player stays. DIY mode's windows read nothing ahead
+// while they ask: leaving DIY reads the home once the character has gone (diy_window_ui.h), as her
+// pages and the home's together would pass the memory the game keeps to.
 #include "game/screens/home_read_ahead.h"
 
 #include <gtest/gtest.h>
@@ -41,30 +42,16 @@ TEST_F(HomeReadAheadTest, ALeaveQuestionReadsTheHomeAheadAndStayingLetsItGo) {
     ASSERT_TRUE(page);
     ASSERT_FALSE(page->isResident());
 
-    struct Question {
-        const char* name;
-        std::function<void()> ask, stay;
-    };
-    const Question questions[] = {
-        {"the makeover's quit question", [&] { mgr->OnOpen<QuitGameUI>(); },
-         [&] { mgr->GetUI<QuitGameUI>()->OnClickCancelBtn(); }},
-        {"DIY mode's quit window",
-         [&] { mgr->OnOpen<DIYWindowUI>(Core::Base::UI::UIArgs::Of("Leave?", "Leave", "Stay", "Quit")); },
-         [&] { mgr->GetUI<DIYWindowUI>()->OnClickCancelBtn(); }},
-    };
-    for (const Question& q : questions) {
-        SCOPED_TRACE(q.name);
-        q.ask();
-        EXPECT_TRUE(HomeAhead());
-        EXPECT_EQ(page->holdCount(), 1) << "held ahead while the question is up";
-        Engine::AssetBundle::WaitForAsyncLoads();
-        Frames(1);
-        EXPECT_TRUE(page->isResident()) << "decoded in the background";
-        q.stay();
-        EXPECT_FALSE(HomeAhead());
-        EXPECT_EQ(page->holdCount(), 0);
-        EXPECT_FALSE(page->isResident()) << "staying holds no more than before the question";
-    }
+    mgr->OnOpen<QuitGameUI>();
+    EXPECT_TRUE(HomeAhead());
+    EXPECT_EQ(page->holdCount(), 1) << "held ahead while the question is up";
+    Engine::AssetBundle::WaitForAsyncLoads();
+    Frames(1);
+    EXPECT_TRUE(page->isResident()) << "decoded in the background";
+    mgr->GetUI<QuitGameUI>()->OnClickCancelBtn();
+    EXPECT_FALSE(HomeAhead());
+    EXPECT_EQ(page->holdCount(), 0);
+    EXPECT_FALSE(page->isResident()) << "staying holds no more than before the question";
 
     // Leaving: the home opens while the question is still up, and keeps what was read ahead.
     mgr->OnOpen<QuitGameUI>();
@@ -76,15 +63,17 @@ TEST_F(HomeReadAheadTest, ALeaveQuestionReadsTheHomeAheadAndStayingLetsItGo) {
     EXPECT_EQ(page->holdCount(), 1) << "the home's own hold";
 }
 
-TEST_F(HomeReadAheadTest, TheDiyWindowOverTheHomeReadsNothingAhead) {
+TEST_F(HomeReadAheadTest, DiyWindowsReadNothingAheadWhileTheyAsk) {
     auto page = HomeClosedForAMakeover();
     ASSERT_TRUE(page);
-    mgr->OnOpen<DIYWindowUI>(
-        Core::Base::UI::UIArgs::Of("Resume?", "Resume", "Restart", DIYWindowUI::kEnterMode));
-    EXPECT_FALSE(HomeAhead());
-    EXPECT_EQ(page->holdCount(), 0);
-    mgr->OnClose(Core::ScreenType::DIYWindowUI);
-    EXPECT_FALSE(HomeAhead());
+    for (const std::string mode : {std::string(DIYWindowUI::kEnterMode), std::string("Quit")}) {
+        SCOPED_TRACE(mode);
+        mgr->OnOpen<DIYWindowUI>(Core::Base::UI::UIArgs::Of("Leave?", "Leave", "Stay", mode));
+        EXPECT_FALSE(HomeAhead());
+        EXPECT_EQ(page->holdCount(), 0);
+        mgr->OnClose(Core::ScreenType::DIYWindowUI);
+        EXPECT_FALSE(HomeAhead());
+    }
 }
 
 }  // namespace

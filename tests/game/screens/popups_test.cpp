@@ -66,6 +66,9 @@ class DiyWindowTest : public ScreensTesting::ScreensTest {
         h.resetToolFinish = [this] { calls.log.push_back("ResetAll"); };
         Engine::Prefs::SetString(DIYWindowUI::kProgressKey, "{\"saved\":1}");
     }
+    // A home read ahead for leaving and never opened (the hooks stand in for it) holds nothing
+    // into the next test.
+    ~DiyWindowTest() override { Core::Mgrs::UIMgr::ReleaseAheadLoads(); }
     DIYWindowUI* Open(const char* mode) {
         return mgr->OnOpen<DIYWindowUI>(Core::Base::UI::UIArgs::Of("Title", "First", "Second", mode));
     }
@@ -119,7 +122,42 @@ TEST_F(DiyWindowTest, QuitModeShowsNothingIgnoresTapsAndOnlyItsOperationsCloseIt
 
     Open("Quit");
     w->OnClickBtnConfirm();
+    FramesFor(DIYWindowUI::kHomeWaitSeconds + 0.1);
     EXPECT_EQ(calls.log, (std::vector<std::string>{"OnBackToMain"}));
+}
+
+// "Leave" reads the home's art in the background before the home opens (and not while the
+// player answers: the character is still held then), half a second at most, however often it is
+// pressed; "Stay" reads nothing.
+TEST_F(DiyWindowTest, QuitModeLeavesOnceTheHomesArtHasArrived) {
+    using Core::ScreenType;
+    DIYWindowUI* w = Open("Quit");
+    EXPECT_FALSE(mgr->Prewarming(ScreenType::HomePageUI)) << "nothing is read while the player answers";
+    host->SendAfterFrames(0, {"DIYWindowUI", "OnClickCancelBtn", ""});
+    Frames(2);
+    EXPECT_FALSE(w->activeSelf());
+    EXPECT_FALSE(mgr->Prewarming(ScreenType::HomePageUI));
+
+    Open("Quit");
+    w->OnClickBtnConfirm();
+    w->OnClickBtnConfirm();
+    EXPECT_TRUE(calls.log.empty());
+    bool read = false;
+    double waited = 0;
+    while (calls.log.empty() && waited < 2.0) {
+        read = read || mgr->Prewarming(ScreenType::HomePageUI);
+        if (read && !mgr->PrewarmArrived(ScreenType::HomePageUI)) {
+            EXPECT_TRUE(w->activeSelf()) << "the window keeps the game's taps off meanwhile";
+        }
+        FramesFor(0.05);
+        waited += 0.05;
+    }
+    EXPECT_TRUE(read) << "the home's art was read before the home opened";
+    EXPECT_LE(waited, DIYWindowUI::kHomeWaitSeconds + 0.2);
+    FramesFor(0.3);
+    EXPECT_EQ(calls.log, (std::vector<std::string>{"OnBackToMain"})) << "once, for two presses";
+    EXPECT_FALSE(w->activeSelf());
+    EXPECT_TRUE(SettingUI::GetMouseButtonOnUse);
 }
 
 TEST_F(PopupsTest, ContactTextComesFromTheHostOrFallsBackToTheLanguageTable) {

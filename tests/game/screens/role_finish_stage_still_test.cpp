@@ -18,6 +18,7 @@
 #include "game/makeover/canvas_controller.h"
 #include "game/screens/role_finish_ui.h"
 #include "tests/game/screens/screens_render_fixture.h"
+#include "tests/game/screens/stage_character_fixture.h"
 
 using Engine::Color32;
 using Engine::SceneObject;
@@ -31,23 +32,15 @@ class RoleFinishStageStillTest : public ScreensRenderTest {
     void SetUp() override {
         ScreensRenderTest::SetUp();
         if (HasFatalFailure()) return;
-        Engine::Camera* camera = Engine::Camera::main();
-        ASSERT_TRUE(camera);
-        camera->transform()->SetPosition({0, 0, -10});
-        camera->SetOrthographicSize(9.6f);
-        controller = SceneObject::Create("CanvasController")->Add<CanvasController>();
-        controller->mainCamera = camera;
-        controller->curCharacterName = "Ava";
-        // She stands where the veil lets her through, a saturated green block.
-        auto page = std::make_shared<Engine::Texture2D>(400, 600);
-        page->SetPixels(std::vector<Engine::Color>(400 * 600, Engine::Color(0, 1, 0, 1)));
-        page->Apply();
-        character = SceneObject::Create("Ava");
-        // Right of the card, among the still rays, once the camera has come down 2.5 units.
-        character->transform()->SetPosition({3.8f, 0.5f, 0});
-        character->Add<Engine::SpriteRenderer>()->SetSprite(Engine::Sprite::Create(page, "Ava_0"));
+        // She stands where the veil lets her through: right of the card, among the still rays,
+        // once the camera has come down 2.5 units.
+        ScreensRenderTesting::StageCharacter stage =
+            ScreensRenderTesting::PutCharacterOnStage("Ava", {3.8f, 0.5f, 0});
+        ASSERT_TRUE(stage.controller);
+        controller = stage.controller;
+        character = stage.character;
         controller->curLevel = character;
-        pageAlive = page;
+        pageAlive = stage.page;
         startPage->SetActive(false);  // the stage is what lies under the result
         Util::SetTipsPresenter([](const std::string&) {});
         Engine::Prefs::SetInt("unlock_notiSeleteChar", 1);  // no notice sliding over her

@@ -32,6 +32,7 @@
 #include "game/core/links/makeover_links.h"
 #include "game/screens/gallery_listing.h"
 #include "game/screens/gallery_model.h"
+#include "game/screens/loading_ui.h"
 #include "game/screens/photo_store.h"
 #include "game/screens/grade_data_model.h"
 #include "game/core/links/model_links.h"
@@ -614,6 +615,61 @@ TEST_F(RoleFinishUITest, AKillWhileThePhotoIsStoredLosesNeitherThePhotoNorTheLev
         // Let this run's completion land before the next case (in the killed game it never does).
         FinishStores();
         mgr->OnClose<RoleFinishUI>();
+        FramesFor(0.7);
+    }
+}
+
+// The card reads the home's art ahead once she has gone (and in DIY mode her load screen's, for
+// "Play Again"); a way on to a new character (DIY's "Play Again", a makeover's next character)
+// lets go of the home's: her load and her steps come first, and the way home reads it again.
+TEST_F(RoleFinishUITest, AWayOnToANewCharacterLetsGoOfTheHomesArtReadAhead) {
+    using Core::ScreenType;
+    struct Case {
+        const char* way;
+        bool diy;
+        void (RoleFinishUI::*press)();
+    };
+    for (const Case& c : {Case{"Play Again", true, &RoleFinishUI::OnClickBtnRestart},
+                          Case{"the next character", false, &RoleFinishUI::OnClickBtnNext}}) {
+        SCOPED_TRACE(c.way);
+        controller->isDIY = c.diy;
+        SaveScores({90});
+        RoleFinishUI* ui = Open();
+        ASSERT_TRUE(ui);
+        FramesFor(1.0);
+        ASSERT_EQ(mgr->prewarmed.count(ScreenType::HomePageUI), 1u) << "the home's art is read ahead";
+        if (c.diy) {
+            EXPECT_EQ(mgr->prewarmed.count(ScreenType::LoadingUI), 1u) << "and the load's, for Play Again";
+        }
+        (ui->*c.press)();
+        FinishStores();
+        EXPECT_EQ(mgr->prewarmed.count(ScreenType::HomePageUI), 0u);
+        FramesFor(0.7);
+        EXPECT_FALSE(ui->activeSelf());
+    }
+}
+
+// "Play Again" covers the card with her load's screen at once: the card does not slide out
+// under it, and its photo goes in that frame, before her pages are decoded. Without a load's
+// screen over it, the card slides out as before.
+TEST_F(RoleFinishUITest, PlayAgainUnderHerLoadScreenClosesTheCardAtOnce) {
+    controller->isDIY = true;
+    for (bool covered : {true, false}) {
+        SCOPED_TRACE(covered ? "under the load's screen" : "uncovered");
+        MakeoverLinks::hooks().loadDIYCharacterFromIndex = [this, covered](int) {
+            if (covered) mgr->OnOpen<LoadingUI>();
+        };
+        RoleFinishUI* ui = Open();
+        ASSERT_TRUE(ui);
+        FramesFor(1.0);
+        ASSERT_TRUE(ui->imgPhoto && ui->imgPhoto->texture()) << "the card shows her photo";
+        ui->OnClickBtnRestart();
+        EXPECT_EQ(ui->activeSelf(), !covered);
+        EXPECT_EQ(ui->imgPhoto->texture() != nullptr, !covered);
+        FramesFor(0.7);
+        EXPECT_FALSE(ui->activeSelf());
+        EXPECT_FALSE(ui->imgPhoto->texture());
+        mgr->OnClose<LoadingUI>();
         FramesFor(0.7);
     }
 }

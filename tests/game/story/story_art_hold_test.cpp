@@ -98,6 +98,38 @@ TEST_F(StoryArtHoldTest, HeldOnTheHomeAndInTheStoryLetGoDuringAMakeover) {
     EXPECT_FALSE(page->isResident());
 }
 
+// A home read ahead while closed (the result, the DIY game's "Leave" question) has the story's art
+// decoded in the background too; a prewarm let go lets it go.
+TEST_F(StoryArtHoldTest, AHomeReadAheadWhileClosedDecodesTheStoryArtInTheBackground) {
+    using Core::ScreenType;
+    Frames(1);
+    ASSERT_EQ(hold->CurrentNeed(), Need::None);
+    mgr->Prewarm(ScreenType::HomePageUI);
+    ASSERT_TRUE(mgr->Prewarming(ScreenType::HomePageUI));
+    Frames(1);
+    EXPECT_EQ(hold->CurrentNeed(), Need::Soon);
+    EXPECT_EQ(page->holdCount(), 1);
+    Settle();
+    EXPECT_TRUE(page->isResident());
+
+    mgr->DropPrewarm(ScreenType::HomePageUI);
+    Frames(1);
+    EXPECT_EQ(hold->CurrentNeed(), Need::None);
+    EXPECT_EQ(page->holdCount(), 0);
+    EXPECT_FALSE(page->isResident());
+
+    // Opened after its prewarm: the home takes the hold over, and the pixels are there already.
+    mgr->Prewarm(ScreenType::HomePageUI);
+    Frames(1);
+    Settle();
+    ASSERT_TRUE(page->isResident());
+    mgr->OnOpen<HomePageUI>();
+    Frames(1);
+    EXPECT_EQ(hold->CurrentNeed(), Need::Now);
+    EXPECT_EQ(page->holdCount(), 1);
+    EXPECT_TRUE(page->isResident());
+}
+
 // Uncovered before the background decode landed: the page is decoded there and then.
 TEST_F(StoryArtHoldTest, AHomeUncoveredBeforeTheDecodeLandsDecodesInPlace) {
     mgr->OnOpen<HomePageUI>();
