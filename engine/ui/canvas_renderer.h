@@ -5,8 +5,10 @@
 // every camera) under a pixel matrix; camera and world canvases are handed to their camera as
 // a RenderQueue item (sorting layer 0, the canvas's sortingOrder), so they sort among sprites.
 //
-// Per item: colour = graphic colour x tint x vertex colour, alpha x CanvasGroup alpha; fully
-// transparent graphics are skipped (masks are not: they still write the stencil).
+// Per item: colour = graphic colour x tint x vertex colour, alpha x CanvasGroup alpha. Graphics a
+// player cannot see are skipped (they still take taps; masks are not: they still write the
+// stencil): alpha 0, and on the default UI shader blending by alpha an alpha under 1.5 / 255, at
+// which no pixel changes by more than one level.
 // Masks: the mask graphic writes depth d into the stencil where it has alpha (Equal d-1,
 // increment), its children test Equal d, and after the children the graphic is drawn again
 // with colour writes off to decrement the stencil back. A material with an int "_StencilComp"

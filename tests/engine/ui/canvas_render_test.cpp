@@ -119,6 +119,55 @@ TEST_F(CanvasRenderTest, EveryTextIsLaidOutBeforeTheFrameDraws) {
     }
 }
 
+// What a player cannot see is not drawn, and still takes taps: a colour so faint that no pixel
+// changes by more than a level, a group faded out. Anything fainter than plain sight but brighter
+// than that draws, and so does a faint graphic whose material does not weigh it by its alpha.
+TEST_F(CanvasRenderTest, GraphicsAPlayerCannotSeeAreNotDrawnAndStillTakeTaps) {
+    auto multiply = Material::Copy(*Material::DefaultUI());
+    multiply->SetBlendOverride(BlendMode::Multiply);
+    auto ownShader = std::make_shared<Material>("Custom/SpriteMask");
+    const struct {
+        const char* what;
+        float alpha, groupAlpha;
+        std::shared_ptr<Material> material;
+        bool drawn;
+    } cases[] = {
+        {"#FFFFFF01", 1 / 255.0f, 1, nullptr, false},
+        {"half a level", 0.5f / 255.0f, 1, nullptr, false},
+        {"a group faded to nothing", 1, 0, nullptr, false},
+        {"a group at 1/255", 1, 1 / 255.0f, nullptr, false},
+        {"two levels", 2 / 255.0f, 1, nullptr, true},
+        {"a faint colour in a faint group", 0.5f, 4 / 255.0f, nullptr, true},
+        {"multiplying", 1 / 255.0f, 1, multiply, true},
+        {"a shader of its own", 1 / 255.0f, 1, ownShader, true},
+    };
+    Render();
+    const Color32 bare = At(100, 100);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* panel = Box("panel", top(), {0, 0}, {W, H});
+        panel->Add<CanvasGroup>()->SetAlpha(c.groupAlpha);
+        auto* tapArea = Box("tapArea", panel->transform(), {50, 50}, {100, 100});
+        auto* image = tapArea->Add<Image>();
+        image->SetColor({1, 1, 1, c.alpha});
+        image->SetMaterial(c.material);
+        auto* label = Box("label", panel->transform(), {20, 120}, {160, 60})->Add<Text>();
+        label->SetFontSize(40);
+        label->SetText("HELLO");
+        label->SetColor({1, 1, 1, c.alpha});
+        label->SetMaterial(c.material);
+        Render();
+        EXPECT_EQ(UISystem::Current().lastStats.graphics, c.drawn ? 2 : 0);
+        EXPECT_EQ(label->meshVersion() > 0, c.drawn) << "an unseen text is not even laid out";
+        if (!c.drawn) {
+            EXPECT_TRUE(Near(At(100, 100), bare)) << "the screen as it was";
+        }
+        const std::vector<std::string> hits = HitNames({100, 100});
+        EXPECT_FALSE(hits.empty() || hits.front() != "tapArea") << "it takes the tap";
+        SceneObject::DestroyImmediate(panel);
+    }
+}
+
 TEST_F(CanvasRenderTest, LabelsAndTheButtonsUnderThemDrawInOneRun) {
     auto page = std::make_shared<Texture2D>(4, 4);
     page->SetPixels(std::vector<Color>(16, Color::blue()));
