@@ -293,8 +293,9 @@ bool AQuadSpans(const UIMesh& mesh, const Matrix4x4& world, const Rect& area) {
 
 // Whether the item paints every pixel of `area` opaquely, so nothing drawn before it can show
 // there: an enabled graphic at full alpha (its colour, tint, groups and vertices), outside every
-// mask, unclipped there, on the default material (which draws an opaque texel as it is), whose
-// texels are all opaque and one of whose quads spans the area.
+// mask, unclipped there, on the default material (which draws an opaque texel as it is) or one
+// whose shader keeps opaque texels opaque (a blur), whose texels are all opaque and one of whose
+// quads spans the area.
 bool PaintsOver(const UIFrame& f, const UIDrawItem& item, const Rect& area) {
     if (item.kind != UIDrawItem::Kind::Graphic || item.stencilDepth != 0) return false;
     Graphic* gr = item.graphic;
@@ -315,7 +316,8 @@ bool PaintsOver(const UIFrame& f, const UIDrawItem& item, const Rect& area) {
     } catch (const std::exception&) {
         return false;  // drawing it logs the fault
     }
-    return !mat || mat == Material::DefaultUI();
+    if (!mat || mat == Material::DefaultUI()) return true;
+    return mat->shader()->opaqueFromOpaque() && mat->blend() == mat->shader()->blend();
 }
 
 // Below this alpha a graphic on a material that blends by it changes no pixel by more than one
@@ -428,8 +430,9 @@ void DrawGroup(QuadBatch& batch, const UIFrame& f, const UIDrawGroup& g, UISyste
         }
         if (isMask && (!mat || mat == Material::DefaultUI())) mat = MaskMaterial();
         st.material = mat ? mat : Material::DefaultUI();
-        if ((firstCovers && index == firstItem) ||
-            (!isMask && targetKnown && st.material == Material::DefaultUI() && PaintsOver(f, item, target)))
+        // A cover on a material of its own (a blur) keeps it: over opaque texels it blends to them.
+        if (st.material == Material::DefaultUI() &&
+            ((firstCovers && index == firstItem) || (!isMask && targetKnown && PaintsOver(f, item, target))))
             st.material = OpaqueUIMaterial();
 
         int depth = item.stencilDepth;

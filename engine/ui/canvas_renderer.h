@@ -17,11 +17,12 @@
 // the CPU (so clipped and unclipped graphics share runs) and the rest by the shader's clip rect.
 // Graphics that share no pixel may be drawn out of their order to share a run (see SubmitInRuns).
 // Covered screens: the front-most overlay graphic that paints the whole screen opaquely (full
-// alpha, outside masks, on the default material, with opaque texels — a plain colour or a sprite
-// the atlas marks opaque — and a quad over all of the screen) hides everything drawn before it.
-// The overlay pass starts at it (drawn without blending), and the renderer leaves out the cameras that draw
-// into the screen that frame (Renderer::SetScreenCoverQuery). What is hidden stays as it is and is drawn
-// again the first frame nothing covers it.
+// alpha, outside masks, on the default material or one whose shader keeps opaque texels opaque (a
+// blur), with opaque texels — a plain colour, a sprite the atlas marks opaque, a picture its owner
+// vouches for — and a quad over all of the screen) hides everything drawn before it. The overlay
+// pass starts at it (on the default material drawn without blending), and the renderer leaves out the cameras
+// that draw into the screen that frame (Renderer::SetScreenCoverQuery). What is hidden stays as it is and is
+// drawn again the first frame nothing covers it.
 #include "engine/ui/ui_system.h"
 
 namespace Engine {

@@ -385,6 +385,36 @@ TEST_F(CoveredScreenTest, APictureThatLetsAnythingThroughCoversNothing) {
     }
 }
 
+// A blur keeps opaque texels opaque: a blurred still of the stage over the whole screen covers it
+// (drawn on its own material, the same picture), while a still not vouched for covers nothing.
+TEST_F(CoveredScreenTest, ABlurredOpaqueStillCoversTheScreen) {
+    auto texture = std::make_shared<Texture2D>(8, 8);
+    texture->SetPixels(std::vector<Color>(64, Color(1, 0.5f, 0, 1)));
+    texture->Apply();
+    cover->sceneObject()->SetActive(false);
+    auto* still = Box("still", top(), {0, 0}, {W, H})->Add<RawImage>();
+    still->SetTexture(texture);
+    still->SetMaterial(std::make_shared<Material>("Custom/Blur"));
+    above->transform()->SetAsLastSibling();
+    Render();
+    EXPECT_EQ(CamerasLeftOut(), 0) << "not vouched for: it may let the stage through";
+    const Color32 blended = At(40, 40);
+    EXPECT_TRUE(Near(blended, {255, 128, 0, 255}));
+
+    still->SetOpaqueTexels(true);
+    Render();
+    EXPECT_EQ(CamerasLeftOut(), 1);
+    EXPECT_EQ(GraphicsDrawn(), 2) << "the still and what lies above it";
+    EXPECT_TRUE(Near(At(40, 40), blended)) << "the same picture";
+    EXPECT_TRUE(Near(At(140, 140), {255, 0, 0, 255}));
+
+    auto additive = std::make_shared<Material>("Custom/Blur");
+    additive->SetBlendOverride(BlendMode::Additive);
+    still->SetMaterial(additive);
+    Render();
+    EXPECT_EQ(CamerasLeftOut(), 0) << "blending otherwise than its shader does, it covers nothing";
+}
+
 TEST_F(CoveredScreenTest, ACameraDrawingIntoATextureStillRendersUnderACover) {
     auto target = std::make_shared<RenderTexture>(32, 32);
     auto* camObj = SceneObject::Create("Photo Camera");
