@@ -283,7 +283,8 @@ void TaskUI::OnTaskInfo(const std::optional<std::vector<std::string>>& detailInf
             Engine::Tweens::AnchorPos(ui->rectTrans.Get(), Engine::Vector2{0, 0}, kSlideDuration)
                 ->OnComplete([self, generation = ui->openGeneration_] {
                     TaskUI* in = self.Get();
-                    if (in && in->openGeneration_ == generation) in->OnWindowIn();
+                    if (in && in->openGeneration_ == generation && !in->closing_)
+                        in->StartRoutine(in->ShowBackdropOnceUncovered(generation));
                 });
         ui->StartRoutine(ui->ChatViewFlyIn());
     });
@@ -415,8 +416,17 @@ void TaskUI::OnBtnStartTaskClick() {
         OnClose();
 }
 
-void TaskUI::OnWindowIn() {
-    if (closing_ || backdrop_.shown()) return;
+// The still waits for the loading overlay to go: its memory is not added to the load's, whose
+// art the overlay holds until it closes.
+Engine::Routine TaskUI::ShowBackdropOnceUncovered(int generation) {
+    for (;;) {
+        Core::Mgrs::UIMgr* mgr = Core::Mgrs::UIMgr::Ins();
+        Core::Base::UI::BaseUI* loading = mgr ? mgr->GetUI(Core::ScreenType::LoadingUI) : nullptr;
+        if (!loading || !loading->activeSelf()) break;
+        co_await Engine::Wait::Frame();
+        if (closing_ || openGeneration_ != generation) co_return;
+    }
+    if (closing_ || backdrop_.shown()) co_return;
     Engine::Transform* dim = transform()->Find("Dim");
     auto* veil = dim ? dim->sceneObject()->Get<Engine::Image>() : nullptr;
     if (veil) backdrop_.Show(*veil, "BackdropStill");

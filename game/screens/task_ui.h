@@ -20,7 +20,8 @@
 // The start button (btnStartTask) opens the entrance and closes the chat; closing slides the
 // window back to hidePos in 0.5 s and then destroys the bubbles.
 // Nothing moves beneath the veil "Dim" while the chat is up: once the window has slid in, the stage
-// and the veil are drawn once into a still lying above the veil (VeilStill), until the close.
+// and the veil are drawn once into a still lying above the veil (VeilStill), until the close (made
+// once the loading overlay has gone).
 //
 // ViewChat: a text bubble. With a head it is her line (head left, her bar), without one a
 // system line (centred bar). Its row height is the bar's height + TopPadding + BottomPadding,
@@ -146,7 +147,7 @@ class TaskUI : public Core::Base::UI::BaseUI {
     void BuildBubbles(const std::vector<std::string>& detailInfoList, std::shared_ptr<Engine::Sprite> head);
     Engine::SceneObject* AddText(const std::string& line, std::shared_ptr<Engine::Sprite> head, bool hers);
     Engine::Routine ChatViewFlyIn();
-    void OnWindowIn();
+    Engine::Routine ShowBackdropOnceUncovered(int generation);
     void OnDisable() override;
     int openGeneration_ = 0;
     bool closing_ = false;
