@@ -130,7 +130,8 @@ void main() {
 )"),
                      {BlendMode::PremultipliedAlpha, {{"_Alpha", {1, 0, 0, 0}}}});
 
-    // 3x3 Gaussian taps spaced _Size texels apart.
+    // 3x3 Gaussian taps spaced _Size texels apart (weights summing to one: opaque texels blur
+    // opaque).
     Shader::Register("Custom/Blur", "", Fragment(R"(
 uniform sampler2D _MainTex;
 uniform vec4 _MainTex_TexelSize;
@@ -147,7 +148,7 @@ void main() {
     fragColor = sum / 16.0 * v_color.a;
 }
 )"),
-                     {BlendMode::PremultipliedAlpha, {{"_Size", {1, 0, 0, 0}}}});
+                     {BlendMode::PremultipliedAlpha, {{"_Size", {1, 0, 0, 0}}}, {}, true});
 
     // Graphics::Blit's default: copy texels as they are, replacing the target.
     Shader::Register("Hidden/BlitCopy", "", Fragment(R"(

@@ -56,6 +56,9 @@ struct ShaderOptions {
     std::vector<ShaderPropertyDefault> defaults;
     // The fragment stage reading 2, 3, ... texture slots (at most kMaxTextureSlots - 1 sources).
     std::vector<std::string> slotFragments;
+    // Whatever its properties, drawn from opaque texels at full vertex alpha every fragment it
+    // writes is opaque (a blur of them): over the whole screen it hides what lies beneath.
+    bool opaqueFromOpaque = false;
 };
 
 class Shader : public Object {
@@ -76,6 +79,7 @@ class Shader : public Object {
     // The program declares a uniform of that name (false while unsupported).
     bool HasProperty(const std::string& property);
     BlendMode blend() const { return options_.blend; }
+    bool opaqueFromOpaque() const { return options_.opaqueFromOpaque; }
     // The shader's default for a numeric property, or nullptr.
     const Vector4* DefaultValue(const std::string& property) const;
 

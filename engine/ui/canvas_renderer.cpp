@@ -293,8 +293,9 @@ bool AQuadSpans(const UIMesh& mesh, const Matrix4x4& world, const Rect& area) {
 
 // Whether the item paints every pixel of `area` opaquely, so nothing drawn before it can show
 // there: an enabled graphic at full alpha (its colour, tint, groups and vertices), outside every
-// mask, unclipped there, on the default material (which draws an opaque texel as it is), whose
-// texels are all opaque and one of whose quads spans the area.
+// mask, unclipped there, on the default material (which draws an opaque texel as it is) or one
+// whose shader keeps opaque texels opaque (a blur), whose texels are all opaque and one of whose
+// quads spans the area.
 bool PaintsOver(const UIFrame& f, const UIDrawItem& item, const Rect& area) {
     if (item.kind != UIDrawItem::Kind::Graphic || item.stencilDepth != 0) return false;
     Graphic* gr = item.graphic;
@@ -315,15 +316,43 @@ bool PaintsOver(const UIFrame& f, const UIDrawItem& item, const Rect& area) {
     } catch (const std::exception&) {
         return false;  // drawing it logs the fault
     }
-    return !mat || mat == Material::DefaultUI();
+    if (!mat || mat == Material::DefaultUI()) return true;
+    return mat->shader()->opaqueFromOpaque() && mat->blend() == mat->shader()->blend();
 }
 
-// Whether DrawGroup draws the item: what shows nothing is passed over before its mesh is built.
+// Below this alpha a graphic on a material that blends by it changes no pixel by more than one
+// level of 255: its vertices' alpha rounds to 1 of 255 at most, and a texel weighted by that moves
+// what lies beneath by at most 1/255.
+constexpr float kUnseenAlpha = 1.5f / 255.0f;
+
+// The material weighs the graphic's texels by its vertex alpha and blends them over what lies
+// beneath: the default UI shader, blending by alpha or adding, with a _Color of alpha 1 at most.
+bool BlendsByAlpha(const std::shared_ptr<Material>& mat) {
+    if (!mat || mat == Material::DefaultUI()) return true;
+    if (mat->shader() != Material::DefaultUI()->shader()) return false;
+    const BlendMode blend = mat->blend();
+    return (blend == BlendMode::PremultipliedAlpha || blend == BlendMode::Alpha ||
+            blend == BlendMode::Additive) &&
+           mat->color().a <= 1.0f;
+}
+
+// Whether DrawGroup draws the item: what shows nothing is passed over before its mesh is built. A
+// graphic a player cannot see (alpha 0, a group faded out, or so faint that no pixel changes by
+// more than a level: a tap area tinted #FFFFFF01) is not drawn; it still takes taps.
 bool Shows(const UIDrawItem& item) {
     Graphic* gr = item.graphic;
     if (!gr || !gr->isActiveAndEnabled() || !gr->rectTransform()) return false;
     if (item.kind != UIDrawItem::Kind::Graphic) return true;  // masks write the stencil
-    return (gr->color() * gr->tint()).a * item.alpha > 0.0f;
+    const float alpha = (gr->color() * gr->tint()).a * item.alpha;
+    if (alpha <= 0.0f) return false;
+    if (alpha >= kUnseenAlpha) return true;
+    std::shared_ptr<Material> mat;
+    try {
+        mat = gr->materialForRendering();
+    } catch (const std::exception&) {
+        return true;  // drawing it logs the fault
+    }
+    return !BlendsByAlpha(mat);
 }
 
 // The batch's whole target in the world space its matrix maps from; false when the matrix turns
@@ -401,8 +430,9 @@ void DrawGroup(QuadBatch& batch, const UIFrame& f, const UIDrawGroup& g, UISyste
         }
         if (isMask && (!mat || mat == Material::DefaultUI())) mat = MaskMaterial();
         st.material = mat ? mat : Material::DefaultUI();
-        if ((firstCovers && index == firstItem) ||
-            (!isMask && targetKnown && st.material == Material::DefaultUI() && PaintsOver(f, item, target)))
+        // A cover on a material of its own (a blur) keeps it: over opaque texels it blends to them.
+        if (st.material == Material::DefaultUI() &&
+            ((firstCovers && index == firstItem) || (!isMask && targetKnown && PaintsOver(f, item, target))))
             st.material = OpaqueUIMaterial();
 
         int depth = item.stencilDepth;

@@ -5,8 +5,10 @@
 // every camera) under a pixel matrix; camera and world canvases are handed to their camera as
 // a RenderQueue item (sorting layer 0, the canvas's sortingOrder), so they sort among sprites.
 //
-// Per item: colour = graphic colour x tint x vertex colour, alpha x CanvasGroup alpha; fully
-// transparent graphics are skipped (masks are not: they still write the stencil).
+// Per item: colour = graphic colour x tint x vertex colour, alpha x CanvasGroup alpha. Graphics a
+// player cannot see are skipped (they still take taps; masks are not: they still write the
+// stencil): alpha 0, and on the default UI shader blending by alpha an alpha under 1.5 / 255, at
+// which no pixel changes by more than one level.
 // Masks: the mask graphic writes depth d into the stencil where it has alpha (Equal d-1,
 // increment), its children test Equal d, and after the children the graphic is drawn again
 // with colour writes off to decrement the stencil back. A material with an int "_StencilComp"
@@ -15,11 +17,12 @@
 // the CPU (so clipped and unclipped graphics share runs) and the rest by the shader's clip rect.
 // Graphics that share no pixel may be drawn out of their order to share a run (see SubmitInRuns).
 // Covered screens: the front-most overlay graphic that paints the whole screen opaquely (full
-// alpha, outside masks, on the default material, with opaque texels — a plain colour or a sprite
-// the atlas marks opaque — and a quad over all of the screen) hides everything drawn before it.
-// The overlay pass starts at it (drawn without blending), and the renderer leaves out the cameras that draw
-// into the screen that frame (Renderer::SetScreenCoverQuery). What is hidden stays as it is and is drawn
-// again the first frame nothing covers it.
+// alpha, outside masks, on the default material or one whose shader keeps opaque texels opaque (a
+// blur), with opaque texels — a plain colour, a sprite the atlas marks opaque, a picture its owner
+// vouches for — and a quad over all of the screen) hides everything drawn before it. The overlay
+// pass starts at it (on the default material drawn without blending), and the renderer leaves out the cameras
+// that draw into the screen that frame (Renderer::SetScreenCoverQuery). What is hidden stays as it is and is
+// drawn again the first frame nothing covers it.
 #include "engine/ui/ui_system.h"
 
 namespace Engine {

@@ -360,12 +360,19 @@ void CaptureUI::TakeStageStill() {
     StageSnapshot::Render(*camera, stageStill_);
     imgVague->SetTexture(stageStill_);
     imgVague->SetColor(Engine::Color(1, 1, 1, 1));
+    // A camera that clears all of its target to an opaque colour leaves an opaque still, and its
+    // blur hides the stage: the frames of the blur draw it alone where they drew the stage too.
+    const Engine::Rect view = camera->rect();
+    imgVague->SetOpaqueTexels(camera->clearFlags() == Engine::CameraClearFlags::SolidColor &&
+                              camera->backgroundColor().a >= 1.0f && view.xMin() <= 0 && view.yMin() <= 0 &&
+                              view.xMax() >= 1 && view.yMax() >= 1);
 }
 
 void CaptureUI::ReleaseStageStill() {
     if (imgVague) {
         imgVague->SetTexture(nullptr);
         imgVague->SetColor(Engine::Color(1, 1, 1, 0));
+        imgVague->SetOpaqueTexels(false);
     }
     if (stageStill_) Engine::RenderTexture::ReleaseTemporary(stageStill_);
     stageStill_ = nullptr;

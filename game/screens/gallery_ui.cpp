@@ -206,8 +206,9 @@ void GalleryUI::OnOpen(const Core::Base::UI::UIArgs& args) {
 
 void GalleryUI::OnPanelIn() {
     if (closing_ || backdrop_.shown()) return;
-    Engine::Transform* dim = transform()->Find("Dim");
-    auto* veil = dim ? dim->sceneObject()->Get<Engine::Image>() : nullptr;
+    // The panel's own background rests too: it goes into the still with the veil, and a frame
+    // draws the still and the grid where it blended the whole panel over it.
+    auto* veil = panel ? panel->sceneObject()->Get<Engine::Image>() : nullptr;
     if (!veil || !backdrop_.Show(*veil, "BackdropStill")) return;
     StartRoutine(LetGoBeneath(moves_));
 }

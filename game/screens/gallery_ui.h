@@ -10,7 +10,8 @@
 //
 // While the panel rests, its margins are all that shows of the screens beneath (the home or the
 // result) and of the veil "Dim" over them, and nothing moves there: once the slide-in ends they
-// are drawn once, veil included, into a still shown above the veil (VeilStill), and a frame after
+// are drawn once, veil and the panel's own background included, into a still shown as the panel's
+// first child, under its title, button and grid (VeilStill), and a frame after
 // that the page holds of the screens beneath are turned off, so their art holds no pixels under
 // the gallery. Closing brings their art back first, decoded in the background (the panel stays
 // until it is in, kBeneathWaitSeconds at most, then it is decoded in place), then the still goes

@@ -8,7 +8,9 @@
 #include "game/makeover/stage_snapshot.h"
 
 bool VeilStill::Show(Engine::Graphic& veil, const char* name) {
-    Engine::Transform* parent = veil.transform()->parent();
+    // Drawn right after the veil, before anything else: a veil with children draws them next.
+    Engine::Transform* const own = veil.transform();
+    Engine::Transform* parent = own->childCount() > 0 ? own : own->parent();
     if (!parent) return false;
     std::shared_ptr<Engine::RenderTexture> still = StageSnapshot::ThroughVeil(veil);
     if (!still) return false;
@@ -23,11 +25,15 @@ bool VeilStill::Show(Engine::Graphic& veil, const char* name) {
         image_->SetRaycastTarget(false);
         image_->SetOpaqueTexels(true);
     }
-    // Right above the veil, wherever the veil stands among its siblings now.
+    // Right above the veil: its first child, or its next sibling wherever it stands among them now.
     Engine::Transform* at = image_->transform();
     if (at->parent() != parent) at->SetParent(parent, false);
-    const int veilIndex = veil.transform()->GetSiblingIndex();
-    at->SetSiblingIndex(at->GetSiblingIndex() < veilIndex ? veilIndex : veilIndex + 1);
+    if (parent == own) {
+        at->SetAsFirstSibling();
+    } else {
+        const int veilIndex = own->GetSiblingIndex();
+        at->SetSiblingIndex(at->GetSiblingIndex() < veilIndex ? veilIndex : veilIndex + 1);
+    }
     still_ = std::move(still);
     image_->SetTexture(still_);
     image_->sceneObject()->SetActive(true);

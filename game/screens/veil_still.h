@@ -18,9 +18,11 @@ class RenderTexture;
 
 class VeilStill {
   public:
-    // Pictures the screen through `veil` now and shows it above the veil (its next sibling, an
-    // object named `name` stretched over the veil's parent); false, with nothing shown, when the
-    // screen cannot be pictured (no graphics device, the veil not drawn now).
+    // Pictures the screen through `veil` now and shows it right above the veil in drawing order:
+    // an object named `name`, the veil's next sibling stretched over the veil's parent, or, when the
+    // veil has children (a panel's background under its content), its first child stretched over
+    // the veil (which then must cover the screen, unfaded, while the still shows). False, with
+    // nothing shown, when the screen cannot be pictured (no graphics device, the veil not drawn now).
     bool Show(Engine::Graphic& veil, const char* name);
     // Takes the picture away (and frees it): what it showed is drawn again from the next frame.
     void Drop();

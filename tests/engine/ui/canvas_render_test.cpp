@@ -141,6 +141,55 @@ TEST_F(CanvasRenderTest, TheGlyphAtlasMadeAheadHasItsStorageAndTheFirstTextDraws
     EXPECT_GT(Lit(20, 20, 180, 80), 200) << "the text";
 }
 
+// What a player cannot see is not drawn, and still takes taps: a colour so faint that no pixel
+// changes by more than a level, a group faded out. Anything fainter than plain sight but brighter
+// than that draws, and so does a faint graphic whose material does not weigh it by its alpha.
+TEST_F(CanvasRenderTest, GraphicsAPlayerCannotSeeAreNotDrawnAndStillTakeTaps) {
+    auto multiply = Material::Copy(*Material::DefaultUI());
+    multiply->SetBlendOverride(BlendMode::Multiply);
+    auto ownShader = std::make_shared<Material>("Custom/SpriteMask");
+    const struct {
+        const char* what;
+        float alpha, groupAlpha;
+        std::shared_ptr<Material> material;
+        bool drawn;
+    } cases[] = {
+        {"#FFFFFF01", 1 / 255.0f, 1, nullptr, false},
+        {"half a level", 0.5f / 255.0f, 1, nullptr, false},
+        {"a group faded to nothing", 1, 0, nullptr, false},
+        {"a group at 1/255", 1, 1 / 255.0f, nullptr, false},
+        {"two levels", 2 / 255.0f, 1, nullptr, true},
+        {"a faint colour in a faint group", 0.5f, 4 / 255.0f, nullptr, true},
+        {"multiplying", 1 / 255.0f, 1, multiply, true},
+        {"a shader of its own", 1 / 255.0f, 1, ownShader, true},
+    };
+    Render();
+    const Color32 bare = At(100, 100);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* panel = Box("panel", top(), {0, 0}, {W, H});
+        panel->Add<CanvasGroup>()->SetAlpha(c.groupAlpha);
+        auto* tapArea = Box("tapArea", panel->transform(), {50, 50}, {100, 100});
+        auto* image = tapArea->Add<Image>();
+        image->SetColor({1, 1, 1, c.alpha});
+        image->SetMaterial(c.material);
+        auto* label = Box("label", panel->transform(), {20, 120}, {160, 60})->Add<Text>();
+        label->SetFontSize(40);
+        label->SetText("HELLO");
+        label->SetColor({1, 1, 1, c.alpha});
+        label->SetMaterial(c.material);
+        Render();
+        EXPECT_EQ(UISystem::Current().lastStats.graphics, c.drawn ? 2 : 0);
+        EXPECT_EQ(label->meshVersion() > 0, c.drawn) << "an unseen text is not even laid out";
+        if (!c.drawn) {
+            EXPECT_TRUE(Near(At(100, 100), bare)) << "the screen as it was";
+        }
+        const std::vector<std::string> hits = HitNames({100, 100});
+        EXPECT_FALSE(hits.empty() || hits.front() != "tapArea") << "it takes the tap";
+        SceneObject::DestroyImmediate(panel);
+    }
+}
+
 TEST_F(CanvasRenderTest, LabelsAndTheButtonsUnderThemDrawInOneRun) {
     auto page = std::make_shared<Texture2D>(4, 4);
     page->SetPixels(std::vector<Color>(16, Color::blue()));
@@ -356,6 +405,36 @@ TEST_F(CoveredScreenTest, APictureThatLetsAnythingThroughCoversNothing) {
         cover = Picture("cover", {0, 0}, {W, H}, Color::white());
         above->transform()->SetAsLastSibling();
     }
+}
+
+// A blur keeps opaque texels opaque: a blurred still of the stage over the whole screen covers it
+// (drawn on its own material, the same picture), while a still not vouched for covers nothing.
+TEST_F(CoveredScreenTest, ABlurredOpaqueStillCoversTheScreen) {
+    auto texture = std::make_shared<Texture2D>(8, 8);
+    texture->SetPixels(std::vector<Color>(64, Color(1, 0.5f, 0, 1)));
+    texture->Apply();
+    cover->sceneObject()->SetActive(false);
+    auto* still = Box("still", top(), {0, 0}, {W, H})->Add<RawImage>();
+    still->SetTexture(texture);
+    still->SetMaterial(std::make_shared<Material>("Custom/Blur"));
+    above->transform()->SetAsLastSibling();
+    Render();
+    EXPECT_EQ(CamerasLeftOut(), 0) << "not vouched for: it may let the stage through";
+    const Color32 blended = At(40, 40);
+    EXPECT_TRUE(Near(blended, {255, 128, 0, 255}));
+
+    still->SetOpaqueTexels(true);
+    Render();
+    EXPECT_EQ(CamerasLeftOut(), 1);
+    EXPECT_EQ(GraphicsDrawn(), 2) << "the still and what lies above it";
+    EXPECT_TRUE(Near(At(40, 40), blended)) << "the same picture";
+    EXPECT_TRUE(Near(At(140, 140), {255, 0, 0, 255}));
+
+    auto additive = std::make_shared<Material>("Custom/Blur");
+    additive->SetBlendOverride(BlendMode::Additive);
+    still->SetMaterial(additive);
+    Render();
+    EXPECT_EQ(CamerasLeftOut(), 0) << "blending otherwise than its shader does, it covers nothing";
 }
 
 TEST_F(CoveredScreenTest, ACameraDrawingIntoATextureStillRendersUnderACover) {

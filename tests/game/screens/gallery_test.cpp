@@ -13,6 +13,7 @@
 #include "engine/io/asset_bundle.h"
 #include "engine/io/prefs.h"
 #include "engine/render/atlas_pages_hold.h"
+#include "engine/render/renderer.h"
 #include "engine/render/sprite_atlas.h"
 #include "engine/render/image_codec.h"
 #include "engine/render/texture2d.h"
@@ -255,6 +256,21 @@ TEST_F(GalleryOverHomeTest, TheHomeBeneathIsAStillWhoseArtGoesUntilTheCloseBring
     ASSERT_NE(gallery, nullptr);
     Frames(2);
     EXPECT_FALSE(gallery->stillShown()) << "the home shows live while the panel slides in";
+    for (int i = 0; i < 120 && !gallery->stillShown(); ++i) Frames(1);
+    ASSERT_TRUE(gallery->stillShown());
+    // The still holds the panel's own background too and lies under its content; drawn live (the
+    // home's art is still in, for this one frame), the screen is the same picture.
+    Engine::Transform* still = gallery->panel->GetChild(0);
+    ASSERT_EQ(still->sceneObject()->name(), "BackdropStill");
+    const std::vector<Engine::Color32> withStill = RenderTestSupport::ReadScreen("gallery_with_still");
+    still->sceneObject()->SetActive(false);
+    Engine::Renderer::Get().RenderFrame();
+    const std::vector<Engine::Color32> live = RenderTestSupport::ReadScreen("gallery_live");
+    still->sceneObject()->SetActive(true);
+    ASSERT_EQ(withStill.size(), live.size());
+    int off = 0;
+    for (size_t i = 0; i < live.size(); ++i) off += !RenderTestSupport::Near(withStill[i], live[i], 2);
+    EXPECT_EQ(off, 0);
     FramesFor(0.6);
     EXPECT_TRUE(gallery->stillShown());
     EXPECT_TRUE(gallery->beneathLetGo());
