@@ -243,7 +243,6 @@ void TaskUI::OnOpen(const Core::Base::UI::UIArgs& args) {
     // The first tool opens the guide panel with its picture while the chat is being read.
     GuidePanelUI::PrewarmPictures();
     closing_ = false;
-    backdrop_.Drop();
     StopAllRoutines();
     if (btnStartTask) ObjectExtension::SetHide(btnStartTask->transform());
     if (rectTrans) rectTrans->SetAnchoredPosition(hidePos);
@@ -280,12 +279,7 @@ void TaskUI::OnTaskInfo(const std::optional<std::vector<std::string>>& detailInf
         TaskUI* ui = self.Get();
         if (!ui || ui->closing_) return;
         if (ui->rectTrans)
-            Engine::Tweens::AnchorPos(ui->rectTrans.Get(), Engine::Vector2{0, 0}, kSlideDuration)
-                ->OnComplete([self, generation = ui->openGeneration_] {
-                    TaskUI* in = self.Get();
-                    if (in && in->openGeneration_ == generation && !in->closing_)
-                        in->StartRoutine(in->ShowBackdropOnceUncovered(generation));
-                });
+            Engine::Tweens::AnchorPos(ui->rectTrans.Get(), Engine::Vector2{0, 0}, kSlideDuration);
         ui->StartRoutine(ui->ChatViewFlyIn());
     });
 }
@@ -416,32 +410,9 @@ void TaskUI::OnBtnStartTaskClick() {
         OnClose();
 }
 
-// The still waits for the loading overlay to go: its memory is not added to the load's, whose
-// art the overlay holds until it closes.
-Engine::Routine TaskUI::ShowBackdropOnceUncovered(int generation) {
-    for (;;) {
-        Core::Mgrs::UIMgr* mgr = Core::Mgrs::UIMgr::Ins();
-        Core::Base::UI::BaseUI* loading = mgr ? mgr->GetUI(Core::ScreenType::LoadingUI) : nullptr;
-        if (!loading || !loading->activeSelf()) break;
-        co_await Engine::Wait::Frame();
-        if (closing_ || openGeneration_ != generation) co_return;
-    }
-    if (closing_ || backdrop_.shown()) co_return;
-    Engine::Transform* dim = transform()->Find("Dim");
-    auto* veil = dim ? dim->sceneObject()->Get<Engine::Image>() : nullptr;
-    if (veil) backdrop_.Show(*veil, "BackdropStill");
-}
-
-void TaskUI::OnDisable() {
-    backdrop_.Drop();
-    BaseUI::OnDisable();
-}
-
 void TaskUI::OnClose() {
     if (closing_) return;
     closing_ = true;
-    // What opens next may change the stage beneath the veil: it is drawn live from now on.
-    backdrop_.Drop();
     StopAllRoutines();
     std::vector<Engine::Ref<Engine::SceneObject>> bubbles = std::move(allChatView);
     allChatView.clear();

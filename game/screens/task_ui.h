@@ -19,9 +19,6 @@
 // While the chat waits before one of her bubbles, the typing dots (typingView) show.
 // The start button (btnStartTask) opens the entrance and closes the chat; closing slides the
 // window back to hidePos in 0.5 s and then destroys the bubbles.
-// Nothing moves beneath the veil "Dim" while the chat is up: once the window has slid in, the stage
-// and the veil are drawn once into a still lying above the veil (VeilStill), until the close (made
-// once the loading overlay has gone).
 //
 // ViewChat: a text bubble. With a head it is her line (head left, her bar), without one a
 // system line (centred bar). Its row height is the bar's height + TopPadding + BottomPadding,
@@ -41,7 +38,6 @@
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "engine/core/vector.h"
-#include "game/screens/veil_still.h"
 
 namespace Engine {
 class Button;
@@ -147,11 +143,8 @@ class TaskUI : public Core::Base::UI::BaseUI {
     void BuildBubbles(const std::vector<std::string>& detailInfoList, std::shared_ptr<Engine::Sprite> head);
     Engine::SceneObject* AddText(const std::string& line, std::shared_ptr<Engine::Sprite> head, bool hers);
     Engine::Routine ChatViewFlyIn();
-    Engine::Routine ShowBackdropOnceUncovered(int generation);
-    void OnDisable() override;
     int openGeneration_ = 0;
     bool closing_ = false;
-    VeilStill backdrop_;  // the stage and the veil "Dim" over it, while the window rests
 };
 
 }  // namespace VivoZa::Scripts::UI::TaskUI

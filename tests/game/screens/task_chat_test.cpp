@@ -13,11 +13,9 @@
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "engine/core/transform.h"
 #include "game/makeover/canvas_controller.h"
 #include "game/screens/task_ui.h"
 #include "game/screens/unlock_ui.h"
-#include "tests/engine/render/render_fixture.h"
 #include "tests/game/screens/home_chat_fixture.h"
 
 using Engine::SceneObject;
@@ -187,29 +185,6 @@ TEST_F(TaskChatTest, TheStartButtonOpensTheEntranceAndTheChatSlidesAway) {
     FramesFor(0.6, 0.02);
     EXPECT_FALSE(chat->activeSelf());
     EXPECT_EQ(CountOf("unlock"), 1);
-}
-
-// Once the window has slid in, the stage and the veil beneath it are one still until the close.
-TEST_F(TaskChatTest, TheStageUnderTheVeilIsAStillWhileTheWindowRests) {
-    ASSERT_TRUE(RenderTestSupport::StartHeadless());
-    TaskUI* chat = Open();
-    auto still = [chat] {
-        Engine::Transform* t = chat->transform()->Find("BackdropStill");
-        return t && t->sceneObject()->activeSelf();
-    };
-    Frames(2);
-    EXPECT_FALSE(still()) << "not while the window slides in";
-    FramesFor(0.6, 0.02);
-    ASSERT_TRUE(still());
-    const Engine::Transform* dim = chat->transform()->Find("Dim");
-    ASSERT_TRUE(dim);
-    EXPECT_EQ(chat->transform()->Find("BackdropStill")->GetSiblingIndex(), dim->GetSiblingIndex() + 1)
-        << "right above the veil, under the window";
-    FramesFor(5.4, 0.02);
-    chat->OnBtnStartTaskClick();
-    EXPECT_FALSE(still()) << "what opens next is drawn over the stage as it is";
-    FramesFor(0.6, 0.02);
-    EXPECT_FALSE(chat->activeSelf());
 }
 
 TEST_F(TaskChatTest, ADrawnTaskIsResumedWithoutTheChat) {
