@@ -66,7 +66,7 @@ TEST_F(HomeReadAheadTest, ALeaveQuestionReadsTheHomeAheadAndStayingLetsItGo) {
 TEST_F(HomeReadAheadTest, DiyWindowsReadNothingAheadWhileTheyAsk) {
     auto page = HomeClosedForAMakeover();
     ASSERT_TRUE(page);
-    for (const std::string mode : {std::string(DIYWindowUI::kEnterMode), std::string("Quit")}) {
+    for (const char* mode : {DIYWindowUI::kEnterMode, "Quit"}) {
         SCOPED_TRACE(mode);
         mgr->OnOpen<DIYWindowUI>(Core::Base::UI::UIArgs::Of("Leave?", "Leave", "Stay", mode));
         EXPECT_FALSE(HomeAhead());
