@@ -21,7 +21,7 @@
 #include "game/core/links/makeover_links.h"
 #include "game/core/links/screen_links.h"
 #include "game/makeover/canvas_controller.h"
-#include "game/screens/guide_panel_ui.h"
+#include "game/screens/leave_for_home.h"
 #include "game/screens/setting_ui.h"
 
 ENGINE_COMPONENT(DIYWindowUI, "DIYWindowUI")
@@ -88,7 +88,7 @@ void DIYWindowUI::OnOpen(const Core::Base::UI::UIArgs& args) {
         Engine::Tweens::Scale(panel.Get(), Engine::Vector3{1, 1, 1}, 0.3f);
     }
     callback = nullptr;
-    leaving_ = false;
+    leave_.Stop(*this);
     if (isEnter == kEnterMode) {
         ObjectExtension::SetShow(sceneObject());
         if (auto* audio = AudioManager::Ins()) audio->PlaySoundOnce(openSound);
@@ -106,71 +106,10 @@ void DIYWindowUI::OnClickBtnConfirm() {
         CloseSelf();
         return;
     }
-    if (leaving_) return;
-    leaving_ = true;
-    StartRoutine(LeaveForHome());
-}
-
-// The home's art (and the story's on it) is decoded in the background before the home opens, not
-// in its first frame; and only once the character has gone, so the two are never held together.
-// Meanwhile a still of the screen stands in for the game: the window stays open under it (the
-// game takes no taps), kHomeWaitSeconds at most after she has gone.
-Engine::Routine DIYWindowUI::LeaveForHome() {
-    GuidePanelUI::LetGoOfPictures();  // read ahead for her next step; the shown one stays
-    Engine::Resources::UnloadUnusedAssets();
-    co_await Engine::Wait::Frame();  // the driver frees them at the end of a frame
-    if (!leaving_) co_return;
-    if (ShowStill()) {
-        co_await Engine::Wait::Frame();  // she goes a frame after the still first shows
-        if (!leaving_) co_return;
-        if (CanvasController* c = CanvasController::Ins()) {
-            // Her step goes first, as leaving ends it anyway: nothing works on her once she has gone.
-            c->KillStepTweens();
-            c->DestoryTool();
-            c->LetGoOfCharacter();
-        }
-        co_await Engine::Wait::Frame();
-        if (!leaving_) co_return;
-    }
-    if (auto* mgr = Core::Mgrs::UIMgr::Ins()) mgr->Prewarm(Core::ScreenType::HomePageUI);
-    const double until = Engine::Time::realtimeSinceStartup() + kHomeWaitSeconds;
-    for (;;) {
-        auto* mgr = Core::Mgrs::UIMgr::Ins();
-        if (!mgr || mgr->PrewarmArrived(Core::ScreenType::HomePageUI) ||
-            Engine::Time::realtimeSinceStartup() >= until)
-            break;
-        co_await Engine::Wait::Frame();
-        if (!leaving_) co_return;
-    }
-    leaving_ = false;
-    ScreenLinks::OnBackToMain();
-    CloseSelf();
-}
-
-bool DIYWindowUI::ShowStill() {
-    Engine::Transform* dimAt = transform()->Find("Dim");
-    Engine::Image* dim = dimAt ? dimAt->sceneObject()->Get<Engine::Image>() : nullptr;
-    if (!dim || !panel) return false;
-    // The window grows to the screen with its dim made clear and its body flat: the still is the
-    // game as it shows now, and lies over all of it.
-    dimColour_ = dim->color();
-    Engine::Color clear = dimColour_;
-    clear.a = 0;
-    dim->SetColor(clear);
-    Engine::Tweens::KillTarget(panel.Get());  // its pop-in would grow it back
-    panel->SetLocalScale({0, 0, 0});
-    ObjectExtension::SetShow(sceneObject());
-    if (still_.Show(*dim, "LeaveStill")) return true;
-    HideStill();
-    return false;
-}
-
-void DIYWindowUI::HideStill() {
-    still_.Drop();
-    ObjectExtension::SetHide(sceneObject());
-    if (Engine::Transform* dimAt = transform()->Find("Dim"))
-        if (Engine::Image* dim = dimAt->sceneObject()->Get<Engine::Image>(); dim && dimColour_.a > 0)
-            dim->SetColor(dimColour_);
+    leave_.Start(*this, panel.Get(), [this] {
+        ScreenLinks::OnBackToMain();
+        CloseSelf();
+    });
 }
 
 void DIYWindowUI::OnClickCancelBtn() {
@@ -194,8 +133,7 @@ void DIYWindowUI::RestFinish() {
 }
 
 void DIYWindowUI::OnClose() {
-    leaving_ = false;
-    if (still_.shown()) HideStill();
+    leave_.Stop(*this);
     BaseUI::OnClose();
     SettingUI::GetMouseButtonOnUse = true;
 }

@@ -6,9 +6,8 @@
 //   OnOpen(title, first, second, mode)   four texts; the guard SettingUI::GetMouseButtonOnUse
 //                                        is off until the window closes; the body pops in
 //   OnClickBtnConfirm   Enter: resume the saved DIY makeover, DIY on, close the home screen.
-//                       Other: leave the makeover for the home screen, a still of the screen
-//                       standing in for the game while the character goes and the home's art
-//                       is decoded (kHomeWaitSeconds at most). Then close.
+//                       Other: leave the makeover for the home screen the way LeaveForHome
+//                       goes (game/screens/leave_for_home.h). Then close.
 //   OnClickCancelBtn    Enter: DIY tool index 0, the saved progress erased
 //                       ("diymakeup_progress" = ""), callback = RestFinish (the controller runs
 //                       it once the DIY character is ready), a fresh DIY makeover of the first
@@ -22,7 +21,7 @@
 #include "engine/core/color.h"
 #include "engine/core/routine.h"
 #include "game/core/base_ui.h"
-#include "game/screens/veil_still.h"
+#include "game/screens/leave_for_home.h"
 #include "engine/core/object.h"
 
 namespace Engine {
@@ -39,7 +38,7 @@ class DIYWindowUI : public Core::Base::UI::BaseUI {
     static constexpr Core::ScreenType kScreenType = Core::ScreenType::DIYWindowUI;
     static constexpr const char* kEnterMode = "Enter";
     static constexpr const char* kProgressKey = "diymakeup_progress";
-    static constexpr double kHomeWaitSeconds = 0.5;
+    static constexpr double kHomeWaitSeconds = LeaveForHome::kHomeWaitSeconds;
 
     Engine::Ref<Engine::RectTransform> panel;
     Engine::Ref<Engine::Button> btnConfirm, btnCancel;
@@ -58,10 +57,5 @@ class DIYWindowUI : public Core::Base::UI::BaseUI {
     static void Describe(Engine::TypeBuilder<DIYWindowUI>& t);
 
   private:
-    Engine::Routine LeaveForHome();
-    bool ShowStill();
-    void HideStill();
-    bool leaving_ = false;
-    VeilStill still_;
-    Engine::Color dimColour_{0, 0, 0, 0};
+    LeaveForHome leave_;
 };

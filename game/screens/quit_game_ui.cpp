@@ -13,7 +13,6 @@
 #include "game/makeover/canvas_controller.h"
 #include "game/core/character_desc_model.h"
 #include "game/core/links/makeover_links.h"
-#include "game/screens/home_read_ahead.h"
 #include "game/screens/setting_ui.h"
 
 ENGINE_COMPONENT(QuitGameUI, "QuitGameUI")
@@ -60,11 +59,11 @@ void QuitGameUI::OnOpen(const Core::Base::UI::UIArgs& args) {
         panel->SetLocalScale({0, 0, 0});
         Engine::Tweens::Scale(panel.Get(), Engine::Vector3{1, 1, 1}, 0.3f);
     }
-    HomeReadAhead::Start();
+    leave_.Stop(*this);
 }
 
 void QuitGameUI::OnClose() {
-    HomeReadAhead::DropUnlessHomeShown();
+    leave_.Stop(*this);
     SettingUI::GetMouseButtonOnUse = true;
     BaseUI::OnClose();
 }
@@ -74,6 +73,7 @@ void QuitGameUI::OnClickBtnConfirm() {
         Engine::Log::Warning(kModule, "a quit answer came while no quit question was open: ignored");
         return;
     }
+    if (leave_.leaving()) return;
     if (CanvasController* c = CanvasController::Ins()) {
         const int L = c->curLevelIndex;
         const int LC = c->charDescModel->GetLevelCount();
@@ -82,15 +82,18 @@ void QuitGameUI::OnClickBtnConfirm() {
                                        {"num", c->curCharacterIndex},
                                        {"step", L + 1},
                                        {"name", L < LC ? c->CurToolName() : std::string("Capture")}});
-        c->OnBackToMain();
-    } else {
-        Engine::Log::Error(kModule, "no makeover controller to leave");
     }
-    if (auto* mgr = Core::Mgrs::UIMgr::Ins()) {
-        mgr->OnClose(Core::ScreenType::LevelFinishUI);
-        mgr->OnClose(Core::ScreenType::CaptureUI);
-    }
-    CloseSelf();
+    leave_.Start(*this, panel.Get(), [this] {
+        if (CanvasController* c = CanvasController::Ins())
+            c->OnBackToMain();
+        else
+            Engine::Log::Error(kModule, "no makeover controller to leave");
+        if (auto* mgr = Core::Mgrs::UIMgr::Ins()) {
+            mgr->OnClose(Core::ScreenType::LevelFinishUI);
+            mgr->OnClose(Core::ScreenType::CaptureUI);
+        }
+        CloseSelf();
+    });
 }
 
 void QuitGameUI::OnClickCancelBtn() {
@@ -98,5 +101,6 @@ void QuitGameUI::OnClickCancelBtn() {
         Engine::Log::Warning(kModule, "a stay answer came while no quit question was open: ignored");
         return;
     }
+    if (leave_.leaving()) return;  // "Leave" was the answer: the way home is under way
     CloseSelf();
 }

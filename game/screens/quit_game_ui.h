@@ -3,16 +3,16 @@
 // sees is the host's own (the HUD asks for it with "onEditHomeBtnClick"), so this screen's root
 // stays at scale 0 and the host's answer reaches it by message to the object "QuitGameUI":
 //
-//   QuitGameUI.OnClickBtnConfirm   leave the makeover for the home screen
-//   QuitGameUI.OnClickCancelBtn    stay
+//   QuitGameUI.OnClickBtnConfirm   leave the makeover for the home screen the way LeaveForHome goes
+//                                  (game/screens/leave_for_home.h), then close
+//   QuitGameUI.OnClickCancelBtn    stay (ignored once the way home is under way)
 //
-// While open, the input guard SettingUI::GetMouseButtonOnUse is off (tools ignore presses), and
-// the home screen's art is read ahead (game/screens/home_read_ahead.h): "Leave" finds it decoded,
-// "stay" lets it go.
+// While open, the input guard SettingUI::GetMouseButtonOnUse is off (tools ignore presses).
 // An answer that arrives while the screen is closed is ignored with a log line.
 // Main thread only.
 #include "game/core/base_ui.h"
 #include "engine/core/object.h"
+#include "game/screens/leave_for_home.h"
 
 namespace Engine {
 class Button;
@@ -36,4 +36,7 @@ class QuitGameUI : public Core::Base::UI::BaseUI {
     void OnClickCancelBtn();
 
     static void Describe(Engine::TypeBuilder<QuitGameUI>& t);
+
+  private:
+    LeaveForHome leave_;
 };

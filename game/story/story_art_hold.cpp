@@ -6,7 +6,6 @@
 #include "engine/serial/component_registry.h"
 #include "engine/ui/canvas_group.h"
 #include "game/screens/home_page_ui.h"
-#include "game/screens/home_read_ahead.h"
 #include "game/story/down_banner_toggle.h"
 #include "game/story/story_level_stuff.h"
 
@@ -26,10 +25,9 @@ StoryArtHold::Need StoryArtHold::CurrentNeed() const {
     if ((menuPanel && menuPanel->alpha() > 0) || (storyHud && storyHud->alpha() > 0)) return Need::Now;
     Core::Mgrs::UIMgr* mgr = Core::Mgrs::UIMgr::Ins();
     const HomePageUI* home = mgr ? mgr->GetUI<HomePageUI>() : nullptr;
-    // The home may open soon: its art is read ahead (the result, a leave question, leaving DIY).
+    // The home may open soon: its art is read ahead (the result, the way home from a leave question).
     if (!home || !home->activeSelf())
-        return HomeReadAhead::Asked() || (mgr && mgr->Prewarming(Core::ScreenType::HomePageUI)) ? Need::Soon
-                                                                                                : Need::None;
+        return mgr && mgr->Prewarming(Core::ScreenType::HomePageUI) ? Need::Soon : Need::None;
     return StoryTabBar::HomeCoveredByAnotherScreen(*mgr, *home) ? Need::Soon : Need::Now;
 }
 

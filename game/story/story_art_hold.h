@@ -9,10 +9,9 @@
 //          a story level is open, or the story menu or the HUD shows: held, and a page whose
 //          decode has not arrived is decoded in place, so nothing shows without its pixels;
 //   Soon   the home screen is shown under another screen (a popup, the loading overlay, the
-//          gallery), or is read ahead while closed (a prewarm of it is held: the result, the
-//          DIY game's "Leave"; or a leave question reads it ahead: game/screens/home_read_ahead.h):
-//          held and decoded in the background, so the frame that uncovers or opens the home finds
-//          them there;
+//          gallery), or is read ahead while closed (a prewarm of it is held: the result, the way
+//          home from a leave question, game/screens/leave_for_home.h): held and decoded in the
+//          background, so the frame that uncovers or opens the home finds them there;
 //   None   let go (also when the canvas goes inactive or away).
 // Main thread only.
 #include <memory>

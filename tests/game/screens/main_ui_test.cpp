@@ -761,10 +761,13 @@ TEST_F(HudTest, HomeAsksTheHostAndLeavesOnlyWhenTheAnswerIsLeave) {
     Deliver(QuitGameUI::kObjectName, "OnClickBtnConfirm");
     EXPECT_FALSE(Called("HomePageUI"));
 
-    // Leave: home, the character and the tool gone, the event logged.
+    // Leave: home, the character and the tool gone, the event logged. The home's art is read on
+    // the way home (half a second at most), not while the player answers.
     hud->OnClickBackBtn();
+    EXPECT_FALSE(mgr->Prewarming(Core::ScreenType::HomePageUI)) << "nothing is read while the player answers";
     Deliver(QuitGameUI::kObjectName, "OnClickBtnConfirm");
-    EXPECT_TRUE(Called("HomePageUI"));
+    Deliver(QuitGameUI::kObjectName, "OnClickCancelBtn");  // too late: the way home goes on
+    ASSERT_TRUE(RunUntil([&] { return Called("HomePageUI"); }, 60));
     EXPECT_FALSE(controller->curLevel);
     EXPECT_EQ(RunningToolName(), "");
     EXPECT_FALSE(quit->activeSelf());
@@ -789,8 +792,7 @@ TEST_F(HudTest, WithoutAHostDialogTheQuitScreenShowsItsOwnAndTakesATap) {
     Engine::InputFeed::PointerDown(p.x, p.y);
     Frames(1);
     Engine::InputFeed::PointerUp(p.x, p.y);
-    Frames(1);
-    EXPECT_TRUE(Called("HomePageUI"));
+    ASSERT_TRUE(RunUntil([&] { return Called("HomePageUI"); }, 60));
     EXPECT_FALSE(quit->activeSelf());
 }
 

@@ -12,7 +12,6 @@
 #include "engine/ui/canvas_group.h"
 #include "game/screens/gallery_ui.h"
 #include "game/screens/home_page_ui.h"
-#include "game/screens/home_read_ahead.h"
 #include "tests/game/screens/home_chat_fixture.h"
 
 namespace {
@@ -141,38 +140,6 @@ TEST_F(StoryArtHoldTest, AHomeUncoveredBeforeTheDecodeLandsDecodesInPlace) {
     Frames(1);
     EXPECT_TRUE(page->isResident());
     EXPECT_EQ(page->holdCount(), 1);
-}
-
-// The home about to open from a makeover (its art read ahead under the "Leave" question): the
-// story's art is decoded in the background with it, and let go again when the player stays.
-TEST_F(StoryArtHoldTest, TheHomeReadAheadUnderALeaveQuestionBringsTheStoryArtInTheBackground) {
-    mgr->OnOpen<HomePageUI>();
-    Frames(1);
-    mgr->OnClose<HomePageUI>();  // a makeover
-    Frames(1);
-    ASSERT_EQ(hold->CurrentNeed(), Need::None);
-    ASSERT_EQ(page->holdCount(), 0);
-
-    HomeReadAhead::Start();
-    Frames(1);
-    EXPECT_EQ(hold->CurrentNeed(), Need::Soon);
-    EXPECT_EQ(page->holdCount(), 1);
-    HomeReadAhead::DropUnlessHomeShown();  // the player stays
-    Frames(1);
-    EXPECT_EQ(hold->CurrentNeed(), Need::None);
-    EXPECT_EQ(page->holdCount(), 0);
-    EXPECT_FALSE(page->isResident());
-
-    HomeReadAhead::Start();
-    Frames(1);
-    Settle();
-    EXPECT_TRUE(page->isResident()) << "decoded before the home opens";
-    mgr->OnOpen<HomePageUI>();             // the player leaves...
-    HomeReadAhead::DropUnlessHomeShown();  // ...and the question closes after the home opened
-    Frames(1);
-    EXPECT_EQ(hold->CurrentNeed(), Need::Now);
-    EXPECT_EQ(page->holdCount(), 1);
-    EXPECT_TRUE(page->isResident());
 }
 
 }  // namespace
