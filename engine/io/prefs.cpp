@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/io/file_system.h"
 #include "engine/io/paths.h"
+#include "engine/io/prefs_pages.h"
 
 // Durability: WAL mode with synchronous=NORMAL. A commit returns once its frames are written to
 // the -wal file; they sit in the kernel's page cache, so a killed process (a crash, the task
@@ -120,7 +121,10 @@ OpenOutcome TryOpen(Store& s, const std::string& path, std::string& error) {
     // Another instance of the game may hold the file for a moment.
     sqlite3_busy_timeout(s.db, 2000);
     // The first statement reads the header: that is where a non-database shows itself.
-    if (!Exec(s.db, "PRAGMA journal_mode=WAL", error) || !Exec(s.db, "PRAGMA synchronous=NORMAL", error)) {
+    // secure_delete zeroes what a delete frees, so that a salvage reading the pages one by one
+    // never finds a deleted key's old row.
+    if (!Exec(s.db, "PRAGMA journal_mode=WAL", error) || !Exec(s.db, "PRAGMA synchronous=NORMAL", error) ||
+        !Exec(s.db, "PRAGMA secure_delete=ON", error)) {
         int code = sqlite3_extended_errcode(s.db);
         Finalize(s);
         return IsDamage(code) ? OpenOutcome::Unusable : OpenOutcome::Failed;
@@ -215,15 +219,43 @@ void BindKey(sqlite3_stmt* st, const std::string& key) {
 // What a salvage found in a damaged store.
 struct Salvaged {
     int saved = 0;  // rows copied into the fresh store
-    int lost = 0;   // rows known (by their key or their place) that could not be read
-    bool opened = false;
+    int lost = 0;   // keys the store held (by their row, their index entry or their place) not copied
 };
 
-// Copies every row of the damaged store at `path` that still reads into the store `s`. A
-// damaged page stops a scan where it lies, so the rows are read from both ends of the table and
-// then looked up one by one through the key index, which may lie on other pages.
+// Copies every row of the damaged store at `path` that still reads into the store `s`. SQLite
+// reads first: a damaged page stops a scan where it lies, so the rows are read from both ends of
+// the table and then looked up one by one through the key index, which may lie on other pages.
+// Then the file's pages are read on their own, which finds the rows SQLite cannot reach (the
+// first page, the table's root or the file's tail lost) and every key the store still names.
 Salvaged SalvageInto(Store& s, const std::string& path) {
     Salvaged result;
+    std::set<std::string> saved;
+    std::set<std::string> held;
+    std::set<sqlite3_int64> rowsSeen;
+    sqlite3_int64 lowEdge = 0, highEdge = 0;  // the last row read from each end
+    bool reachedEnd = false;
+    std::string ignored;
+    Exec(s.db, "BEGIN", ignored);
+    // Writes one row into the fresh store; `bindValue` binds its value.
+    auto keep = [&](const std::string& key, sqlite3_int64 type, auto bindValue) {
+        held.insert(key);
+        if (saved.count(key)) return;
+        Binding b(s.set);
+        BindKey(s.set, key);
+        sqlite3_bind_int64(s.set, 2, type);
+        bindValue(s.set);
+        if (sqlite3_step(s.set) == SQLITE_DONE) saved.insert(key);
+    };
+    auto copyRow = [&](sqlite3_stmt* row, int keyColumn) {
+        const unsigned char* k = sqlite3_column_text(row, keyColumn);
+        if (!k) return;
+        std::string key(reinterpret_cast<const char*>(k),
+                        static_cast<size_t>(sqlite3_column_bytes(row, keyColumn)));
+        rowsSeen.insert(sqlite3_column_int64(row, 0));
+        keep(key, sqlite3_column_int64(row, keyColumn + 1),
+             [&](sqlite3_stmt* st) { sqlite3_bind_value(st, 3, sqlite3_column_value(row, keyColumn + 2)); });
+    };
+
     sqlite3* file = nullptr;
     for (const char* query : {"mode=ro", "mode=ro&immutable=1"}) {
         if (sqlite3_open_v2(FileUri(path, query).c_str(), &file, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
@@ -233,90 +265,102 @@ Salvaged SalvageInto(Store& s, const std::string& path) {
         sqlite3_close_v2(file);
         file = nullptr;
     }
-    if (!file) return result;
-    result.opened = true;
-
-    std::set<std::string> seen;
-    std::set<sqlite3_int64> rowsSeen;
-    sqlite3_int64 lowEdge = 0, highEdge = 0;  // the last row read from each end
-    bool reachedEnd = false;
-    std::string ignored;
-    Exec(s.db, "BEGIN", ignored);
-    auto copyRow = [&](sqlite3_stmt* row, int keyColumn) {
-        const unsigned char* k = sqlite3_column_text(row, keyColumn);
-        if (!k) return;
-        std::string key(reinterpret_cast<const char*>(k),
-                        static_cast<size_t>(sqlite3_column_bytes(row, keyColumn)));
-        rowsSeen.insert(sqlite3_column_int64(row, 0));
-        if (!seen.insert(key).second) return;
-        Binding b(s.set);
-        BindKey(s.set, key);
-        sqlite3_bind_int(s.set, 2, sqlite3_column_int(row, keyColumn + 1));
-        sqlite3_bind_value(s.set, 3, sqlite3_column_value(row, keyColumn + 2));
-        if (sqlite3_step(s.set) == SQLITE_DONE) ++result.saved;
-    };
-    // Both ends of the table in rowid order.
-    for (const bool ascending : {true, false}) {
-        const char* sql = ascending ? "SELECT rowid, key, type, value FROM prefs ORDER BY rowid"
-                                    : "SELECT rowid, key, type, value FROM prefs ORDER BY rowid DESC";
-        sqlite3_stmt* scan = nullptr;
-        if (sqlite3_prepare_v2(file, sql, -1, &scan, nullptr) != SQLITE_OK) continue;
-        int rc;
-        while ((rc = sqlite3_step(scan)) == SQLITE_ROW) {
-            copyRow(scan, 1);
-            (ascending ? lowEdge : highEdge) = sqlite3_column_int64(scan, 0);
-            if (!ascending && highEdge <= lowEdge) break;
-        }
-        if (ascending && rc == SQLITE_DONE) reachedEnd = true;
-        sqlite3_finalize(scan);
-        if (reachedEnd) break;
-    }
-    // Every key the index still lists, looked up on its own.
-    int keysLost = 0;
-    if (!reachedEnd) {
-        sqlite3_stmt* keys = nullptr;
-        sqlite3_stmt* one = nullptr;
-        if (sqlite3_prepare_v2(file, "SELECT key FROM prefs INDEXED BY sqlite_autoindex_prefs_1 ORDER BY key",
-                               -1, &keys, nullptr) == SQLITE_OK &&
-            sqlite3_prepare_v2(file, "SELECT rowid, key, type, value FROM prefs WHERE key = ?1", -1, &one,
-                               nullptr) == SQLITE_OK) {
-            while (sqlite3_step(keys) == SQLITE_ROW) {
-                const unsigned char* k = sqlite3_column_text(keys, 0);
-                if (!k) continue;
-                std::string key(reinterpret_cast<const char*>(k),
-                                static_cast<size_t>(sqlite3_column_bytes(keys, 0)));
-                if (seen.count(key)) continue;
-                BindKey(one, key);
-                if (sqlite3_step(one) == SQLITE_ROW)
-                    copyRow(one, 1);
-                else
-                    ++keysLost;
-                sqlite3_reset(one);
-                sqlite3_clear_bindings(one);
+    if (file) {
+        // Both ends of the table in rowid order.
+        for (const bool ascending : {true, false}) {
+            const char* sql = ascending ? "SELECT rowid, key, type, value FROM prefs ORDER BY rowid"
+                                        : "SELECT rowid, key, type, value FROM prefs ORDER BY rowid DESC";
+            sqlite3_stmt* scan = nullptr;
+            if (sqlite3_prepare_v2(file, sql, -1, &scan, nullptr) != SQLITE_OK) continue;
+            int rc;
+            while ((rc = sqlite3_step(scan)) == SQLITE_ROW) {
+                copyRow(scan, 1);
+                (ascending ? lowEdge : highEdge) = sqlite3_column_int64(scan, 0);
+                if (!ascending && highEdge <= lowEdge) break;
             }
+            if (ascending && rc == SQLITE_DONE) reachedEnd = true;
+            sqlite3_finalize(scan);
+            if (reachedEnd) break;
         }
-        sqlite3_finalize(keys);
-        sqlite3_finalize(one);
+        // Every key the index still lists, looked up on its own.
+        if (!reachedEnd) {
+            sqlite3_stmt* keys = nullptr;
+            sqlite3_stmt* one = nullptr;
+            if (sqlite3_prepare_v2(file,
+                                   "SELECT key FROM prefs INDEXED BY sqlite_autoindex_prefs_1 ORDER BY key",
+                                   -1, &keys, nullptr) == SQLITE_OK &&
+                sqlite3_prepare_v2(file, "SELECT rowid, key, type, value FROM prefs WHERE key = ?1", -1, &one,
+                                   nullptr) == SQLITE_OK) {
+                while (sqlite3_step(keys) == SQLITE_ROW) {
+                    const unsigned char* k = sqlite3_column_text(keys, 0);
+                    if (!k) continue;
+                    std::string key(reinterpret_cast<const char*>(k),
+                                    static_cast<size_t>(sqlite3_column_bytes(keys, 0)));
+                    held.insert(key);
+                    if (saved.count(key)) continue;
+                    BindKey(one, key);
+                    if (sqlite3_step(one) == SQLITE_ROW) copyRow(one, 1);
+                    sqlite3_reset(one);
+                    sqlite3_clear_bindings(one);
+                }
+            }
+            sqlite3_finalize(keys);
+            sqlite3_finalize(one);
+        }
+        sqlite3_close_v2(file);
     }
+
+    // The pages themselves, for what SQLite could not reach.
+    PrefsPages::Found pages;
+    if (auto bytes = FileSystem::ReadFile(path)) pages = PrefsPages::Read(*bytes);
+    for (const PrefsPages::Row& row : pages.rows) {
+        keep(row.key, row.type, [&row](sqlite3_stmt* st) {
+            using Kind = PrefsPages::Value::Kind;
+            const PrefsPages::Value& v = row.value;
+            switch (v.kind) {
+                case Kind::Null:
+                    sqlite3_bind_null(st, 3);
+                    break;
+                case Kind::Integer:
+                    sqlite3_bind_int64(st, 3, v.integer);
+                    break;
+                case Kind::Real:
+                    sqlite3_bind_double(st, 3, v.real);
+                    break;
+                case Kind::Text:
+                    sqlite3_bind_text(st, 3, v.bytes.data(), static_cast<int>(v.bytes.size()),
+                                      SQLITE_TRANSIENT);
+                    break;
+                case Kind::Blob:
+                    sqlite3_bind_blob(st, 3, v.bytes.data(), static_cast<int>(v.bytes.size()),
+                                      SQLITE_TRANSIENT);
+                    break;
+            }
+        });
+    }
+    held.insert(pages.keys.begin(), pages.keys.end());
     Exec(s.db, "COMMIT", ignored);
-    sqlite3_close_v2(file);
-    // The rows between the two ends that nothing read: an estimate when the index is gone
-    // too (rowids of deleted keys count as well).
-    sqlite3_int64 unread = 0;
-    if (!reachedEnd && highEdge > lowEdge + 1) {
-        unread = highEdge - lowEdge - 1;
+
+    sqlite3_int64 lost = 0;
+    for (const std::string& key : held)
+        if (!saved.count(key)) ++lost;
+    // No page named the keys (the file could not be read again): the rows between the two ends
+    // that nothing read are an estimate (rowids of deleted keys count as well).
+    if (pages.keys.empty() && !reachedEnd && highEdge > lowEdge + 1) {
+        sqlite3_int64 unread = highEdge - lowEdge - 1;
         for (sqlite3_int64 r : rowsSeen)
             if (r > lowEdge && r < highEdge) --unread;
+        lost = std::max(lost, unread);
     }
-    result.lost =
-        static_cast<int>(std::min<sqlite3_int64>(std::max<sqlite3_int64>(keysLost, unread), 1 << 30));
+    result.saved = static_cast<int>(saved.size());
+    result.lost = static_cast<int>(std::min<sqlite3_int64>(lost, 1 << 30));
     return result;
 }
 
 // The log line of a salvage.
 std::string SalvageReport(const Salvaged& salvaged) {
     // Nothing read at all: how many rows were lost is not known either.
-    if (!salvaged.opened || salvaged.saved == 0) return "none of its rows could be read";
+    if (salvaged.saved == 0 && salvaged.lost == 0) return "none of its rows could be read";
     return Log::Cat(salvaged.saved, " rows saved, ", salvaged.lost, " lost");
 }
 

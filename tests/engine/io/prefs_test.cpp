@@ -395,3 +395,102 @@ TEST_F(PrefsTest, AStoreInAFolderThatCannotBeWrittenIsReadAndLeftAsItIs) {
 }
 
 }  // namespace
+
+// A store damaged where SQLite cannot walk it any more: its first page, the table's root, its
+// tail or the cells of a page. The rows that still sit on intact pages are kept, and the log
+// counts every key the store held that was not.
+TEST_F(PrefsTest, TheRowsOnIntactPagesOutliveADamagedHeaderRootOrTail) {
+    constexpr size_t kPage = 4096;
+    constexpr int kKeys = 230;
+    const std::string longValue(9000, 'L');  // continues on overflow pages
+    auto fill = [&] {
+        Prefs::Close();
+        for (const char* suffix : {"", "-wal", "-shm", ".corrupt-1", ".corrupt-1-wal", ".corrupt-1-shm"})
+            std::remove((dbPath + suffix).c_str());
+        ASSERT_TRUE(Prefs::Open(dbPath));
+        Prefs::SetInt("PrivacyAgreed", 1);
+        for (int i = 0; i < kKeys; ++i)
+            Prefs::SetString("key" + std::to_string(i), std::string(100, 'a' + i % 26));
+        Prefs::SetString("Long", longValue);
+        Prefs::SetFloat("Volume", 0.25f);
+        // Deleted keys stay deleted whatever the salvage reads.
+        for (int i = 0; i < 5; ++i) Prefs::DeleteKey("key" + std::to_string(i));
+        Prefs::SetInt("UnlockStoryLevel", 4);
+        Prefs::Close();
+    };
+    const int held = kKeys - 5 + 4;
+    auto zero = [](Bytes& file, size_t from, size_t to) {
+        std::fill(file.begin() + static_cast<std::ptrdiff_t>(from),
+                  file.begin() + static_cast<std::ptrdiff_t>(to), uint8_t{0});
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Bytes&)> damage;
+        bool everyRowKept;
+    };
+    const Case cases[] = {
+        {"page 1 zeroed", [&](Bytes& f) { zero(f, 0, kPage); }, true},
+        {"the table's root zeroed", [&](Bytes& f) { zero(f, kPage, 2 * kPage); }, true},
+        {"the tail cut (a page of rows and the long value's overflow)",
+         [&](Bytes& f) { f.resize(f.size() - 3 * kPage); }, false},
+        {"the cells of a page zeroed",
+         [&](Bytes& f) {
+             const std::vector<size_t> leaves = PagesOfType(f, 13);
+             const size_t page = leaves[leaves.size() / 2];
+             const size_t content =
+                 (page - 1) * kPage + (f[(page - 1) * kPage + 5] << 8 | f[(page - 1) * kPage + 6]);
+             zero(f, content, page * kPage);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fill();
+        Bytes file = *FileSystem::ReadFile(dbPath);
+        c.damage(file);
+        WriteRaw(dbPath, std::string(file.begin(), file.end()));
+
+        log.Clear();
+        ASSERT_TRUE(Prefs::Open(dbPath));
+        EXPECT_TRUE(FileSystem::Exists(dbPath + ".corrupt-1"));
+        int kept = 0;
+        for (int i = 0; i < kKeys; ++i) {
+            const std::string value = Prefs::GetString("key" + std::to_string(i), kStringDefault);
+            if (i < 5) {
+                EXPECT_EQ(value, kStringDefault) << i;
+            }
+            if (value == kStringDefault) continue;
+            EXPECT_EQ(value, std::string(100, 'a' + i % 26)) << i;
+            ++kept;
+        }
+        kept += Prefs::GetInt("PrivacyAgreed") == 1;
+        kept += Prefs::GetString("Long") == longValue;
+        kept += Prefs::GetFloat("Volume") == 0.25f;
+        kept += Prefs::GetInt("UnlockStoryLevel") == 4;
+        if (c.everyRowKept) {
+            EXPECT_EQ(kept, held);
+        } else {
+            EXPECT_LT(kept, held);
+            EXPECT_GT(kept, held / 2);
+        }
+        EXPECT_TRUE(
+            log.Contains(std::to_string(kept) + " rows saved, " + std::to_string(held - kept) + " lost"))
+            << ::testing::PrintToString(log.Lines());
+    }
+
+    // A store emptied and written again: a salvage of it finds none of the old keys.
+    fill();
+    ASSERT_TRUE(Prefs::Open(dbPath));
+    Prefs::DeleteAll();
+    Prefs::SetInt("after", 1);
+    Prefs::Close();
+    Bytes file = *FileSystem::ReadFile(dbPath);
+    zero(file, 0, kPage);
+    WriteRaw(dbPath, std::string(file.begin(), file.end()));
+    log.Clear();
+    ASSERT_TRUE(Prefs::Open(dbPath));
+    EXPECT_EQ(Prefs::GetInt("after"), 1);
+    EXPECT_FALSE(Prefs::HasKey("key10"));
+    EXPECT_FALSE(Prefs::HasKey("PrivacyAgreed"));
+    EXPECT_TRUE(log.Contains("1 rows saved, 0 lost")) << ::testing::PrintToString(log.Lines());
+}
