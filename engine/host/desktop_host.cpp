@@ -1,13 +1,18 @@
 #include "engine/host/desktop_host.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/host/host_activity_methods.h"
+#include "engine/io/file_system.h"
 #include "engine/io/paths.h"
 
 namespace Engine {
@@ -190,6 +195,23 @@ bool DesktopHost::HasDefaultRoute(const std::string& ipv4Routes, const std::stri
     return false;
 }
 
+namespace {
+
+// The end of the name a photo has in the album folder while it is being copied.
+constexpr std::string_view kAlbumPartSuffix = ".album-part";
+
+// Writes what the kernel holds of `path` to the disk, so that the name it is moved to next never
+// stands for a file cut short by a power cut.
+bool SyncFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
 void DesktopHost::SaveToAlbum(const HostCall& call) {
     // ("PluginMgr", "SaveMediaFinishCb", context, path, media type)
     std::string object = FirstString(call, 0), method = FirstString(call, 1), path = FirstString(call, 3);
@@ -205,18 +227,34 @@ void DesktopHost::SaveToAlbum(const HostCall& call) {
     if (!path.empty() && fromSource && fs::is_regular_file(fs::symlink_status(path, ec))) {
         std::string dir = PicturesDir(settings_.picturesDir);
         if (Paths::EnsureDirectory(dir)) {
+            // The copy is made under a hidden temporary name and moved into place only when
+            // whole, so a game killed during it leaves no cut photo in the album; a temporary
+            // left by such a kill is removed at the next save.
+            for (const auto& entry : fs::directory_iterator(dir, ec)) {
+                const std::string leftover = entry.path().filename().string();
+                if (leftover.size() > kAlbumPartSuffix.size() + 1 && leftover[0] == '.' &&
+                    leftover.ends_with(kAlbumPartSuffix))
+                    FileSystem::RemoveFile(entry.path().string());
+            }
+            ec.clear();
             // A picture of the same name already in the album is the player's: the copy takes
             // the next free name ("photo-2.jpg", "photo-3.jpg", ...) and never replaces it.
             const fs::path name = fs::path(path).filename();
+            const fs::path part = fs::path(dir) / ("." + name.string() + std::string(kAlbumPartSuffix));
+            bool moved = false;
             fs::path dest = fs::path(dir) / name;
-            for (int n = 2; n <= 10000; ++n) {
-                ec.clear();
-                if (fs::copy_file(path, dest, fs::copy_options::none, ec)) break;
-                if (ec != std::errc::file_exists) break;
-                dest = fs::path(dir) /
-                       (name.stem().string() + "-" + std::to_string(n) + name.extension().string());
+            if (fs::copy_file(path, part, fs::copy_options::overwrite_existing, ec) &&
+                SyncFile(part.string())) {
+                for (int n = 2; n <= 10000 && !moved; ++n) {
+                    if (!FileSystem::Exists(dest.string()))
+                        moved = FileSystem::MoveNoReplace(part.string(), dest.string());
+                    if (!moved)
+                        dest = fs::path(dir) /
+                               (name.stem().string() + "-" + std::to_string(n) + name.extension().string());
+                }
             }
-            if (!ec) {
+            if (!moved) FileSystem::RemoveFile(part.string());
+            if (moved) {
                 code = "0";
                 Log::Info("DesktopHost", Log::Cat("saved ", path, " to ", dest.string()));
             }

@@ -7,8 +7,9 @@
 // - A missing key, or a key stored with another type, reads as the caller's default.
 // - A database file that is not a database (or is corrupt) is moved aside with a log line
 //   and a fresh one is made; the game never crashes on it. Every row of the damaged file that
-//   still reads (a damaged page loses only the rows on it) is copied into the fresh store, and
-//   a log line says how many rows were saved and how many lost.
+//   still reads (a damaged page loses only the rows on it, also when it is the first page, the
+//   table's root or the file's cut tail) is copied into the fresh store, and a log line says how
+//   many rows were saved and how many of the keys the file still names were lost.
 // - A store in a folder that cannot be written (Paths::IsWritable: a read-only disk or folder),
 //   or a file that cannot be opened for writing, is read all the same: its keys are copied into
 //   memory, this run's writes go there, and nothing reaches the disk (IsKept() is false).

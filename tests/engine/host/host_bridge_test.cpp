@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -240,6 +241,20 @@ TEST_F(HostBridgeTest, DesktopSaveToAlbumCopiesAndAnswers) {
     EXPECT_EQ(text("photo_1-2.jpg"), "jpeg 2");
     EXPECT_EQ(text("photo_1-3.jpg"), "jpeg 3");
     EXPECT_EQ(r->got.back(), "OnHost:0");
+
+    // A copy cut short by a kill lies under a hidden temporary name, never as a photo, and the
+    // next save clears it away.
+    std::ofstream(temp.File("Pictures/.photo_1.jpg.album-part")) << "jp";
+    std::ofstream(temp.File("Pictures/.other.jpg.album-part")) << "j";
+    std::ofstream(photo, std::ios::trunc) << "jpeg 4";
+    save(photo);
+    std::vector<std::string> album;
+    for (const auto& e : std::filesystem::directory_iterator(temp.File("Pictures")))
+        album.push_back(e.path().filename().string());
+    std::sort(album.begin(), album.end());
+    EXPECT_EQ(album,
+              (std::vector<std::string>{"photo_1-2.jpg", "photo_1-3.jpg", "photo_1-4.jpg", "photo_1.jpg"}));
+    EXPECT_EQ(text("photo_1-4.jpg"), "jpeg 4");
 }
 
 TEST_F(HostBridgeTest, DesktopAlbumCopyTakesOnlyRegularFilesFromTheGalleryFolder) {
