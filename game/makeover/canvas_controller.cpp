@@ -298,13 +298,13 @@ void CanvasController::LoadCharacterFromIndex(int index) {
     if (clamped != index)
         Engine::Log::Error(kModule, Cat("LoadCharacterFromIndex: index ", index, " taken as ", clamped));
     // Picking the character whose makeover is under way resumes it at the level it had reached,
-    // so a game closed or killed in the middle of a makeover loses nothing; another character,
-    // or one whose makeover was completed, starts at the first level.
+    // so a game closed or killed in the middle of a makeover loses nothing; another character
+    // starts at the first level. A client played again resumes the same way: her finish moved
+    // the record on to the next character, so a record naming her is her replay under way.
     const std::string& name = roster[static_cast<size_t>(clamped)].JueseName;
     int savedCharacter = 0, savedLevel = 0;
     int level = 0;
-    if (ReadSavedProgress(savedCharacter, savedLevel) && savedCharacter == clamped &&
-        Engine::Prefs::GetInt(name + "_end", 0) <= 0)
+    if (ReadSavedProgress(savedCharacter, savedLevel) && savedCharacter == clamped)
         level = savedLevel;  // LoadCharacter clamps it to the plan
     if (level > 0) Engine::Log::Info(kModule, Cat("'", name, "' resumes at level ", level + 1));
     curCharacterIndex = clamped;

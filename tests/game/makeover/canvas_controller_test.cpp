@@ -347,7 +347,8 @@ TEST_F(CanvasControllerTest, PickingTheCharacterUnderWayResumesHerSavedLevel) {
         {"1,1", 1, false, 1},  // her makeover was under way
         {"1,9", 1, false, 2},  // clamped to her plan
         {"0,1", 1, false, 0},  // another character was under way
-        {"1,1", 1, true, 0},   // completed: played again from the start
+        {"1,1", 1, true, 1},   // completed and played again: her replay was under way
+        {"0,0", 1, true, 0},   // completed, her finish moved the record on: played from the start
         {"garbage", 1, false, 0},
     };
     for (const Case& c : cases) {
