@@ -209,6 +209,7 @@ void RoleBGControl::OnBGBtnSelected(const Core::EventMsg& msg) {
 
 void RoleBGControl::ChangeBGByIndex(int imgIndex) {
     const uint64_t request = ++bgRequest_;
+    boothPick_ = imgIndex;
     Engine::Ref<RoleBGControl> self(this);
     auto stillWanted = [self, request] { return self && self->bgRequest_ == request; };
     auto apply = [self](std::shared_ptr<Engine::Sprite> sprite) {
@@ -233,10 +234,12 @@ void RoleBGControl::ChangeBGByIndex(int imgIndex) {
 
 void RoleBGControl::OnBGBtnCancel(const Core::EventMsg&) {
     CancelBGImage();
+    boothPick_ = kNoBackdrop;
 }
 
 void RoleBGControl::CancelBGImage() {
     ++bgRequest_;  // a picture still loading must not come back after the cancel
+    boothPick_ = kFirstBackdrop;
     StopColorTween();
     if (imgRoleBG) {
         imgRoleBG->SetSprite(nullptr);

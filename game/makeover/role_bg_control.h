@@ -86,6 +86,13 @@ class RoleBGControl : public ZuSingleMono<RoleBGControl> {
     // the picture is there or on its way.
     void KeepStudio();
     void LetGoOfStudio();
+    // The backdrop the booth opens on, so that a pick lasts from one visit to the next: the
+    // number of the background on stage (the last ChangeBGByIndex), kNoBackdrop when the player
+    // lowered the booth's pick (OnBGBtnCancel), kFirstBackdrop when nothing was picked since the
+    // stage was last cleared (CancelBGImage: a new character, the home screen).
+    static constexpr int kNoBackdrop = -1;
+    static constexpr int kFirstBackdrop = -2;
+    int BoothPick() const { return boothPick_; }
     // Called by the photo booth when it opens (true) and closes (false).
     void SetPhotoBoothOpen(bool open);
     // True while the studio is drawn: it has its picture, the stage is in its plain-colour look
@@ -118,6 +125,7 @@ class RoleBGControl : public ZuSingleMono<RoleBGControl> {
     uint64_t bgRequest_ = 0;                   // bumped by every ChangeBGByIndex and CancelBGImage
     bool photoLook_ = false;                   // a booth background was applied and not cancelled since
     bool photoBoothOpen_ = false;
+    int boothPick_ = kFirstBackdrop;
     uint64_t studioRequest_ = 0;  // bumped by every KeepStudio and LetGoOfStudio
     bool studioLoading_ = false;
     std::string tweenId_;  // the colour tween's id, so a cancel can stop it

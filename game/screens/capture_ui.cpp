@@ -274,13 +274,23 @@ void CaptureUI::BuildButtons(const std::shared_ptr<Engine::SpriteAtlas>& atlas) 
     if (horizontalLayoutGroup) horizontalLayoutGroup->SetEnabled(true);
     if (contentSizeFitter) contentSizeFitter->SetEnabled(true);
     InitFinish = true;
-    // The booth opens on a real backdrop, the first of the row, rather than the stage's plain
-    // colour: the player changes it, or lowers it for none.
-    for (const Engine::Ref<BGSelectBtn>& button : allBGSelectBtn)
-        if (BGSelectBtn* b = button.Get(); b && b->sceneObject()->activeSelf()) {
-            b->UnFold();
+    // The booth opens on the backdrop picked on an earlier visit (it stayed behind her while she
+    // was styled), or on none when she lowered it; the first time on a real backdrop, the first
+    // of the row, rather than the stage's plain colour: the player changes it, or lowers it.
+    RoleBGControl* stage = RoleBGControl::Ins();
+    const int pick = stage ? stage->BoothPick() : RoleBGControl::kFirstBackdrop;
+    if (pick == RoleBGControl::kNoBackdrop) return;
+    BGSelectBtn* first = nullptr;
+    for (const Engine::Ref<BGSelectBtn>& button : allBGSelectBtn) {
+        BGSelectBtn* b = button.Get();
+        if (!b || !b->sceneObject()->activeSelf()) continue;
+        if (!first) first = b;
+        if (b->BGIndex == pick) {
+            first = b;
             break;
         }
+    }
+    if (first) first->UnFold();
 }
 
 void CaptureUI::ActivityStateAdapt() {

@@ -282,6 +282,49 @@ TEST_F(CaptureUITest, DiyOffersThirtySixBackgroundsAndAWayBack) {
     EXPECT_FALSE(third->isSelected);
 }
 
+TEST_F(CaptureUITest, TheDiyBoothOpensOnTheBackdropPickedOnAnEarlierVisit) {
+    auto raised = [](CaptureUI* booth) {
+        std::vector<int> up;
+        for (const auto& b : booth->allBGSelectBtn)
+            if (b->isSelected) up.push_back(b->BGIndex);
+        return up;
+    };
+    auto leave = [&](CaptureUI* booth) {
+        booth->OnClickBtnReturn();
+        Frames(1);
+        ASSERT_EQ(Booth(), nullptr);
+    };
+    CaptureUI* booth = OpenDIY();
+    ASSERT_TRUE(booth);
+    booth->allBGSelectBtn[3]->btnBody->Press();
+    leave(booth);
+    EXPECT_EQ(stageBG->BoothPick(), 3) << "behind her while she is styled";
+
+    // Back in the booth: her pick is raised and stays on stage for the photo.
+    booth = OpenDIY();
+    ASSERT_TRUE(booth);
+    EXPECT_EQ(raised(booth), std::vector<int>{3});
+    EXPECT_EQ(booth->curSelectedBGBtn->BGIndex, 3);
+    EXPECT_EQ(stageBG->BoothPick(), 3) << "the photo is taken on it";
+
+    // Lowered for none: the next visit opens on none.
+    booth->allBGSelectBtn[3]->btnBody->Press();
+    Frames(1);
+    leave(booth);
+    booth = OpenDIY();
+    ASSERT_TRUE(booth);
+    EXPECT_TRUE(raised(booth).empty());
+    EXPECT_EQ(stageBG->BoothPick(), RoleBGControl::kNoBackdrop);
+    EXPECT_EQ(stageBG->currentSprite(), nullptr);
+    leave(booth);
+
+    // A cleared stage (a new character, the home screen) opens on the first again.
+    stageBG->CancelBGImage();
+    booth = OpenDIY();
+    ASSERT_TRUE(booth);
+    EXPECT_EQ(raised(booth), std::vector<int>{0});
+}
+
 TEST_F(CaptureUITest, TheBoothsHintIsTheStepHintUntilTheShutter) {
     CaptureUI* booth = OpenAfterLastLevel();
     ASSERT_TRUE(booth);
