@@ -258,6 +258,19 @@ std::vector<size_t> PagesOfType(const Bytes& file, uint8_t type) {
     return pages;
 }
 
+// How many of the keys "key<i>" (i < count), written as 100 times the letter 'a' + i % 26,
+// read back; a key that reads back with another value fails the test.
+int KeysReadBack(int count) {
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        const std::string value = Prefs::GetString("key" + std::to_string(i), kStringDefault);
+        if (value == kStringDefault) continue;
+        EXPECT_EQ(value, std::string(100, 'a' + i % 26)) << i;
+        ++kept;
+    }
+    return kept;
+}
+
 TEST_F(PrefsTest, OneDamagedPageLosesOnlyTheRowsOnIt) {
     constexpr int kKeys = 230;
     struct Case {
@@ -290,13 +303,7 @@ TEST_F(PrefsTest, OneDamagedPageLosesOnlyTheRowsOnIt) {
         log.Clear();
         ASSERT_TRUE(Prefs::Open(dbPath));
         EXPECT_TRUE(FileSystem::Exists(dbPath + ".corrupt-1"));
-        int kept = 0;
-        for (int i = 0; i < kKeys; ++i) {
-            const std::string value = Prefs::GetString("key" + std::to_string(i), kStringDefault);
-            if (value == kStringDefault) continue;
-            EXPECT_EQ(value, std::string(100, 'a' + i % 26)) << i;
-            ++kept;
-        }
+        int kept = KeysReadBack(kKeys);
         EXPECT_EQ(Prefs::GetInt("UnlockStoryLevel", 1), 4);
         EXPECT_TRUE(Prefs::HasKey("key0"));
         const int saved = kept + 1, lost = kKeys + 1 - saved;
@@ -453,16 +460,8 @@ TEST_F(PrefsTest, TheRowsOnIntactPagesOutliveADamagedHeaderRootOrTail) {
         log.Clear();
         ASSERT_TRUE(Prefs::Open(dbPath));
         EXPECT_TRUE(FileSystem::Exists(dbPath + ".corrupt-1"));
-        int kept = 0;
-        for (int i = 0; i < kKeys; ++i) {
-            const std::string value = Prefs::GetString("key" + std::to_string(i), kStringDefault);
-            if (i < 5) {
-                EXPECT_EQ(value, kStringDefault) << i;
-            }
-            if (value == kStringDefault) continue;
-            EXPECT_EQ(value, std::string(100, 'a' + i % 26)) << i;
-            ++kept;
-        }
+        for (int i = 0; i < 5; ++i) EXPECT_FALSE(Prefs::HasKey("key" + std::to_string(i))) << i;
+        int kept = KeysReadBack(kKeys);
         kept += Prefs::GetInt("PrivacyAgreed") == 1;
         kept += Prefs::GetString("Long") == longValue;
         kept += Prefs::GetFloat("Volume") == 0.25f;
