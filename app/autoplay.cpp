@@ -114,7 +114,7 @@ void AppendToTheStage(Engine::InputScript& script, Engine::App& app, std::shared
 // The end of a level: the next-level button when the HUD shows it, then the host's score popup
 // (the desktop's overlay panel), answered with its button; or the photo booth after the last one.
 void AppendLevelEnd(Engine::InputScript& script, Engine::App& app, int level, std::function<bool()> when,
-                    std::shared_ptr<bool> repicked) {
+                    std::shared_ptr<bool> repicked, std::shared_ptr<int> planLevel) {
     auto tapper = std::make_shared<Tapper>();
     auto shot = std::make_shared<bool>(false);
     auto release = std::make_shared<std::optional<Engine::Vector2>>();
@@ -127,11 +127,24 @@ void AppendLevelEnd(Engine::InputScript& script, Engine::App& app, int level, st
             if (Shown<CaptureUI>()) return true;
             const App::PanelContent* panel = App::DesktopPanels::Instance().modal();
             if (panel) {
+                const std::string name = "autoplay_level" + std::to_string(*planLevel);
+                Engine::SceneObject* card = App::DesktopPanels::Instance().modalObject();
+                ++*panelFrames;
+                // Her finished look before the card: the card is held back for one drawn frame
+                // (the step that ends a level, e.g. the outfit's pick, brings it in at once).
+                if (*panelFrames == 1 && card) {
+                    card->SetActive(false);
+                    return false;
+                }
+                if (*panelFrames == 2 && card) {
+                    app.Screenshot(name + "_done");
+                    card->SetActive(true);
+                    return false;
+                }
                 // The popup has come in, and the hint of the step just ended has slid away.
-                if (!*shot && ++*panelFrames < kPanelSettleFrames) return false;
+                if (!*shot && *panelFrames < kPanelSettleFrames) return false;
                 if (!*shot) {
-                    // The level just ended (the controller is on the next one already).
-                    app.Screenshot("autoplay_level" + std::to_string(PlanLevel() - 1) + "_score");
+                    app.Screenshot(name + "_score");
                     *shot = true;
                     return false;
                 }
@@ -295,40 +308,58 @@ void AppendMakeover(Engine::InputScript& script, Engine::App& app) {
     auto backPressed = std::make_shared<bool>(false);
     auto repicked = std::make_shared<bool>(false);
 
+    // The level of her plan under way as the script's level began: a level's last step moves the
+    // controller on while its shots are still to come.
+    auto planLevel = std::make_shared<int>(0);
     for (int level = 1; level <= kMaxLevels; ++level) {
         // A level is played when the makeover still runs when its turn comes.
         auto playing = std::make_shared<bool>(false);
-        script.Do("level " + std::to_string(level), [playing] {
+        script.Do("level " + std::to_string(level), [playing, planLevel] {
             *playing = InMakeover();
-            if (*playing) Engine::Log::Info(kModule, "playing level " + std::to_string(PlanLevel()));
+            *planLevel = PlanLevel();
+            if (*playing) Engine::Log::Info(kModule, "playing level " + std::to_string(*planLevel));
         });
         auto when = [playing] { return *playing; };
         AutoplayTools::Options tools;
         tools.when = when;
-        // The face after every step, named by its level of the plan and its tool.
-        tools.onToolFinished = [&app](const std::string& toolName) {
-            app.Screenshot("autoplay_level" + std::to_string(PlanLevel()) + "_" + toolName);
+        // The face after every step, named by its level of the plan and its tool; a step that
+        // ended the level under its score card is pictured by the level's "_done" shot.
+        tools.onToolFinished = [&app, planLevel](const std::string& toolName) {
+            if (App::DesktopPanels::Instance().modal()) return;
+            app.Screenshot("autoplay_level" + std::to_string(*planLevel) + "_" + toolName);
         };
         tools.beforePick = rewardedUnlock;
         tools.onToolAtRest = AutoplayLayout::ToolAtRest;
         tools.backPressed = backPressed;
         AutoplayTools::AppendPlayLevel(script, tools);
-        script.Do("screenshot of the level's end", [&app, when] {
-            if (when()) app.Screenshot("autoplay_level" + std::to_string(PlanLevel()) + "_done");
-        });
-        AppendLevelEnd(script, app, level, when, repicked);
+        AppendLevelEnd(script, app, level, when, repicked, planLevel);
     }
     AppendBoothAndResult(script, app);
     AppendGallery(script, app);
 }
 
-// The first character's first level, left part of the way through the HUD's home button and the
-// host's "Leave" dialog: home opens with no loading overlay over it, then Start leads back into
-// her makeover, so nothing is left stuck.
+// The first character's first level, left after the first stroke of its first tool through the
+// HUD's home button and the host's "Leave" dialog: home opens with no loading overlay over it,
+// then Start leads back into her makeover, so nothing is left stuck.
 void AppendLeaveFromALevel(Engine::InputScript& script, Engine::App& app) {
     auto fromHome = std::make_shared<bool>(true);
     AppendToTheStage(script, app, fromHome);
-    script.WaitFrames(60 * 5);  // past the level's opening card
+    // The chat's entrance starts her first tool; without one, the script does after a while.
+    auto frames = std::make_shared<int>(0);
+    script.WaitUntil(
+        "her first tool",
+        [frames] {
+            CanvasController* c = CanvasController::Ins();
+            Engine::Transform* tools = c ? c->toolParent.Get() : nullptr;
+            if (tools && tools->childCount() > 0) return true;
+            if (++*frames == 300 && c) c->StartGame();
+            return false;
+        },
+        kScreenFrames);
+    AutoplayTools::Options firstStroke;
+    firstStroke.oneStroke = true;
+    AutoplayTools::AppendPlayTool(script, firstStroke);
+    script.WaitFrames(30);
     script.Do("screenshot of the level before leaving",
               [&app] { app.Screenshot("autoplay_leave_01_level"); });
     TapUntil(

@@ -189,6 +189,7 @@ class ToolPlayer {
             points.push_back({rightward ? right : left, y, 0});
             rightward = !rightward;
         }
+        if (options_.oneStroke && points.size() > 2) points.resize(2);
         if (points.empty()) points.push_back({rect.center().x, rect.center().y, 0});
         // Even steps along the polyline, mapped to where the pointer must be.
         path_.clear();
@@ -240,6 +241,11 @@ class ToolPlayer {
             return false;
         }
         ReleaseIfHeld();
+        if (options_.oneStroke && !Finished()) {
+            phase_ = Phase::Done;
+            Engine::Log::Info(kModule, name_ + ": one stroke made");
+            return true;
+        }
         settleFrames_ = 0;
         phase_ = Phase::Settle;
         return false;
@@ -394,6 +400,10 @@ class ContactToolPlayer {
             // The contact was taken (or the tool went): let go and wait for what follows.
             ReleaseIfHeld();
             ++contacts_;
+            if (options_.oneStroke) {
+                Engine::Log::Info(kModule, name_ + ": one contact made");
+                return true;
+            }
             return false;
         }
         Engine::Collider2D* target = tool->ContactTarget();

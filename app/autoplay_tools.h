@@ -17,6 +17,9 @@
 // a strip with no free icon, a press the tool does not take (twice) or too many passes fail
 // the script with a reason. A running tool that is no paint tool fails it too.
 //
+// With Options::oneStroke the tool's first stroke ends the step (a script that leaves a tool
+// part of the way).
+//
 // A level (AppendPlayLevel): waits for the level's first tool (started by the task chat's
 // entrance; when nothing starts it within 300 frames, CanvasController::StartGame); then each
 // tool in turn, moving on
@@ -57,6 +60,10 @@ struct Options {
     // starts, the button is pressed (and this becomes true); the step it restarts is played in
     // return mode (another look picked, then the next-tool button).
     std::shared_ptr<bool> backPressed;
+    // The tool's first stroke only: a paint tool is dragged along one row of its layer and let
+    // go, a contact tool makes its first contact; the step then counts as played (unfinished,
+    // onToolFinished not called). Other steps play as usual.
+    bool oneStroke = false;
 };
 
 // The centre of a UI element in screen pixels, where a finger taps it; nullopt while it is

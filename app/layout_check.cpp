@@ -221,12 +221,17 @@ float SolidShare(const Engine::Graphic* g) {
     static std::map<const Engine::Sprite*, float> known;  // sprites live as long as their atlas
     if (auto it = known.find(sprite.get()); it != known.end()) return it->second;
     const Rect r = sprite->rect();
-    const std::vector<Engine::Color> pixels =
-        texture->GetPixels(static_cast<int>(r.x), static_cast<int>(r.y),
-                           std::max(1, static_cast<int>(r.width)), std::max(1, static_cast<int>(r.height)));
+    // About 1024 samples, read as 32 rows: a large sprite's whole block is never held at once.
+    const int width = std::max(1, static_cast<int>(r.width)),
+              height = std::max(1, static_cast<int>(r.height));
+    const int rows = std::min(height, 32);
+    const int step = std::max(1, width / 32);
     int solid = 0, seen = 0;
-    const size_t step = std::max<size_t>(1, pixels.size() / 1024);
-    for (size_t i = 0; i < pixels.size(); i += step, ++seen) solid += pixels[i].a >= 0.5f;
+    for (int k = 0; k < rows; ++k) {
+        const int y = static_cast<int>(r.y) + (k * height) / rows;
+        const std::vector<Engine::Color> row = texture->GetPixels(static_cast<int>(r.x), y, width, 1);
+        for (size_t i = 0; i < row.size(); i += static_cast<size_t>(step), ++seen) solid += row[i].a >= 0.5f;
+    }
     const float share = seen ? static_cast<float>(solid) / seen : 1;
     known[sprite.get()] = share;
     return share;

@@ -52,8 +52,9 @@ GlFormat ToGl(TextureFormat f) {
     return {GL_RGBA8, GL_RGBA};
 }
 
-// Reads a GL texture's image through a temporary framebuffer, as RGBA rows bottom-up.
-Bytes ReadBackRgba(GLuint texture, int width, int height) {
+// Reads a block of a GL texture's image (the whole image by default) through a temporary
+// framebuffer, as RGBA rows bottom-up.
+Bytes ReadBackRgba(GLuint texture, int width, int height, int x = 0, int y = 0) {
     Bytes rgba(static_cast<size_t>(width) * height * 4);
     GLuint previous = State().boundFramebuffer();
     GLuint fbo = 0;
@@ -61,7 +62,7 @@ Bytes ReadBackRgba(GLuint texture, int width, int height) {
     State().BindFramebuffer(fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     } else {
         Log::Error("Render",
                    "reading a texture back from the GPU failed: its format cannot be a render target");
@@ -701,9 +702,32 @@ std::vector<Color> Texture2D::GetPixels(int x, int y, int blockWidth, int blockH
     int x1 = std::min(width_, x + blockWidth), y1 = std::min(height_, y + blockHeight);
     std::vector<Color> out;
     if (x1 <= x0 || y1 <= y0) return out;
+    out.reserve(static_cast<size_t>(x1 - x0) * (y1 - y0));
+    // Without a CPU copy only the block comes back from the GPU, not the whole image.
+    if (BandsSentAndGone()) const_cast<Texture2D*>(this)->Upload();
+    if (!readable_ && pixels_.empty() && RenderInternal::GlName{glName_, glGeneration_}.live()) {
+        const Bytes rgba = ReadBackRgba(glName_, x1 - x0, y1 - y0, x0, y0);
+        for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+            Color32 c{rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+            switch (format_) {
+                case TextureFormat::Alpha8:
+                    c = {255, 255, 255, rgba[i]};
+                    break;
+                case TextureFormat::R8:
+                    c = {rgba[i], 0, 0, 255};
+                    break;
+                case TextureFormat::RGB24:
+                    c.a = 255;
+                    break;
+                default:
+                    break;
+            }
+            out.push_back(c.ToColor());
+        }
+        return out;
+    }
     Bytes scratch;
     const Bytes& px = Pixels(scratch);
-    out.reserve(static_cast<size_t>(x1 - x0) * (y1 - y0));
     for (int row = y0; row < y1; ++row)
         for (int col = x0; col < x1; ++col) out.push_back(ReadTexel(px, col, row));
     return out;

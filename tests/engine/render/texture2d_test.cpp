@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <thread>
 
 #include "engine/core/application.h"
@@ -208,6 +209,12 @@ TEST_F(TextureTest, NonReadableTexturesReadBackFromTheGpu) {
     EXPECT_TRUE(t->rawData().empty());
     EXPECT_EQ(t->GetPixels32(), src->GetPixels32());
     EXPECT_EQ(t->EncodeToPNG(), png);
+    // A block comes back alone, in its place, bottom-up and clipped to the image.
+    for (auto [x, y, w, h] : {std::array{1, 2, 3, 4}, std::array{-2, -1, 4, 3}, std::array{2, 0, 9, 9}}) {
+        const auto block = t->GetPixels(x, y, w, h);
+        EXPECT_EQ(block, src->GetPixels(x, y, w, h)) << x << "," << y;
+        EXPECT_FALSE(block.empty());
+    }
 }
 
 // Taller than a frame's upload allowance, with every row different, so a band sent to the wrong
