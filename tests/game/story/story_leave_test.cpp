@@ -383,6 +383,9 @@ INSTANTIATE_TEST_SUITE_P(
                        ASSERT_TRUE(t.WaitFor([] { return GammingUI::Ins()->winWaiting(); }, 0.3))
                            << "the win waits out its delay";
                        ASSERT_EQ(GammingUI::Ins()->winUI->alpha(), 0.0f);
+                       // Late in the delay: its end would come before the level is put away.
+                       t.Run(0.4);
+                       ASSERT_EQ(GammingUI::Ins()->winUI->alpha(), 0.0f);
                    },
                    Way::BackButton, "Level05_Lantern", 4,
                    [](StoryLeaveTest& t) { t.PlayTheLanternToTheWin(); }, true}),
