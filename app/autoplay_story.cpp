@@ -34,6 +34,9 @@ using AutoplayCommon::Shown;
 constexpr const char* kModule = "Autoplay";
 // More levels than the menu will hold for a long while; the steps past the menu's last icon pass.
 constexpr int kMaxStoryLevels = 24;
+// The level left by the HUD's back while its win waits out its delay (the egg slide's is the
+// longest); the next level then opens and is won as every other.
+constexpr int kLeftInWinDelay = 6;
 
 constexpr const char* kLock = "StoryCanvas/TabBar/TabStory/Lock";
 constexpr const char* kStoryTab = "StoryCanvas/TabBar/TabStory";
@@ -293,6 +296,10 @@ std::string StoryLeftovers(bool onHome) {
     auto shows = [](const Engine::CanvasGroup* g) { return g && (g->alpha() > 0.0f || g->blocksRaycasts()); };
     if (GammingUI* hud = GammingUI::Ins()) {
         if (shows(hud->mainUI.Get())) found.push_back("the story HUD shows");
+        // Under a hidden HUD these would come back with the next level's HUD.
+        if (shows(hud->winUI.Get())) found.push_back("the win panel shows");
+        if (shows(hud->fadeGroup.Get())) found.push_back("the win panel's button shows");
+        if (hud->winWaiting()) found.push_back("a win waits to show");
         if (BarItems() > 0) found.push_back("the item bar holds " + std::to_string(BarItems()) + " item(s)");
         if (hud->temp && hud->temp->childCount() > 0) found.push_back("an item is caught in flight");
         if (hud->doing) found.push_back("the HUD still flies an item");
@@ -506,15 +513,39 @@ void AppendStory(Engine::InputScript& script, Engine::App& app) {
                 return (*play)->Poll();
             },
             60 * 60 * 10);
-        script.WaitUntil(
-            "the win panel of level " + k, [when] { return !when() || WinShown(); }, kScreenFrames);
-        WaitFramesWhen(script, 60, when);
-        AutoplayCommon::ScreenshotWhen(script, app, "story_level" + k + "_win", when);
-        TapUntil(
-            script, "back to the menu from level " + k, [] { return std::string(kWinButton); },
-            [] { return MenuShown(); }, when);
-        // The unlock animation: one text image after another, 0.5 s each.
-        WaitFramesWhen(script, 100, when);
+        if (level == kLeftInWinDelay) {
+            script.WaitUntil(
+                "the win of level " + k + " waits out its delay",
+                [when] {
+                    if (!when()) return true;
+                    if (WinShown()) throw std::runtime_error("the win panel showed without a wait");
+                    GammingUI* hud = GammingUI::Ins();
+                    return hud && hud->winWaiting();
+                },
+                kScreenFrames);
+            script.Do("leave level " + k + " inside its win delay", [when, level] {
+                if (when())
+                    Engine::Log::Info(
+                        kModule, "leaving story level " + std::to_string(level) + " inside its win delay");
+            });
+            TapUntil(
+                script, "back from level " + k + " inside its win delay",
+                [] { return std::string(kBackButton); }, [] { return MenuShown(); }, when);
+            // Past the rest of the delay and the level's going: no win panel comes.
+            WaitFramesWhen(script, 150, when);
+            checkLeftovers(false);
+            AutoplayCommon::ScreenshotWhen(script, app, "story_level" + k + "_left_in_win_delay", when);
+        } else {
+            script.WaitUntil(
+                "the win panel of level " + k, [when] { return !when() || WinShown(); }, kScreenFrames);
+            WaitFramesWhen(script, 60, when);
+            AutoplayCommon::ScreenshotWhen(script, app, "story_level" + k + "_win", when);
+            TapUntil(
+                script, "back to the menu from level " + k, [] { return std::string(kWinButton); },
+                [] { return MenuShown(); }, when);
+            // The unlock animation: one text image after another, 0.5 s each.
+            WaitFramesWhen(script, 100, when);
+        }
         checkLeftovers(false);
         AutoplayCommon::ScreenshotWhen(script, app, "story_level" + k + "_menu", when);
         script.Do("level " + k + " done", [when, level] {

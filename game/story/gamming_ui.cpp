@@ -22,6 +22,7 @@
 #include "game/story/item_container.h"
 #include "game/story/jqv_tap.h"
 #include "game/story/menu_controller.h"
+#include "game/story/story_hud_components.h"
 #include "game/story/story_level_stuff.h"
 #include "game/story/story_text.h"
 
@@ -219,6 +220,7 @@ void GammingUI::CleanItems() {
 }
 
 void GammingUI::ShowWin() {
+    waitingWin_ = {};
     Engine::Log::Info(kModule, "<color=#0000FF>show win UI !</color>");
     StoryLevelStuff* level = StoryLevelStuff::Instance();
     if (!level) {
@@ -265,4 +267,34 @@ void GammingUI::HideWin() {
     Show(winUI.Get(), false);
     Show(fadeGroup.Get(), false);
     if (skeleton) skeleton->SetAnimation(0, "1", false);
+}
+
+void GammingUI::WinWaiting(JQV__Component_StoryLevelWin* win) {
+    waitingWin_ = Engine::Ref<JQV__Component_StoryLevelWin>(win);
+}
+
+void GammingUI::RecordWaitingWin() {
+    JQV__Component_StoryLevelWin* win = waitingWin_.Get();
+    waitingWin_ = {};
+    if (!win) return;
+    // The level's last step is done: the win is the player's even when the panel never shows,
+    // and the panel must not open over the menu or the next level.
+    win->StopWaiting();
+    StoryLevelStuff* level = StoryLevelStuff::Instance();
+    if (!level) return;
+    Engine::Log::Info(kModule, Engine::Log::Cat("story level ", level->levelIndex,
+                                                " left during its win delay: won without its panel"));
+    if (MenuController* menu = MenuController::Ins()) menu->StoryLevelFinish(level->levelIndex);
+}
+
+void GammingUI::PutAwayWin() {
+    RecordWaitingWin();
+    StopRoutine(winRoutine_);
+    HideWin();
+}
+
+void GammingUI::CloseLevel() {
+    RecordWaitingWin();
+    CleanItems();  // also stops the win sequence
+    HideWin();
 }

@@ -18,6 +18,14 @@
 //                      level); 0.6 s later the skeleton plays "2" then loops "3"; 0.6346 s
 //                      after that the last layer fades in (0.2 s)
 //   HideWin()          win panel and its last layer hidden; the skeleton plays "1" once
+//   WinWaiting(win)    a level's win component waits out its delay before ShowWin
+//   CloseLevel()       the level is left (the menu comes back over it): a win still waiting out
+//                      its delay is recorded now (the level was solved; MenuController::
+//                      StoryLevelFinish) and will not show; then CleanItems() and HideWin(), so
+//                      nothing of the level — its bar, its win panel, the routine that would
+//                      show it — is there when the HUD shows again for the next level
+//   PutAwayWin()       the part of CloseLevel a hidden level root asks for: the waiting win
+//                      recorded, the win sequence stopped, the panel hidden
 //   ShowHint()         the hint button: the task line shown again, and the level's hint
 //                      (hintMsg, set by the level's hint steps; the task itself while it has
 //                      none) as a floating message. CleanItems forgets the hint.
@@ -56,6 +64,7 @@ class TypeBuilder;
 }  // namespace Engine
 
 class JQV_TapFind;
+class JQV__Component_StoryLevelWin;
 
 class GammingUI : public ZuSingleMono<GammingUI> {
   public:
@@ -102,6 +111,10 @@ class GammingUI : public ZuSingleMono<GammingUI> {
     void CleanItems();
     void ShowWin();
     void HideWin();
+    void WinWaiting(JQV__Component_StoryLevelWin* win);
+    bool winWaiting() const { return static_cast<bool>(waitingWin_); }
+    void CloseLevel();
+    void PutAwayWin();
 
     // The lowest slot without an item (nullptr when the bar is full or has no slots).
     Engine::Transform* EmptySlot() const;
@@ -113,6 +126,8 @@ class GammingUI : public ZuSingleMono<GammingUI> {
                            std::shared_ptr<Engine::Sprite> itemIcon, bool canUseOnDrag);
     Engine::Routine WinSequence();
     Engine::Routine PackNextFrame();
+    void RecordWaitingWin();
     Engine::RoutineHandle winRoutine_;
+    Engine::Ref<JQV__Component_StoryLevelWin> waitingWin_;
     std::string taskKey_;  // what SetTaskMsg was last given
 };

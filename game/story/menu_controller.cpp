@@ -129,7 +129,7 @@ void MenuController::StoryLevelFinish(int finishLevel) {
 void MenuController::ShowMenu() {
     if (Fading()) return;
     if (storyMode) {
-        if (GammingUI* hud = GammingUI::Ins()) hud->CleanItems();
+        if (GammingUI* hud = GammingUI::Ins()) hud->CloseLevel();
     } else if (ZU::Grids::MenuGridAdapter* grid = menuGridAdapter.Get()) {
         grid->ScrollToRow(GridRowOf(curLevelIndex), kGridScrollSeconds);
     }

@@ -16,9 +16,10 @@
 //                      seconds since the last story start; showUnlockAnim = whether
 //                      "UnlockStoryLevel" (default 1) was below level + 1, which is then
 //                      stored; the story menu refreshes without animation
-//   ShowMenu()         while fading: nothing. Story: the bar is emptied. fading = true, the
-//                      panel blocks at once, the story menu refreshes (animated when the last
-//                      finish unlocked a level; showUnlockAnim is not cleared here), an open
+//   ShowMenu()         while fading: nothing. Story: the level is closed (GammingUI::
+//                      CloseLevel: a waiting win recorded, the bar emptied, the win panel
+//                      hidden). fading = true, the panel blocks at once, the story menu refreshes (animated
+//                      when the last finish unlocked a level; showUnlockAnim is not cleared here), an open
 //                      level on a world canvas starts decoding the art of the screens it hid
 //                      (StoryWorldCanvas::HoldScreensArtAhead), the panel fades to 1 in 0.3 s,
 //                      then fading = false

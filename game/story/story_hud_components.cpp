@@ -83,10 +83,16 @@ void JQV__Component_StoryLevelWin::ActiveStuff(Engine::SceneObject* obj) {
         if (GammingUI* hud = GammingUI::Ins()) hud->ShowWin();
         return;
     }
-    StartRoutine(WinLater());
+    StopRoutine(waiting_);
+    waiting_ = StartRoutine(WinLater());
+}
+
+void JQV__Component_StoryLevelWin::StopWaiting() {
+    StopRoutine(waiting_);
 }
 
 Engine::Routine JQV__Component_StoryLevelWin::WinLater() {
+    if (GammingUI* hud = GammingUI::Ins()) hud->WinWaiting(this);
     co_await Engine::Wait::Seconds(delay);
     if (GammingUI* hud = GammingUI::Ins()) hud->ShowWin();
 }

@@ -10,7 +10,9 @@
 //                                             TopBtnInteractable(true)
 //   JQV__Component_StoryTopButtonInteractable TopBtnInteractable(false)
 //   JQV__Component_StoryLevelWin              ShowWin(): at once when delay <= 0, else after
-//                                             `delay` seconds (a routine on the component)
+//                                             `delay` seconds (a routine on the component,
+//                                             which the HUD knows as its waiting win: a level
+//                                             left meanwhile is won without its panel)
 //   JQV__Component_ShowLostDelay              a number tween 0 -> 1 over `delay` seconds that
 //                                             changes nothing (there is no losing path)
 //   JQV__Component_StartStoryHint             nothing
@@ -64,10 +66,13 @@ class JQV__Component_StoryLevelWin : public JQV__Componnet {
   public:
     float delay = 0;
     void ActiveStuff(Engine::SceneObject* obj) override;
+    // Ends the wait without showing the win (the HUD's CloseLevel has recorded it).
+    void StopWaiting();
     static void Describe(Engine::TypeBuilder<JQV__Component_StoryLevelWin>& t);
 
   private:
     Engine::Routine WinLater();
+    Engine::RoutineHandle waiting_;
 };
 
 class JQV__Component_ShowLostDelay : public JQV__Componnet {

@@ -7,6 +7,7 @@
 #include "engine/ui/graphic.h"
 #include "game/story/gaming_dialog.h"
 #include "game/story/gaming_msg.h"
+#include "game/story/gamming_ui.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_atlas.h"
@@ -60,6 +61,7 @@ void StoryLevelStuff::OnDisable() {
 void StoryLevelStuff::PutAwayOverlays() {
     if (GamingDialogCtr* box = GamingDialogCtr::Ins()) box->EndConversation();
     if (GamingMsgCtr* msg = GamingMsgCtr::Ins()) msg->HideMsg();
+    if (GammingUI* hud = GammingUI::Ins()) hud->PutAwayWin();
 }
 
 void StoryLevelStuff::HoldArt() {

@@ -11,9 +11,10 @@
 //              (SoundController::PlayBgm), then JQV_Start(): a root always runs once it starts
 //
 // Leaving: when the root is hidden (the level left by any way), the story music stops when it
-// is this level's track (the makeover's track comes back), and the dialogue box and the
-// floating message a level may have left up are put away, so nothing of the level stays over
-// the menu or the home screen. opened() says the level has been shown once: the level keeper
+// is this level's track (the makeover's track comes back), and the dialogue box, the
+// floating message and the win panel a level may have left up are put away (a win still
+// waiting out its delay is recorded: GammingUI::PutAwayWin), so nothing of the level stays
+// over the menu or the home screen. opened() says the level has been shown once: the level keeper
 // (story_level_keeper.h) then renews it from its pristine copy when it is hidden.
 //
 // Taps: CatchStrayTaps(root) gives a level on a screen-space overlay canvas a transparent

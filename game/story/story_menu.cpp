@@ -35,22 +35,25 @@ void StoryMenu::Start() {
 
 namespace {
 
-// The stored count of open levels, within 1 (the first level always opens) and the number of
-// levels the menu has; a value outside is read as the nearest of them, with a log line.
+// The stored count of open levels, within 1 (the first level always opens) and one past the
+// last level (what winning the last level stores: every level open and won); a value outside is
+// read as the nearest of them, with a log line.
 int OpenLevels(int levelCount, bool logOutOfRange = true) {
     const int stored = Engine::Prefs::GetInt(MenuController::kUnlockStoryLevelKey, 1);
-    const int n = std::clamp(stored, 1, std::max(1, levelCount));
+    const int top = std::max(1, levelCount) + 1;
+    const int n = std::clamp(stored, 1, top);
     if (n != stored && logOutOfRange)
-        Engine::Log::Warning(
-            "StoryMenu", Engine::Log::Cat("\"", MenuController::kUnlockStoryLevelKey, "\" = ", stored,
-                                          " lies outside 1 to ", std::max(1, levelCount), ": read as ", n));
+        Engine::Log::Warning("StoryMenu",
+                             Engine::Log::Cat("\"", MenuController::kUnlockStoryLevelKey, "\" = ", stored,
+                                              " lies outside 1 to ", top, ": read as ", n));
     return n;
 }
 
 }  // namespace
 
 void StoryMenu::Refresh(bool animation) {
-    const int n = OpenLevels(static_cast<int>(levelMenuIconArr.size()));
+    const int count = static_cast<int>(levelMenuIconArr.size());
+    const int n = OpenLevels(count);
     for (size_t j = 0; j < levelMenuIconArr.size(); ++j) {
         Engine::CanvasGroup* icon = levelMenuIconArr[j].Get();
         if (!icon) continue;
@@ -64,7 +67,8 @@ void StoryMenu::Refresh(bool animation) {
         // Levels below the newest open one have been won; the newest is still new.
         if (auto* item = icon->sceneObject()->Get<StoryMenuItem>())
             item->ShowState(static_cast<int>(j) < n - 1, static_cast<int>(j) == n - 1);
-        if (animation && static_cast<int>(j) == n - 1)
+        // The newest open level; once the last is won, that last level (its stars come in).
+        if (animation && static_cast<int>(j) == std::min(n, count) - 1)
             if (auto* item = icon->sceneObject()->Get<StoryMenuItem>()) item->OnShow();
     }
 }

@@ -1,11 +1,13 @@
 #pragma once
 // The story menu: one icon per story level (icon j is level j + 1), of which the first n are
-// open, n = "UnlockStoryLevel" (default 1). A stored value below 1 reads as 1 (the first level
-// always opens) and one above the number of icons as that number, each with a log line; the
-// stored value itself is left as it is.
+// open, n = "UnlockStoryLevel" (default 1). Winning the last level stores one past it: every
+// icon open and every level won. A stored value below 1 reads as 1 (the first level always
+// opens) and one above the number of icons plus one as that, each with a log line; the stored
+// value itself is left as it is.
 //   StoryMenu.Refresh(animation)  icons below n visible (alpha 1, raycasts on), the others
 //                 hidden (alpha 0, raycasts off). With animation every icon first goes to alpha
-//                 0 with raycasts on, and the newest open icon (n - 1) then plays OnShow().
+//                 0 with raycasts on, and the newest open icon (n - 1; the last icon once every
+//                 level is won) then plays OnShow().
 //                 A menu with fewer icons than open levels shows all it has. Runs without
 //                 animation when the menu starts.
 //   SetIconsTakeTaps(take)  while false no icon takes a tap (the open ones still show): the

@@ -5,6 +5,8 @@
 #include "engine/render/atlas_pages_hold.h"
 #include "engine/render/sprite_atlas.h"
 #include "engine/serial/component_registry.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
 #include "game/core/ui_mgr.h"
 #include "game/screens/home_page_ui.h"
 #include "game/screens/main_ui.h"
@@ -27,11 +29,18 @@ void HideByScale(Core::Base::UI::BaseUI* screen, std::vector<StoryWorldCanvas::H
     for (const auto& h : hidden)
         if (h.screen.Get() == screen->sceneObject()) return;
     t->SetLocalScale({0, 0, 1});
-    StoryWorldCanvas::Hidden entry{Engine::Ref<Engine::SceneObject>(screen->sceneObject()), {}};
+    StoryWorldCanvas::Hidden entry{Engine::Ref<Engine::SceneObject>(screen->sceneObject()), {}, {}};
     if (auto* hold = screen->sceneObject()->Get<Engine::AtlasPagesHold>(); hold && hold->enabled()) {
         hold->SetEnabled(false);
         entry.hold = Engine::Ref<Engine::AtlasPagesHold>(hold);
     }
+    // A scroll view flattened to nothing measures its content as nothing too and springs it
+    // back "into" its view: the home's carousel would come back scrolled. It rests until shown.
+    for (Engine::ScrollRect* scroll : screen->sceneObject()->GetAllInChildren<Engine::ScrollRect>())
+        if (scroll->enabled()) {
+            scroll->SetEnabled(false);
+            entry.scrolls.emplace_back(scroll);
+        }
     hidden.push_back(std::move(entry));
 }
 
@@ -57,6 +66,8 @@ void StoryWorldCanvas::OnDisable() {
     for (const auto& h : hidden_) {
         if (Engine::SceneObject* screen = h.screen.Get()) screen->transform()->SetLocalScale({1, 1, 1});
         if (Engine::AtlasPagesHold* hold = h.hold.Get()) hold->SetEnabled(true);
+        for (const auto& scroll : h.scrolls)
+            if (Engine::ScrollRect* s = scroll.Get()) s->SetEnabled(true);
     }
     hidden_.clear();
     // The screens' own holds have the pages now.

@@ -7,7 +7,10 @@
 // under the story mode (the home screen, and the makeover HUD once a makeover has opened it)
 // are hidden by scale (they neither draw nor take presses); they are shown again when the
 // level goes away. A screen hidden by someone else is left as it is. While hidden, a screen's
-// page hold (Engine::AtlasPagesHold) is off, so its art holds no pixels under the level.
+// page hold (Engine::AtlasPagesHold) is off, so its art holds no pixels under the level, and its
+// scroll views are switched off: they neither take a drag or the wheel nor move their content
+// (a scroll view measured at scale 0 would spring it somewhere else), so the home's carousel
+// comes back where the player left it.
 //
 // HoldScreensArtAhead(): the level is about to go (the menu is coming back over it): the art of
 // the screens it hid starts decoding in the background, so the frame that shows them again (and
@@ -22,6 +25,7 @@
 namespace Engine {
 class AtlasPagesHold;
 class SceneObject;
+class ScrollRect;
 class SpriteAtlas;
 template <class C>
 class TypeBuilder;
@@ -35,10 +39,12 @@ class StoryWorldCanvas : public Engine::Behaviour {
     void HoldScreensArtAhead();
     static void Describe(Engine::TypeBuilder<StoryWorldCanvas>& t);
 
-    // A screen this canvas hid, and its page hold when this canvas turned it off.
+    // A screen this canvas hid, its page hold when this canvas turned it off, and the scroll
+    // views it stopped.
     struct Hidden {
         Engine::Ref<Engine::SceneObject> screen;
         Engine::Ref<Engine::AtlasPagesHold> hold;
+        std::vector<Engine::Ref<Engine::ScrollRect>> scrolls;
     };
 
   private:

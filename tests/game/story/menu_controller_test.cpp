@@ -65,7 +65,9 @@ TEST_F(MenuControllerTest, AStoredUnlockOutsideTheLevelsReadsAsTheNearestOneWith
         int shown;  // icons open
         bool logged;
     };
-    const Case cases[] = {{-7, 1, true}, {0, 1, true}, {1, 1, false}, {3, 3, false}, {99, 3, true}};
+    // 4: one past the last of the three levels, as winning the last one stores.
+    const Case cases[] = {{-7, 1, true}, {0, 1, true}, {1, 1, false}, {3, 3, false},
+                          {4, 3, false}, {5, 3, true}, {99, 3, true}};
     for (const Case& c : cases) {
         Prefs::SetInt("UnlockStoryLevel", c.stored);
         log.Clear();
@@ -249,6 +251,29 @@ TEST_F(MenuControllerTest, TheMenuComesBackWithTheUnlockAnimationOnTheNewestIcon
         EXPECT_EQ(older->txtImages[0]->color().a, 1.0f) << j;
         EXPECT_EQ(older->nextLevelImage->color().a, 0.0f) << j;
     }
+}
+
+TEST_F(MenuControllerTest, WinningTheLastLevelShowsEveryLevelWonAndNoneNew) {
+    Prefs::SetInt("UnlockStoryLevel", 3);
+    MakeLevel(3);
+    controller->MenuStartLevel(3, true);
+    FramesFor(0.4);
+    log.Clear();
+    controller->StoryLevelFinish(3);
+    EXPECT_EQ(Prefs::GetInt("UnlockStoryLevel", 1), 4) << "the stored value as every win stores it";
+    EXPECT_TRUE(controller->showUnlockAnim);
+    controller->ShowMenu();
+    FramesFor(1.5);  // the last icon's stars come in, one after another
+    for (int j = 0; j < 3; ++j) {
+        auto* item = menu->levelMenuIconArr[j]->sceneObject()->Get<StoryMenuItem>();
+        EXPECT_TRUE(IconShown(j)) << j;
+        for (auto& star : item->txtImages) EXPECT_EQ(star->color().a, 1.0f) << "icon " << j << " won";
+        EXPECT_EQ(item->nextLevelImage->color().a, 0.0f) << "icon " << j << " is not new";
+    }
+    // Every later refresh shows the same and says nothing about the stored value.
+    menu->Refresh(false);
+    EXPECT_EQ(menu->levelMenuIconArr[2]->sceneObject()->Get<StoryMenuItem>()->txtImages[0]->color().a, 1.0f);
+    EXPECT_FALSE(log.Contains("lies outside"));
 }
 
 class StoryTabTest : public StoryTest {

@@ -199,6 +199,12 @@ class StoryLeaveTest : public StoryTest {
         ASSERT_TRUE(WaitFor([&] { return WindowOpen(In("S2/Target")); }, 3));
     }
     void PlayTheLanternToTheWin() {
+        PlayTheLanternToTheLastTap();
+        if (HasFatalFailure()) return;
+        WaitForTheWin();
+    }
+    // Up to the door's tap that wins the level (its win then waits 0.6 s).
+    void PlayTheLanternToTheLastTap() {
         LanternUpToTheShot();
         if (HasFatalFailure()) return;
         Tap(In("S2/Target"));
@@ -223,7 +229,6 @@ class StoryLeaveTest : public StoryTest {
         ASSERT_TRUE(WaitFor([&] { return In("S6/Door") != nullptr; }, 2));
         Frames(2);
         Tap(In("S6/Door"));
-        WaitForTheWin();
     }
     void BackToTheMenu() {
         Tap(Object("StoryCanvas/HUD/Main/BtnBack"));
@@ -242,6 +247,10 @@ class StoryLeaveTest : public StoryTest {
         if (Level() && Level()->sceneObject()->activeInHierarchy()) note("the level is open");
         GammingUI* ui = GammingUI::Ins();
         if (shows(ui->mainUI.Get())) note("the HUD shows");
+        // Under the hidden HUD these would come back over the next level.
+        if (shows(ui->winUI.Get())) note("the win panel shows");
+        if (shows(ui->fadeGroup.Get())) note("the win panel's button shows");
+        if (ui->winWaiting()) note("a win waits to show");
         if (Bar() > 0 || ui->temp->childCount() > 0) note("items are left in the bar");
         if (ui->doing) note("the HUD still flies an item");
         if (shows(DialogueBox())) note("the dialogue box shows");
@@ -273,6 +282,7 @@ struct LeavePoint {
     const char* root = kLevel;
     int place = 0;
     std::function<void(StoryLeaveTest&)> win = [](StoryLeaveTest& t) { t.PlayToTheWin(); };
+    bool wonOnLeaving = false;  // left after its last step: the level counts as won
 };
 
 class StoryLeavePointTest : public StoryLeaveTest, public ::testing::WithParamInterface<LeavePoint> {};
@@ -301,6 +311,13 @@ TEST_P(StoryLeavePointTest, LeavingThereLeavesNothingAndTheLevelStartsAgainAndCa
         BackToTheMenu();
     }
     EXPECT_EQ(Leftovers(), "") << point.name;
+    if (point.wonOnLeaving) {
+        EXPECT_EQ(Prefs::GetInt(MenuController::kUnlockStoryLevelKey, 1), place + 2)
+            << "the next level opens";
+        EXPECT_EQ(Count("storyfinish"), 1) << "the win is recorded once";
+        FramesFor(1.0);
+        EXPECT_EQ(GammingUI::Ins()->winUI->alpha(), 0.0f) << "and its panel never comes";
+    }
     ASSERT_NE(Level(), nullptr);
     EXPECT_FALSE(Level()->opened()) << "a fresh level waits for the next opening";
 
@@ -359,7 +376,19 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    Way::Taken},
         LeavePoint{"timing shot", [](StoryLeaveTest& t) { t.LanternUpToTheShot(); }, Way::BackButton,
-                   "Level05_Lantern", 4, [](StoryLeaveTest& t) { t.PlayTheLanternToTheWin(); }}),
+                   "Level05_Lantern", 4, [](StoryLeaveTest& t) { t.PlayTheLanternToTheWin(); }},
+        LeavePoint{"win delay",
+                   [](StoryLeaveTest& t) {
+                       t.PlayTheLanternToTheLastTap();
+                       ASSERT_TRUE(t.WaitFor([] { return GammingUI::Ins()->winWaiting(); }, 0.3))
+                           << "the win waits out its delay";
+                       ASSERT_EQ(GammingUI::Ins()->winUI->alpha(), 0.0f);
+                       // Late in the delay: its end would come before the level is put away.
+                       t.Run(0.4);
+                       ASSERT_EQ(GammingUI::Ins()->winUI->alpha(), 0.0f);
+                   },
+                   Way::BackButton, "Level05_Lantern", 4,
+                   [](StoryLeaveTest& t) { t.PlayTheLanternToTheWin(); }, true}),
     [](const ::testing::TestParamInfo<LeavePoint>& info) {
         std::string name;
         for (char c : std::string(info.param.name))

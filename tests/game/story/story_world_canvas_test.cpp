@@ -7,6 +7,10 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/input/input_feed.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/io/asset_bundle.h"
 #include "engine/render/atlas_pages_hold.h"
 #include "engine/render/sprite_atlas.h"
@@ -111,6 +115,61 @@ TEST_F(StoryWorldCanvasTest, TheHomesPagesDecodeAheadWhileTheMenuComesBack) {
     EXPECT_TRUE(hold->holding());
     EXPECT_EQ(page->holdCount(), 1) << "only the home's own hold is left";
     EXPECT_TRUE(page->isResident());
+}
+
+// The home's carousel under a world-canvas level: a press where its arrow sits, a sideways drag
+// and the wheel over the level reach nothing of it, and when the level goes the carousel is
+// where the player left it.
+TEST_F(StoryWorldCanvasTest, TheCarouselUnderAWorldCanvasLevelStaysWhereItWas) {
+    SetRoster({"Ava", "Mila", "Zoe", "Luna", "Nia", "Ivy"});
+    home = mgr->OnOpen<HomePageUI>();
+    FramesFor(0.1);
+    ASSERT_NE(home, nullptr);
+    Engine::ScrollRect* carousel = home->scrollRect.Get();
+    carousel->SetHorizontalNormalizedPosition(0.4f);
+    Frames(2);
+    const float left = carousel->horizontalNormalizedPosition();
+    // While flattened the carousel's own reading means nothing: where its content sits does.
+    Engine::RectTransform* cards = carousel->content();
+    ASSERT_NE(cards, nullptr);
+    const Engine::Vector2 at = cards->anchoredPosition();
+    const auto right = ScreenPoint("Canvas/HomePageUI/sRight");
+    ASSERT_TRUE(right);
+
+    auto level = Engine::SceneObject::NewDetached("Level");
+    level->Add<Engine::RectTransform>()->SetSizeDelta({1080, 1920});
+    level->Add<Engine::Canvas>()->SetRenderMode(Engine::RenderMode::WorldSpace);
+    level->Add<StoryWorldCanvas>();
+    Engine::SceneObject* levelObj = Engine::SceneObject::Attach(std::move(level), nullptr);
+    Frames(30, 0.02);
+    EXPECT_EQ(cards->anchoredPosition(), at) << "hidden, it rests";
+
+    Engine::InputFeed::PointerDown(right->x, right->y);
+    Frames(30, 0.02);
+    Engine::InputFeed::PointerUp(right->x, right->y);
+    Frames(2, 0.02);
+    EXPECT_EQ(cards->anchoredPosition(), at) << "a press on the arrow's place";
+
+    // From the carousel's right end to its left: a drag that would bring the next cards in.
+    const Engine::Vector2 from{right->x - 150, right->y};
+    Engine::InputFeed::PointerDown(from.x, from.y);
+    for (int i = 1; i <= 20; ++i) {
+        Engine::InputFeed::PointerMove(from.x - 30 * i, from.y);
+        Frames(1, 0.02);
+    }
+    Engine::InputFeed::PointerUp(from.x - 600, from.y);
+    Frames(30, 0.02);
+    EXPECT_EQ(cards->anchoredPosition(), at) << "a sideways drag";
+
+    Engine::InputFeed::PointerMove(from.x, from.y);
+    Engine::InputFeed::Scroll(0, -3);
+    Frames(10, 0.02);
+    EXPECT_EQ(cards->anchoredPosition(), at) << "the wheel";
+
+    levelObj->SetActive(false);
+    Frames(30, 0.02);
+    EXPECT_TRUE(carousel->enabled());
+    EXPECT_FLOAT_EQ(carousel->horizontalNormalizedPosition(), left) << "shown again where it was";
 }
 
 }  // namespace
