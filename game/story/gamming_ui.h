@@ -12,15 +12,19 @@
 //                      BannerVisible(true)
 //   CleanItems()       stops the flight and the win sequence, destroys every bar item (last
 //                      slot first) and the item in flight, doing = false, BannerVisible(true)
-//   ShowWin()          logs "show win UI !" (blue), MenuController::StoryLevelFinish(level),
+//   ShowWin()          logs "show win UI !", MenuController::StoryLevelFinish(level),
 //                      the story-win sound, HideWin(), then the win sequence: the panel fades
 //                      in (0.6 s, task line emptied, HUD shown, picture and message of the
 //                      level); 0.6 s later the skeleton plays "2" then loops "3"; 0.6346 s
 //                      after that the last layer fades in (0.2 s)
 //   HideWin()          win panel and its last layer hidden; the skeleton plays "1" once
+//   ShowTask()         the task pill fades in (0.6 s); with an empty task line it is hidden
+//   SetTaskMsg(msg)    the task line; a new one forgets the last step's hint, an empty one
+//                      hides the pill (a closing talk and the win panel show no bare pill)
 //   ShowHint()         the hint button: the task line shown again, and the level's hint
-//                      (hintMsg, set by the level's hint steps; the task itself while it has
-//                      none) as a floating message. CleanItems forgets the hint.
+//                      (hintMsg, set by the step's hint components after its task line; the
+//                      task itself while it has none) as a floating message. CleanItems
+//                      forgets the hint.
 //
 // The flight: the target is the lowest slot without a child; with every slot full nothing
 // happens (no flight, doing untouched, the item stays). Otherwise, in a routine on the HUD:
