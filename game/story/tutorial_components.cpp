@@ -9,7 +9,9 @@
 #include "engine/input/input.h"
 #include "engine/io/prefs.h"
 #include "engine/serial/component_registry.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -111,9 +113,25 @@ void JQV__Component_TutorClick::OnEnable() {
     isDone = false;
 }
 
+namespace {
+// A press that lands on a button (the HUD's back and hint buttons over a start card) belongs
+// to that button, not to the card under it.
+bool PressOnAButton() {
+    const Engine::Vector3 pointer = Engine::Input::mousePosition();
+    for (const Engine::RaycastResult& hit :
+         Engine::EventSystem::current().RaycastAll({pointer.x, pointer.y})) {
+        if (!hit.isUI) continue;
+        for (Engine::SceneObject* o = hit.gameObject.Get(); o; o = o->parent())
+            if (Engine::Button* b = o->Get<Engine::Button>(); b && b->interactable()) return true;
+        return false;  // only the topmost interface element takes the press
+    }
+    return false;
+}
+}  // namespace
+
 void JQV__Component_TutorClick::Update() {
     if (isDone || Engine::Time::time() - startTime < kIgnoreSeconds) return;
-    if (!Engine::Input::GetMouseButtonDown(0)) return;
+    if (!Engine::Input::GetMouseButtonDown(0) || PressOnAButton()) return;
     isDone = true;
     sceneObject()->SetActive(false);
     Steps steps = startJQV_Arr;

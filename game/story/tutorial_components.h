@@ -12,7 +12,8 @@
 //                                 the hand's object (a press during the first move does not).
 //   JQV__Component_TutorMovement  the same endless move, without key or hiding.
 //   JQV__Component_TutorClick     acts by itself: from the moment its object is enabled it waits
-//                                 at least 1 s of game time, then the first press deactivates
+//                                 at least 1 s of game time, then the first press (not one on
+//                                 an interactable button, such as the HUD's) deactivates
 //                                 its object and, `delay` s later, activates the objects of
 //                                 startJQV_Arr and starts their steps. Once per enabling.
 //   JQV__Component_StartTutor     after `delay` s: the objects of startJQV_Arr are activated and

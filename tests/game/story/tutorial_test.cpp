@@ -7,6 +7,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/io/prefs.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -147,6 +148,24 @@ TEST_F(TutorialTest, TheTutorClickIgnoresTapsInItsFirstSecond) {
     FramesFor(0.6);
     Tap();
     FramesFor(0.25);
+    EXPECT_EQ(journal.Take(), "next");
+}
+
+// A tap on a button over the start card (the HUD's hint button) is that button's.
+TEST_F(TutorialTest, TheTutorClickLeavesAPressOnAButtonToTheButton) {
+    JQV_Base* next = Step("Next", "next");
+    SceneObject* wait = Build("Wait", nullptr, [&](SceneObject& o) {
+        o.Add<JQV__Component_TutorClick>()->startJQV_Arr.emplace_back(next);
+    });
+    Box("Hint", nullptr, {0, 0, 100, 100}, [](SceneObject& o) { o.Add<Button>(); });
+    FramesFor(1.2);
+    Tap();
+    ReleaseFrame();
+    EXPECT_TRUE(wait->activeSelf()) << "the hint button's press";
+    PressFrame({600, 600});
+    ReleaseFrame();
+    EXPECT_FALSE(wait->activeSelf()) << "a press beside it starts";
+    FramesFor(0.1);
     EXPECT_EQ(journal.Take(), "next");
 }
 
