@@ -8,6 +8,7 @@
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/io/prefs.h"
+#include "engine/render/line_renderer.h"
 #include "engine/serial/component_registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
@@ -187,9 +188,13 @@ void JQV__Component_OrgGame::ActiveStuff(Engine::SceneObject*) {
     if (anim != GameAnim::QuitGame) return;
     Engine::Sequence* s = Engine::Sequence::Create();
     s->SetTarget(this);
-    if (Engine::CanvasGroup* panel = togglePanel.Get())
+    if (Engine::CanvasGroup* panel = togglePanel.Get()) {
+        // A canvas group fades no line renderer: the lines drawn on the panel (the pairs
+        // joined) go with its first frame instead of outliving it.
+        for (Engine::LineRenderer* line : panel->sceneObject()->GetAllInChildren<Engine::LineRenderer>())
+            line->SetEnabled(false);
         s->Append(Engine::Tweens::Fade(panel, 0, duration));
-    else
+    } else
         s->AppendInterval(duration);
     Engine::CanvasGroup* group = box.Get();
     auto* boxRt = group ? dynamic_cast<Engine::RectTransform*>(group->transform()) : nullptr;

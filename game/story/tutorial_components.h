@@ -20,7 +20,8 @@
 //                                 each object's name stored as 1 — only while "TutorStep8" still
 //                                 reads 0; then, 0.01 s later, every step is started (a step
 //                                 whose object stayed inactive does not start).
-//   JQV__Component_OrgGame        QuitGame only: togglePanel fades out, box moves to (31, -712)
+//   JQV__Component_OrgGame        QuitGame only: togglePanel fades out (the lines drawn under
+//                                 it, which no canvas group fades, go at once), box moves to (31, -712)
 //                                 and fades out (`duration` s each, one after another); then the
 //                                 steps of startJQV_Arr are activated and started and its own
 //                                 object is deactivated.

@@ -7,6 +7,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/io/prefs.h"
+#include "engine/render/line_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
@@ -216,10 +217,12 @@ TEST_F(TutorialTest, TheOrganiserClosesInThreeMovesBeforeItsStepsStart) {
         org->startJQV_Arr.emplace_back(after);
     });
     org->togglePanel = UiObject("Toggle", orgObj->transform(), {0, 0}, {100, 100})->Add<CanvasGroup>();
+    auto* joined = UiObject("Line", org->togglePanel->transform(), {0, 0}, {10, 10})->Add<LineRenderer>();
     SceneObject* boxObj = UiObject("Box", orgObj->transform(), {0, 0}, {100, 100});
     org->box = boxObj->Add<CanvasGroup>();
     orgObj->Get<JQV_Base>()->JQV_Start();
     orgObj->Get<JQV_Base>()->OnCall(nullptr);
+    EXPECT_FALSE(joined->enabled()) << "a line on the panel does not outlive its fade";
     FramesFor(0.5);
     EXPECT_NEAR(org->togglePanel->alpha(), 0, 0.05);
     FramesFor(0.5);
