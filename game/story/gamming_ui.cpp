@@ -97,13 +97,23 @@ void GammingUI::ShowTask() {
     Engine::CanvasGroup* g = taskGroup.Get();
     if (!g) return;
     Engine::Tweens::KillTarget(g);
+    // An empty line would leave a bare pill over a closing talk or the win panel.
+    if (taskKey_.empty()) {
+        g->SetAlpha(0.0f);
+        g->SetBlocksRaycasts(false);
+        return;
+    }
     Engine::Tweens::Fade(g, 1.0f, kTaskFadeSeconds);
     g->SetBlocksRaycasts(true);
 }
 
 void GammingUI::SetTaskMsg(const std::string& msg) {
+    // A new task brings its own hint (the step's hint components follow its task line), so
+    // the last step's hint never speaks for this one.
+    if (msg != taskKey_) hintMsg.clear();
     taskKey_ = msg;
     SetStoryText(taskMsg.Get(), msg);
+    if (msg.empty()) ShowTask();
 }
 
 void GammingUI::ShowHint() {
@@ -221,7 +231,7 @@ void GammingUI::CleanItems() {
 
 void GammingUI::ShowWin() {
     waitingWin_ = {};
-    Engine::Log::Info(kModule, "<color=#0000FF>show win UI !</color>");
+    Engine::Log::Info(kModule, "show win UI !");
     StoryLevelStuff* level = StoryLevelStuff::Instance();
     if (!level) {
         Engine::Log::Error(kModule, "a win without a level root: nothing to record or show");

@@ -12,7 +12,7 @@
 //                      BannerVisible(true)
 //   CleanItems()       stops the flight and the win sequence, destroys every bar item (last
 //                      slot first) and the item in flight, doing = false, BannerVisible(true)
-//   ShowWin()          logs "show win UI !" (blue), MenuController::StoryLevelFinish(level),
+//   ShowWin()          logs "show win UI !", MenuController::StoryLevelFinish(level),
 //                      the story-win sound, HideWin(), then the win sequence: the panel fades
 //                      in (0.6 s, task line emptied, HUD shown, picture and message of the
 //                      level); 0.6 s later the skeleton plays "2" then loops "3"; 0.6346 s
@@ -26,9 +26,13 @@
 //                      show it — is there when the HUD shows again for the next level
 //   PutAwayWin()       the part of CloseLevel a hidden level root asks for: the waiting win
 //                      recorded, the win sequence stopped, the panel hidden
+//   ShowTask()         the task pill fades in (0.6 s); with an empty task line it is hidden
+//   SetTaskMsg(msg)    the task line; a new one forgets the last step's hint, an empty one
+//                      hides the pill (a closing talk and the win panel show no bare pill)
 //   ShowHint()         the hint button: the task line shown again, and the level's hint
-//                      (hintMsg, set by the level's hint steps; the task itself while it has
-//                      none) as a floating message. CleanItems forgets the hint.
+//                      (hintMsg, set by the step's hint components after its task line; the
+//                      task itself while it has none) as a floating message. CleanItems
+//                      forgets the hint.
 //
 // The flight: the target is the lowest slot without a child; with every slot full nothing
 // happens (no flight, doing untouched, the item stays). Otherwise, in a routine on the HUD:

@@ -198,11 +198,14 @@ Engine::Routine JQV__Componnet_BatteryState::Watching() {
         const bool charging = PluggedIn(Engine::Input::batteryStatus());
         if (!lastCharging || *lastCharging != charging) {
             // The first reading only says where the player starts from: a phone that is
-            // already charging passes the step when it is plugged in again, not by itself.
+            // already charging passes the step when it is plugged in again, not by itself,
+            // and hears OnCall so that the step can ask for the unplugging first.
             const bool first = !lastCharging;
             lastCharging = charging;
-            if (JQV_Base* step = ownStep(); step && !(first && charging)) {
-                if (charging)
+            if (JQV_Base* step = ownStep()) {
+                if (first && charging)
+                    step->OnCall(nullptr);
+                else if (charging)
                     step->OnRight();
                 else
                     step->OnWrong();

@@ -28,7 +28,8 @@
 //                               (charging, full or not charging), OnWrong when not (discharging
 //                               or unknown: a desktop without a battery), once per change; the
 //                               first reading answers only OnWrong, so plugged in from the start
-//                               passes nothing until the charger goes out and in again
+//                               passes nothing until the charger goes out and in again; that
+//                               first reading answers OnCall instead, for the step to say so
 #include <optional>
 
 #include "game/core/jqv_componnet.h"

@@ -8,8 +8,11 @@
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/io/prefs.h"
+#include "engine/render/line_renderer.h"
 #include "engine/serial/component_registry.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -111,9 +114,25 @@ void JQV__Component_TutorClick::OnEnable() {
     isDone = false;
 }
 
+namespace {
+// A press that lands on a button (the HUD's back and hint buttons over a start card) belongs
+// to that button, not to the card under it.
+bool PressOnAButton() {
+    const Engine::Vector3 pointer = Engine::Input::mousePosition();
+    for (const Engine::RaycastResult& hit :
+         Engine::EventSystem::current().RaycastAll({pointer.x, pointer.y})) {
+        if (!hit.isUI) continue;
+        for (Engine::SceneObject* o = hit.gameObject.Get(); o; o = o->parent())
+            if (Engine::Button* b = o->Get<Engine::Button>(); b && b->interactable()) return true;
+        return false;  // only the topmost interface element takes the press
+    }
+    return false;
+}
+}  // namespace
+
 void JQV__Component_TutorClick::Update() {
     if (isDone || Engine::Time::time() - startTime < kIgnoreSeconds) return;
-    if (!Engine::Input::GetMouseButtonDown(0)) return;
+    if (!Engine::Input::GetMouseButtonDown(0) || PressOnAButton()) return;
     isDone = true;
     sceneObject()->SetActive(false);
     Steps steps = startJQV_Arr;
@@ -169,9 +188,13 @@ void JQV__Component_OrgGame::ActiveStuff(Engine::SceneObject*) {
     if (anim != GameAnim::QuitGame) return;
     Engine::Sequence* s = Engine::Sequence::Create();
     s->SetTarget(this);
-    if (Engine::CanvasGroup* panel = togglePanel.Get())
+    if (Engine::CanvasGroup* panel = togglePanel.Get()) {
+        // A canvas group fades no line renderer: the lines drawn on the panel (the pairs
+        // joined) go with its first frame instead of outliving it.
+        for (Engine::LineRenderer* line : panel->sceneObject()->GetAllInChildren<Engine::LineRenderer>())
+            line->SetEnabled(false);
         s->Append(Engine::Tweens::Fade(panel, 0, duration));
-    else
+    } else
         s->AppendInterval(duration);
     Engine::CanvasGroup* group = box.Get();
     auto* boxRt = group ? dynamic_cast<Engine::RectTransform*>(group->transform()) : nullptr;

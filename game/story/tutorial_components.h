@@ -12,14 +12,16 @@
 //                                 the hand's object (a press during the first move does not).
 //   JQV__Component_TutorMovement  the same endless move, without key or hiding.
 //   JQV__Component_TutorClick     acts by itself: from the moment its object is enabled it waits
-//                                 at least 1 s of game time, then the first press deactivates
+//                                 at least 1 s of game time, then the first press (not one on
+//                                 an interactable button, such as the HUD's) deactivates
 //                                 its object and, `delay` s later, activates the objects of
 //                                 startJQV_Arr and starts their steps. Once per enabling.
 //   JQV__Component_StartTutor     after `delay` s: the objects of startJQV_Arr are activated and
 //                                 each object's name stored as 1 — only while "TutorStep8" still
 //                                 reads 0; then, 0.01 s later, every step is started (a step
 //                                 whose object stayed inactive does not start).
-//   JQV__Component_OrgGame        QuitGame only: togglePanel fades out, box moves to (31, -712)
+//   JQV__Component_OrgGame        QuitGame only: togglePanel fades out (the lines drawn under
+//                                 it, which no canvas group fades, go at once), box moves to (31, -712)
 //                                 and fades out (`duration` s each, one after another); then the
 //                                 steps of startJQV_Arr are activated and started and its own
 //                                 object is deactivated.

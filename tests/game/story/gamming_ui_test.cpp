@@ -158,6 +158,18 @@ TEST_F(GammingUITest, HudComponentsDriveTheHud) {
     EXPECT_FALSE(hud->backBtn->interactable());  // hiding the HUD leaves the buttons as they were
     FramesFor(0.7);
     EXPECT_EQ(hud->taskGroup->alpha(), 1.0f);
+
+    // A closing talk empties the task line: no bare pill stays over it, shown or not.
+    hud->SetTaskMsg("");
+    EXPECT_EQ(hud->taskGroup->alpha(), 0.0f);
+    EXPECT_FALSE(hud->taskGroup->blocksRaycasts());
+    hud->ShowTask();
+    FramesFor(0.7);
+    EXPECT_EQ(hud->taskGroup->alpha(), 0.0f);
+    hud->SetTaskMsg("Find the key");
+    hud->ShowTask();
+    FramesFor(0.7);
+    EXPECT_EQ(hud->taskGroup->alpha(), 1.0f);
 }
 
 // The hint button says the step's hint, or the task itself while the step has none; a step
@@ -194,6 +206,13 @@ TEST_F(GammingUITest, TheHintButtonShowsTheLevelsHintAndADesktopReadsItsOwnTaskL
     hint->ActiveStuff(nullptr);
     hud->ShowHint();
     EXPECT_EQ(said(), "The jar is on the left shelf");
+    hud->SetTaskMsg("Tilt the phone");
+    hud->ShowHint();
+    EXPECT_EQ(said(), "The jar is on the left shelf") << "the same task keeps its hint";
+    hud->SetTaskMsg("Shake the phone");
+    hud->ShowHint();
+    EXPECT_EQ(said(), "Shake the phone") << "the next task does not say the last one's hint";
+    hint->ActiveStuff(nullptr);
     hud->CleanItems();
     EXPECT_EQ(hud->hintMsg, "") << "a level left forgets its hint";
 
@@ -224,7 +243,8 @@ TEST_F(GammingUITest, TheWinPanelsTimeline) {
     level->finishPic = MakeSprite(64, 64, "pic");
     hud->taskMsg->SetText("task");
     hud->ShowWin();
-    EXPECT_TRUE(log.Contains("<color=#0000FF>show win UI !</color>"));
+    EXPECT_TRUE(log.Contains("show win UI !"));
+    EXPECT_FALSE(log.Contains("<color")) << "the log carries no markup";
     EXPECT_EQ(hud->winUI->alpha(), 0.0f);  // hidden first, then fading in
     EXPECT_TRUE(hud->winUI->blocksRaycasts());
     EXPECT_EQ(hud->taskMsg->text(), "");

@@ -297,7 +297,7 @@ TEST_F(GestureTest, AChargingPhonePassesTheChargingStepOnlyOnceItIsPluggedInAgai
     battery->ownStep()->JQV_Start();
     journal.Take();
     FramesFor(2);
-    EXPECT_EQ(journal.Take(), "") << "plugged in before the step: nothing has happened yet";
+    EXPECT_EQ(journal.Take(), "B.OnCall") << "plugged in before the step: only told, not passed";
     InputFeed::SetBattery(0.5f, BatteryStatus::Discharging);
     Frames(2);
     EXPECT_EQ(journal.Take(), "B.OnWrong");

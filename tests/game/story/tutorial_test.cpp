@@ -7,6 +7,8 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/io/prefs.h"
+#include "engine/render/line_renderer.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -150,6 +152,24 @@ TEST_F(TutorialTest, TheTutorClickIgnoresTapsInItsFirstSecond) {
     EXPECT_EQ(journal.Take(), "next");
 }
 
+// A tap on a button over the start card (the HUD's hint button) is that button's.
+TEST_F(TutorialTest, TheTutorClickLeavesAPressOnAButtonToTheButton) {
+    JQV_Base* next = Step("Next", "next");
+    SceneObject* wait = Build("Wait", nullptr, [&](SceneObject& o) {
+        o.Add<JQV__Component_TutorClick>()->startJQV_Arr.emplace_back(next);
+    });
+    Box("Hint", nullptr, {0, 0, 100, 100}, [](SceneObject& o) { o.Add<Button>(); });
+    FramesFor(1.2);
+    Tap();
+    ReleaseFrame();
+    EXPECT_TRUE(wait->activeSelf()) << "the hint button's press";
+    PressFrame({600, 600});
+    ReleaseFrame();
+    EXPECT_FALSE(wait->activeSelf()) << "a press beside it starts";
+    FramesFor(0.1);
+    EXPECT_EQ(journal.Take(), "next");
+}
+
 // ---- tutorial steps shown once ----
 
 TEST_F(TutorialTest, StartTutorActivatesItsStepsUntilTheLastTutorialStepWasShown) {
@@ -197,10 +217,12 @@ TEST_F(TutorialTest, TheOrganiserClosesInThreeMovesBeforeItsStepsStart) {
         org->startJQV_Arr.emplace_back(after);
     });
     org->togglePanel = UiObject("Toggle", orgObj->transform(), {0, 0}, {100, 100})->Add<CanvasGroup>();
+    auto* joined = UiObject("Line", org->togglePanel->transform(), {0, 0}, {10, 10})->Add<LineRenderer>();
     SceneObject* boxObj = UiObject("Box", orgObj->transform(), {0, 0}, {100, 100});
     org->box = boxObj->Add<CanvasGroup>();
     orgObj->Get<JQV_Base>()->JQV_Start();
     orgObj->Get<JQV_Base>()->OnCall(nullptr);
+    EXPECT_FALSE(joined->enabled()) << "a line on the panel does not outlive its fade";
     FramesFor(0.5);
     EXPECT_NEAR(org->togglePanel->alpha(), 0, 0.05);
     FramesFor(0.5);
