@@ -88,9 +88,12 @@ int main(int argc, char** argv) {
         config.frames = *n;
     }
     if (cl.Has("fixed-dt")) {
+        // The frame time is a float: a step much shorter than this stops the clock (it rounds
+        // to 0, or adds nothing to the time played).
+        constexpr double kShortestFrame = 1e-4;
         auto s = cl.GetDouble("fixed-dt");
-        if (!s || *s <= 0 || *s > 1) {
-            std::fprintf(stderr, "glimmerdeck: --fixed-dt needs seconds in (0, 1]\n");
+        if (!s || !(*s >= kShortestFrame) || *s > 1) {
+            std::fprintf(stderr, "glimmerdeck: --fixed-dt needs seconds from %g to 1\n", kShortestFrame);
             return 2;
         }
         config.fixedDt = *s;
@@ -99,6 +102,11 @@ int main(int argc, char** argv) {
         auto n = cl.GetInt("screenshot-every");
         if (!n || *n <= 0) {
             std::fprintf(stderr, "glimmerdeck: --screenshot-every needs a whole number > 0\n");
+            return 2;
+        }
+        if (!cl.Has("screenshot-dir") || cl.Get("screenshot-dir").empty()) {
+            std::fprintf(stderr,
+                         "glimmerdeck: --screenshot-every needs --screenshot-dir DIR to write into\n");
             return 2;
         }
         config.screenshotEvery = *n;

@@ -196,8 +196,10 @@ void ClearCache() {
 
 std::shared_ptr<BundleCacheRequest> LoadFromCacheOrDownload(const std::string& url, int version,
                                                             double timeoutSeconds,
-                                                            const std::string& expectedHash) {
+                                                            const std::string& expectedHash,
+                                                            size_t maxBodyBytes) {
     auto request = std::make_shared<BundleCacheRequest>(url, timeoutSeconds);
+    detail::WebAccess::SetMaxBodyBytes(*request, maxBodyBytes);
     BundleCacheAccess::SetVersion(*request, version);
     IoWorker* io = IoWorker::ForCurrentRuntime();
     if (!io) {

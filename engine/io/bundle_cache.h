@@ -46,9 +46,11 @@ class BundleCacheRequest : public WebRequest {
 
 namespace BundleCache {
 
+// `maxBodyBytes` is the download's reply size limit (web.h); the stored copy is not read by it.
 std::shared_ptr<BundleCacheRequest> LoadFromCacheOrDownload(const std::string& url, int version,
                                                             double timeoutSeconds = 0,
-                                                            const std::string& expectedHash = {});
+                                                            const std::string& expectedHash = {},
+                                                            size_t maxBodyBytes = Web::kMaxBodyBytes);
 bool IsVersionCached(const std::string& url, int version);
 
 // Where the copy of (url, version) is or would be stored.

@@ -154,6 +154,10 @@ std::string FileNameOf(const std::string& url) {
 
 constexpr int kMaxRedirects = 5;
 
+std::string TooLarge(const WebRequest& request) {
+    return Log::Cat("the reply is larger than ", request.maxBodyBytes(), " bytes");
+}
+
 bool IsLoopbackHost(std::string host) {
     std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return std::tolower(c); });
     if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
@@ -231,7 +235,7 @@ struct Transfer {
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     size_t n = size * count;
-    if (t->body.size() + n > Web::kMaxBodyBytes) {
+    if (t->body.size() + n > t->request->maxBodyBytes()) {
         t->tooLarge = true;
         return 0;  // makes the transfer fail
     }
@@ -294,6 +298,8 @@ class CurlThread {
         curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &OnProgress);
         curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        // A reply that announces more than the limit is refused before its body is read.
+        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.request->maxBodyBytes()));
         // Only the web, never a local file, a mail server or anything a redirect may name.
         // Redirects are followed here, hop by hop, so that every address is checked (Redirect).
         ok = ok && curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
@@ -340,9 +346,9 @@ class CurlThread {
             payload->result = WebResult::ConnectionError;
             payload->error = t->refused;
             payload->responseCode = 0;
-        } else if (t->tooLarge) {
+        } else if (t->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
             payload->result = WebResult::DataError;
-            payload->error = Log::Cat("the body is larger than ", Web::kMaxBodyBytes, " bytes");
+            payload->error = TooLarge(*t->request);
         } else if (code != CURLE_OK) {
             payload->result = WebResult::ConnectionError;
             payload->error = t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(code);
@@ -497,7 +503,7 @@ void FailAtOnce(WebRequest& request, std::string error) {
 // ---- WebRequest ---------------------------------------------------------------------------------
 
 WebRequest::WebRequest(std::string url, double timeoutSeconds)
-    : url_(std::move(url)), timeout_(timeoutSeconds) {}
+    : url_(std::move(url)), timeout_(timeoutSeconds), maxBodyBytes_(Web::kMaxBodyBytes) {}
 
 WebRequest::~WebRequest() = default;
 
@@ -594,7 +600,11 @@ void detail::WebAccess::Start(const std::shared_ptr<WebRequest>& request, WebPro
         io.Post([&io, pending, request, process, file = *path] {
             auto payload = std::make_shared<WebPayload>();
             FileSystem::ReadResult r = FileSystem::Read(file);
-            if (r.ok()) {
+            if (r.ok() && r.bytes.size() > request->maxBodyBytes()) {
+                payload->result = WebResult::DataError;
+                payload->error = TooLarge(*request);
+                Log::Warning("Web", Log::Cat("GET ", ForLog(request->url()), " failed: ", payload->error));
+            } else if (r.ok()) {
                 payload->result = WebResult::Success;
                 payload->body = std::move(r.bytes);
             } else {
@@ -624,15 +634,17 @@ void detail::WebAccess::Start(const std::shared_ptr<WebRequest>& request, WebPro
 
 namespace Web {
 
-std::shared_ptr<WebRequest> Get(const std::string& url, double timeoutSeconds) {
+std::shared_ptr<WebRequest> Get(const std::string& url, double timeoutSeconds, size_t maxBodyBytes) {
     auto request = std::make_shared<WebRequest>(url, timeoutSeconds);
+    detail::WebAccess::SetMaxBodyBytes(*request, maxBodyBytes);
     detail::WebAccess::Start(request, {});
     return request;
 }
 
 std::shared_ptr<WebRequest> GetAssetOfType(const std::string& url, double timeoutSeconds,
-                                           std::type_index type) {
+                                           std::type_index type, size_t maxBodyBytes) {
     auto request = std::make_shared<WebRequest>(url, timeoutSeconds);
+    detail::WebAccess::SetMaxBodyBytes(*request, maxBodyBytes);
     std::string file = FileNameOf(url);
     detail::WebAccess::Start(request, [type, file](WebPayload& p) {
         static const MemoryContentSource nothing;  // a download has no files beside it
@@ -649,8 +661,10 @@ std::shared_ptr<WebRequest> GetAssetOfType(const std::string& url, double timeou
     return request;
 }
 
-std::shared_ptr<WebRequest> GetAssetBundle(const std::string& url, double timeoutSeconds) {
+std::shared_ptr<WebRequest> GetAssetBundle(const std::string& url, double timeoutSeconds,
+                                           size_t maxBodyBytes) {
     auto request = std::make_shared<WebRequest>(url, timeoutSeconds);
+    detail::WebAccess::SetMaxBodyBytes(*request, maxBodyBytes);
     detail::WebAccess::Start(request, [url](WebPayload& p) {
         std::string why;
         p.bundle = AssetBundle::OpenMemory(p.body, &why);
@@ -666,6 +680,7 @@ std::shared_ptr<WebRequest> GetAssetBundle(const std::string& url, double timeou
 std::shared_ptr<WebRequest> Post(const std::string& url, std::string body, double timeoutSeconds,
                                  WebPostOptions options) {
     auto request = std::make_shared<WebRequest>(url, timeoutSeconds);
+    detail::WebAccess::SetMaxBodyBytes(*request, options.maxBodyBytes);
     detail::WebAccess::SetPost(*request, std::move(body), std::move(options));
     if (StartsWithNoCase(url, "file://")) {
         Log::Error("Web", Log::Cat("refused ", ForLog(url), ": a file URL takes no POST"));

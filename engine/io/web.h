@@ -15,7 +15,8 @@
 //   ConnectionError  no response: refused, unreachable, DNS, TLS, time-out, aborted, a body cut
 //                    short, a refused redirect or file URL, the offline flag (Web::SetReachable)
 //   ProtocolError    the server answered with status >= 400 (the body is kept)
-//   DataError        the body arrived but could not be decoded as asked, or was too large
+//   DataError        the body arrived but could not be decoded as asked, or was larger than
+//                    the request's limit (see maxBodyBytes below)
 // Contract:
 // - https verifies the peer's certificate and name. Redirects are followed (at most 5), each
 //   address checked as it comes: https anywhere, plain http only to a loopback host
@@ -29,6 +30,12 @@
 // - Completions (including decoding, which runs on a worker) are handed to the main thread
 //   early in a later frame, in the order the transfers completed; a request fails "at once"
 //   (isDone() on return) when offline or refused before it starts.
+// - Every request has a reply size limit (maxBodyBytes: the last argument of Get, GetAsset,
+//   GetAssetBundle, the field of WebPostOptions; kMaxBodyBytes when not given), chosen by the
+//   caller to fit what it asks for. A reply that announces a larger Content-Length is refused
+//   before its body is read; one that grows past the limit without announcing it is cut off.
+//   Either ends as DataError ("the reply is larger than N bytes"), as does a file URL whose
+//   file is larger.
 // - Needs a running Runtime: the transfer thread belongs to it and ends with it.
 // Main thread only, except progress() (any thread).
 #include <functional>
@@ -62,6 +69,7 @@ struct WebPostOptions {
     // the request goes to a loopback host (a test server with its own certificate). The name
     // is still checked. Empty: the system's roots, as for every other request.
     std::string loopbackTrustedCertificatePem;
+    size_t maxBodyBytes = 0;  // the reply size limit; 0: Web::kMaxBodyBytes
 };
 
 class WebRequest : public AsyncOperation {
@@ -71,6 +79,8 @@ class WebRequest : public AsyncOperation {
 
     const std::string& url() const { return url_; }
     double timeoutSeconds() const { return timeout_; }
+    // The largest reply body this request accepts (see the contract above).
+    size_t maxBodyBytes() const { return maxBodyBytes_; }
 
     // InProgress until isDone().
     WebResult result() const { return result_; }
@@ -109,6 +119,7 @@ class WebRequest : public AsyncOperation {
 
     std::string url_;
     double timeout_;
+    size_t maxBodyBytes_;
     WebResult result_ = WebResult::InProgress;
     long responseCode_ = 0;
     std::string error_;
@@ -125,21 +136,24 @@ class WebRequest : public AsyncOperation {
 
 namespace Web {
 
-// The largest body a request accepts; a larger one ends as DataError.
+// The reply size limit of a request that names none; a larger body ends as DataError.
 inline constexpr size_t kMaxBodyBytes = 256u << 20;
 
-std::shared_ptr<WebRequest> Get(const std::string& url, double timeoutSeconds = 0);
+std::shared_ptr<WebRequest> Get(const std::string& url, double timeoutSeconds = 0,
+                                size_t maxBodyBytes = kMaxBodyBytes);
 // The body decoded as `type` by the loader Resources has for it (the URL's extension picks
 // among the type's loaders). A body the loader cannot decode gives DataError.
 std::shared_ptr<WebRequest> GetAssetOfType(const std::string& url, double timeoutSeconds,
-                                           std::type_index type);
+                                           std::type_index type, size_t maxBodyBytes = kMaxBodyBytes);
 template <class T>
-std::shared_ptr<WebRequest> GetAsset(const std::string& url, double timeoutSeconds = 0) {
-    return GetAssetOfType(url, timeoutSeconds, typeid(T));
+std::shared_ptr<WebRequest> GetAsset(const std::string& url, double timeoutSeconds = 0,
+                                     size_t maxBodyBytes = kMaxBodyBytes) {
+    return GetAssetOfType(url, timeoutSeconds, typeid(T), maxBodyBytes);
 }
 // The body opened as an asset bundle and listed as loaded (see asset_bundle.h); a body that
 // is not a bundle, or a bundle whose name is loaded already, gives DataError.
-std::shared_ptr<WebRequest> GetAssetBundle(const std::string& url, double timeoutSeconds = 0);
+std::shared_ptr<WebRequest> GetAssetBundle(const std::string& url, double timeoutSeconds = 0,
+                                           size_t maxBodyBytes = kMaxBodyBytes);
 
 // A POST of `body` with `options`' headers. It follows no redirect (a 3xx answer ends it as a
 // ConnectionError); everything else as for Get. Neither the body nor the headers are ever
@@ -187,6 +201,10 @@ struct WebAccess {
     static void Start(const std::shared_ptr<WebRequest>& request, WebProcessor process);
     // Finishes `request` on the main thread with `payload` (unless it finished already).
     static void Complete(WebRequest& request, WebPayload&& payload) { request.Complete(std::move(payload)); }
+    // Before Start: the reply size limit (0 or more than kMaxBodyBytes: kMaxBodyBytes).
+    static void SetMaxBodyBytes(WebRequest& request, size_t bytes) {
+        request.maxBodyBytes_ = bytes == 0 || bytes > Web::kMaxBodyBytes ? Web::kMaxBodyBytes : bytes;
+    }
     static void SetPost(WebRequest& request, std::string body, WebPostOptions options) {
         request.post_ = std::make_shared<const std::pair<std::string, WebPostOptions>>(std::move(body),
                                                                                        std::move(options));

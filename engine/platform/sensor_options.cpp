@@ -55,6 +55,10 @@ bool Parse(const CommandLine& cl, Values& out, std::string& error) {
             return false;
         }
         float n = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2] + v[3] * v[3]);
+        if (!std::isfinite(n)) {  // parts near the float's range overflow the length
+            error = "--gyro-attitude's numbers are too large for a quaternion (its parts lie in -1..1)";
+            return false;
+        }
         if (n < 1e-6f) {
             error = "--gyro-attitude needs a quaternion that is not zero";
             return false;

@@ -1,6 +1,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <chrono>
 #include <thread>
 
@@ -33,6 +35,16 @@ class WindowBackend final : public PlatformBackend {
             return false;
         }
         started_ = true;
+        // Without a display SDL falls back to a driver that draws nowhere: the game would run
+        // unseen and never say so. Only when that driver is asked for by name is it taken.
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+            Log::Error("Window",
+                       "there is no display to open the window on; start with --headless to run "
+                       "without a window (or start a display, e.g. xvfb-run)");
+            return false;
+        }
         SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
         // Fingers arrive as finger events; SDL's copies of them as mouse events would double every tap.
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");

@@ -1,11 +1,18 @@
 #include "game/core/ab_test_group.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/io/prefs.h"
 
 namespace Core {
+namespace {
+ABTestGroup::StoreGate& Gate() {
+    static ABTestGroup::StoreGate gate;
+    return gate;
+}
+}  // namespace
 
 std::string ABTestGroup::Key(int testNum) {
     return Engine::Log::Format("ABTestType_{0}", testNum);
@@ -48,8 +55,19 @@ ABTestGroup::Outcome ABTestGroup::Settle(const VivoZa::Scripts::Model::ConfigMod
             Engine::Log::Cat("A/B draw ", b, " falls in no group (the shares add up to less than 100); ",
                              "taking the last group"));
     }
-    Engine::Prefs::SetInt(key, index);
+    auto write = [key, index] {
+        Engine::Prefs::SetInt(key, index);
+        Engine::Prefs::Save();
+    };
+    if (const StoreGate& gate = Gate())
+        gate(write);
+    else
+        write();
     return {index, true};
+}
+
+void ABTestGroup::SetStoreGate(StoreGate gate) {
+    Gate() = std::move(gate);
 }
 
 }  // namespace Core

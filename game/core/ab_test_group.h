@@ -10,6 +10,9 @@
 // the last group, with a log line, so a draw always ends in a group.
 // A stored index that is not a group of the current list (the file shrank, a broken value)
 // is drawn again and replaced.
+// A drawn group is stored through the store gate: at once unless the game installs one (the
+// privacy agreement's: nothing about the player is written before the player agrees; a start
+// that declines draws again next time).
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,6 +37,10 @@ class ABTestGroup {
     };
     // Reads or draws (and stores) the group for `model`, which must have at least one group.
     static Outcome Settle(const VivoZa::Scripts::Model::ConfigModel& model, const Draw& draw);
+
+    // Runs `write` now, or once the player allows it. Empty: at once.
+    using StoreGate = std::function<void(std::function<void()> write)>;
+    static void SetStoreGate(StoreGate gate);
 };
 
 }  // namespace Core

@@ -118,7 +118,8 @@ Engine::Routine ConfigFileLoader::Load(ConfigFileRequest request,
         if (!base) {
             outcome->failures.push_back("server: no asset server is set");
         } else {
-            auto reply = Engine::Web::Get(*base + "/" + request.fileName, request.timeoutSeconds);
+            auto reply = Engine::Web::Get(*base + "/" + request.fileName, request.timeoutSeconds,
+                                          request.maxReplyBytes);
             co_await reply;
             if (reply->succeeded()) {
                 std::string text = reply->text();

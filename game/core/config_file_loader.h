@@ -21,6 +21,7 @@
 //
 // Every load writes one line naming the source that served the file ("Config: MainConfig.json
 // served from the server"), or an error line listing why every source failed.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,6 +39,10 @@ struct ConfigFileRequest {
     std::string fileName;
     Route route = Route::Remote;
     double timeoutSeconds = 2.0;  // the whole server transfer
+    // The largest server reply taken; a larger one counts as a failed download. The game's
+    // configuration files are a few kilobytes.
+    static constexpr size_t kMaxReplyBytes = 1u << 20;
+    size_t maxReplyBytes = kMaxReplyBytes;
     // Checks the text and, when it is right, takes it into the models and returns true.
     // Otherwise returns false with the reason in `error` and changes nothing.
     std::function<bool(const std::string& text, ConfigSource source, std::string& error)> parse;

@@ -93,9 +93,12 @@ struct AssetVersionConfigModel {
     std::string ABName;  // a character's JueseName, or "commonasset"
     std::string ABHash;  // joined to the bundle's file name
     int ABVersion = 0;   // version for the download cache
+    // The bundle file's size in bytes, written by the build: a download of it may be no larger.
+    // 0 (a list without it): the download is bounded by the largest bundle the engine opens.
+    int64_t ABSize = 0;
 
     void Map(Engine::Json::Mapper& m) {
-        m("index", index)("ABName", ABName)("ABHash", ABHash)("ABVersion", ABVersion);
+        m("index", index)("ABName", ABName)("ABHash", ABHash)("ABVersion", ABVersion)("ABSize", ABSize);
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "game/core/config_mgr.h"
 #include "game/core/fun.h"
+#include "game/core/gp_localized_components.h"
 #include "game/core/language_table.h"
 #include "game/core/system_language.h"
 #include "engine/core/log.h"
@@ -33,6 +34,7 @@ void GPLocalizeMgr::OnInit(const std::string& fileData) {
     for (const std::string& note : table.notes) Fun::Log(Engine::Log::Cat("MultiLanguage.txt: ", note));
     localizedText = std::move(table.texts);
     isReady = true;
+    GPLocalizedText::FillWaiting();
     Engine::Log::Info("GPLocalizeMgr",
                       Engine::Log::Cat(localizedText.size(), " texts in the column '", table.columnName,
                                        "' for the system language ", systemLanguage()));

@@ -1,5 +1,7 @@
 #include "game/core/gp_localized_components.h"
 
+#include <vector>
+
 #include "game/core/config_mgr.h"
 #include "game/core/gp_localize_mgr.h"
 #include "game/core/system_language.h"
@@ -20,6 +22,12 @@ std::string CurrentLanguage() {
     return Core::SystemLanguage::Current();
 }
 
+// Labels that started before the language table was ready.
+std::vector<Engine::Ref<GPLocalizedText>>& Waiting() {
+    static std::vector<Engine::Ref<GPLocalizedText>> waiting;
+    return waiting;
+}
+
 int ShowHoliday() {
     return Core::Mgrs::ConfigMgr::Exists() ? Core::Mgrs::ConfigMgr::Ins().configModel.showHoliday : 0;
 }
@@ -32,8 +40,27 @@ void GPLocalizedText::Describe(Engine::TypeBuilder<GPLocalizedText>& t) {
 
 void GPLocalizedText::Start() {
     selfText = Engine::Ref<Engine::Text>(Get<Engine::Text>());
+    if (!selfText) return;
     GPLocalizeMgr* mgr = GPLocalizeMgr::Ins();
-    if (mgr && mgr->isReady && selfText) GPLocalizeMgr::SetLocalizedText(selfText.Get(), key);
+    if (mgr && mgr->isReady) {
+        GPLocalizeMgr::SetLocalizedText(selfText.Get(), key);
+        return;
+    }
+    sceneText_ = selfText->text();
+    auto& waiting = Waiting();
+    std::erase_if(waiting, [](const Engine::Ref<GPLocalizedText>& r) { return !r; });
+    waiting.emplace_back(this);
+}
+
+void GPLocalizedText::FillWaiting() {
+    std::vector<Engine::Ref<GPLocalizedText>> waiting;
+    waiting.swap(Waiting());
+    for (const Engine::Ref<GPLocalizedText>& ref : waiting) {
+        GPLocalizedText* label = ref.Get();
+        if (!label || !label->selfText) continue;
+        if (label->selfText->text() == label->sceneText_)
+            GPLocalizeMgr::SetLocalizedText(label->selfText.Get(), label->key);
+    }
 }
 
 void GPLocalizedImage::Describe(Engine::TypeBuilder<GPLocalizedImage>& t) {

@@ -1,7 +1,8 @@
 #pragma once
 // Components that localise a label or a picture placed in a screen. Each fills itself in once,
-// when it starts, and never again: a label that starts before the language table is ready
-// keeps its scene text.
+// when it starts. A label that starts before the language table is ready (a screen built while
+// the table still comes from the asset server) waits for it: GPLocalizeMgr::OnInit fills it in
+// then, unless something else has set its text meanwhile.
 //
 // GPLocalizedText      on a Text: font and text of `key` (GPLocalizeMgr::SetLocalizedText).
 // GPLocalizedImage     on an Image: cnImg when the system language name contains "Chinese";
@@ -29,6 +30,12 @@ class GPLocalizedText : public Engine::Behaviour {
 
     void Start() override;
     static void Describe(Engine::TypeBuilder<GPLocalizedText>& t);
+    // Fills in every label that started before the table was ready and still shows the text
+    // it started with. Called by GPLocalizeMgr::OnInit.
+    static void FillWaiting();
+
+  private:
+    std::string sceneText_;  // the label's text when it started, while it waits for the table
 };
 
 class GPLocalizedImage : public Engine::Behaviour {

@@ -15,6 +15,7 @@
 #include "engine/core/time.h"
 #include "engine/io/asset_bundle.h"
 #include "engine/io/bundle_cache.h"
+#include "engine/io/input_limits.h"
 #include "engine/io/json.h"
 #include "engine/io/paths.h"
 #include "engine/io/resources.h"
@@ -103,6 +104,13 @@ const AssetVersionConfigModel* FindVersionRow(const std::string& name) {
 }
 
 // "<name>_<hash>.ab", or nullopt (with `why`) when there is no row or the name is not plain.
+// The most a server may send for a bundle: its listed size, or without one the largest bundle
+// the engine opens at all.
+size_t ReplyLimitOf(const AssetVersionConfigModel& row) {
+    if (row.ABSize > 0) return static_cast<size_t>(row.ABSize);
+    return static_cast<size_t>(Engine::Limits().maxBundleBytes);
+}
+
 std::optional<std::string> BundleFileName(const std::string& name, const AssetVersionConfigModel** rowOut,
                                           std::string& why) {
     const AssetVersionConfigModel* row = FindVersionRow(name);
@@ -144,6 +152,7 @@ struct BundleFetch {
     std::string file;
     int version = 0;
     std::string hash;
+    size_t maxBytes = 0;  // the download's reply size limit (ReplyLimitOf)
 
     std::shared_ptr<Engine::AssetBundle> bundle;  // null: not had (see error / timedOut)
     std::string error;
@@ -198,8 +207,8 @@ Engine::Routine FetchFromServer(std::shared_ptr<BundleFetch> fetch, bool showPro
     }
     fetch->openedCached = Engine::BundleCache::IsVersionCached(*url, fetch->version);
     const bool stepped = showProgress && fetch->openedCached;
-    auto request =
-        Engine::BundleCache::LoadFromCacheOrDownload(*url, fetch->version, ResMgr::TimeOut, fetch->hash);
+    auto request = Engine::BundleCache::LoadFromCacheOrDownload(*url, fetch->version, ResMgr::TimeOut,
+                                                                fetch->hash, fetch->maxBytes);
     fetch->download = request;
     if (stepped) {
         for (int step = 1; step <= 4; ++step) {
@@ -374,6 +383,7 @@ Engine::Routine ResMgr::FetchCharBundle(std::shared_ptr<CharLoad> load) {
         fetch.file = *file;
         fetch.version = row->ABVersion;
         fetch.hash = row->ABHash;
+        fetch.maxBytes = ReplyLimitOf(*row);
 
         // 3.
         std::shared_ptr<bool> animaIsEnd = load->animaIsEnd;
@@ -572,6 +582,7 @@ Engine::Routine ResMgr::LoadCommonBundle(bool isLocal, ErrorCb errorCb) {
     fetch->file = *file;
     fetch->version = row->ABVersion;
     fetch->hash = row->ABHash;
+    fetch->maxBytes = ReplyLimitOf(*row);
 
     if (isLocal) {
         co_await FetchPackaged(fetch, kPackagedCommonTimeout);

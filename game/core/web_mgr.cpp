@@ -21,7 +21,7 @@ void WebMgr::ReqTexture(const std::string& url, std::function<void(std::shared_p
 
 Engine::Routine WebMgr::TextureRoutine(std::string url,
                                        std::function<void(std::shared_ptr<Engine::Texture2D>)> cb) {
-    auto request = Engine::Web::GetAsset<Engine::Texture2D>(url, kTextureTimeout);
+    auto request = Engine::Web::GetAsset<Engine::Texture2D>(url, kTextureTimeout, kTextureReplyBytes);
     co_await request;
     if (request->result() == Engine::WebResult::ConnectionError) {
         Engine::Log::Info("WebMgr", Engine::Log::Cat(url, ": ", request->error()));

@@ -6,6 +6,7 @@
 // result to the engine log and calls nothing; any other failure (an HTTP error, a body that
 // is not a picture) is logged and calls nothing either; a picture is named after `url` and
 // handed to cb. Main thread only.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +25,8 @@ class WebMgr : public QN::Singleton<WebMgr> {
 
   public:
     static constexpr double kTextureTimeout = 5;  // seconds
+    // The largest picture reply taken (a 4096-pixel page, well compressed, is far smaller).
+    static constexpr size_t kTextureReplyBytes = 16u << 20;
 
     void ReqTexture(const std::string& url, std::function<void(std::shared_ptr<Engine::Texture2D>)> cb);
 

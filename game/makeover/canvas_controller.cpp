@@ -15,6 +15,7 @@
 #include "engine/anim/transform_tweens.h"
 #include "engine/anim/tween_manager.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
@@ -221,8 +222,18 @@ void CanvasController::LoadStartupCharacter(const std::string& name) {
     const int mainIndex = find(Roster());
     const int diyIndex = mainIndex < 0 ? find(Core::Mgrs::ConfigMgr::Ins().roleDIYAdConfigList) : -1;
     if (mainIndex < 0 && diyIndex < 0) {
-        Engine::Log::Error(kModule,
-                           Cat("no character '", name, "' in the roster: nothing loaded at start-up"));
+        // Only the command line names a start-up character: a name that is none ends the run
+        // with a word, rather than playing someone else as if asked for.
+        std::string names;
+        using RosterList = std::vector<VivoZa::Scripts::Model::RoleAdConfigModel>;
+        const RosterList* rosters[] = {&Roster(), &Core::Mgrs::ConfigMgr::Ins().roleDIYAdConfigList};
+        for (const RosterList* roster : rosters)
+            for (const auto& role : *roster)
+                if (names.find("'" + role.JueseName + "'") == std::string::npos)
+                    names += (names.empty() ? "'" : ", '") + role.JueseName + "'";
+        Engine::Log::Error(kModule, Cat("--character: there is no character '", name,
+                                        "' (names are case-sensitive; the characters are ", names, ")"));
+        Engine::Application::Quit(2);
         return;
     }
     Engine::Log::Info(kModule, Cat("loading '", name, "' at start-up"));

@@ -67,7 +67,8 @@ void AdMgr::InitAds() {
 void AdMgr::LogRetainedDate() {
     UserDataModel& user = UserDataModel::Ins();
     const Core::DateTime firstLaunch = user.FirstLaunchDateTime();
-    user.SetFirstLaunchDateTime(firstLaunch);
+    // A start the player never agreed in is no launch of hers: its date is not kept.
+    ConsentGate::AfterConsent([firstLaunch] { UserDataModel::Ins().SetFirstLaunchDateTime(firstLaunch); });
     const int days = Util::DaysFrom2000(GameClock::Now()) - Util::DaysFrom2000(firstLaunch);
     if (days != 1 || Engine::Prefs::HasKey(kRetentionKey)) return;
     DaDianEventMgr::LogAppsFlyerEvent("retention_1");

@@ -142,6 +142,7 @@ void CertifictionPanel::submit() {
     Engine::WebPostOptions options;
     options.headers = {{"Content-Type", IdentityRequest::kContentType}};
     options.loopbackTrustedCertificatePem = service.loopbackCertificatePem;
+    options.maxBodyBytes = IdentityRequest::kMaxReplyBytes;
     Show(loading.Get(), true);
     request_ = Engine::Web::Post(IdentityRequest::Url(service.host, service.allowLoopbackHttp),
                                  IdentityRequest::Body(name, cardNo, distinctId, sign),

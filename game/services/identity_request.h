@@ -14,6 +14,7 @@
 // "birthday": string, "adult": int}}. It passes only with "code" "6000", "records"."valid" the
 // integer 1 and "records"."adult" the integer 0 or 1; anything else (text that is not JSON,
 // other types, other values, a missing member) is a failed try.
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -23,6 +24,8 @@ inline constexpr const char* kPackageName = "com.skavelo.glimmerdeck.cn";
 inline constexpr const char* kPath = "/anti/identity/check";
 inline constexpr const char* kContentType = "application/json;charset=utf-8";
 inline constexpr double kTimeoutSeconds = 20;
+// The largest answer taken: the service answers a few short fields.
+inline constexpr size_t kMaxReplyBytes = 64u << 10;
 
 std::string Sign(const std::string& signingKey, const std::string& name, const std::string& cardNo,
                  const std::string& distinctId);

@@ -35,6 +35,7 @@
 //                                              meanwhile is left alone.
 // A null transform slides nothing (moveComplete / done still run, at once); a null image
 // fills nothing. Main thread only.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -61,7 +62,8 @@ class SAUtil {
     static bool IsIphoneXAbove() { return true; }
     static std::string GetFolderInPersist(const std::string& name);
     static std::string GetFolderInTemp(const std::string& name);
-    static constexpr double kThumbnailTimeout = 5;  // seconds
+    static constexpr double kThumbnailTimeout = 5;             // seconds
+    static constexpr size_t kThumbnailReplyBytes = 16u << 20;  // the largest thumbnail reply taken
     static void RequestTexture(const std::string& url, Engine::Image* image, const std::string& folder);
     static void RequestSprit(const std::string& url, Engine::Image* image, const std::string& folder,
                              std::function<void(std::shared_ptr<Engine::Sprite>)> done);

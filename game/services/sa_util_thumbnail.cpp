@@ -42,7 +42,7 @@ Engine::Routine Thumbnail(std::string url, Engine::Ref<Engine::Image> image, std
     if (std::optional<Engine::Bytes> cached = Engine::FileSystem::ReadFile(cacheFile))
         picture = Engine::ImageCodec::Decode(*cached);
     if (!picture) {
-        auto request = Engine::Web::Get(url, SAUtil::kThumbnailTimeout);
+        auto request = Engine::Web::Get(url, SAUtil::kThumbnailTimeout, SAUtil::kThumbnailReplyBytes);
         co_await request;
         if (!request->succeeded()) {
             Fail(Engine::Log::Cat(Engine::ToString(request->result()), " ", request->error()));

@@ -1,9 +1,12 @@
 #include "game/services/service_scene.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/core/log.h"
+#include "game/core/ab_test_group.h"
+#include "game/services/consent_gate.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
@@ -72,6 +75,9 @@ void RegisterSampleScenes() {
 }
 
 void AddServiceObjects() {
+    // The A/B group drawn at a first start is kept only once the player agrees.
+    Core::ABTestGroup::SetStoreGate(
+        [](std::function<void()> write) { ConsentGate::AfterConsent(std::move(write)); });
     AddPanel("PravicyPanel", kPravicyPanelPrefab);
     AddPanel("GDPRDialog", kGDPRDialogPrefab);
     AddAntiAddictionMgr();

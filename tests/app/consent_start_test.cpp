@@ -16,6 +16,7 @@
 #include "engine/io/prefs.h"
 #include "engine/io/resources.h"
 #include "engine/ui/button.h"
+#include "game/core/ab_test_group.h"
 #include "game/services/ad_mgr.h"
 #include "game/services/consent_gate.h"
 #include "game/services/pravicy_panel.h"
@@ -28,7 +29,8 @@ namespace {
 class ConsentStartTest : public CoreTesting::UIRenderTest {
   protected:
     ConsentStartTest() : UIRenderTest("Common") {
-        Engine::Prefs::DeleteKey(ConsentGate::kAgreeKey);  // a first start
+        for (const char* key : {ConsentGate::kAgreeKey, "FirstLaunchDate", "ABTestType_1", "FirstEnter"})
+            Engine::Prefs::DeleteKey(key);  // a first start
         ConsentGate::ResetForTests();
         Core::Mgrs::AdMgr::ResetForTests();
         SplashADSample::ResetForTests();
@@ -65,6 +67,13 @@ class ConsentStartTest : public CoreTesting::UIRenderTest {
         return p && p->IsShown() ? p : nullptr;
     }
     // What went to the ad SDK and the analytics services, as the stand-in logged it.
+    // The player's A/B group drawn while the agreement waits, as the configuration's load does.
+    static void DrawABGroup() {
+        VivoZa::Scripts::Model::ConfigModel model;
+        model.TestNum = 1;
+        model.ABTest = {{"AdPosConfig.json", 0.5f}, {"AdPosConfig_B.json", 0.5f}};
+        Core::ABTestGroup::Settle(model, [](int, int) { return 70; });
+    }
     int ServiceLines() const {
         return log.Count("DesktopHost: analytics.") + log.Count("DesktopHost: analytics-client.") +
                log.Count("DesktopHost: ads.") + log.Count("DesktopHost: activity.logFirebaseEvent");
@@ -78,19 +87,27 @@ TEST_F(ConsentStartTest, AStartThatDeclinesSendsNothing) {
         << "the start-up made its events";
     EXPECT_TRUE(log.Contains("no splash ad before the player agrees"));
     EXPECT_EQ(ServiceLines(), 0);
+    DrawABGroup();
     panel->btnRefuse->Press();
     Frames(2);
     EXPECT_TRUE(runtime().quitRequested());
     EXPECT_EQ(ServiceLines(), 0);
-    EXPECT_FALSE(Engine::Prefs::HasKey("FirstEnter"));
+    // Nothing about the player is kept: a later start that agrees is her first.
+    for (const char* key : {"FirstEnter", "FirstLaunchDate", "ABTestType_1"})
+        EXPECT_FALSE(Engine::Prefs::HasKey(key)) << key;
 }
 
 TEST_F(ConsentStartTest, AStartThatAgreesSendsTheHeldEventsOnce) {
     PravicyPanel* panel = StartToTheAgreement();
     ASSERT_TRUE(panel);
     EXPECT_EQ(ServiceLines(), 0);
+    DrawABGroup();
+    EXPECT_FALSE(Engine::Prefs::HasKey("ABTestType_1")) << "not before the answer";
+    EXPECT_FALSE(Engine::Prefs::HasKey("FirstLaunchDate")) << "not before the answer";
     panel->btnAgree->Press();
     Frames(10);
+    EXPECT_EQ(Engine::Prefs::GetInt("ABTestType_1", -1), 1);
+    EXPECT_TRUE(Engine::Prefs::HasKey("FirstLaunchDate"));
     EXPECT_EQ(log.Count("DesktopHost: ads.initAds("), 1);
     EXPECT_EQ(log.Count(R"(DesktopHost: analytics.logThinkingDataEvent("app_open")"), 1);
     EXPECT_EQ(log.Count(R"(DesktopHost: analytics.setThinkingDataUserProperty("{"in_date")"), 1);

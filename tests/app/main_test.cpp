@@ -21,6 +21,10 @@ TEST(MainTest, AValueThatIsNoSoundSettingIsRefusedWithExitCodeTwo) {
         {{"--fixed-dt", "inf"}, "--fixed-dt needs seconds"},
         {{"--fixed-dt", "-nan"}, "--fixed-dt needs seconds"},
         {{"--fixed-dt", "0"}, "--fixed-dt needs seconds"},
+        {{"--fixed-dt", "1e-300"}, "--fixed-dt needs seconds"},  // 0 as the float frame time
+        {{"--fixed-dt", "1e-9"}, "--fixed-dt needs seconds"},
+        {{"--screenshot-every", "10"}, "--screenshot-every needs --screenshot-dir"},
+        {{"--gyro-attitude", "1e20,0,0,0"}, "--gyro-attitude's numbers are too large"},
         {{"--splash-timeout", "nan"}, "--splash-timeout needs seconds"},
         {{"--splash-timeout", "infinity"}, "--splash-timeout needs seconds"},
         {{"--splash-timeout", "1e999"}, "--splash-timeout needs seconds"},
@@ -37,6 +41,30 @@ TEST(MainTest, AValueThatIsNoSoundSettingIsRefusedWithExitCodeTwo) {
         EXPECT_EQ(game.WaitExit(60), 2) << c.args[0] << " " << c.args[1] << "\n" << game.log();
         EXPECT_NE(game.log().find(c.message), std::string::npos) << game.log();
     }
+}
+
+// A character that is none, a name of the wrong case among them, ends the run with a line that
+// names the characters there are, rather than playing the first one.
+TEST(MainTest, ACharacterThatIsNoneEndsTheRunNamingTheCharacters) {
+    const std::string data = ::testing::TempDir() + "gd_main_character_" + std::to_string(::getpid());
+    for (const char* name : {"Nobody", "mila"}) {
+        GameProcess game({"--headless", "--frames", "1800", "--splash-timeout", "0", "--character", name,
+                          "--data-dir", data + name});
+        ASSERT_TRUE(game.started());
+        EXPECT_EQ(game.WaitExit(120), 2) << name << "\n" << game.log();
+        EXPECT_NE(game.log().find(std::string("there is no character '") + name + "'"), std::string::npos)
+            << game.log();
+        EXPECT_NE(game.log().find("'Mila'"), std::string::npos) << game.log();
+    }
+}
+
+// Started without a display and without --headless, the game says so and ends.
+TEST(MainTest, NoDisplayWithoutHeadlessEndsWithTheHint) {
+    GameProcess game({"--frames", "5", "--data-dir", ::testing::TempDir() + "gd_main_nodisplay"},
+                     {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}});
+    ASSERT_TRUE(game.started());
+    EXPECT_NE(game.WaitExit(60), 0) << game.log();
+    EXPECT_NE(game.log().find("--headless"), std::string::npos) << game.log();
 }
 
 }  // namespace

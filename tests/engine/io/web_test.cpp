@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <thread>
+#include <utility>
 
 #include "engine/core/component.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/io/asset_bundle.h"
+#include "engine/io/bundle_cache.h"
 #include "engine/io/text_asset.h"
 #include "tests/engine/io/io_test_support.h"
 #include "tests/support/loopback_server.h"
@@ -364,4 +367,57 @@ TEST_F(WebTest, ARuntimeThatEndsWithRequestsInFlightShutsDownCleanly) {
     Frames(2);
     EXPECT_FALSE(remote->isDone());
     EXPECT_EQ(Web::pendingCount(), 0);
+}
+
+// Every kind of request takes at most the reply size its caller names: a reply that announces
+// more is refused before its body is read (the truncated reply announces its whole size but
+// sends little: read, it would end as a cut connection), and a reply within the limit is taken.
+TEST_F(WebTest, AReplyOverItsRequestsLimitIsRefused) {
+    const std::string big(64 << 10, 'x');
+    server.SetFile("/big.txt", big);
+    server.SetFile("/announced.txt", std::string(8 << 20, 'y'));
+    server.SetTruncate("/announced.txt", 1000);
+    constexpr size_t kLimit = 4096;
+    using Make = std::function<std::shared_ptr<WebRequest>(const std::string& url, size_t limit)>;
+    const std::pair<const char*, Make> kinds[] = {
+        {"Get", [](const std::string& url, size_t limit) { return Web::Get(url, 5, limit); }},
+        {"GetAsset",
+         [](const std::string& url, size_t limit) { return Web::GetAsset<TextAsset>(url, 5, limit); }},
+        {"GetAssetBundle",
+         [](const std::string& url, size_t limit) { return Web::GetAssetBundle(url, 5, limit); }},
+        {"BundleCache",
+         [](const std::string& url, size_t limit) -> std::shared_ptr<WebRequest> {
+             return BundleCache::LoadFromCacheOrDownload(url, 1, 5, {}, limit);
+         }},
+        {"Post",
+         [](const std::string& url, size_t limit) {
+             WebPostOptions options;
+             options.maxBodyBytes = limit;
+             return Web::Post(url, "{}", 5, options);
+         }},
+    };
+    for (const auto& [kind, make] : kinds) {
+        for (const char* path : {"/big.txt", "/announced.txt"}) {
+            SCOPED_TRACE(std::string(kind) + " " + path);
+            auto request = make(server.Url(path), kLimit);
+            ASSERT_TRUE(Pump(request));
+            EXPECT_EQ(request->result(), WebResult::DataError) << request->error();
+            EXPECT_NE(request->error().find("larger than 4096 bytes"), std::string::npos) << request->error();
+            EXPECT_TRUE(request->bytes().empty());
+        }
+        SCOPED_TRACE(kind);
+        auto within = make(server.Url("/big.txt"), big.size());
+        ASSERT_TRUE(Pump(within));
+        EXPECT_EQ(within->error().find("larger than"), std::string::npos) << within->error();
+    }
+    // A file URL keeps to the limit too.
+    WriteFile(packaged + "/big.txt", ToBytes(big));
+    auto file = Web::Get(FileUrl(packaged + "/big.txt"), 5, kLimit);
+    ASSERT_TRUE(Pump(file));
+    EXPECT_EQ(file->result(), WebResult::DataError);
+    // Without a limit of its own a request takes up to the engine's.
+    auto unbounded = Web::Get(server.Url("/big.txt"), 5);
+    EXPECT_EQ(unbounded->maxBodyBytes(), Web::kMaxBodyBytes);
+    ASSERT_TRUE(Pump(unbounded));
+    EXPECT_EQ(unbounded->result(), WebResult::Success);
 }

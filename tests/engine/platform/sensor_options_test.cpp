@@ -40,9 +40,17 @@ TEST_F(SensorOptionsTest, GivenValuesReachTheInputFromTheNextFrame) {
 
 TEST_F(SensorOptionsTest, MalformedValuesAreRefusedWithTheirReason) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--gyro-attitude", "1,2,3"},  {"--gyro-attitude", "0,0,0,0"}, {"--gyro-attitude", "a,b,c,d"},
-        {"--acceleration", "1,2,3,4"}, {"--acceleration", "1,,2"},     {"--acceleration", "nan,0,0"},
-        {"--battery", "plugged"},      {"--battery", "full,1.5"},      {"--battery", "full,"},
+        {"--gyro-attitude", "1,2,3"},
+        {"--gyro-attitude", "0,0,0,0"},
+        {"--gyro-attitude", "a,b,c,d"},
+        {"--acceleration", "1,2,3,4"},
+        {"--acceleration", "1,,2"},
+        {"--acceleration", "nan,0,0"},
+        {"--battery", "plugged"},
+        {"--battery", "full,1.5"},
+        {"--battery", "full,"},
+        {"--gyro-attitude", "1e20,0,0,0"},  // finite parts whose length overflows
+        {"--gyro-attitude", "0,0,-3e19,3e19"},
     };
     for (const auto& args : bad) {
         SensorOptions::Values v;

@@ -32,9 +32,11 @@
 #include "engine/platform/asset_refs.h"
 #include "engine/serial/asset_ref.h"
 #include "engine/serial/prefab.h"
+#include "engine/ui/text.h"
 #include "game/core/app_const.h"
 #include "game/core/config_mgr.h"
 #include "game/core/gp_localize_mgr.h"
+#include "game/core/gp_localized_components.h"
 #include "game/core/language_table.h"
 #include "game/core/res_mgr.h"
 #include "game/core/system_language.h"
@@ -53,6 +55,7 @@ using Json = nlohmann::json;
 const std::string kContent = std::string(GD_BINARY_DIR) + "/content";
 const std::string kServerDir = std::string(GD_BINARY_DIR) + "/server";
 const char* const kCharacter = "Ava";
+const char* const kTabKey = "ID_4107";  // the tab bar's "Makeover"
 
 std::string ServerPath(const std::string& file) {
     return std::string(VivoZa::Scripts::AppConst::AssetServerPath) + "/" + file;
@@ -71,6 +74,7 @@ std::string HashOf(const Engine::Bytes& bytes) {
 struct StartOutcome {
     bool configured = false;  // the configuration step ended
     size_t texts = 0;         // texts in the language table the game shows
+    std::string earlyLabel;   // a label that started before the configuration step ended
     ConfigSource tableSource = ConfigSource::None;
     bool characterLoaded = false;
     std::string characterError;  // the load's error line, when it failed
@@ -109,7 +113,10 @@ class HostileServerTest : public CoreTesting::CoreTest {
             good.files.emplace_back(entry.path().filename().string(), *bytes);
         }
         const std::string table = Text(*good.Find("MultiLanguage.txt"));
-        wholeTable = Core::LanguageTable::Parse(table, "English").texts.size();
+        const auto texts = Core::LanguageTable::Parse(table, "English").texts;
+        wholeTable = texts.size();
+        ASSERT_TRUE(texts.count(kTabKey));
+        tabText = texts.at(kTabKey);
         ASSERT_GT(wholeTable, 100u);
 
         Json rows = Json::parse(Text(*good.Find("AssetVersionConfig.json")));
@@ -174,6 +181,11 @@ class HostileServerTest : public CoreTesting::CoreTest {
         Engine::Prefs::Open(data + "/prefs.db");
         root = Engine::SceneObject::Create("GameRoot")->Add<GameRoot>();
         Engine::SceneObject::Create("GPLocalizeMgr")->Add<GPLocalizeMgr>();
+        // A screen built while the configuration is still on its way (the story scene is).
+        Engine::SceneObject* early = Engine::SceneObject::Create("TabMakeover");
+        early->Add<Engine::Text>();
+        early->Add<GPLocalizedText>()->key = kTabKey;
+        Frames(1);
         ResMgr* res = Engine::SceneObject::Create("ResMgr")->Add<ResMgr>();
         EXPECT_TRUE(
             VivoZa::Scripts::AppConst::SetAssetServerHost("127.0.0.1:" + std::to_string(server->port())));
@@ -185,6 +197,7 @@ class HostileServerTest : public CoreTesting::CoreTest {
         out.configured = *done;
         if (!out.configured) return out;
         out.texts = GPLocalizeMgr::Ins()->localizedText.size();
+        out.earlyLabel = early->Get<Engine::Text>()->text();
         out.tableSource = ConfigMgr::Ins().SourceOf(ConfigMgr::MultiLanguageName);
 
         TestSupport::LogCapture lines;
@@ -280,6 +293,7 @@ class HostileServerTest : public CoreTesting::CoreTest {
     std::string packaged, data, characterFile;
     ServedFiles good;
     size_t wholeTable = 0;
+    std::string tabText;
     GameRoot* root = nullptr;
     std::function<void()> onOverlayFull;
 };
@@ -415,6 +429,7 @@ TEST_P(HostileServerCase, TheNextStartLoadsTheCharacterAndShowsTheWholeTable) {
     // the offline start has both from the copies that start kept.
     EXPECT_TRUE(hostile.configured);
     EXPECT_EQ(hostile.texts, wholeTable);
+    for (const StartOutcome* o : {&hostile, &next, &offline}) EXPECT_EQ(o->earlyLabel, tabText);
     EXPECT_FALSE(hostile.characterLoaded);
     EXPECT_TRUE(next.configured);
     EXPECT_EQ(next.texts, wholeTable);
@@ -430,6 +445,58 @@ TEST_P(HostileServerCase, TheNextStartLoadsTheCharacterAndShowsTheWholeTable) {
                       ? ""
                       : " (" + Engine::Log::Excerpt(hostile.characterError, 100) + ")")
               << " | " << Describe(next, wholeTable) << " | " << Describe(offline, wholeTable) << " |\n";
+}
+
+// The build's server folder holds every file the game asks a server for, and a server that
+// lacks one (or refuses it) leaves the packaged copy in use: every start shows every text, also
+// on a label made while the table was still on its way.
+TEST_F(HostileServerTest, AServerWithoutAFileKeepsEveryText) {
+    for (const auto& entry : fs::directory_iterator(kContent + "/Local"))
+        EXPECT_TRUE(fs::exists(kServerDir + "/" + entry.path().filename().string()))
+            << entry.path().filename() << " is not in the server folder";
+    for (const char* missing : {ConfigMgr::MultiLanguageName, "MainConfig.json", "AssetVersionConfig.json"}) {
+        for (int status : {404, 503}) {
+            SCOPED_TRACE(Engine::Log::Cat(missing, " answered ", status));
+            NewInstall(Engine::Log::Cat("missing-", status, "-", missing));
+            TestSupport::LoopbackServer server;
+            Hold(server, good);
+            server.SetStatus(ServerPath(missing), status);
+            server.SetDelay(ServerPath(missing), 200);  // the screens are up before the answer
+            const StartOutcome start = Start(&server);
+            EndProcess();
+            EXPECT_TRUE(start.configured);
+            EXPECT_EQ(start.texts, wholeTable);
+            EXPECT_EQ(start.earlyLabel, tabText);
+            EXPECT_TRUE(start.characterLoaded) << start.characterError;
+        }
+    }
+}
+
+// Each reply is held to what it is: a configuration file answered with megabytes of padding is
+// refused (the packaged copy serves), and a bundle larger than the size its version row lists
+// is not taken.
+TEST_F(HostileServerTest, RepliesOverTheirLimitsAreRefused) {
+    NewInstall("padded");
+    TestSupport::LoopbackServer server;
+    Hold(server, good);
+    const std::string table = Text(*good.Find(ConfigMgr::MultiLanguageName));
+    server.SetFile(ServerPath(ConfigMgr::MultiLanguageName), table + std::string(2u << 20, '\n'));
+    Json rows = Json::parse(Text(*good.Find("AssetVersionConfig.json")));
+    for (Json& row : rows)
+        if (row["ABName"] == kCharacter) {
+            EXPECT_EQ(row.value("ABSize", int64_t{0}), static_cast<int64_t>(good.Find(characterFile)->size()))
+                << "the build lists each bundle's size";
+            row["ABSize"] = good.Find(characterFile)->size() - 1;
+        }
+    server.SetFile(ServerPath("AssetVersionConfig.json"), rows.dump());
+    const StartOutcome start = Start(&server);
+    EndProcess();
+    EXPECT_TRUE(start.configured);
+    EXPECT_EQ(start.texts, wholeTable);
+    EXPECT_EQ(start.tableSource, ConfigSource::Package);
+    EXPECT_EQ(start.earlyLabel, tabText);
+    EXPECT_FALSE(start.characterLoaded);
+    EXPECT_EQ(server.RequestCount(ServerPath(characterFile)), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachFault, HostileServerCase,

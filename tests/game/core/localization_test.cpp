@@ -235,21 +235,32 @@ TEST_F(LocalizeMgrTest, OneFontPerLanguageGroup) {
     EXPECT_EQ(localize->CurFont(), serif);
 }
 
-TEST_F(LocalizeMgrTest, LabelsTakeTheirTextWhenTheyStartAfterTheTable) {
+TEST_F(LocalizeMgrTest, LabelsThatStartBeforeTheTableTakeTheirTextWhenItArrives) {
     GPLocalizeMgr* localize = AddLocalizeMgr();
-    auto* early = Engine::SceneObject::Create("Early");
-    early->Add<Engine::Text>()->SetText("scene text");
-    early->Add<GPLocalizedText>()->key = "ID_56";
-    Frames(1);  // starts before the table: keeps its scene text
-    localize->OnInit(ConfigTesting::kLanguage);
-    auto* late = Engine::SceneObject::Create("Late");
-    late->Add<Engine::Text>()->SetText("scene text");
-    late->Add<GPLocalizedText>()->key = "ID_56";
+    auto label = [](const char* name, const char* text) {
+        auto* object = Engine::SceneObject::Create(name);
+        object->Add<Engine::Text>()->SetText(text);
+        object->Add<GPLocalizedText>()->key = "ID_56";
+        return object;
+    };
+    auto* early = label("Early", "");
+    auto* changed = label("Changed", "");
+    auto* gone = label("Gone", "");
+    Frames(1);  // they start while the table is still on its way
+    EXPECT_EQ(early->Get<Engine::Text>()->text(), "");
+    changed->Get<Engine::Text>()->SetText("set by its screen");
+    Engine::SceneObject::Destroy(gone);
     Frames(1);
-    EXPECT_EQ(early->Get<Engine::Text>()->text(), "scene text");
-    EXPECT_EQ(late->Get<Engine::Text>()->text(), "No network");
-    ASSERT_TRUE(late->Get<Engine::Text>()->font());
-    EXPECT_EQ(late->Get<Engine::Text>()->font()->path(), GPLocalizeMgr::kCjkFontPath);
+    localize->OnInit(ConfigTesting::kLanguage);
+    auto* late = label("Late", "scene text");
+    Frames(1);
+    for (auto* object : {early, late}) {
+        SCOPED_TRACE(object->name());
+        EXPECT_EQ(object->Get<Engine::Text>()->text(), "No network");
+        ASSERT_TRUE(object->Get<Engine::Text>()->font());
+        EXPECT_EQ(object->Get<Engine::Text>()->font()->path(), GPLocalizeMgr::kCjkFontPath);
+    }
+    EXPECT_EQ(changed->Get<Engine::Text>()->text(), "set by its screen") << "a text set meanwhile is kept";
 }
 
 TEST(LocalizedPictureTest, ChineseVariantsHolidayAndFallback) {

@@ -486,7 +486,9 @@ TEST_F(CanvasControllerTest, TheStartUpCharacterLoadsAfterTheStartUpStep) {
 
     ASSERT_TRUE(Makeover::RequestStartupCharacter("Nobody"));
     controller->InitController();
-    EXPECT_TRUE(log.Contains("no character 'Nobody' in the roster"));
+    EXPECT_TRUE(log.Contains("there is no character 'Nobody'"));
+    EXPECT_TRUE(log.Contains("'Bea'")) << "the line names the characters there are";
+    EXPECT_TRUE(runtime().quitRequested()) << "the run ends rather than playing someone else";
 }
 
 TEST_F(CanvasControllerTest, TheStartUpCharacterResumesHerMakeoverWithTheEarlierLevelsOnHerFace) {
