@@ -16,6 +16,8 @@
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
 #include "engine/input/input_feed.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "game/core/jqv_base.h"
 
 namespace {
@@ -60,6 +62,21 @@ Engine::Vector2 Centre(const std::string& path) {
     std::optional<Engine::Vector2> c = AutoplayStory::ScreenCentre(In(path));
     if (!c) throw std::runtime_error("'" + path + "' is not on screen");
     return *c;
+}
+
+// The on-screen height of a UI object: a window may show the level smaller than the headless
+// screen, and a turn drawn in fixed pixels would then start off the object.
+float ScreenHeight(const std::string& path) {
+    Engine::SceneObject* o = Engine::SceneObject::Find(In(path));
+    auto* rt = o ? dynamic_cast<Engine::RectTransform*>(o->transform()) : nullptr;
+    Engine::Canvas* canvas = o ? Engine::Canvas::NearestTo(o) : nullptr;
+    if (!rt || !canvas) throw std::runtime_error("'" + path + "' is not on screen");
+    Engine::Rect r = rt->rect();
+    Engine::Vector2 top =
+        canvas->WorldToScreenPoint(rt->TransformPoint(Engine::Vector3(r.center().x, r.yMax(), 0)));
+    Engine::Vector2 bottom =
+        canvas->WorldToScreenPoint(rt->TransformPoint(Engine::Vector3(r.center().x, r.yMin(), 0)));
+    return std::abs(top.y - bottom.y);
 }
 
 const AutoplayStory::Registrar kPlay("Level03_NightGarden", [](AutoplayStory::StoryPlay& play,
@@ -121,10 +138,12 @@ const AutoplayStory::Registrar kPlay("Level03_NightGarden", [](AutoplayStory::St
         play, "turn the latch",
         [] {
             Engine::Vector2 c = Centre("Room/Dial");
+            // Inside the latch's face, wherever the level is drawn at what size.
+            const float radius = 0.36f * ScreenHeight("Room/Dial");
             std::vector<Engine::Vector2> arc;
             for (int k = 0; k <= 12; ++k) {
                 float a = (90.0f + 15.0f * static_cast<float>(k)) * 3.14159265f / 180.0f;
-                arc.push_back({c.x + 70 * std::cos(a), c.y + 70 * std::sin(a)});
+                arc.push_back({c.x + radius * std::cos(a), c.y + radius * std::sin(a)});
             }
             return arc;
         },
