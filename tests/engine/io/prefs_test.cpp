@@ -206,6 +206,49 @@ TEST_F(PrefsTest, AWriteSurvivesTheProcessBeingKilled) {
     EXPECT_EQ(Prefs::GetString("note"), "kept");
 }
 
+// A batch reaches the file whole or not at all: a child killed inside the outer batch (after a
+// nested one was committed) leaves none of its writes, one killed after it leaves all of them.
+TEST_F(PrefsTest, ABatchIsKeptWholeOrNotAtAllWhenTheProcessIsKilled) {
+    for (bool committed : {false, true}) {
+        SCOPED_TRACE(committed ? "killed after the commit" : "killed inside the batch");
+        Prefs::DeleteAll();
+        Prefs::SetInt("count", 1);
+        Prefs::Close();
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(ready[0]);
+            bool ok = Prefs::Open(dbPath);
+            Prefs::BeginBatch();
+            Prefs::SetInt("count", 2);
+            {
+                Prefs::Batch nested;
+                Prefs::SetString("name_end", "1");
+                Prefs::DeleteKey("count-pending");
+            }
+            ok = ok && Prefs::GetInt("count") == 2;  // reads see the batch's writes at once
+            Prefs::SetInt("exp", 5);
+            if (committed) Prefs::CommitBatch();
+            char c = ok ? 'y' : 'n';
+            (void)!write(ready[1], &c, 1);
+            for (;;) pause();
+        }
+        close(ready[1]);
+        char c = 0;
+        ASSERT_EQ(read(ready[0], &c, 1), 1);
+        close(ready[0]);
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        ASSERT_EQ(c, 'y');
+        ASSERT_TRUE(Prefs::Open(dbPath));
+        EXPECT_EQ(Prefs::GetInt("count"), committed ? 2 : 1);
+        EXPECT_EQ(Prefs::HasKey("name_end"), committed);
+        EXPECT_EQ(Prefs::HasKey("exp"), committed);
+    }
+}
+
 TEST_F(PrefsTest, ANonDatabaseFileIsMovedAsideAndAFreshStoreMade) {
     Prefs::Close();
     const std::string garbage = "this is not a database, it is a saved game from an old version\n";
