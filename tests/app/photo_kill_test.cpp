@@ -27,6 +27,9 @@ constexpr int kSecondsToTheResult = 900;
 
 struct Saved {
     int ended = 0;
+    int finished = 0;         // "TotalCompleteRoleNum"
+    bool experience = false;  // "MakeUpExpKey" and "MakeUpGradeKey" written
+    bool task = false;        // her request and scores ("TaskProgress") still saved
     std::string progress;
     std::vector<VivoZa::Scripts::UI::MyGridItemModel> photos;
     std::vector<int> scores;  // of the photos, -1 without a score key
@@ -41,6 +44,9 @@ Saved ReadSaved(const fs::path& data) {
     saved.photos = Listing::Items(Listing::ListFiles(gallery));
     EXPECT_TRUE(Engine::Prefs::Open((data / "prefs.db").string()));
     saved.ended = Engine::Prefs::GetInt("Ava_end", 0);
+    saved.finished = Engine::Prefs::GetInt("TotalCompleteRoleNum", 0);
+    saved.experience = Engine::Prefs::HasKey("MakeUpExpKey") && Engine::Prefs::HasKey("MakeUpGradeKey");
+    saved.task = Engine::Prefs::HasKey("TaskProgress");
     saved.progress = Engine::Prefs::GetString("makeup_progress", "");
     for (const auto& photo : saved.photos)
         saved.scores.push_back(
@@ -89,6 +95,12 @@ TEST(PhotoKillTest, AKillWhileThePhotoIsStoredKeepsThePhotoOrHerLastLevel) {
         EXPECT_FALSE(restarted.leftovers) << second.log();
         EXPECT_TRUE(restarted.ended == 0 || !restarted.photos.empty()) << "a finished Ava without a photo";
         for (int score : restarted.scores) EXPECT_GE(score, 0) << "a listed photo without its score";
+        // Her finish is one step: ended, counted once, her experience written, her task gone;
+        // or nothing of it, her request and scores kept.
+        EXPECT_EQ(restarted.finished, restarted.ended);
+        EXPECT_EQ(restarted.experience, restarted.ended == 1);
+        EXPECT_EQ(restarted.task, restarted.ended == 0);
+        EXPECT_EQ(restarted.photos.size(), static_cast<size_t>(restarted.ended));
         if (restarted.ended == 0) {
             EXPECT_EQ(restarted.progress.rfind("0,", 0), 0u) << restarted.progress;
             EXPECT_NE(restarted.progress, "0,0") << "she plays her last level again";
