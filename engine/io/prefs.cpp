@@ -39,7 +39,8 @@ struct Store {
     sqlite3_stmt* has = nullptr;
     sqlite3_stmt* remove = nullptr;
     sqlite3_stmt* removeAll = nullptr;
-    bool kept = true;  // false: a copy in memory of a file that cannot be written
+    bool kept = true;    // false: a copy in memory of a file that cannot be written
+    int batchDepth = 0;  // BeginBatch calls not yet committed
 };
 
 Store& store() {
@@ -660,5 +661,29 @@ void DeleteAll() {
 }
 
 void Save() {}
+
+void BeginBatch() {
+    Store& s = store();
+    std::lock_guard lock(s.mutex);
+    if (s.batchDepth++ > 0 || !s.db) return;
+    std::string error;
+    if (!Exec(s.db, "BEGIN IMMEDIATE", error))
+        Log::Error("Prefs", Log::Cat("a batch could not begin (", error, "): its writes go one by one"));
+}
+
+void CommitBatch() {
+    Store& s = store();
+    std::lock_guard lock(s.mutex);
+    if (s.batchDepth == 0) {
+        Log::Error("Prefs", "CommitBatch without BeginBatch");
+        return;
+    }
+    if (--s.batchDepth > 0 || !s.db || sqlite3_get_autocommit(s.db)) return;
+    std::string error;
+    if (Exec(s.db, "COMMIT", error)) return;
+    Log::Error("Prefs", Log::Cat("a batch could not be committed (", error, "): its writes are dropped"));
+    std::string ignored;
+    Exec(s.db, "ROLLBACK", ignored);
+}
 
 }  // namespace Engine::Prefs

@@ -41,4 +41,18 @@ void DeleteAll();
 // progress must be kept.
 void Save();
 
+// Values that change together: the writes between BeginBatch and its CommitBatch reach the file
+// in one transaction, so a game killed before the commit keeps none of them and reads see them
+// at once. Batches nest (only the outermost commit writes). A store lost to damage during a batch
+// loses the batch's writes with the rest (logged). Batch is the scope form.
+void BeginBatch();
+void CommitBatch();
+class Batch {
+  public:
+    Batch() { BeginBatch(); }
+    ~Batch() { CommitBatch(); }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+};
+
 }  // namespace Engine::Prefs

@@ -51,8 +51,9 @@ struct TaskMatchItemConfigData {
 struct StepScore {
     std::string name;
     int score = 0;
+    int level = -1;  // the makeover level the pick was made in (0-based); -1 in older records
 
-    void Map(Engine::Json::Mapper& m) { m("name", name)("score", score); }
+    void Map(Engine::Json::Mapper& m) { m("name", name)("score", score)("level", level); }
 };
 
 // The value of the preference key "TaskProgress".

@@ -42,17 +42,41 @@ int GradeDataModel::ExpGainOf(int matchRate) {
 
 int GradeDataModel::AddExpByScore(int scopre) {
     if (ModelLinks::IsDIY()) return 0;
-    const int gain = ExpGainOf(scopre);
-    const int ratingClass = gain == 15 ? 0 : (gain == 5 ? 2 : 1);
+    ShowGain(WriteExpByScore(scopre));
+    return CurExp();
+}
+
+GradeDataModel::Gain GradeDataModel::WriteExpByScore(int matchRate) {
+    Gain gain;
+    gain.grade = CurGrade();
+    gain.preExpRatio = CurExpRatio();
+    if (ModelLinks::IsDIY()) return gain;
+    gain.value = ExpGainOf(matchRate);
+    const int ratingClass = gain.value == 15 ? 0 : (gain.value == 5 ? 2 : 1);
     ScreenLinks::LogCustomEvent("rating", {{"class", ratingClass}});
-    return AddExp(gain);
+    Gain written = WriteExp(gain.value);
+    written.value = gain.value;
+    return written;
+}
+
+void GradeDataModel::ShowGain(const Gain& gain) {
+    OnExpRatioChanged.Invoke(gain.isUpgrade, gain.preExpRatio);
 }
 
 int GradeDataModel::AddExp(int value) {
     if (value < 0) return CurExp();
-    const int grade = CurGrade();
+    ShowGain(WriteExp(value));
+    return CurExp();
+}
+
+GradeDataModel::Gain GradeDataModel::WriteExp(int value) {
+    Gain gain;
+    gain.value = value;
+    gain.grade = CurGrade();
+    gain.preExpRatio = CurExpRatio();
+    if (value < 0) return gain;
+    const int grade = gain.grade;
     const int need = NeedOf(grade);
-    const float pre = CurExpRatio();
     // Wide sums: a stored experience near the int limit must not wrap round.
     const int64_t total = static_cast<int64_t>(CurExp()) + value;
     auto toInt = [](int64_t v) {
@@ -60,16 +84,17 @@ int GradeDataModel::AddExp(int value) {
             std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     };
     if (total - need >= 0 && grade <= MaxGrade - 1) {
+        Engine::Prefs::Batch together;
         SetCurGrade(grade + 1);
         SetCurExp(toInt(total - need));
-        OnExpRatioChanged.Invoke(true, pre);
+        gain.isUpgrade = true;
+        gain.grade = grade + 1;
         ScreenLinks::LogCustomEvent("level", {{"lv", grade + 1}});
     } else {
         SetCurExp(toInt(total));
-        OnExpRatioChanged.Invoke(false, pre);
     }
     Fun::Log(Engine::Log::Cat("GradeDataModel: grade ", CurGrade(), " exp ", CurExp()));
-    return CurExp();
+    return gain;
 }
 
 }  // namespace VivoZa::Scripts::UI::GradeView

@@ -52,8 +52,23 @@ class GradeDataModel : public QN::Singleton<GradeDataModel> {
     // Adds `value` experience (a negative value changes nothing); returns the new CurExp.
     int AddExp(int value);
 
+    // A gain as written, for showing it later: whether it raised the grade, and the ratio before.
+    struct Gain {
+        int value = 0;
+        bool isUpgrade = false;
+        float preExpRatio = 0.0f;
+        int grade = MinGrade;  // the grade after the gain
+    };
+    // Writes the gain of a match rate (its analytics sent), but raises no event: a character's
+    // finish writes it with the rest of her result, and the result screen shows it (ShowGain) once
+    // its rate has counted up. A zero gain in DIY mode.
+    Gain WriteExpByScore(int matchRate);
+    // Raises OnExpRatioChanged for a gain written before.
+    void ShowGain(const Gain& gain);
+
   private:
     GradeDataModel() = default;
+    Gain WriteExp(int value);
     int NeedOf(int grade) const;
 };
 

@@ -1,5 +1,6 @@
 #include "game/screens/photo_store.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -179,7 +180,13 @@ PhotoStoreResult PhotoStore::WriteFilesUnderFreeName(const Engine::ImageCodec::I
 
 void PhotoStore::StoreAsync(Engine::ImageCodec::Image image, std::string folder, std::string character,
                             int firstNumber, int matchScore, StoreCallback done) {
-    auto shared = std::make_shared<const Engine::ImageCodec::Image>(std::move(image));
+    StoreAsync(std::make_shared<const Engine::ImageCodec::Image>(std::move(image)), std::move(folder),
+               std::move(character), firstNumber, matchScore, std::move(done));
+}
+
+void PhotoStore::StoreAsync(std::shared_ptr<const Engine::ImageCodec::Image> shared, std::string folder,
+                            std::string character, int firstNumber, int matchScore, StoreCallback done) {
+    if (!shared) shared = std::make_shared<const Engine::ImageCodec::Image>();
     Engine::BackgroundJob::Run<PhotoStoreResult>(
         [shared, folder = std::move(folder), character = std::move(character), firstNumber] {
             try {
@@ -190,6 +197,7 @@ void PhotoStore::StoreAsync(Engine::ImageCodec::Image image, std::string folder,
             }
         },
         [matchScore, done = std::move(done)](PhotoStoreResult result) {
+            Engine::Prefs::Batch together;
             if (result.ok()) WriteScore(result, matchScore);
             if (done) done(result);
         },
@@ -201,19 +209,27 @@ namespace {
 int g_pendingStores = 0;
 }  // namespace
 
-void PhotoStore::WritePending(int firstNumber, int matchScore, const std::string& character) {
+void PhotoStore::WritePending(int firstNumber, int matchScore, const std::string& character,
+                              bool endsCharacter) {
     ++g_pendingStores;
+    Engine::Prefs::Batch together;
     Engine::Prefs::SetString(PendingKey, Engine::Log::Cat(firstNumber, ",", matchScore, ",", character));
+    if (endsCharacter)
+        Engine::Prefs::SetInt(PendingEndKey, 1);
+    else
+        Engine::Prefs::DeleteKey(PendingEndKey);
 }
 
 void PhotoStore::EndPending() {
     if (g_pendingStores > 0) --g_pendingStores;
-    if (g_pendingStores == 0) Engine::Prefs::DeleteKey(PendingKey);
+    if (g_pendingStores == 0) ClearPending();
 }
 
 void PhotoStore::ClearPending() {
     g_pendingStores = 0;
+    Engine::Prefs::Batch together;
     Engine::Prefs::DeleteKey(PendingKey);
+    Engine::Prefs::DeleteKey(PendingEndKey);
 }
 
 namespace {
@@ -256,35 +272,48 @@ std::optional<PendingStore> ReadPending() {
 
 }  // namespace
 
-PhotoStore::Recovery PhotoStore::RecoverGallery(const std::string& folder) {
+PhotoStore::Recovery PhotoStore::RecoverGallery(const std::string& folder, const FinishCallback& finish) {
     Recovery done;
     if (folder.empty() || !Engine::FileSystem::Exists(folder)) return done;
     std::vector<std::string> names;
     for (const std::string& path : GalleryListing::ListFiles(folder))
         names.push_back(std::filesystem::path(path).filename().string());
 
-    // The hidden files of a write cut short, and the temporaries of a store.
+    // The hidden files of a write cut short, and the temporaries of a store; a photo's ".part"
+    // before the others, so a thumbnail's ".part" that completes a pair is still there for it.
+    auto photoPart = [](const std::string& name) {
+        return EndsWith(name, std::string(GalleryModel::PhotoExtension) + ".part") &&
+               !EndsWith(name, std::string(GalleryModel::ThumbnailSuffix) + ".part");
+    };
+    std::stable_partition(names.begin(), names.end(), photoPart);
     for (const std::string& name : names) {
         const bool writeLeftover = name.front() == '.' && name.find(".part.tmp-") != std::string::npos;
         const bool part = EndsWith(name, ".part");
         if (!writeLeftover && !part) continue;
         const std::string path = Engine::Paths::Join(folder, name);
-        if (part && EndsWith(name, std::string(GalleryModel::PhotoExtension) + ".part") &&
-            !EndsWith(name, std::string(GalleryModel::ThumbnailSuffix) + ".part")) {
+        if (part && photoPart(name)) {
             // "<name>.jpg.part" beside "<name>_min.jpg": both were whole, only the last move is due.
             const std::string photo = path.substr(0, path.size() - 5);
             const std::string photoName = name.substr(0, name.size() - 5);
-            if (GalleryListing::IsPhotoName(photoName) &&
-                Engine::FileSystem::IsFile(GalleryListing::ThumbnailPathOf(photo)) &&
+            const std::string thumb = GalleryListing::ThumbnailPathOf(photo);
+            // Each ".part" was written whole (atomically) before the next step: a pair of them is
+            // a whole store whose two moves are due, the thumbnail first.
+            if (GalleryListing::IsPhotoName(photoName) && !Engine::FileSystem::Exists(thumb) &&
+                Engine::FileSystem::IsFile(thumb + ".part") && !Engine::FileSystem::Exists(photo))
+                Engine::FileSystem::MoveNoReplace(thumb + ".part", thumb);
+            if (GalleryListing::IsPhotoName(photoName) && Engine::FileSystem::IsFile(thumb) &&
                 !Engine::FileSystem::Exists(photo) && Engine::FileSystem::MoveNoReplace(path, photo)) {
                 ++done.completed;
                 continue;
             }
         }
-        if (Engine::FileSystem::RemoveFile(path)) ++done.removed;
+        // (A thumbnail's ".part" moved into place above is gone already.)
+        if (Engine::FileSystem::Exists(path) && Engine::FileSystem::RemoveFile(path)) ++done.removed;
     }
 
+    Engine::Prefs::Batch together;
     if (std::optional<PendingStore> pending = ReadPending()) {
+        const bool ends = Engine::Prefs::GetInt(PendingEndKey, 0) == 1;
         for (const std::string& path : GalleryListing::ListFiles(folder)) {
             const std::string name = std::filesystem::path(path).filename().string();
             if (!GalleryListing::IsPhotoName(name) ||
@@ -300,6 +329,7 @@ PhotoStore::Recovery PhotoStore::RecoverGallery(const std::string& folder) {
                 Engine::Prefs::SetInt(GalleryModel::LastGalleryNumKey, number + 1);
             ++done.scored;
         }
+        if (ends && done.scored > 0 && finish) finish(pending->character, pending->matchScore);
     }
     ClearPending();
     if (done.completed || done.scored || done.removed)

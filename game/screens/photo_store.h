@@ -83,15 +83,23 @@ class PhotoStore {
 
     // WriteFilesUnderFreeName on the I/O worker; then on the main thread, on a later frame and
     // in the order of the calls: the score key when stored, and `done` with the result.
+    // The score key and what `done` writes reach the store together, in one transaction.
     using StoreCallback = std::function<void(const PhotoStoreResult& result)>;
     static void StoreAsync(Engine::ImageCodec::Image image, std::string folder, std::string character,
                            int firstNumber, int matchScore, StoreCallback done);
+    // The same for a frame the caller keeps (to store it again after a failure).
+    static void StoreAsync(std::shared_ptr<const Engine::ImageCodec::Image> image, std::string folder,
+                           std::string character, int firstNumber, int matchScore, StoreCallback done);
 
     // A store that was asked for and has not completed: "photo_pending" = "<first number>,
     // <match score>,<character>". The result screen writes it before the store starts and
     // removes it once the store completed (EndPending).
+    // "photo_pending_end" = 1 beside it: the photo is the last step of her makeover, and the
+    // character is finished together with its score (RecoverGallery's `finish`).
     static constexpr const char* PendingKey = "photo_pending";
-    static void WritePending(int firstNumber, int matchScore, const std::string& character);
+    static constexpr const char* PendingEndKey = "photo_pending_end";
+    static void WritePending(int firstNumber, int matchScore, const std::string& character,
+                             bool endsCharacter = false);
     // One store that wrote its record has completed. With stores still in flight the record
     // stays: it is the last one written, the store whose photo is not scored yet.
     static void EndPending();
@@ -107,13 +115,18 @@ class PhotoStore {
     // Runs once at the start, before anything stores a photo, on the gallery folder a killed run
     // may have left mid-store:
     //   - a "<photo>.part" whose thumbnail is in place already (the kill came between the two
-    //     moves) is whole: it is moved to its name, so the photo is listed;
+    //     moves) is whole: it is moved to its name, so the photo is listed; so is a pair of
+    //     "<photo>.part" and "<thumbnail>.part" (both were written whole, neither moved): the
+    //     thumbnail goes first, as the store does;
     //   - every other temporary file of a store ("<photo or thumbnail>.part" and the hidden
     //     ".<…>.part.tmp-<…>" of a write) is removed;
     //   - a pending store's photos ("<n>-<character>.jpg" from its first number on) that have no
-    //     score key get its score, the counter moves past them, and the record is removed.
+    //     score key get its score, the counter moves past them, and the record is removed; when
+    //     the record ends her makeover (PendingEndKey) and a photo was scored, `finish` (character,
+    //     score) writes her finish. All of it in one store transaction.
     // A log line says what was done. Files that are none of these are left as they are.
-    static Recovery RecoverGallery(const std::string& folder);
+    using FinishCallback = std::function<void(const std::string& character, int matchScore)>;
+    static Recovery RecoverGallery(const std::string& folder, const FinishCallback& finish = {});
 
     // null gives null; a ratio below 2 gives `tex` itself; otherwise a new readable RGB24
     // texture (no mipmaps) of tex width / ratio x tex height / ratio (integer division) whose

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -206,8 +207,6 @@ void RoleFinishUI::OnInit() {
 
 void RoleFinishUI::OnOpen(const Core::Base::UI::UIArgs& args) {
     BaseUI::OnOpen(args);
-    // A result opened again before the last one's photo was stored ends that character now.
-    if (endWhenStored_) EndCharacter();
     ++openCount_;
     open_ = true;
     InitUI();
@@ -236,16 +235,6 @@ void RoleFinishUI::OnOpen(const Core::Base::UI::UIArgs& args) {
         }
         Engine::Prefs::SetInt("DIYComplete", 0);
     } else {
-        LogEvent("complete", {{"role", name}, {"num", CharacterIndex()}});
-        auto& stats = VivoZa::Scripts::UserDataModel::Ins();
-        const int total = stats.TotalCompleteRoleNum() + 1;
-        stats.SetTotalCompleteRoleNum(total);
-        if (total == 2 || total == 4 || total == 6) {
-            const std::string event = Engine::Log::Cat("complete_", total);
-            CallHook("logFirebaseEvent", analytics().logFirebaseEvent, event);
-            CallHook("logAppsFlyerEvent", analytics().logAppsFlyerEvent, event);
-            LogEvent(event, {});
-        }
         if (Engine::Prefs::GetInt("unlock_notiSeleteChar", 0) == 0) {
             ShowNotice("ID_58");
             Engine::Prefs::SetInt("unlock_notiSeleteChar", 1);
@@ -257,19 +246,11 @@ void RoleFinishUI::OnOpen(const Core::Base::UI::UIArgs& args) {
     }
     Engine::Prefs::Save();
 
-    // The character counts as finished, and the progress moves on, only once her photo is stored:
-    // a game killed before that plays her last level again rather than keep a finished character
-    // without her photo.
-    // A photo rendered this frame and read back on the next is this result's store to come.
-    const CaptureStillImage* camera = CaptureStillImage::Ins();
-    const bool readBackPending = camera && camera->readBackPending();
-    if (!diy && (storesInFlight_ > 0 || readBackPending)) {
-        endWhenStored_ = true;
-        endCharacter_ = name;
-        endPhoto_ = photoSeq_ + (readBackPending ? 1 : 0);
-    } else {
-        UnlockNextCharacter();
-    }
+    // Outside DIY she counts as finished, with her experience and the progress moved on, only in
+    // the store transaction that scores her photo (FinishCharacter): a game killed before that
+    // finds her as the booth found her, and a photo whose files are whole finishes her at the
+    // next start.
+    if (diy) UnlockNextCharacter();
     MakeoverLinks::StopWink();
 }
 
@@ -285,10 +266,8 @@ void RoleFinishUI::InitUI() {
 
     if (!diy) {
         Util::OpenRayMask();
-        auto& task = TaskDataModel::Ins();
-        task.SaveTaskProgress();
-        matchScore = task.GetAverageScore();
-        task.ClearSaveScoreProgress();
+        // Read, not taken: her scores go with the rest of her finish.
+        matchScore = TaskDataModel::Ins().SavedAverageScore();
         SetSize(btnRestartRectTrans.Get(), {1000, 276});
         GPLocalizeMgr::SetLocalizedText(
             txtInfo.Get(), Engine::Log::Cat("ID_", InfoTextNumber(matchScore, Util::Random(0, 2))));
@@ -322,10 +301,13 @@ void RoleFinishUI::OnPanelArrived() {
     Engine::Vector3 badge;
     if (gradeView && gradeView->bodyRectTransform) badge = gradeView->bodyRectTransform->position();
     const int score = matchScore;
-    Engine::Ref<GradeView::GradeView> badgeView = gradeView;
-    viewMatchRate->Play(score, badge, [score, badgeView] {
-        GradeDataModel::Ins().AddExpByScore(score);
-        if (badgeView) ObjectExtension::SetShow(badgeView->sceneObject());
+    Engine::Ref<RoleFinishUI> self(this);
+    const int opening = openCount_;
+    viewMatchRate->Play(score, badge, [self, opening] {
+        if (!self || self->openCount_ != opening) return;
+        self->countedUp_ = true;
+        self->ShowWrittenGain();
+        if (self->gradeView) ObjectExtension::SetShow(self->gradeView->sceneObject());
     });
 }
 
@@ -424,7 +406,7 @@ void RoleFinishUI::StorePhoto(const std::shared_ptr<Engine::Texture2D>& frame,
                               const std::shared_ptr<Engine::Texture>& shown) {
     photoLocalPath.clear();
     photoOpen_ = openCount_;
-    const int photo = ++photoSeq_;
+    ++photoSeq_;
     // The card shows the picture at once; a store that fails takes it away again.
     if (frame) ShowPhoto(shown ? shown : frame);
     const std::string folder = GameRoot::GetFolderInPersist(GalleryModel::GalleryFolderName).value_or("");
@@ -433,19 +415,31 @@ void RoleFinishUI::StorePhoto(const std::shared_ptr<Engine::Texture2D>& frame,
     const bool frameShown = !shown || shown.get() == static_cast<const Engine::Texture*>(frame.get());
     if (frame && frame->width() > 0 && frame->height() > 0)
         image = frameShown ? frame->ToImage() : frame->TakeImage();
+    StoreImage(std::make_shared<const Engine::ImageCodec::Image>(std::move(image)), folder,
+               ModelLinks::CurCharacterName(), matchScore, !ModelLinks::IsDIY());
+}
+
+void RoleFinishUI::StoreImage(std::shared_ptr<const Engine::ImageCodec::Image> image,
+                              const std::string& folder, const std::string& character, int score,
+                              bool endsCharacter) {
     ++storesInFlight_;
+    retryImage_.reset();
     Engine::Ref<RoleFinishUI> self(this);
     const int opening = openCount_;
-    const std::string character = ModelLinks::CurCharacterName();
+    const int photo = photoSeq_;
     // A photo taken before the one before it is stored starts at the same number: the store
     // runs after that one, finds its files and takes the next free number.
     const int firstNumber = GalleryModel::CurrentGalleryNum();
     // What the next start needs to finish this store when the game is killed before it ends.
-    PhotoStore::WritePending(firstNumber, matchScore, character);
+    PhotoStore::WritePending(firstNumber, score, character, endsCharacter);
     PhotoStore::StoreAsync(
-        std::move(image), folder, character, firstNumber, matchScore,
-        [self, opening, photo, folder](const PhotoStoreResult& result) {
+        image, folder, character, firstNumber, score,
+        [self, opening, photo, folder, image, character, score,
+         endsCharacter](const PhotoStoreResult& result) {
+            // Runs in the transaction that scores the photo: her finish is written with it.
             PhotoStore::EndPending();
+            const bool retry = endsCharacter && image && !image->pixels.empty();
+            std::optional<GradeDataModel::Gain> gain;
             if (result.ok()) {
                 // The counter moves past every number used or found taken, and only now that
                 // the files exist.
@@ -454,26 +448,36 @@ void RoleFinishUI::StorePhoto(const std::shared_ptr<Engine::Texture2D>& frame,
                 for (int64_t i = 0; i < steps; ++i) GalleryModel::Ins().UpdateCurrentGalleryNum();
                 if (Core::Mgrs::PluginMgr* plugin = Core::Mgrs::PluginMgr::Ensure())
                     plugin->allowedFolder = folder;
+                if (endsCharacter) gain = FinishCharacter(character, score);
             } else {
                 Engine::Log::Error("RoleFinishUI", Engine::Log::Cat("the photo was not stored (",
                                                                     PhotoStore::StatusName(result.status),
                                                                     "): ", result.error));
-                Util::ShowTips(Localized(PhotoFailedTextKey));
+                // She is not finished without her photo: the player may store it again (Save).
+                Util::ShowTips(Localized(retry ? PhotoRetryTextKey : PhotoFailedTextKey));
             }
-            if (self) self->OnPhotoStored(result, opening, photo);
+            if (!self) return;
+            if (!result.ok() && retry && self->photoSeq_ == photo && self->openCount_ == opening) {
+                self->retryImage_ = image;
+                self->retryFolder_ = folder;
+                self->retryCharacter_ = character;
+                self->retryScore_ = score;
+            }
+            if (gain && self->openCount_ == opening) {
+                self->writtenGain_ = gain;
+                self->ShowWrittenGain();
+            }
+            self->OnPhotoStored(result, opening, photo);
         });
 }
 
 void RoleFinishUI::OnPhotoStored(const PhotoStoreResult& result, int opening, int photo) {
     --storesInFlight_;
-    // The store this result's ending waits for has completed (stored or failed: a failure was
-    // shown, and the player is not held at this character for it).
-    if (endWhenStored_ && photo >= endPhoto_) {
-        EndCharacter();
-        if (nextWhenStored_) {
-            nextWhenStored_ = false;
-            OnClickBtnNext();
-        }
+    // "Next character" pressed while her photo was written goes on once she has ended; after a
+    // failure the card stays, so that the photo can be stored again.
+    if (nextWhenStored_ && storesInFlight_ == 0) {
+        nextWhenStored_ = false;
+        if (result.ok()) OnClickBtnNext();
     }
     // A result closed or opened again since, or a newer photo, keeps what it shows now.
     const bool current = photoOpen_ == opening && openCount_ == opening && photoSeq_ == photo;
@@ -490,9 +494,36 @@ void RoleFinishUI::OnPhotoStored(const PhotoStoreResult& result, int opening, in
     }
 }
 
-void RoleFinishUI::EndCharacter() {
-    endWhenStored_ = false;
-    EndCharacterNamed(endCharacter_);
+void RoleFinishUI::ShowWrittenGain() {
+    if (!countedUp_ || !writtenGain_) return;
+    GradeDataModel::Ins().ShowGain(*writtenGain_);
+    writtenGain_.reset();
+}
+
+GradeDataModel::Gain RoleFinishUI::FinishCharacter(const std::string& name, int score) {
+    Engine::Prefs::Batch together;
+    auto& stats = VivoZa::Scripts::UserDataModel::Ins();
+    const int total = stats.TotalCompleteRoleNum() + 1;
+    stats.SetTotalCompleteRoleNum(total);
+    const GradeDataModel::Gain gain = GradeDataModel::Ins().WriteExpByScore(score);
+    TaskDataModel::Ins().ClearSaveScoreProgress();
+    // Her index in the roster (the controller may not have loaded her: a finish at the start).
+    int index = CharacterIndex();
+    const auto& roster = Core::Mgrs::ConfigMgr::Ins().roleAdConfigList;
+    for (size_t i = 0; i < roster.size(); ++i)
+        if (roster[i].JueseName == name) index = static_cast<int>(i);
+    if (CanvasController* cc = Controller()) cc->curCharacterIndex = index;
+    EndCharacterNamed(name);
+    LogEvent("complete", {{"role", name}, {"num", index}});
+    if (total == 2 || total == 4 || total == 6) {
+        const std::string event = Engine::Log::Cat("complete_", total);
+        CallHook("logFirebaseEvent", analytics().logFirebaseEvent, event);
+        CallHook("logAppsFlyerEvent", analytics().logAppsFlyerEvent, event);
+        LogEvent(event, {});
+    }
+    Engine::Log::Info("RoleFinishUI", Engine::Log::Cat(name, " finished with ", score, " (", total,
+                                                       " finished, grade ", gain.grade, ")"));
+    return gain;
 }
 
 void RoleFinishUI::UnlockNextCharacter() {
@@ -544,6 +575,13 @@ void RoleFinishUI::EventDaDian(int finishedNum) {
 }
 
 void RoleFinishUI::OnClickBtnSave() {
+    // Her photo could not be stored (a full disk): Save stores it again.
+    if (photoLocalPath.empty() && retryImage_ && storesInFlight_ == 0) {
+        photoOpen_ = openCount_;
+        ++photoSeq_;
+        StoreImage(retryImage_, retryFolder_, retryCharacter_, retryScore_, true);
+        return;
+    }
     if (photoLocalPath.empty()) return;
     Core::Mgrs::PluginMgr* plugin = Core::Mgrs::PluginMgr::Ensure();
     if (!plugin) return;
@@ -589,7 +627,7 @@ void RoleFinishUI::OnClickBtnNext() {
         return;
     }
     // The next character is chosen when this one ends, once her photo is stored.
-    if (endWhenStored_) {
+    if (storesInFlight_ > 0) {
         nextWhenStored_ = true;
         return;
     }
@@ -649,6 +687,9 @@ void RoleFinishUI::OnClose() {
     photoOpen_ = 0;
     galleryWhenStored_ = false;
     nextWhenStored_ = false;
+    retryImage_.reset();
+    writtenGain_.reset();
+    countedUp_ = false;
     const int opening = openCount_;
     Engine::Ref<RoleFinishUI> self(this);
     auto finish = [self, opening] {

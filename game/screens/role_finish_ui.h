@@ -8,32 +8,36 @@
 //
 // Opening (OnOpen, argument ignored): InitUI, SaveCapturePhoto, the HUD closed; the store
 // review prompt for the first roster character; "SeleteCharUnlocked" = 1; the completion
-// analytics and counters (DIY: "diycomplete"/"diyagain", "DIYComplete" = 0, "diyAgainTimes";
-// main: "complete", UserDataModel::TotalCompleteRoleNum + 1 with "complete_2/4/6"); the two
-// one-time notices ("ID_58" after the first result, "ID_57" from character index 2);
-// UnlockNextCharacter (outside DIY, once the photo taken on opening is stored: see below);
-// blinking stopped.
+// analytics (DIY: "diycomplete"/"diyagain", "DIYComplete" = 0, "diyAgainTimes", and
+// UnlockNextCharacter); the two one-time notices ("ID_58" after the first result, "ID_57" from
+// character index 2); blinking stopped. Outside DIY the opening writes nothing of her result: her
+// finish (FinishCharacter) is written once her photo is stored (below).
 //
 // Match sentence: "ID_164" or "ID_165" (equal odds) when the rate is above 84, else "ID_166"
-// or "ID_167"; the rate is TaskDataModel::GetAverageScore() outside DIY and 100 in DIY.
+// or "ID_167"; the rate is TaskDataModel::SavedAverageScore() outside DIY and 100 in DIY.
+// The badge fills (GradeDataModel::ShowGain) once the rate has counted up and her experience is
+// written.
 //
 // The photo: taken on opening and shown on the card at once (from the capture's own target);
 // its files are encoded and written on the I/O worker (PhotoStore::StoreAsync), and when that
-// ends, on the main thread and in the order the photos were taken, the counter and the score
-// key are written and photoLocalPath is set. When the store fails (no gallery folder, a write
-// error, a name taken) the player sees the toast "ID_3550", the reason is logged, the card
-// drops the picture and photoLocalPath stays "" so save and share do nothing. The gallery
-// button pressed while the photo is still being written opens the gallery once it is stored.
-// Outside DIY the character is ended ("<name>_end", "player_role_num", the controller's next
-// character and its saved progress) only when that store completes, so a game killed while the
-// photo is written starts again at her last level, never with a finished character without her
-// photo; "next character" pressed before then goes on when she has ended. Before the store starts
-// the record "photo_pending" is written and it is removed when the store completes; the next
-// start finishes what a killed store left (PhotoStore::RecoverGallery).
+// ends, on the main thread and in the order the photos were taken, the counter, the score key
+// and (outside DIY) her whole finish are written in one store transaction, and photoLocalPath is
+// set. When the store fails (no gallery folder, a write error such as a full disk, a name taken)
+// the reason is logged, the card drops the picture and photoLocalPath stays ""; outside DIY she
+// is not finished, the toast "ID_3557" tells the player, and Save stores the same photo again
+// (DIY and a capture that gave nothing: "ID_3550"). The gallery button pressed while the photo is
+// still being written opens the gallery once it is stored; "next character" pressed then goes on
+// once she has ended. Before the store starts the record "photo_pending" (with
+// "photo_pending_end" outside DIY) is written and removed with the store's completion; the next
+// start finishes what a killed store left (PhotoStore::RecoverGallery with FinishCharacter), so a
+// kill anywhere from the booth to the result's end leaves her either finished once with her photo
+// or as the booth found her (her request, her level scores, her progress).
 //
 // Preference keys written: "SeleteCharUnlocked", "unlock_notiSeleteChar", "unlock_notiDiy",
 // "DIYComplete", "diyAgainTimes", "player_role_num", "RoleCompleteEvent", "<name>_end",
-// "diymakeup_progress", and the gallery's ("last_gallery_num", "PhotoScore_<file>").
+// "TotalCompleteRoleNum", "MakeUpExpKey", "MakeUpGradeKey", "makeup_progress" (deleting
+// "TaskProgress"), "diymakeup_progress", and the gallery's ("last_gallery_num",
+// "PhotoScore_<file>", "photo_pending", "photo_pending_end").
 //
 // The character herself is seen only faintly under the veil once the panel is in: a frame after
 // the camera's move the stage and the veil over it are drawn once into a still of the screen's
@@ -52,10 +56,13 @@
 // Main thread only.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "game/core/base_ui.h"
+#include "game/screens/grade_data_model.h"
 #include "game/screens/veil_still.h"
+#include "engine/render/image_codec.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "engine/core/vector.h"
@@ -78,13 +85,15 @@ struct PhotoStoreResult;
 class ViewMatchRate;
 namespace GradeView {
 class GradeView;
-}
+}  // namespace GradeView
 
 class RoleFinishUI : public Core::Base::UI::BaseUI {
   public:
     static constexpr Core::ScreenType kScreenType = Core::ScreenType::RoleFinishUI;
     static constexpr float AnimDuration = 0.5f;
     static constexpr const char* PhotoFailedTextKey = "ID_3550";
+    // The photo of a character's finish could not be stored: Save tries again.
+    static constexpr const char* PhotoRetryTextKey = "ID_3557";
 
     // ---- template-set ----
     Engine::Ref<Engine::RectTransform> rectTransform;  // the sliding panel
@@ -144,7 +153,12 @@ class RoleFinishUI : public Core::Base::UI::BaseUI {
     // Photos handed to the store whose completion has not come back yet.
     int storesInFlight() const { return storesInFlight_; }
     void UnlockNextCharacter();
-    void EventDaDian(int finishedNum);
+    // A main-mode character's finish, in one store transaction (joined by the caller's: the
+    // photo's store scores her photo in the same one): "TotalCompleteRoleNum" + 1 with "complete"
+    // and "complete_2/4/6", her experience and grade (written, shown by the caller), her saved
+    // task gone, "<name>_end", "player_role_num" and the next character's progress.
+    static GradeView::GradeDataModel::Gain FinishCharacter(const std::string& name, int matchScore);
+    static void EventDaDian(int finishedNum);
     static std::shared_ptr<Engine::Texture2D> TextureScale(const std::shared_ptr<Engine::Texture2D>& tex,
                                                            int scaleRatio);
 
@@ -180,12 +194,16 @@ class RoleFinishUI : public Core::Base::UI::BaseUI {
     int photoSeq_ = 0;                             // photos handed to the store so far (the newest one shows)
     int storesInFlight_ = 0;
     bool galleryWhenStored_ = false;  // the gallery button waits for the photo being written
-    // The ending of this result's character waits for her photo's store (endPhoto_).
-    void EndCharacter();
-    void EndCharacterNamed(const std::string& name);
-    bool endWhenStored_ = false;
-    std::string endCharacter_;
-    int endPhoto_ = 0;
+    static void EndCharacterNamed(const std::string& name);
+    void StoreImage(std::shared_ptr<const Engine::ImageCodec::Image> image, const std::string& folder,
+                    const std::string& character, int score, bool endsCharacter);
+    void ShowWrittenGain();  // the badge fills once the rate has counted and the gain is written
+    bool countedUp_ = false;
+    std::optional<GradeView::GradeDataModel::Gain> writtenGain_;
+    // A photo that could not be stored, kept for Save to store it again.
+    std::shared_ptr<const Engine::ImageCodec::Image> retryImage_;
+    std::string retryFolder_, retryCharacter_;
+    int retryScore_ = 0;
     bool nextWhenStored_ = false;  // "next character" pressed before she ended
 };
 

@@ -9,6 +9,7 @@
 #include "engine/core/static_init.h"
 #include "game/screens/gallery_model.h"
 #include "game/screens/photo_store.h"
+#include "game/screens/role_finish_ui.h"
 #include "game/screens/tips_mgr_ui.h"
 
 namespace {
@@ -16,8 +17,12 @@ namespace {
 void InitScreens() {
     using VivoZa::Scripts::UI::GalleryModel;
     // Before any photo is stored in this run.
+    // A photo stored whole finishes her makeover, as the result would have.
     VivoZa::Scripts::UI::PhotoStore::RecoverGallery(
-        GameRoot::GetFolderInPersist(GalleryModel::GalleryFolderName).value_or(""));
+        GameRoot::GetFolderInPersist(GalleryModel::GalleryFolderName).value_or(""),
+        [](const std::string& character, int score) {
+            VivoZa::Scripts::UI::RoleFinishUI::FinishCharacter(character, score);
+        });
     auto* mgr = Core::Mgrs::UIMgr::Ins();
     if (!mgr) {
         Engine::Log::Error("UIMgr", "the game scene has no UIMgr: no screens can open");

@@ -189,7 +189,7 @@ void TaskDataModel::SaveTempScore(const std::string& iconName) {
     if (entry != tempScoreList_.end()) {
         entry->score = score;
     } else {
-        tempScoreList_.push_back(StepScore{tool, score});
+        tempScoreList_.push_back(StepScore{tool, score, ModelLinks::CurLevelIndex()});
         entry = tempScoreList_.end() - 1;
     }
     Fun::Log("TempSaveScore:" + Engine::Json::ToText(*entry));
@@ -226,6 +226,7 @@ std::string TaskDataModel::ProgressToText(const TaskProgressData& data) {
         nlohmann::ordered_json one;
         one["name"] = s.name;
         one["score"] = s.score;
+        if (s.level >= 0) one["level"] = s.level;
         scores.push_back(std::move(one));
     }
     doc["allScore"] = std::move(scores);
@@ -239,6 +240,12 @@ void TaskDataModel::SaveTaskProgress() {
     data.taskIndex = CurTaskIndex;
     data.roleName = ModelLinks::CurCharacterName();
     data.bgIndex = bgIndex_;
+    // A level played again (after a kill, or a return to her) replaces the scores it saved before.
+    std::erase_if(data.allScore, [this](const StepScore& saved) {
+        return saved.level >= 0 &&
+               std::any_of(tempScoreList_.begin(), tempScoreList_.end(),
+                           [&saved](const StepScore& s) { return s.level == saved.level; });
+    });
     data.allScore.insert(data.allScore.end(), tempScoreList_.begin(), tempScoreList_.end());
     tempScoreList_.clear();
     const std::string text = ProgressToText(data);
@@ -266,6 +273,16 @@ int TaskDataModel::GetAverageScore() {
     std::optional<TaskProgressData> data = ReadProgress(text, "the match rate");
     if (!data) return 0;
     return MatchRate(data->allScore);
+}
+
+int TaskDataModel::SavedAverageScore() const {
+    if (ModelLinks::IsDIY()) return 0;
+    std::vector<StepScore> scores;
+    if (std::optional<TaskProgressData> data =
+            ReadProgress(Engine::Prefs::GetString(TaskProgressKey, ""), "the match rate"))
+        scores = std::move(data->allScore);
+    scores.insert(scores.end(), tempScoreList_.begin(), tempScoreList_.end());
+    return MatchRate(scores);
 }
 
 void TaskDataModel::InstallLinks() {

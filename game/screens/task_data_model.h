@@ -6,15 +6,17 @@
 // character, or resumes the one saved under "TaskProgress" for her; the style strip reports
 // every pick with SaveTempScore; the level-finish screen moves the level's scores into the
 // saved record with SaveTaskProgress; the character result reads the match rate with
-// GetAverageScore, which deletes the saved record.
+// SavedAverageScore; the record is deleted with the rest of her finish (RoleFinishUI).
 //
 // Scores (ints): high 100; moderate 80..98; low 70..78; none 50..68 (uniform draws, ends
 // included). Only the tools of TaskToolList are scored, one entry per tool in the running
-// level (a later pick replaces the score); a score already saved is never replaced.
+// level (a later pick replaces the score), tagged with the level. A saved score is replaced only
+// when its level is saved again (a level played again after a kill): one set of scores a level.
 // Match rate: the mean of the saved scores, clamped to 50..100 and truncated; 0 with none.
 //
 // "TaskProgress" holds TaskProgressData as JSON with the members in the order taskIndex,
-// bgIndex, roleName, allScore. It lives from the task chat until the result reads the rate.
+// bgIndex, roleName, allScore (each score: name, score, level). It lives from the task chat until
+// her finish is written, once her photo is stored.
 //
 // Broken data never stops the chat: a character without match lists, a task number missing
 // from the task file, a task without request lists or a request without a photo line each log
@@ -84,6 +86,9 @@ class TaskDataModel : public QN::Singleton<TaskDataModel> {
     void ClearSaveScoreProgress();
     // The match rate (above). Outside DIY it deletes "TaskProgress", so a second call gives 0.
     int GetAverageScore();
+    // The match rate of the saved record and the running level's scores, the store unchanged
+    // (the result's rate: the record goes only with the rest of her finish). 0 in DIY mode.
+    int SavedAverageScore() const;
 
     // The background number of a request: the first line containing "<P>", every "<P>" taken
     // out, read as a decimal integer. std::nullopt when there is no such line or it is no number.

@@ -1,9 +1,11 @@
-// A game killed while the result's photo is being stored loses nothing: the game plays Ava's
-// last level by itself (her saved progress puts her there), is killed with SIGKILL either the
-// moment the result opens (the photo is being encoded and written) or once the photo is stored,
-// and a new start of the same data folder either lists the photo with its score or still has
-// Ava at her last level; it never holds a finished Ava without a photo, nor a store's
-// temporary file.
+// A game killed between the booth and the result's end loses nothing and counts nothing twice:
+// the game plays Ava's last level by itself (her saved progress puts her there), is killed with
+// SIGKILL as the booth opens, the moment the result opens (the photo is being encoded and
+// written), as her finish is written, or once the photo is stored, and a new start of the same
+// data folder either lists her one photo with its score and has her finished once (counted,
+// her experience and grade written, her task gone), or still has Ava at her last level with her
+// request and scores; it never holds a finished Ava without a photo, nor a store's temporary
+// file.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -27,6 +29,9 @@ constexpr int kSecondsToTheResult = 900;
 
 struct Saved {
     int ended = 0;
+    int finished = 0;         // "TotalCompleteRoleNum"
+    bool experience = false;  // "MakeUpExpKey" and "MakeUpGradeKey" written
+    bool task = false;        // her request and scores ("TaskProgress") still saved
     std::string progress;
     std::vector<VivoZa::Scripts::UI::MyGridItemModel> photos;
     std::vector<int> scores;  // of the photos, -1 without a score key
@@ -41,6 +46,9 @@ Saved ReadSaved(const fs::path& data) {
     saved.photos = Listing::Items(Listing::ListFiles(gallery));
     EXPECT_TRUE(Engine::Prefs::Open((data / "prefs.db").string()));
     saved.ended = Engine::Prefs::GetInt("Ava_end", 0);
+    saved.finished = Engine::Prefs::GetInt("TotalCompleteRoleNum", 0);
+    saved.experience = Engine::Prefs::HasKey("MakeUpExpKey") && Engine::Prefs::HasKey("MakeUpGradeKey");
+    saved.task = Engine::Prefs::HasKey("TaskProgress");
     saved.progress = Engine::Prefs::GetString("makeup_progress", "");
     for (const auto& photo : saved.photos)
         saved.scores.push_back(
@@ -54,12 +62,16 @@ TEST(PhotoKillTest, AKillWhileThePhotoIsStoredKeepsThePhotoOrHerLastLevel) {
         const char* when;
         const char* killAfter;  // the line after which the game is killed
         bool stored;            // the photo was stored before the kill
+        bool finishes;          // she is finished after the next start
     };
     // The store-review line is written while the result opens, right after the photo went to
     // the I/O worker; the autoplay's line comes once the result shows the stored photo.
     const Case cases[] = {
-        {"while the photo is stored", "CommonUtils: ", false},
-        {"after the photo was stored", "photo stored at", true},
+        {"at the booth's opening", "invokeAndroidMethod==showCaptureUI", false, false},
+        {"while the photo is stored", "CommonUtils: ", false, false},
+        // The line comes as her finish is written: the kill lands before or after its commit.
+        {"at her ending", "Ava finished with", false, true},
+        {"after the photo was stored", "photo stored at", true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.when);
@@ -89,12 +101,20 @@ TEST(PhotoKillTest, AKillWhileThePhotoIsStoredKeepsThePhotoOrHerLastLevel) {
         EXPECT_FALSE(restarted.leftovers) << second.log();
         EXPECT_TRUE(restarted.ended == 0 || !restarted.photos.empty()) << "a finished Ava without a photo";
         for (int score : restarted.scores) EXPECT_GE(score, 0) << "a listed photo without its score";
+        // Her finish is one step: ended, counted once, her experience written, her task gone;
+        // or nothing of it, her request and scores kept.
+        EXPECT_EQ(restarted.finished, restarted.ended);
+        EXPECT_EQ(restarted.experience, restarted.ended == 1);
+        EXPECT_EQ(restarted.task, restarted.ended == 0);
+        EXPECT_EQ(restarted.photos.size(), static_cast<size_t>(restarted.ended));
         if (restarted.ended == 0) {
             EXPECT_EQ(restarted.progress.rfind("0,", 0), 0u) << restarted.progress;
             EXPECT_NE(restarted.progress, "0,0") << "she plays her last level again";
         }
         if (c.stored) {
             EXPECT_EQ(killed.ended, 1);
+        }
+        if (c.finishes) {
             EXPECT_EQ(restarted.photos.size(), 1u);
             EXPECT_EQ(restarted.ended, 1);
         }

@@ -22,6 +22,31 @@ using namespace Engine;
 
 namespace {
 
+// Runs `writes` in a forked child on the store at `path`, which then waits to be killed with
+// SIGKILL; true when the child said its writes went as expected.
+bool WriteThenGetKilled(const std::string& path, const std::function<bool()>& writes) {
+    int ready[2];
+    if (pipe(ready) != 0) return false;
+    pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        close(ready[0]);
+        bool ok = Prefs::Open(path);
+        ok = writes() && ok;
+        char c = ok ? 'y' : 'n';
+        (void)!write(ready[1], &c, 1);
+        for (;;) pause();
+    }
+    close(ready[1]);
+    char c = 0;
+    const bool heard = read(ready[0], &c, 1) == 1;
+    close(ready[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return heard && WIFSIGNALED(status) && c == 'y';
+}
+
 class PrefsTest : public TestSupport::EngineTest {
   protected:
     PrefsTest() : dbPath(temp.File("prefs.db")) { EXPECT_TRUE(Prefs::Open(dbPath)); }
@@ -177,33 +202,44 @@ TEST_F(PrefsTest, WritesSurviveCloseAndOpen) {
 TEST_F(PrefsTest, AWriteSurvivesTheProcessBeingKilled) {
     Prefs::SetInt("before", 1);
     Prefs::Close();
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // The child: write, tell the parent, then wait to be killed mid-flight.
-        close(ready[0]);
-        bool ok = Prefs::Open(dbPath);
+    // The child writes, tells the parent, then waits to be killed mid-flight.
+    ASSERT_TRUE(WriteThenGetKilled(dbPath, [] {
         Prefs::SetInt("written-before-kill", 7);
         Prefs::SetString("note", "kept");
-        char c = ok ? 'y' : 'n';
-        (void)!write(ready[1], &c, 1);
-        for (;;) pause();
-    }
-    close(ready[1]);
-    char c = 0;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
-    close(ready[0]);
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    ASSERT_EQ(c, 'y');
+        return true;
+    }));
     ASSERT_TRUE(Prefs::Open(dbPath));
     EXPECT_EQ(Prefs::GetInt("before"), 1);
     EXPECT_EQ(Prefs::GetInt("written-before-kill", -1), 7);
     EXPECT_EQ(Prefs::GetString("note"), "kept");
+}
+
+// A batch reaches the file whole or not at all: a child killed inside the outer batch (after a
+// nested one was committed) leaves none of its writes, one killed after it leaves all of them.
+TEST_F(PrefsTest, ABatchIsKeptWholeOrNotAtAllWhenTheProcessIsKilled) {
+    for (bool committed : {false, true}) {
+        SCOPED_TRACE(committed ? "killed after the commit" : "killed inside the batch");
+        Prefs::DeleteAll();
+        Prefs::SetInt("count", 1);
+        Prefs::Close();
+        ASSERT_TRUE(WriteThenGetKilled(dbPath, [committed] {
+            Prefs::BeginBatch();
+            Prefs::SetInt("count", 2);
+            {
+                Prefs::Batch nested;
+                Prefs::SetString("name_end", "1");
+                Prefs::DeleteKey("count-pending");
+            }
+            const bool seen = Prefs::GetInt("count") == 2;  // reads see the batch's writes at once
+            Prefs::SetInt("exp", 5);
+            if (committed) Prefs::CommitBatch();
+            return seen;
+        }));
+        ASSERT_TRUE(Prefs::Open(dbPath));
+        EXPECT_EQ(Prefs::GetInt("count"), committed ? 2 : 1);
+        EXPECT_EQ(Prefs::HasKey("name_end"), committed);
+        EXPECT_EQ(Prefs::HasKey("exp"), committed);
+    }
 }
 
 TEST_F(PrefsTest, ANonDatabaseFileIsMovedAsideAndAFreshStoreMade) {

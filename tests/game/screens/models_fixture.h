@@ -39,6 +39,7 @@ class ModelsTest : public CoreTesting::CoreTest {
         h.isDIY = [this] { return diy; };
         h.curCharacterName = [this] { return character; };
         h.curToolName = [this] { return curTool; };
+        h.curLevelIndex = [this] { return curLevel; };
         h.lastToolName = [this] { return lastTool; };
         h.isDecorationStrip = [this] { return decorationStrip; };
         ScreenLinks::hooks().logCustomEvent = [this](const std::string& name,
@@ -81,6 +82,7 @@ class ModelsTest : public CoreTesting::CoreTest {
     bool diy = false;
     std::string character = "Amy";
     std::string curTool;
+    int curLevel = 0;
     std::string lastTool;
     bool decorationStrip = false;
     std::deque<int> draws;

@@ -261,8 +261,9 @@ TEST_F(PhotoStoreTest, TheStartFinishesWhatAKilledStoreLeftAndTouchesNothingElse
     };
     put("00000001-N.jpg.part", "whole photo");  // its thumbnail is in place: the last move is due
     put("00000001-N_min.jpg");
-    put("00000002-N.jpg.part");  // no thumbnail in place: the kill came before the first move
+    put("00000002-N.jpg.part");  // both written whole, neither moved: both moves are due
     put("00000002-N_min.jpg.part");
+    put("00000004-N.jpg.part");  // the photo alone: the kill came before its thumbnail was written
     put(".00000003-N.jpg.part.tmp-a1B2c3");  // a write cut short
     put("00000000-N.jpg");                   // an older photo with its score
     put("00000000-N_min.jpg");
@@ -272,17 +273,18 @@ TEST_F(PhotoStoreTest, TheStartFinishesWhatAKilledStoreLeftAndTouchesNothingElse
     log.Clear();
 
     PhotoStore::Recovery done = PhotoStore::RecoverGallery(gallery);
-    EXPECT_EQ(done.completed, 1);
-    EXPECT_EQ(done.removed, 3);
-    EXPECT_EQ(done.scored, 1);
+    EXPECT_EQ(done.completed, 2);
+    EXPECT_EQ(done.removed, 2);
+    EXPECT_EQ(done.scored, 2);
     EXPECT_EQ(Listing(gallery), (std::set<std::string>{"00000000-N.jpg", "00000000-N_min.jpg",
-                                                       "00000001-N.jpg", "00000001-N_min.jpg", "notes.txt"}));
+                                                       "00000001-N.jpg", "00000001-N_min.jpg",
+                                                       "00000002-N.jpg", "00000002-N_min.jpg", "notes.txt"}));
     EXPECT_EQ(Engine::FileSystem::ReadText(gallery + "/00000001-N.jpg").value_or(""), "whole photo");
     EXPECT_EQ(Engine::Prefs::GetInt("PhotoScore_00000001-N.jpg", -1), 88);
     EXPECT_EQ(Engine::Prefs::GetInt("PhotoScore_00000000-N.jpg", -1), 61) << "a photo with a score keeps it";
-    EXPECT_EQ(Engine::Prefs::GetInt(VivoZa::Scripts::UI::GalleryModel::LastGalleryNumKey, 0), 2);
+    EXPECT_EQ(Engine::Prefs::GetInt(VivoZa::Scripts::UI::GalleryModel::LastGalleryNumKey, 0), 3);
     EXPECT_FALSE(Engine::Prefs::HasKey(PhotoStore::PendingKey));
-    EXPECT_TRUE(log.Contains("1 photo(s) completed, 1 given their score, 3 temporary file(s) removed"));
+    EXPECT_TRUE(log.Contains("2 photo(s) completed, 2 given their score, 2 temporary file(s) removed"));
 
     // A second start finds nothing to do; a record that does not read is dropped with a line.
     Engine::Prefs::SetString(PhotoStore::PendingKey, "7,88,../N");
@@ -291,6 +293,35 @@ TEST_F(PhotoStoreTest, TheStartFinishesWhatAKilledStoreLeftAndTouchesNothingElse
     EXPECT_EQ(done.completed + done.removed + done.scored, 0);
     EXPECT_FALSE(Engine::Prefs::HasKey(PhotoStore::PendingKey));
     EXPECT_TRUE(log.Contains("does not read"));
+}
+
+// A pending store that ends her makeover finishes her with its score once its photo is whole,
+// and never twice; a DIY or older record only scores.
+TEST_F(PhotoStoreTest, APendingStoreThatEndsHerMakeoverFinishesHerOnce) {
+    std::vector<std::pair<std::string, int>> finished;
+    auto finish = [&finished](const std::string& character, int score) {
+        finished.emplace_back(character, score);
+    };
+    std::ofstream(gallery + "/00000005-N.jpg.part") << "x";
+    std::ofstream(gallery + "/00000005-N_min.jpg.part") << "x";
+    PhotoStore::WritePending(5, 77, "N", true);
+    PhotoStore::RecoverGallery(gallery, finish);
+    EXPECT_EQ(finished, (std::vector<std::pair<std::string, int>>{{"N", 77}}));
+    EXPECT_FALSE(Engine::Prefs::HasKey(PhotoStore::PendingEndKey));
+    PhotoStore::RecoverGallery(gallery, finish);
+    EXPECT_EQ(finished.size(), 1u);
+
+    // Her photo never reached the gallery: she is not finished.
+    PhotoStore::WritePending(6, 77, "N", true);
+    PhotoStore::RecoverGallery(gallery, finish);
+    EXPECT_EQ(finished.size(), 1u);
+    // A record without the mark (DIY) scores its photo and finishes nobody.
+    std::ofstream(gallery + "/00000007-N.jpg") << "x";
+    std::ofstream(gallery + "/00000007-N_min.jpg") << "x";
+    PhotoStore::WritePending(7, 100, "N");
+    PhotoStore::RecoverGallery(gallery, finish);
+    EXPECT_EQ(finished.size(), 1u);
+    EXPECT_EQ(Engine::Prefs::GetInt("PhotoScore_00000007-N.jpg", -1), 100);
 }
 
 // Two photos asked for before the first is stored: the first's completion leaves the second's

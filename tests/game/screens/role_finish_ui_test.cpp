@@ -61,7 +61,8 @@ constexpr const char* kTable =
     "ID_165\tPerfect B\t完美B\n"
     "ID_166\tGood A\t不错A\n"
     "ID_167\tGood B\t不错B\n"
-    "ID_3550\tThe photo could not be saved.\t照片未能保存。\n";
+    "ID_3550\tThe photo could not be saved.\t照片未能保存。\n"
+    "ID_3557\tSave to try again.\t重试。\n";
 
 struct Event {
     std::string name;
@@ -227,14 +228,22 @@ TEST_F(RoleFinishUITest, TheRateCountsUpThenEarnsExperience) {
         Engine::Prefs::SetInt(GradeDataModel::GradeKey, 1);
         Engine::Prefs::SetInt(GradeDataModel::ExpKey, c.startExp);
         SaveScores({c.rate});
+        std::vector<float> shown;
+        GradeDataModel::Ins().OnExpRatioChanged.Add([&shown](bool, float pre) { shown.push_back(pre); });
         RoleFinishUI* ui = Open();
         ASSERT_TRUE(ui);
         Frames(1);
-        EXPECT_EQ(GradeDataModel::Ins().CurGrade(), 1);  // nothing before the count ends
-        FramesFor(3.0);
-        EXPECT_EQ(ui->viewMatchRate->txtMatchRate->text(), Engine::Log::Cat(c.rate, "%"));
+        // Written with her finish as the photo is stored; the badge fills when the count ends.
         EXPECT_EQ(GradeDataModel::Ins().CurGrade(), c.grade);
         EXPECT_EQ(GradeDataModel::Ins().CurExp(), c.exp);
+        EXPECT_TRUE(shown.empty());
+        FramesFor(3.0);
+        EXPECT_EQ(ui->viewMatchRate->txtMatchRate->text(), Engine::Log::Cat(c.rate, "%"));
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_FLOAT_EQ(shown[0], static_cast<float>(c.startExp) / 10.0f);
+        EXPECT_EQ(GradeDataModel::Ins().CurGrade(), c.grade);
+        EXPECT_EQ(GradeDataModel::Ins().CurExp(), c.exp);
+        GradeDataModel::ResetForTests();
         mgr->OnClose<RoleFinishUI>();
         FramesFor(0.7);
         EXPECT_EQ(ui->viewMatchRate->txtMatchRate->text(), "0%");
@@ -430,12 +439,16 @@ TEST_F(RoleFinishUITest, PhotoFailuresLeaveSaveAndShareInert) {
         ASSERT_TRUE(ui);
         EXPECT_EQ(ui->photoLocalPath, "");
         EXPECT_FALSE(ui->imgPhoto && ui->imgPhoto->texture()) << "the card drops a photo that was not stored";
-        EXPECT_EQ(toasts, std::vector<std::string>{"The photo could not be saved."});
+        // A photo that was taken but not stored can be stored again (Save).
+        EXPECT_EQ(toasts, std::vector<std::string>{captureGivesNothing ? "The photo could not be saved."
+                                                                       : "Save to try again."});
         EXPECT_TRUE(log.Contains("the photo was not stored") || log.Contains("no photo")) << c.what;
+        EXPECT_EQ(Engine::Prefs::GetInt("N_end", 0), 0) << "not finished without her photo";
         EXPECT_EQ(Engine::Prefs::GetInt(GalleryModel::LastGalleryNumKey, 0), 0);
         EXPECT_FALSE(Engine::Prefs::HasKey("PhotoScore_00000000-N.jpg"));
         ui->OnClickBtnSave();
         ui->OnClickBtnShare();
+        FinishStores();
         EXPECT_EQ(host->CountCalls("saveToAlbum"), 0);
         EXPECT_EQ(host->CountCalls("startShare"), 0);
         mgr->OnClose<RoleFinishUI>();
@@ -539,6 +552,54 @@ TEST_F(RoleFinishUITest, TheGalleryWaitsForThePhotoAndAClosedResultStillStoresIt
 // ended only by the store's completion, so the start either lists her photo or plays her last
 // level again (her progress is where the result found it), and never holds a finished character
 // without a photo.
+// A photo that cannot be written (a full disk: here its temporary's name is taken) leaves her
+// unfinished with everything she had; once there is room, Save stores the same photo and she is
+// finished, counted once.
+TEST_F(RoleFinishUITest, APhotoThatCannotBeWrittenLeavesHerUnfinishedUntilSaveStoresIt) {
+    using VivoZa::Scripts::UI::PhotoStore;
+    const std::string blocker = gallery + "/00000000-N.jpg.part";
+    fs::create_directories(blocker);
+    controller->curCharacterIndex = 0;
+    controller->curLevelIndex = 3;
+    controller->SaveProgress();
+    SaveScores({90, 100});
+    RoleFinishUI* ui = Open();
+    ASSERT_TRUE(ui);
+    EXPECT_EQ(toasts, std::vector<std::string>{"Save to try again."});
+    EXPECT_EQ(ui->photoLocalPath, "");
+    for (const char* key : {"N_end", "TotalCompleteRoleNum", GradeDataModel::ExpKey, GradeDataModel::GradeKey,
+                            "PhotoScore_00000000-N.jpg", PhotoStore::PendingKey})
+        EXPECT_FALSE(Engine::Prefs::HasKey(key)) << key;
+    EXPECT_EQ(TaskDataModel::Ins().SavedAverageScore(), 95) << "her scores are kept";
+    EXPECT_EQ(Engine::Prefs::GetString(CanvasController::progress_key, ""), "0,3");
+    EXPECT_EQ(CountEvents("complete"), 0);
+
+    // Still no room: told again, nothing written.
+    toasts.clear();
+    ui->OnClickBtnSave();
+    FinishStores();
+    EXPECT_EQ(toasts, std::vector<std::string>{"Save to try again."});
+    EXPECT_FALSE(Engine::Prefs::HasKey("N_end"));
+
+    fs::remove_all(blocker);
+    ui->OnClickBtnSave();
+    FinishStores();
+    EXPECT_EQ(ui->photoLocalPath, gallery + "/00000000-N.jpg");
+    EXPECT_EQ(Engine::Prefs::GetInt("PhotoScore_00000000-N.jpg", -1), 95);
+    EXPECT_EQ(Engine::Prefs::GetInt("N_end", 0), 1);
+    EXPECT_EQ(Engine::Prefs::GetInt("TotalCompleteRoleNum", 0), 1);
+    EXPECT_EQ(Engine::Prefs::GetInt(GradeDataModel::GradeKey, 0), 2);
+    EXPECT_EQ(Engine::Prefs::GetInt(GradeDataModel::ExpKey, -1), 5);
+    EXPECT_FALSE(Engine::Prefs::HasKey(TaskDataModel::TaskProgressKey));
+    EXPECT_EQ(Engine::Prefs::GetString(CanvasController::progress_key, ""), "1,0");
+    EXPECT_EQ(CountEvents("complete"), 1);
+    // Save now hands the stored photo on; it stores nothing again.
+    ui->OnClickBtnSave();
+    FinishStores();
+    EXPECT_EQ(Engine::Prefs::GetInt("TotalCompleteRoleNum", 0), 1);
+    EXPECT_EQ(GalleryFiles().size(), 2u);
+}
+
 TEST_F(RoleFinishUITest, AKillWhileThePhotoIsStoredLosesNeitherThePhotoNorTheLevel) {
     using VivoZa::Scripts::UI::PhotoStore;
     namespace Listing = VivoZa::Scripts::UI::GalleryListing;
@@ -560,6 +621,12 @@ TEST_F(RoleFinishUITest, AKillWhileThePhotoIsStoredLosesNeitherThePhotoNorTheLev
         {"between the two moves",
          [&](const std::string& photo, const std::string&) { fs::rename(photo, photo + ".part"); }, false,
          true},
+        {"with both temporaries whole, before the moves",
+         [&](const std::string& photo, const std::string& thumbnail) {
+             fs::rename(photo, photo + ".part");
+             fs::rename(thumbnail, thumbnail + ".part");
+         },
+         false, true},
         {"before the score", [](const std::string&, const std::string&) {}, false, true},
         {"after the store completed", [](const std::string&, const std::string&) {}, true, true},
     };
@@ -567,7 +634,8 @@ TEST_F(RoleFinishUITest, AKillWhileThePhotoIsStoredLosesNeitherThePhotoNorTheLev
         SCOPED_TRACE(c.when);
         fs::remove_all(gallery);
         for (const char* key : {"N_end", "player_role_num", "PhotoScore_00000000-N.jpg",
-                                PhotoStore::PendingKey, GalleryModel::LastGalleryNumKey})
+                                PhotoStore::PendingKey, GalleryModel::LastGalleryNumKey,
+                                "TotalCompleteRoleNum", GradeDataModel::ExpKey, GradeDataModel::GradeKey})
             Engine::Prefs::DeleteKey(key);
         controller->curCharacterIndex = 0;
         controller->curLevelIndex = 3;
@@ -582,8 +650,10 @@ TEST_F(RoleFinishUITest, AKillWhileThePhotoIsStoredLosesNeitherThePhotoNorTheLev
         EXPECT_EQ(Engine::Prefs::GetInt("N_end", 0), c.completes ? 1 : 0);
         c.kill(gallery + "/00000000-N.jpg", gallery + "/00000000-N_min.jpg");
 
-        // The next start.
-        PhotoStore::RecoverGallery(gallery);
+        // The next start: a photo whose files are whole finishes her.
+        PhotoStore::RecoverGallery(gallery, [](const std::string& character, int score) {
+            RoleFinishUI::FinishCharacter(character, score);
+        });
         const auto items = Listing::Items(Listing::ListFiles(gallery));
         ASSERT_EQ(items.size(), c.listed ? 1u : 0u);
         std::set<std::string> files = GalleryFiles();
@@ -602,12 +672,22 @@ TEST_F(RoleFinishUITest, AKillWhileThePhotoIsStoredLosesNeitherThePhotoNorTheLev
             EXPECT_EQ(Engine::Prefs::GetInt(GalleryModel::LastGalleryNumKey, 0), 0);
         }
         EXPECT_FALSE(Engine::Prefs::HasKey(PhotoStore::PendingKey));
-        if (c.completes) {
+        if (c.listed) {
+            // Finished once, whether by the result or by the next start.
+            EXPECT_EQ(Engine::Prefs::GetInt("N_end", 0), 1);
+            EXPECT_EQ(Engine::Prefs::GetInt("TotalCompleteRoleNum", 0), 1);
+            EXPECT_EQ(Engine::Prefs::GetInt("player_role_num", 1), 2);
+            EXPECT_EQ(Engine::Prefs::GetInt(GradeDataModel::GradeKey, -1), 2);  // 75 earns 10: grade 2
+            EXPECT_EQ(Engine::Prefs::GetInt(GradeDataModel::ExpKey, -1), 0);
+            EXPECT_FALSE(Engine::Prefs::HasKey(TaskDataModel::TaskProgressKey));
             EXPECT_EQ(Engine::Prefs::GetString(CanvasController::progress_key, ""), "1,0");
         } else {
-            // She plays her last level again.
+            // She plays her last level again, her request and scores as they were.
             EXPECT_EQ(Engine::Prefs::GetInt("N_end", 0), 0);
+            EXPECT_EQ(Engine::Prefs::GetInt("TotalCompleteRoleNum", 0), 0);
             EXPECT_EQ(Engine::Prefs::GetInt("player_role_num", 1), 1);
+            EXPECT_FALSE(Engine::Prefs::HasKey(GradeDataModel::ExpKey));
+            EXPECT_EQ(TaskDataModel::Ins().SavedAverageScore(), 75);
             EXPECT_EQ(Engine::Prefs::GetString(CanvasController::progress_key, ""), "0,3");
         }
         EXPECT_TRUE(Engine::Prefs::GetInt("N_end", 0) == 0 || !items.empty()) << "finished without a photo";

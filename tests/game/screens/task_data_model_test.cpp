@@ -205,10 +205,12 @@ TEST_F(TaskModelTest, SavedRecordIsExactTextAndASavedScoreIsNeverReplaced) {
     Pick("SaiHong", "low_a", 71);
     task().SaveTaskProgress();
     EXPECT_TRUE(task().tempScoreList().empty());
-    EXPECT_EQ(Engine::Prefs::GetString("TaskProgress", ""),
-              R"({"taskIndex":1,"bgIndex":7,"roleName":"Amy","allScore":[{"name":"KouHong","score":100},)"
-              R"({"name":"SaiHong","score":71}]})");
+    EXPECT_EQ(
+        Engine::Prefs::GetString("TaskProgress", ""),
+        R"({"taskIndex":1,"bgIndex":7,"roleName":"Amy","allScore":[{"name":"KouHong","score":100,"level":0},)"
+        R"({"name":"SaiHong","score":71,"level":0}]})");
 
+    curLevel = 1;
     Pick("KouHong", "unlisted", 50);  // the next level: a second entry for the same tool
     task().SaveTaskProgress();
     TaskProgressData saved = Saved();
@@ -217,6 +219,36 @@ TEST_F(TaskModelTest, SavedRecordIsExactTextAndASavedScoreIsNeverReplaced) {
     EXPECT_EQ(saved.allScore[2].name, "KouHong");
     EXPECT_EQ(saved.allScore[2].score, 50);
     EXPECT_EQ(task().GetAverageScore(), 73);  // 221 / 3 = 73.67
+}
+
+TEST_F(TaskModelTest, ALevelSavedAgainReplacesItsOwnScoresOnly) {
+    Choose(matchLists);
+    // A record of an older game, without levels, is kept as it is.
+    Engine::Prefs::SetString("TaskProgress", R"({"taskIndex":1,"bgIndex":7,"roleName":"Amy",)"
+                                             R"("allScore":[{"name":"YiFu","score":60}]})");
+    curLevel = 0;
+    Pick("KouHong", "hi_a");
+    Pick("SaiHong", "low_a", 71);
+    task().SaveTaskProgress();
+    curLevel = 1;
+    Pick("TouFa", "mid_a", 90);
+    Pick("YiFu", "unlisted", 55);
+    task().SaveTaskProgress();
+    ASSERT_EQ(Saved().allScore.size(), 5u);
+    // Killed at the booth: the next start plays level 1 again, and its two scores are saved anew.
+    Pick("TouFa", "hi_a");
+    Pick("YiFu", "low_a", 75);
+    task().SaveTaskProgress();
+    const TaskProgressData saved = Saved();
+    ASSERT_EQ(saved.allScore.size(), 5u);
+    EXPECT_EQ(saved.allScore[0].score, 60);
+    EXPECT_EQ(saved.allScore[1].score, 100);
+    EXPECT_EQ(saved.allScore[3].name, "TouFa");
+    EXPECT_EQ(saved.allScore[3].score, 100);
+    EXPECT_EQ(saved.allScore[4].score, 75);
+    // The result reads the rate and leaves the record to her finish.
+    EXPECT_EQ(task().SavedAverageScore(), 81);  // 60 + 100 + 71 + 100 + 75 = 406 / 5
+    EXPECT_TRUE(Engine::Prefs::HasKey("TaskProgress"));
 }
 
 TEST_F(TaskModelTest, MatchRateIsTheClampedTruncatedMean) {
@@ -268,7 +300,7 @@ TEST_F(TaskModelTest, DevelopmentLogNamesEachPickAndEachSave) {
     root->environment = GameRoot::Environment::Dev;
     Choose(matchLists);
     Pick("KouHong", "hi_a");
-    EXPECT_TRUE(log.Contains(R"(TempSaveScore:{"name":"KouHong","score":100})"));
+    EXPECT_TRUE(log.Contains(R"(TempSaveScore:{"level":0,"name":"KouHong","score":100})"));
     task().SaveTaskProgress();
     EXPECT_TRUE(log.Contains(R"(SaveScore:{"taskIndex":1,"bgIndex":7,"roleName":"Amy","allScore":[)"));
 }
