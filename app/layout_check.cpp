@@ -107,7 +107,7 @@ struct Widget {
     std::optional<Rect> clip;               // the mask it is drawn through, if any
     Engine::ScrollRect* scroll = nullptr;   // the scroll view whose content carries it
     std::optional<Rect> content;            // that content's box
-    float pixelsPerUnit = 1;                // a text's canvas units to screen pixels
+    float pixelsPerUnit = 1;                // a text's canvas units to screen pixels (its canvas's scale)
     std::string Name() const {
         std::string n = PathBelow(screen, object);
         if (auto* t = object->Get<Engine::Text>()) n += " (\"" + Excerpt(t->text()) + "\")";
@@ -179,8 +179,9 @@ void CheckText(Engine::Text& text, const Engine::Matrix4x4& world, const Engine:
     const Rect local = Bounds(corners);
     const Rect letters = ScreenRect(local, world, canvas);
     const Rect box = ScreenRect(text.rectTransform()->rect(), world, canvas);
-    const Rect own = text.rectTransform()->rect();
-    if (own.height > 0) w.pixelsPerUnit = box.height / own.height;
+    // The size the letters are set at on this screen; a card's passing scale-in does not make
+    // them small.
+    w.pixelsPerUnit = canvas->scaleFactor();
     const std::string screen = w.screen ? w.screen->name() : "";
     if (layout.totalLines > static_cast<int>(layout.lines.size()))
         problems.push_back({"clipped", screen, w.Name() + " loses lines to its box", ""});

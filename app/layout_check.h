@@ -61,8 +61,9 @@ struct Options {
     // Share of a text's letters a later picture may cover before it counts as "covered".
     float coveredShare = 0.15f;
     // The least contrast (luminance ratio, 1 to 21) of a label on the picture behind it, and of
-    // small letters: those whose font size on screen is under `smallText` of the screen's height
-    // (40 pixels of a 1920-pixel screen).
+    // small letters: those whose font size on screen (canvas units times the canvas's scale, so a
+    // card scaling in is judged at its size) is under `smallText` of the screen's height (40
+    // pixels of a 1920-pixel screen).
     float minContrast = 3.0f;
     float minContrastSmall = 4.5f;
     float smallText = 40.0f / 1920.0f;
