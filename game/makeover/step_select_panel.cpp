@@ -175,13 +175,12 @@ void StepSelectPanel::SetPos() {
     Engine::RectTransform* row = content.Get();
     if (!c || !row) return;
     float x = RowX(c->curDIYToolIndex, c->charDescModel->GetLevelToolCount(0));
-    // Four pitches are wider than the strip's window: near the end the row stops with its last
-    // icon whole at the window's right edge, rather than cut with nothing after it.
-    if (auto* view = row->transform()->parent()
-                         ? dynamic_cast<Engine::RectTransform*>(row->transform()->parent())
-                         : nullptr) {
+    // Four pitches are wider than the strip's window: where the row shows its last four steps it
+    // ends at the window's right edge instead, so its last icon is whole, not cut with nothing
+    // after it.
+    if (auto* view = dynamic_cast<Engine::RectTransform*>(row->transform()->parent())) {
         const float end = view->rect().width - row->rect().width;
-        if (end < 0) x = std::max(x, end);
+        if (end < 0 && x <= kPitch * 4 - row->rect().width + 0.5f) x = end;
     }
     row->SetAnchoredPosition({x, row->anchoredPosition().y});
 }
