@@ -1,5 +1,7 @@
 #include "game/makeover/step_select_panel.h"
 
+#include <algorithm>
+
 #include "engine/anim/sequence.h"
 #include "engine/anim/transform_tweens.h"
 #include "engine/anim/tween.h"
@@ -172,7 +174,14 @@ void StepSelectPanel::SetPos() {
     CanvasController* c = CanvasController::Ins();
     Engine::RectTransform* row = content.Get();
     if (!c || !row) return;
-    const float x = RowX(c->curDIYToolIndex, c->charDescModel->GetLevelToolCount(0));
+    float x = RowX(c->curDIYToolIndex, c->charDescModel->GetLevelToolCount(0));
+    // Four pitches are wider than the strip's window: where the row shows its last four steps it
+    // ends at the window's right edge instead, so its last icon is whole, not cut with nothing
+    // after it.
+    if (auto* view = dynamic_cast<Engine::RectTransform*>(row->transform()->parent())) {
+        const float end = view->rect().width - row->rect().width;
+        if (end < 0 && x <= kPitch * 4 - row->rect().width + 0.5f) x = end;
+    }
     row->SetAnchoredPosition({x, row->anchoredPosition().y});
 }
 

@@ -315,11 +315,17 @@ void ToolSelectPanel::InitToolBtn(const std::vector<std::string>& names, const s
         iconSize = {side, side};
     }
 
-    if (zhuangShi && !diy) {
+    if (zhuangShi || diy) {
         auto* row = dynamic_cast<Engine::RectTransform*>(content->parent());
         const float width = row ? row->rect().width : 0;
-        if (width > 0) {
-            const float side = FittedIconSide(width, static_cast<int>(names.size()), iconSize.x);
+        const int count = static_cast<int>(names.size());
+        // DIY's larger icons leave half a fifth one in view: a row that can fit whole at no less
+        // than the floor does, so its last icon is not cut with nothing after it.
+        const bool fits =
+            !diy ||
+            (width - 2 * kRowPadding - (count - 1) * kIconSpacing) / std::max(count, 1) >= kIconFitFloor;
+        if (width > 0 && fits) {
+            const float side = FittedIconSide(width, count, iconSize.x);
             iconSize = {side, iconSize.y * side / std::max(iconSize.x, 1.0f)};
         }
     }

@@ -13,6 +13,7 @@
 #include "game/screens/guide_panel_ui.h"
 #include "engine/anim/transform_tweens.h"
 #include "engine/anim/ui_tweens.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/static_init.h"
@@ -358,6 +359,29 @@ Engine::SceneObject* TaskUI::AddText(const std::string& line, std::shared_ptr<En
     return view->sceneObject();
 }
 
+namespace {
+
+// The column scrolled by `scroll` (its rows top to bottom, anchored at its top) keeps its newest
+// bubble at the bottom of the phone; a row the view's top edge would then cut fades away as the
+// column moves, so no bubble shows half under the header. Rows wholly in view show again.
+void FadeRowsCutAtTop(const Engine::RectTransform& column, float scroll, float seconds) {
+    for (int i = 0; i < column.transform()->childCount(); ++i) {
+        auto* row = dynamic_cast<Engine::RectTransform*>(column.transform()->GetChild(i));
+        if (!row || !row->sceneObject()->activeSelf()) continue;
+        const float top = -row->anchoredPosition().y - row->rect().height * (1 - row->pivot().y);
+        // Its bubble starts below the row's top padding: a cut padding alone hides nothing.
+        const bool cut = top + ViewChat::TopPadding < scroll;
+        auto* group = row->sceneObject()->Get<Engine::CanvasGroup>();
+        if (!group) {
+            if (!cut) continue;
+            group = row->sceneObject()->Add<Engine::CanvasGroup>();
+        }
+        Engine::Tweens::Fade(group, cut ? 0.0f : 1.0f, seconds);
+    }
+}
+
+}  // namespace
+
 Engine::Routine TaskUI::ChatViewFlyIn() {
     co_await Engine::Wait::Frame();
     SetShown(objWhiteMask.Get(), false);
@@ -380,9 +404,10 @@ Engine::Routine TaskUI::ChatViewFlyIn() {
         Engine::RectTransform* body = bodyRectTrans.Get();
         if (!column || !body) continue;
         const float H = body->rect().height, C = column->rect().height;
-        if (H - C < 0)
+        if (H - C < 0) {
             Engine::Tweens::AnchorPosY(column, C - H, 0.2f);
-        else
+            FadeRowsCutAtTop(*column, C - H, 0.2f);
+        } else
             column->SetAnchoredPosition({0, 0});
     }
     co_await Engine::Wait::Seconds(kTailWait);

@@ -11,6 +11,7 @@
 
 #include "app/desktop_panels.h"
 #include "app/layout_check.h"
+#include "game/core/links/screen_links.h"
 #include "engine/host/desktop_host.h"
 #include "engine/host/null_host.h"
 #include "engine/ui/button.h"
@@ -42,6 +43,9 @@ class PopupsLayoutTest : public ScreensRenderTesting::ScreensRenderTest {
   protected:
     void SetUp() override {
         ScreensRenderTest::SetUp();
+        // A game scene an earlier test loaded leaves its loader's sprite hook behind, answering
+        // nothing: the panels take their pictures from the packaged atlases, as in the game.
+        ScreenLinks::hooks().loadSprite = nullptr;
         App::DesktopPanels::Instance().Reset();
         Engine::InstallHost(std::make_unique<Engine::DesktopHost>(Engine::DesktopHostSettings{}));
         App::DesktopPanels::Install(Engine::Host());
@@ -83,6 +87,7 @@ TEST_F(PopupsLayoutTest, EveryPopupAndHostPanelLaysOut) {
          [](PopupsLayoutTest& t) {
              t.mgr->OnOpen<SingleBtnPopupUI>(
                  UIArgs::Of(std::string("No network connection. Please check it and try again later.")));
+             t.FramesFor(0.4);  // the box has grown: the toast stands clear of its button
              Util::ShowTips("This look needs a video first: watch one to unlock every style of the strip.");
          },
          [](PopupsLayoutTest& t) { t.mgr->OnClose<SingleBtnPopupUI>(); }, 0.9},
