@@ -267,6 +267,29 @@ class ToolTipsScene : public ToolsSceneTest {
     int moves = 0;
 };
 
+TEST_F(ToolTipsScene, TheLashBrushWorksAtItsDrawnTipUnderTheFinger) {
+    Engine::SceneObject* object = StartTool("JiaJieMao");
+    ASSERT_TRUE(object);
+    auto* lash = object->Get<JieMaoJiaTool>();
+    Step(70);
+    lash->OnSelectCallback(lash->hdCount);
+    ASSERT_TRUE(DragOntoTarget(lash));
+    JieMaoShuaTool* brush = lash->Brush();
+    ASSERT_TRUE(brush);
+    ASSERT_TRUE(StepUntil([&] { return brush->isReady; }, 600));
+    // Away from her lashes, so that nothing snaps while the finger moves.
+    const Engine::Vector3 start = brush->transform()->position() + Engine::Vector3{0, -2.5f, 0};
+    Press(start);
+    Engine::Vector3 finger = start;
+    for (int i = 0; i < 5; ++i) MoveTo(finger = finger + Engine::Vector3{-0.1f, -0.1f, 0});
+    std::optional<Engine::Vector3> tip = DrawnTip(brush->sceneObject());
+    ASSERT_TRUE(tip);
+    const Engine::Vector3 pointer = camera->ScreenToWorldPoint({Screen(finger).x, Screen(finger).y, 0});
+    EXPECT_NEAR(tip->x, pointer.x, 0.2f);
+    EXPECT_NEAR(tip->y, pointer.y, 0.2f) << "the brush works away from the finger";
+    Release();
+}
+
 class ToolTips : public ToolTipsScene, public ::testing::WithParamInterface<PlanRow> {};
 
 TEST_P(ToolTips, TheDrawnTipOverTheTargetFinishesTheStep) {
