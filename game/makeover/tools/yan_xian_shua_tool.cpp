@@ -102,7 +102,7 @@ void YanXianShuaTool::SetPaintOnRight() {
 
 void YanXianShuaTool::MoveIn() {
     transform()->SetLocalScale({1, 1, 1});
-    ToolKit::OwnMove(*this, nullptr, endPos, 1)->OnComplete(ToolKit::Bound(this, [this] {
+    ToolKit::OwnMove(*this, nullptr, RestPlace(endPos), 1)->OnComplete(ToolKit::Bound(this, [this] {
         HalfOpenUpEye();
         ToolKit::SetShown(targetLayer.Get(), true);
         if (eyeIndex == 1 && layer) ToolKit::SetShown(layer->banzhengyanxianRight.Get(), true);
