@@ -82,10 +82,17 @@ bool ScreenOpen(Core::ScreenType type) {
 // the photo booth the outfit the photo shows.
 void CheckStageInView(const std::string& where) {
     // The loading overlay covers the whole stage on purpose: nothing is being worked on then.
-    if (!ScreenOpen(Core::ScreenType::LoadingUI))
-        if (std::optional<Engine::Rect> area = ScreenLinks::ToolTargetOnScreen())
-            Report(App::LayoutCheck::CheckClearOf(*area, "step's area"), where);
     CanvasController* c = CanvasController::Ins();
+    if (!ScreenOpen(Core::ScreenType::LoadingUI))
+        if (std::optional<Engine::Rect> area = ScreenLinks::ToolTargetOnScreen()) {
+            Report(App::LayoutCheck::CheckClearOf(*area, "step's area"), where);
+            // While she is worked on, the player watches her eyes too (a brow, a lash line).
+            if (c && c->globalLayer)
+                for (const auto& [name, eye] : {std::pair{"right eye", c->globalLayer->yanBaiRight.Get()},
+                                                std::pair{"left eye", c->globalLayer->yanBaiLeft.Get()}})
+                    if (std::optional<Engine::Rect> r = OnScreen(eye, c->mainCamera.Get()))
+                        Report(App::LayoutCheck::CheckClearOf(*r, name), where);
+        }
     if (!c || !c->globalLayer || !ScreenOpen(Core::ScreenType::CaptureUI)) return;
     // While the backdrop list is up the player is choosing, not taking the photo: it folds away
     // at the shutter.

@@ -287,7 +287,7 @@ void DesktopPanels::ShowModal(PanelContent panel) {
         auto* pill = MakeRect("ScorePill", row, {1, 0.5f}, {1, 0.5f}, {160, 74}, {-96, 0});
         AddImage(pill, "btn_coral", true, false);
         auto* value = MakeRect("Score", pill, {0, 0}, {1, 1}, {-24, -14}, {0, -2});
-        AddText(value, panel.rows[i].second, 38, Color::white());
+        AddText(value, panel.rows[i].second, 40, Color::white());
         y -= 96.0f;
     }
 

@@ -107,6 +107,7 @@ struct Widget {
     std::optional<Rect> clip;               // the mask it is drawn through, if any
     Engine::ScrollRect* scroll = nullptr;   // the scroll view whose content carries it
     std::optional<Rect> content;            // that content's box
+    float pixelsPerUnit = 1;                // a text's canvas units to screen pixels (its canvas's scale)
     std::string Name() const {
         std::string n = PathBelow(screen, object);
         if (auto* t = object->Get<Engine::Text>()) n += " (\"" + Excerpt(t->text()) + "\")";
@@ -116,12 +117,25 @@ struct Widget {
 
 struct Scan {
     std::vector<Widget> texts, controls, pictures;
+    std::vector<Widget> plates;  // masked pictures that carry a text of their own (a chat bubble)
     std::map<SceneObject*, int> coveringFrom;  // screen -> first draw order of a full-screen cover
     std::map<SceneObject*, float> coverAlpha;  // screen -> how opaque that cover is
     std::vector<Widget> fullScreen;            // opaque pictures over the whole screen, back to front
     std::map<SceneObject*, int> firstDrawn;    // screen -> draw order of the first thing it shows
     std::vector<Problem> problems;
 };
+
+// Whether the picture is the plate of a text of its own (a bubble, a row): a child text that
+// shows words.
+bool CarriesText(const SceneObject* o) {
+    const Engine::Transform* t = o->transform();
+    for (int i = 0; i < t->childCount(); ++i) {
+        const SceneObject* child = t->GetChild(i)->sceneObject();
+        const auto* text = child->Get<Engine::Text>();
+        if (child->activeInHierarchy() && text && text->enabled() && !text->text().empty()) return true;
+    }
+    return false;
+}
 
 std::optional<Rect> ClipRect(const Engine::UIFrame& frame, int clip, const Engine::Canvas* canvas) {
     std::optional<Rect> r;
@@ -165,6 +179,9 @@ void CheckText(Engine::Text& text, const Engine::Matrix4x4& world, const Engine:
     const Rect local = Bounds(corners);
     const Rect letters = ScreenRect(local, world, canvas);
     const Rect box = ScreenRect(text.rectTransform()->rect(), world, canvas);
+    // The size the letters are set at on this screen; a card's passing scale-in does not make
+    // them small.
+    w.pixelsPerUnit = canvas->scaleFactor();
     const std::string screen = w.screen ? w.screen->name() : "";
     if (layout.totalLines > static_cast<int>(layout.lines.size()))
         problems.push_back({"clipped", screen, w.Name() + " loses lines to its box", ""});
@@ -311,15 +328,21 @@ void CheckCovered(Scan& scan, const Widget& text, const Options& options) {
     }
 }
 
-// A button's label against the topmost picture of that button drawn before it under the middle
-// of its letters (free texts on decorated backdrops are left to the eye).
-void CheckContrast(Scan& scan, const Widget& text, const Options& options) {
-    if (!text.control) return;
+// A label against the topmost picture drawn before it under the middle of its letters that it
+// stands on: a button's label on that button's pictures, or a text on its own plate (the
+// picture of the object that holds it, around all of its letters: a grade's title on its
+// ribbon). Free texts on decorated backdrops are left to the eye. Small letters need more
+// contrast to be read than a large label does.
+void CheckContrast(Scan& scan, const Widget& text, const Rect& screen, const Options& options) {
+    const SceneObject* holder =
+        text.object->transform()->parent() ? text.object->transform()->parent()->sceneObject() : nullptr;
     const Vector2 middle = text.rect.center();
     const Widget* behind = nullptr;
     for (const Widget& p : scan.pictures) {
         if (p.order >= text.order) break;
-        if (p.control != text.control) continue;
+        const bool plate =
+            !text.control && p.object == holder && Contains(p.rect, text.rect, options.tolerance);
+        if (!plate && (!text.control || p.control != text.control)) continue;
         if (middle.x < p.rect.xMin() || middle.x > p.rect.xMax() || middle.y < p.rect.yMin() ||
             middle.y > p.rect.yMax())
             continue;
@@ -330,11 +353,16 @@ void CheckContrast(Scan& scan, const Widget& text, const Options& options) {
     if (!image || !label) return;
     std::optional<Engine::Color> back = PictureColour(*image);
     if (!back) return;
+    const float size = static_cast<float>(label->resizedFontSize()) * text.pixelsPerUnit;
+    const bool small = size + 0.5f < screen.height * options.smallText;
+    const float least = small ? options.minContrastSmall : options.minContrast;
     const float contrast = Contrast(label->color(), *back);
-    if (contrast >= options.minContrast) return;
+    if (contrast >= least) return;
     scan.problems.push_back({"faint", text.screen->name(),
                              text.Name() + " hardly shows on its background (contrast " +
-                                 Engine::Log::Cat(std::round(contrast * 100) / 100) + ")",
+                                 Engine::Log::Cat(std::round(contrast * 100) / 100, ", ",
+                                                  small ? "small letters need " : "a label needs ", least) +
+                                 ")",
                              behind->Name()});
 }
 
@@ -353,8 +381,8 @@ Engine::ScrollRect* ScrollOf(SceneObject* o) {
 // that side, or its content ends before the control does. It is cut just as badly when it is
 // the list's last control on that side: the cut reads as "more beyond" and nothing follows (a
 // row laid out to fit that misses by part of an icon).
-void CheckCut(Scan& scan, const Rect& screen, float tol) {
-    for (const Widget& c : scan.controls) {
+void CheckCut(Scan& scan, const std::vector<Widget>& widgets, const Rect& screen, float tol) {
+    for (const Widget& c : widgets) {
         if (!c.clip) continue;  // unmasked: "offscreen" speaks for it
         const std::optional<Rect> view = Intersect(*c.clip, screen);
         if (!view || !Overlapping(c.whole, *view, tol)) continue;
@@ -418,6 +446,64 @@ void CheckUnder(Scan& scan, const Options& options) {
             break;
         }
     }
+}
+
+bool Named(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// The toast a widget belongs to, if any: the child of a toast layer that holds it, or a toast
+// screen itself.
+SceneObject* ToastOf(const Widget& w, const Options& options) {
+    if (!w.screen) return nullptr;
+    if (Named(options.toastScreens, w.screen->name())) return w.screen;
+    if (!Named(options.toastLayers, w.screen->name()) || w.object == w.screen) return nullptr;
+    Engine::Transform* t = w.object->transform();
+    while (t->parent() && t->parent()->sceneObject() != w.screen) t = t->parent();
+    return t->sceneObject();
+}
+
+// One toast at a time, and none over a control of a screen below it (a control under a dim
+// drawn before the toast is put away, and does not count).
+void CheckToasts(Scan& scan, const Options& options) {
+    struct Shown {
+        SceneObject* toast;
+        const Widget* first;  // its first text
+        Rect rect;            // its pictures and texts together
+    };
+    std::vector<Shown> shown;
+    auto add = [&](const Widget& w, bool text) {
+        SceneObject* toast = ToastOf(w, options);
+        if (!toast) return;
+        auto it = std::find_if(shown.begin(), shown.end(), [&](const Shown& s) { return s.toast == toast; });
+        if (it == shown.end()) {
+            if (!text) return;  // a toast shows once its words do
+            shown.push_back({toast, &w, w.rect});
+            return;
+        }
+        const float x0 = std::min(it->rect.xMin(), w.rect.xMin()),
+                    y0 = std::min(it->rect.yMin(), w.rect.yMin());
+        const float x1 = std::max(it->rect.xMax(), w.rect.xMax()),
+                    y1 = std::max(it->rect.yMax(), w.rect.yMax());
+        it->rect = {x0, y0, x1 - x0, y1 - y0};
+    };
+    for (const Widget& t : scan.texts) add(t, true);
+    for (const Widget& p : scan.pictures) add(p, false);
+    if (shown.size() > 1)
+        scan.problems.push_back({"toasts", shown[0].first->screen->name(),
+                                 "two toasts at once: " + shown[0].first->Name(),
+                                 shown[1].first->screen->name() + ": " + shown[1].first->Name()});
+    for (const Shown& s : shown)
+        for (const Widget& c : scan.controls) {
+            if (c.screen == s.first->screen || Named(options.toastScreens, c.screen->name()) ||
+                Named(options.toastLayers, c.screen->name()))
+                continue;
+            if (!Overlapping(c.rect, s.rect, options.tolerance) || Covered(scan, c, *s.first)) continue;
+            scan.problems.push_back({"covers", s.first->screen->name(),
+                                     PathBelow(s.first->screen, s.toast) + " covers a control",
+                                     c.screen->name() + ": " + c.Name()});
+            break;  // one control names the fault
+        }
 }
 
 // Whether an image shows one flat colour: no picture (it draws its tint), the white stand-in of
@@ -538,6 +624,15 @@ std::vector<Problem> CheckCanvases(const Options& options) {
                     if (shown) p.rect = *shown;
                 }
                 if (!clip || Intersect(drawn, *clip)) scan.pictures.push_back(p);
+                if (clip && Intersect(drawn, *clip) && CarriesText(o)) {
+                    Widget plate = p;
+                    plate.whole = drawn;
+                    plate.clip = clip;
+                    plate.scroll = ScrollOf(o);
+                    if (Engine::RectTransform* content = plate.scroll ? plate.scroll->content() : nullptr)
+                        plate.content = ScreenRect(content->rect(), content->localToWorldMatrix(), canvas);
+                    scan.plates.push_back(plate);
+                }
             }
             if (auto* text = dynamic_cast<Engine::Text*>(g)) {
                 CheckText(*text, item.world, canvas, w, options.tolerance, scan.problems);
@@ -607,11 +702,13 @@ std::vector<Problem> CheckCanvases(const Options& options) {
         }
     for (const Widget& t : scan.texts) {
         CheckCovered(scan, t, options);
-        CheckContrast(scan, t, options);
+        CheckContrast(scan, t, screen, options);
     }
-    CheckCut(scan, screen, tol);
+    CheckCut(scan, scan.controls, screen, tol);
+    CheckCut(scan, scan.plates, screen, tol);
     CheckUnder(scan, options);
     CheckBackdrop(scan, screen, options);
+    CheckToasts(scan, options);
     return scan.problems;
 }
 

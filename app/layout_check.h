@@ -10,17 +10,22 @@
 //   "covered"   a picture lies over a good part of a text's letters (a badge that grows over a
 //               sentence): drawn after the text, or drawn before it without holding all of its
 //               letters; the text's own pictures and its control's do not count
-//   "faint"     a button's label barely stands out from the button's picture right behind it
-//               (white on pale yellow): the contrast of their colours, the picture's read from
-//               its sprite, is below Options::minContrast
-//   "cut"       a control its list's mask (or the screen edge the list runs to) shows only in
-//               part, when no scroll view brings it whole into view, or when it ends its list
-//               (a row that misses fitting by part of its last icon: the cut promises more)
+//   "faint"     a label barely stands out from the picture right behind it (white on pale
+//               yellow): a button's label on its button, or a text on its own plate (a title on
+//               its ribbon); the contrast of their colours, the picture's read from its sprite,
+//               is below Options::minContrast (minContrastSmall for small letters)
+//   "cut"       a control, or a text's plate (a chat bubble), that its list's mask (or the
+//               screen edge the list runs to) shows only in part, when no scroll view brings it whole into
+//               view, or when it ends its list (a row that misses fitting by part of its last icon: the cut
+//               promises more)
 //   "under"     a control of a screen below a lightly dimmed popup (less than half: a level's
 //               card) that the popup's panel covers in part, so the rest shows around the panel
 //   "flat"      the backdrop the player sees, the topmost opaque picture over the whole screen
 //               that is also the first thing its screen draws, shows one flat colour (no
 //               picture, the white stand-in, or a sprite of one colour) with no art over it
+//   "toasts"    two toasts on screen at once (they stack over each other and over the screen)
+//   "covers"    a toast lies over a control of a screen below it, so the player taps the toast
+//               or cannot see what the button says
 //
 // A screen is a child of a root canvas ("HomePageUI", "Modal_score"); each problem names it
 // and the one or two widgets by their paths. Texts of different screens are compared too,
@@ -45,7 +50,7 @@ namespace App::LayoutCheck {
 
 struct Problem {
     std::string kind;    // "clipped", "overlaps", "offscreen", "covered", "faint", "cut", "under", "flat",
-                         // "hides", "rests on"
+                         // "toasts", "covers", "hides", "rests on"
     std::string screen;  // the screen of the first widget
     std::string first, second;
     std::string Line() const;  // one log line naming all of them
@@ -55,10 +60,19 @@ struct Options {
     float tolerance = 3;  // screen pixels a box may be crossed by before it counts
     // Share of a text's letters a later picture may cover before it counts as "covered".
     float coveredShare = 0.15f;
-    // The least contrast (luminance ratio, 1 to 21) of a text on the picture behind it.
-    float minContrast = 1.6f;
+    // The least contrast (luminance ratio, 1 to 21) of a label on the picture behind it, and of
+    // small letters: those whose font size on screen (canvas units times the canvas's scale, so a
+    // card scaling in is judged at its size) is under `smallText` of the screen's height (40
+    // pixels of a 1920-pixel screen).
+    float minContrast = 3.0f;
+    float minContrastSmall = 4.5f;
+    float smallText = 40.0f / 1920.0f;
     // Screens that pass over the others for a moment: checked on their own only.
-    std::vector<std::string> passingLayers = {"TipsMgrUI", "NotificationMgrUI"};
+    std::vector<std::string> passingLayers = {"TipsMgrUI", "NotificationMgrUI", "Toast"};
+    // Toasts: each shown child of a screen in `toastLayers` is one toast, and so is a screen in
+    // `toastScreens` (the desktop's stand-in for the phone's own toast).
+    std::vector<std::string> toastLayers = {"TipsMgrUI"};
+    std::vector<std::string> toastScreens = {"Toast"};
     // Canvases the platform draws in the game's stead (the desktop's stand-ins for the phone's
     // video and cards): their plain colours are their own look, not a missing backdrop.
     std::vector<std::string> hostCanvases = {"DesktopPanels"};

@@ -1,6 +1,7 @@
 #include "game/screens/task_ui.h"
 
 #include <algorithm>
+#include <utility>
 #include <exception>
 
 #include "game/core/config_mgr.h"
@@ -358,6 +359,27 @@ Engine::SceneObject* TaskUI::AddText(const std::string& line, std::shared_ptr<En
     return view->sceneObject();
 }
 
+namespace {
+
+// How far to scroll the column (its rows top to bottom, anchored at its top) to bring its end
+// into view: `least`, or further, to the end of the row the view's top edge would cut, so no
+// bubble shows half under the header, as long as the newest row still shows whole.
+float RowAlignedScroll(const Engine::RectTransform& column, float least) {
+    std::vector<std::pair<float, float>> rows;  // each row's top and bottom, down from the column's top
+    for (int i = 0; i < column.transform()->childCount(); ++i) {
+        auto* row = dynamic_cast<Engine::RectTransform*>(column.transform()->GetChild(i));
+        if (!row || !row->sceneObject()->activeSelf()) continue;
+        const float top = -row->anchoredPosition().y - row->rect().height * (1 - row->pivot().y);
+        rows.emplace_back(top, top + row->rect().height);
+    }
+    if (rows.empty()) return least;
+    for (const auto& [top, bottom] : rows)
+        if (top < least && least < bottom) return bottom <= rows.back().first ? bottom : least;
+    return least;
+}
+
+}  // namespace
+
 Engine::Routine TaskUI::ChatViewFlyIn() {
     co_await Engine::Wait::Frame();
     SetShown(objWhiteMask.Get(), false);
@@ -381,7 +403,7 @@ Engine::Routine TaskUI::ChatViewFlyIn() {
         if (!column || !body) continue;
         const float H = body->rect().height, C = column->rect().height;
         if (H - C < 0)
-            Engine::Tweens::AnchorPosY(column, C - H, 0.2f);
+            Engine::Tweens::AnchorPosY(column, RowAlignedScroll(*column, C - H), 0.2f);
         else
             column->SetAnchoredPosition({0, 0});
     }

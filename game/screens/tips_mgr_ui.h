@@ -6,14 +6,19 @@
 //                  name (a new copy of the template only when no earlier toast is free), places
 //                  it under this layer at local (0, 0, 0) and starts it. Util::ShowTips reaches
 //                  it once the layer exists.
-//   Tip::OnInit    text = msg in the language's font; anchored at startPoint (0, 600) with
-//                  alpha 0; fades in over 0.5 s while a sequence rises it to y = hidePosY
-//                  (1900) in AnimDuration (2.5 s), waits 0.5 s and fades it out in 0.5 s; then
-//                  the toast goes back to the pool (deactivated). A toast lives 3.5 s; several
-//                  can be up at once, each its own object.
+//                  One toast shows at a time: one asked for while another is up waits for it
+//                  to go (the same words already up or waiting are not shown twice).
+//   Tip::OnInit    text = msg in the language's font; anchored at startPoint (0, 600), moved up
+//                  or down to the nearest place where, as it rises, it lies over no button of
+//                  the screens below (ClearBand), with alpha 0; fades in over 0.5 s while a
+//                  sequence rises it by kRise in AnimDuration (2.5 s), waits 0.5 s and fades it
+//                  out in 0.5 s; then the toast goes back to the pool (deactivated) and `done`
+//                  runs. A toast lives 3.5 s.
 // The template sits inside the layer's prefab as an inactive child (template value tipTemplate).
 // tipSound (template value, may be empty) plays through the makeover sound player with each
 // toast, so the settings' sound switch silences it.
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,7 +37,7 @@ class TypeBuilder;
 
 class Tip : public Engine::Behaviour {
   public:
-    static constexpr float hidePosY = 1900;
+    static constexpr float kRise = 120;  // canvas units it rises while it shows
     static constexpr float AnimDuration = 2.5f;
 
     Engine::Ref<Engine::Text> txt;
@@ -40,8 +45,10 @@ class Tip : public Engine::Behaviour {
     Engine::Ref<Engine::CanvasGroup> canvasGroup;
     Engine::Vector2 startPoint{0, 600};
 
-    void OnInit(const std::string& msg);
+    void OnInit(const std::string& msg, std::function<void()> done = nullptr);
     void OnCollect();
+    // The toast is up (from OnInit until it goes back to the pool).
+    bool showing() const;
 
     static void Describe(Engine::TypeBuilder<Tip>& t);
 };
@@ -65,5 +72,8 @@ class TipsMgrUI : public Core::Base::UI::BaseUI {
     static void Describe(Engine::TypeBuilder<TipsMgrUI>& t);
 
   private:
+    void ShowNext();
     static inline Engine::Ref<TipsMgrUI> ins_;
+    Engine::Ref<Tip> shown_;
+    std::deque<std::string> waiting_;
 };

@@ -24,6 +24,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/image.h"
+#include "engine/ui/mask.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/makeover/icon_mgr_ui.h"
@@ -64,10 +65,11 @@ class LayoutCheckTest : public ScreensRenderTesting::ScreensRenderTest {
         rt->SetAnchoredPosition(pos);
         return o;
     }
-    static Engine::Text* Label(SceneObject* o, const std::string& words, Engine::Color colour) {
+    static Engine::Text* Label(SceneObject* o, const std::string& words, Engine::Color colour,
+                               int size = 40) {
         auto* t = o->Add<Engine::Text>();
         t->SetFont(GPLocalizeMgr::Ins()->CurFont());
-        t->SetFontSize(40);
+        t->SetFontSize(size);
         t->SetColor(colour);
         t->SetText(words);
         return t;
@@ -122,6 +124,120 @@ TEST_F(LayoutCheckTest, APictureOverALabelAndALabelLostOnItsPictureAreNamed) {
     }
     EXPECT_NEAR(App::LayoutCheck::Contrast({1, 1, 1, 1}, {0, 0, 0, 1}), 21, 0.01);
     EXPECT_NEAR(App::LayoutCheck::Contrast({0.5f, 0.5f, 0.5f, 1}, {0.5f, 0.5f, 0.5f, 1}), 1, 1e-4);
+}
+
+// A label needs 3:1 on what it stands on, small letters 4.5:1: a button's label on its button,
+// and a text on its own plate (a grade's title on its ribbon) as well; a free text is left alone.
+TEST_F(LayoutCheckTest, ALabelUnderItsContrastIsNamedSmallLettersNeedMore) {
+    const Engine::Color white{1, 1, 1, 1}, pink{1, 0.6f, 0.6f, 1};
+    struct Case {
+        const char* what;
+        const char* sprite;
+        bool button;  // a button, or a plate holding the text
+        int size;
+        Engine::Color label;
+        bool faint;
+    };
+    const Case cases[] = {
+        {"a large white label on coral", "btn_coral", true, 48, white, false},
+        {"small white letters on coral", "btn_coral", true, 30, white, true},
+        {"a white title on its ribbon", "title_plate", false, 40, white, false},
+        {"small white letters on the ribbon", "title_plate", false, 30, white, false},
+        {"pale pink on the ribbon", "title_plate", false, 44, pink, true},
+        {"white on pale yellow, a plate", "btn_butter", false, 48, white, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneObject* screen = Screen("Result");
+        SceneObject* plate = Box(screen, "Plate", {560, 140}, {0, 0});
+        Picture(plate, c.sprite);
+        if (c.button) plate->Add<Engine::Button>();
+        Label(Box(plate, "Label", {480, 90}, {0, 0}), "Stylist", c.label, c.size);
+        // A free text on a picture it does not stand on is the art's business.
+        SceneObject* art = Box(screen, "Art", {560, 140}, {0, 400});
+        Picture(art, "btn_butter");
+        Label(Box(screen, "Free", {480, 90}, {0, 400}), "Free", white);
+        FramesFor(0.1);
+        const std::vector<std::string> lines = Lines();
+        EXPECT_EQ(CountOf(lines, "Layout: Result: faint: Result/Plate/Label"), c.faint ? 1 : 0)
+            << ::testing::PrintToString(lines);
+        EXPECT_EQ(lines.size(), c.faint ? 1u : 0u) << ::testing::PrintToString(lines);
+        SceneObject::DestroyImmediate(screen);
+    }
+}
+
+// Toasts: two on screen at once are named, and so is one lying over a button of a screen below;
+// one toast clear of the buttons passes.
+TEST_F(LayoutCheckTest, TwoToastsAtOnceAndAToastOverAButtonAreNamed) {
+    struct Case {
+        const char* what;
+        int toasts;
+        Vector2 toastAt;
+        const char* kind;  // what is named, or nothing
+    };
+    const Case cases[] = {
+        {"one toast above the button", 1, {0, 300}, nullptr},
+        {"one toast over the button",
+         1,
+         {0, -380},
+         "Layout: TipsMgrUI: covers: TipsMgrUI/Tip0 covers a control <-> "
+         "Home: Home/Button"},
+        {"two toasts", 2, {0, 300}, "Layout: TipsMgrUI: toasts: two toasts at once: TipsMgrUI/Tip0/Text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneObject* home = Screen("Home");
+        SceneObject* button = Box(home, "Button", {500, 150}, {0, -400});
+        Picture(button, "btn_coral");
+        button->Add<Engine::Button>();
+        Label(Box(button, "Label", {400, 90}, {0, 0}), "Start", {1, 1, 1, 1}, 48);
+        SceneObject* layer = Screen("TipsMgrUI");
+        for (int i = 0; i < c.toasts; ++i) {
+            SceneObject* toast = Box(layer, ("Tip" + std::to_string(i)).c_str(), {800, 124},
+                                     {c.toastAt.x, c.toastAt.y + 160.0f * static_cast<float>(i)});
+            Picture(toast, "toast_bg");
+            Label(Box(toast, "Text", {700, 80}, {0, 0}), "Saved to your album!", {1, 1, 1, 1});
+        }
+        FramesFor(0.1);
+        const std::vector<std::string> lines = Lines();
+        if (c.kind) {
+            EXPECT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+            EXPECT_EQ(CountOf(lines, c.kind), 1) << ::testing::PrintToString(lines);
+        } else {
+            EXPECT_TRUE(lines.empty()) << ::testing::PrintToString(lines);
+        }
+        SceneObject::DestroyImmediate(layer);
+        SceneObject::DestroyImmediate(home);
+    }
+}
+
+// A chat's column under its frame, which nothing scrolls: a bubble the frame's top edge cuts
+// (half under the header) is named; one wholly inside, or wholly above and out of view, is not.
+TEST_F(LayoutCheckTest, ABubbleHalfUnderItsListsEdgeIsNamed) {
+    const struct {
+        const char* what;
+        float bubbleY;
+        bool cut;
+    } cases[] = {
+        {"inside", 0, false}, {"half under the top edge", 330, true}, {"out of view above", 600, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneObject* chat = Screen("Chat");
+        SceneObject* body = Box(chat, "Body", {900, 700}, {0, 0});
+        body->Add<Engine::RectMask2D>();
+        SceneObject* bubble = Box(body, "Bubble", {560, 120}, {0, c.bubbleY});
+        Picture(bubble, "row_bg");
+        Label(Box(bubble, "Text", {480, 70}, {0, 0}), "New message", {0.36f, 0.2f, 0.27f, 1});
+        FramesFor(0.1);
+        const std::vector<std::string> lines = Lines();
+        EXPECT_EQ(CountOf(lines,
+                          "Layout: Chat: cut: Chat/Body/Bubble is cut by its list's edge and cannot be "
+                          "scrolled in"),
+                  c.cut ? 1 : 0)
+            << ::testing::PrintToString(lines);
+        EXPECT_EQ(lines.size(), c.cut ? 1u : 0u) << ::testing::PrintToString(lines);
+        SceneObject::DestroyImmediate(chat);
+    }
 }
 
 // What the player must see of her: a panel or a button over the area is named; a full-screen

@@ -83,6 +83,7 @@ TEST_F(PopupsLayoutTest, EveryPopupAndHostPanelLaysOut) {
          [](PopupsLayoutTest& t) {
              t.mgr->OnOpen<SingleBtnPopupUI>(
                  UIArgs::Of(std::string("No network connection. Please check it and try again later.")));
+             t.FramesFor(0.4);  // the box has grown: the toast stands clear of its button
              Util::ShowTips("This look needs a video first: watch one to unlock every style of the strip.");
          },
          [](PopupsLayoutTest& t) { t.mgr->OnClose<SingleBtnPopupUI>(); }, 0.9},

@@ -6,7 +6,9 @@
 #include "game/core/object_pool.h"
 #include "game/core/util.h"
 #include "engine/audio/audio_backend.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/screens/notification_mgr_ui.h"
@@ -38,12 +40,12 @@ TEST_F(TipsTest, TheLayerStaysUpAndUtilShowTipsReachesIt) {
 TEST_F(TipsTest, AToastRisesFadesAndReturnsToThePoolAfterThreeAndAHalfSeconds) {
     layer->ShowTip("one");
     Tip* tip = Toasts()[0]->Get<Tip>();
-    EXPECT_EQ(tip->rectTrans->anchoredPosition(), (Engine::Vector2{0, 600}));
+    EXPECT_EQ(tip->rectTrans->anchoredPosition(), (Engine::Vector2{0, 600})) << "nothing to keep clear of";
     EXPECT_EQ(tip->canvasGroup->alpha(), 0);
     FramesFor(0.5);
     EXPECT_NEAR(tip->canvasGroup->alpha(), 1, 1e-4);
     FramesFor(2.0);
-    EXPECT_NEAR(tip->rectTrans->anchoredPosition().y, Tip::hidePosY, 1e-3);
+    EXPECT_NEAR(tip->rectTrans->anchoredPosition().y, 600 + Tip::kRise, 1e-3);
     FramesFor(0.5);
     EXPECT_TRUE(tip->sceneObject()->activeSelf()) << "holds for half a second at the top";
     EXPECT_NEAR(tip->canvasGroup->alpha(), 1, 1e-4);
@@ -53,35 +55,55 @@ TEST_F(TipsTest, AToastRisesFadesAndReturnsToThePoolAfterThreeAndAHalfSeconds) {
     EXPECT_FALSE(tip->sceneObject()->activeSelf()) << "back in the pool";
 }
 
-TEST_F(TipsTest, TwoToastsASecondApartUseTwoObjectsAndAThirdReusesTheFirstFreedOne) {
+// A second toast waits for the first to go, in the same object; the same words asked for again
+// while they are up are not shown twice.
+TEST_F(TipsTest, OneToastAtATimeTheNextWaitsAndTheSameWordsShowOnce) {
     layer->ShowTip("first");
     FramesFor(1.0);
     layer->ShowTip("second");
+    layer->ShowTip("first");
+    layer->ShowTip("second");
     auto toasts = Toasts();
-    ASSERT_EQ(toasts.size(), 2u) << "the first is still up: no reuse";
-    Tip* first = toasts[0]->Get<Tip>();
-    Tip* second = toasts[1]->Get<Tip>();
-    FramesFor(1.5);
-    EXPECT_NEAR(first->rectTrans->anchoredPosition().y, Tip::hidePosY, 1e-3);
-    FramesFor(1.05);
-    EXPECT_FALSE(first->sceneObject()->activeSelf());
-    EXPECT_TRUE(second->sceneObject()->activeSelf());
-    EXPECT_NEAR(second->rectTrans->anchoredPosition().y, Tip::hidePosY, 1e-3);
+    ASSERT_EQ(toasts.size(), 1u) << "the second waits";
+    Tip* tip = toasts[0]->Get<Tip>();
+    EXPECT_EQ(tip->txt->text(), "first");
+    FramesFor(2.55);
+    EXPECT_TRUE(tip->sceneObject()->activeSelf());
+    EXPECT_EQ(tip->txt->text(), "second") << "shown as the first went";
+    EXPECT_NEAR(tip->rectTrans->anchoredPosition().y, 600, Tip::kRise * 0.05f) << "rising from the start";
+    FramesFor(3.6);
+    EXPECT_FALSE(tip->sceneObject()->activeSelf()) << "nothing more was waiting";
+    EXPECT_EQ(Toasts().size(), 1u);
+}
 
-    layer->ShowTip("third");
-    EXPECT_EQ(Toasts().size(), 2u);
-    EXPECT_TRUE(first->sceneObject()->activeSelf()) << "the freed toast is reused";
-    EXPECT_EQ(first->txt->text(), "third");
-    EXPECT_EQ(first->rectTrans->anchoredPosition(), (Engine::Vector2{0, 600}));
-    FramesFor(1.0);
-    EXPECT_FALSE(second->sceneObject()->activeSelf());
+// A toast whose rise would pass over a button stands clear of it, nearest its own place.
+TEST_F(TipsTest, AToastRisesClearOfTheButtonsBelowIt) {
+    auto* screen = SceneObject::CreateWith<Engine::RectTransform>("Screen", layer->transform()->parent());
+    auto* rt = static_cast<Engine::RectTransform*>(screen->transform());
+    rt->SetAnchors({0.5f, 0}, {0.5f, 0});
+    rt->SetSizeDelta({600, 160});
+    rt->SetAnchoredPosition({0, 680});  // across the toast's rise from 600
+    screen->Add<Engine::Image>();
+    screen->Add<Engine::Button>();
+    FramesFor(0.1);
+    layer->ShowTip("clear of the button");
+    Tip* tip = Toasts()[0]->Get<Tip>();
+    const float y = tip->rectTrans->anchoredPosition().y;
+    const float half = tip->rectTrans->rect().height / 2;
+    EXPECT_TRUE(y + Tip::kRise + half <= 600 || y - half >= 760) << y;
+    FramesFor(3.6);
+    screen->SetActive(false);
+    layer->ShowTip("nothing below");
+    EXPECT_EQ(Toasts()[0]->Get<Tip>()->rectTrans->anchoredPosition().y, 600);
 }
 
 TEST_F(TipsTest, EachToastPlaysItsSoundUnlessSoundsAreSwitchedOff) {
     layer->tipSound = TestSupport::SilentClip("pop", 0.2);
     layer->ShowTip("one");
+    FramesFor(3.6);
     layer->ShowTip("two");
     EXPECT_EQ(Engine::SilentAudio()->PlayCount("pop"), 2);
+    FramesFor(3.6);
     audio->SetSoundsOnOff(false, true);
     layer->ShowTip("three");
     EXPECT_EQ(Engine::SilentAudio()->PlayCount("pop"), 2);
