@@ -300,6 +300,35 @@ void ToolBase::DragAreaControl() {
         ClampToDragArea(transform()->position(), downDis, camera->orthographicSize(), aspect));
 }
 
+std::optional<Engine::Rect> ToolBase::FaceBox() {
+    TargetLayer* target = SharedLayer();
+    if (!target) return std::nullopt;
+    for (Engine::SpriteRenderer* face : {target->mianmo.Get(), target->fenbing.Get()}) {
+        if (!face || !face->sprite()) continue;
+        const Engine::Rect box = face->bounds();
+        if (box.width > 0 && box.height > 0) return box;
+    }
+    return std::nullopt;
+}
+
+Engine::Vector3 ToolBase::ClearOfFace(Engine::Vector3 wanted, const Engine::Rect& face, float margin) {
+    if (!face.Contains({wanted.x, wanted.y})) return wanted;
+    Engine::Vector3 out = wanted;
+    out.x = wanted.x >= face.center().x ? face.xMax() + margin : face.xMin() - margin;
+    return out;
+}
+
+Engine::Vector3 ToolBase::RestPlace(Engine::Vector3 wanted) const {
+    if (std::optional<Engine::Rect> face = FaceBox()) return ClearOfFace(wanted, *face, kRestMargin);
+    return wanted;
+}
+
+bool ToolBase::OnFace() const {
+    std::optional<Engine::Rect> face = FaceBox();
+    const Engine::Vector3 at = transform()->position();
+    return face && face->Contains({at.x, at.y});
+}
+
 void ToolBase::ClearDotLineRect() {
     if (Engine::SceneObject* outline = dotLineRect.Get()) Engine::SceneObject::Destroy(outline);
     dotLineRect.Reset();

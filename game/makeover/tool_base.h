@@ -45,11 +45,13 @@
 #include <any>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "game/core/zu_single_mono.h"
 #include "engine/core/object.h"
+#include "engine/core/rect.h"
 #include "engine/core/vector.h"
 
 namespace Engine {
@@ -137,6 +139,20 @@ class ToolBase : public ZuSingleMono<ToolBase> {
     // The drag area: X = 10 when aspect (screen width / height) >= 0.6, else 0.5 * orthoSize;
     // x in [-X, X], y in [downDis - orthoSize, orthoSize], z kept.
     static Engine::Vector3 ClampToDragArea(Engine::Vector3 p, float downDis, float orthoSize, float aspect);
+
+    // Her face on stage, in world units: the box of the mask layer, which covers it whole (the
+    // powder layer without one); nothing without a controller or either layer.
+    static std::optional<Engine::Rect> FaceBox();
+    // `wanted` when it lies off `face`; else the same height just beside the face, on the side
+    // `wanted` is on, `margin` clear of it.
+    static Engine::Vector3 ClearOfFace(Engine::Vector3 wanted, const Engine::Rect& face, float margin);
+    // Where the tool waits instead of `wanted`: off her face (ClearOfFace with FaceBox, so that
+    // a tool at rest never hides what it works on).
+    Engine::Vector3 RestPlace(Engine::Vector3 wanted) const;
+    // Whether the tool's own point lies on her face now.
+    bool OnFace() const;
+    static constexpr float kRestMargin = 0.4f;
+    static constexpr float kRestSeconds = 0.4f;
 
     static void ClearDotLineRect();
     // Tweens the controller's curLevelBase to scale 1 and world position 0 over `duration`,

@@ -1,6 +1,7 @@
 #include "game/makeover/tools/contact_tool.h"
 
 #include "engine/core/scene_object.h"
+#include "engine/anim/tween.h"
 #include "engine/core/transform.h"
 #include "engine/physics/collider2d.h"
 #include "engine/serial/component_registry.h"
@@ -17,6 +18,8 @@ void ContactTool::Update() {
     if (!isReady || !ToolPointer::GuardOn()) return;
     const DragStyle style = Style();
     if (ToolPointer::PressAllowed()) {
+        if (Engine::Tween* rest = rest_.Get()) rest->Kill();
+        rest_.Reset();
         if (style.guideOnPress) ToolKit::OpenGuide();
         OnPress();
         isDragging = true;
@@ -37,7 +40,13 @@ void ContactTool::Update() {
     if (isDragging && ToolPointer::Up()) {
         isDragging = false;
         if (style.releaseAnimation) PlayAnimation(style.releaseAnimation, true);
+        GoToRest();
     }
+}
+
+void ContactTool::GoToRest() {
+    if (!isReady || Applying() || !OnFace()) return;
+    rest_ = ToolKit::OwnMove(*this, nullptr, RestPlace(endPos), kRestSeconds);
 }
 
 void ContactTool::OnTriggerEnter2D(Engine::Collider2D* other) {

@@ -12,7 +12,8 @@
 //     held and isDragging                                the tool follows the pointer at its
 //                                                          PointerToTool() distance (z kept or
 //                                                          0), clamped to the drag area
-//     a release while isDragging                         isDragging off, releaseAnimation looping
+//     a release while isDragging                         isDragging off, releaseAnimation looping;
+//                                                          on her face, back to rest (GoToRest)
 //   otherwise                                            WhileHeld() (a running application)
 //
 // Contacts (trigger enter or stay) are taken only while the tool is ready, no application
@@ -35,6 +36,7 @@ namespace Engine {
 class AudioClip;
 class Collider2D;
 class Sequence;
+class Tween;
 template <class C>
 class TypeBuilder;
 }  // namespace Engine
@@ -86,8 +88,12 @@ class ContactTool : public ToolBase, public Engine::ICollisionHandler2D {
     // The tool's own trigger collider (on the tool object), or null.
     Engine::Collider2D* OwnCollider() const;
     void SetOwnColliderEnabled(bool on);
+    // A tool let go on her face goes back beside it (RestPlace of endPos), so that it never
+    // hides her face or its work; the next press takes it from there. Off her face: nothing.
+    void GoToRest();
 
   private:
     void TakeContact(Engine::Collider2D* other);
     bool finishReported_ = false;
+    Engine::Ref<Engine::Tween> rest_;
 };

@@ -116,7 +116,7 @@ void HuaMeiTool::MoveIn() {
     ToolKit::OwnSequence(*this)
         ->AppendCallback([this, focus] { FocusOnLayer(focus.Get(), 1, nullptr, true, true); })
         ->AppendInterval(1)
-        ->Append(ToolKit::OwnMove(*this, nullptr, endPos, 0.5f))
+        ->Append(ToolKit::OwnMove(*this, nullptr, RestPointInView(RestPlace(endPos)), 0.5f))
         ->AppendCallback([this] {
             if (EyeFollow* eyes = EyeFollow::Ins()) eyes->StartEyeFollow(sceneObject());
             isReady = true;

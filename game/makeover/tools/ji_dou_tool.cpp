@@ -155,6 +155,11 @@ void JiDouTool::Progress(float dt) {
         }
         ToolKit::PlaySoundOnce(sound);
         Collided = false;
+        // A finger still down carries the tool on to the next pimple without lifting.
+        if (isReady && ToolPointer::Held())
+            isDragging = true;
+        else
+            GoToRest();
         return;
     }
     if (BarDisplay) {

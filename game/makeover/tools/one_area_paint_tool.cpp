@@ -36,6 +36,8 @@ void OneAreaPaintTool::Update() {
 void OneAreaPaintTool::RecordPositionWhenTap() {
     const DragStyle style = Style();
     if (ToolPointer::PressAllowed()) {
+        if (Engine::Tween* rest = rest_.Get()) rest->Kill();
+        rest_.Reset();
         if (style.guidePanel) OpenGuide();
         isDragging = true;
         if (style.pressAnimation) PlayAnimation(style.pressAnimation, true);
@@ -69,6 +71,8 @@ void OneAreaPaintTool::Drag() {
         if (painter && painter->JudgeWin()) {
             if (!style.releaseStopsSound && audio) audio->StopSound();
             OnPainted();
+        } else if (isReady && OnFace()) {
+            rest_ = MoveTool(RestPointInView(RestPlace(endPos)), kRestSeconds);
         }
     }
 }

@@ -13,7 +13,10 @@
 //                            point (where the tool would be without the clamp), the tool is
 //                            clamped to the visible area (DragAreaControl), the drag sound runs;
 //                            on the release the coverage test runs and, when it passes,
-//                            OnPainted() finishes the tool.
+//                            OnPainted() finishes the tool; otherwise a tool let go on her
+//                            face goes back beside it (RestPlace of endPos, in view), so that
+//                            it never hides her face or its work; the next press takes it
+//                            from there.
 // How each tool animates, sounds and finishes is its DragStyle and its overrides; the flow is
 // this one piece of code.
 //
@@ -114,4 +117,5 @@ class OneAreaPaintTool : public ToolBase {
   private:
     bool finishReported_ = false;
     Engine::Ref<Engine::Tween> exit_;
+    Engine::Ref<Engine::Tween> rest_;  // back to rest after a let-go on her face
 };

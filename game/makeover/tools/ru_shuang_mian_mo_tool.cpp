@@ -39,7 +39,7 @@ void RuShuangMianMoTool::Describe(Engine::TypeBuilder<RuShuangMianMoTool>& t) {
         .Field("offset", &RuShuangMianMoTool::offset)
         .Field("sound", &RuShuangMianMoTool::sound)
         .Field("tutorial", &RuShuangMianMoTool::tutorial)
-        .Field("tutorialPosition", &RuShuangMianMoTool::tutorialPosition)
+        .Field("tutorialOffset", &RuShuangMianMoTool::tutorialOffset)
         .Field("tutorialAngle", &RuShuangMianMoTool::tutorialAngle);
 }
 
@@ -105,9 +105,16 @@ void RuShuangMianMoTool::LoadMianmo() {
     } else if (Engine::SceneObject* made = Engine::Instantiate(*prefab, parent)) {
         page = made;
     }
+    ToolKit::OpenStepHint(kPeelHint);
     if (Engine::SceneObject* hand = tutorial.Get()) {
         if (parent) hand->transform()->SetParent(parent, true);
-        hand->transform()->SetPosition(tutorialPosition);
+        // The peel starts at the page's free edge: the hand starts there too.
+        Engine::Vector3 edge{0, 0, 0};
+        if (Engine::SpriteRenderer* mask = PaintLayer()) {
+            const Engine::Rect box = mask->bounds();
+            edge = {box.center().x + (box.xMax() - box.center().x) * kEdgeScale, box.center().y, 0};
+        }
+        hand->transform()->SetPosition(edge + tutorialOffset);
         hand->transform()->SetLocalRotation(Engine::Quaternion::Euler(0, 0, tutorialAngle));
         hand->SetActive(true);
         if (auto* skeleton = hand->Get<Engine::SkeletonAnimation>()) {

@@ -87,7 +87,7 @@ void ShuangYanPiTool::MoveIn() {
             ->AppendInterval(1)
             ->AppendInterval(1)
             ->AppendCallback([this] {
-                ToolKit::OwnMove(*this, nullptr, endPos, 1);
+                ToolKit::OwnMove(*this, nullptr, RestPlace(endPos), 1);
                 // The tape holds anywhere in the dotted box drawn around her closed eye.
                 const std::pair<Engine::SceneObject*, Engine::SpriteRenderer*> sides[] = {
                     {ShuangYanPiRight.Get(), layer ? layer->biyanRight.Get() : nullptr},
@@ -158,7 +158,7 @@ void ShuangYanPiTool::EyeDone() {
             ->AppendInterval(1.1f)
             ->AppendCallback([this] {
                 FollowEyes(sceneObject());
-                ToolKit::OwnMove(*this, nullptr, endPos, 1);
+                ToolKit::OwnMove(*this, nullptr, RestPlace(endPos), 1);
             });
         return;
     }

@@ -102,13 +102,14 @@ void YanXianShuaTool::SetPaintOnRight() {
 
 void YanXianShuaTool::MoveIn() {
     transform()->SetLocalScale({1, 1, 1});
-    ToolKit::OwnMove(*this, nullptr, endPos, 1)->OnComplete(ToolKit::Bound(this, [this] {
-        HalfOpenUpEye();
-        ToolKit::SetShown(targetLayer.Get(), true);
-        if (eyeIndex == 1 && layer) ToolKit::SetShown(layer->banzhengyanxianRight.Get(), true);
-        isReady = true;
-        if (EyeFollow* eyes = EyeFollow::Ins()) eyes->StartEyeFollow(sceneObject());
-    }));
+    ToolKit::OwnMove(*this, nullptr, RestPointInView(RestPlace(endPos)), 1)
+        ->OnComplete(ToolKit::Bound(this, [this] {
+            HalfOpenUpEye();
+            ToolKit::SetShown(targetLayer.Get(), true);
+            if (eyeIndex == 1 && layer) ToolKit::SetShown(layer->banzhengyanxianRight.Get(), true);
+            isReady = true;
+            if (EyeFollow* eyes = EyeFollow::Ins()) eyes->StartEyeFollow(sceneObject());
+        }));
 }
 
 void YanXianShuaTool::MoveOut() {

@@ -112,7 +112,8 @@ void YanYingTool::SetPaintOnRight() {
 
 void YanYingTool::MoveIn() {
     transform()->SetPosition(startPos);
-    ToolKit::OwnMove(*this, nullptr, endPos, 1)->OnComplete(ToolKit::Bound(this, [this] { isReady = true; }));
+    ToolKit::OwnMove(*this, nullptr, RestPointInView(RestPlace(endPos)), 1)
+        ->OnComplete(ToolKit::Bound(this, [this] { isReady = true; }));
 }
 
 void YanYingTool::MoveOut() {

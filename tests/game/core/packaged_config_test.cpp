@@ -34,7 +34,7 @@ class PackagedConfigTest : public ConfigTesting::ConfigTest {
 const int kGameKeys[] = {1,   2,   3,   4,   20,  21,  22,  56,  57,  58,  59,  60,  61,  68,  69,  70,  101,
                          102, 103, 104, 108, 109, 110, 111, 112, 113, 114, 115, 116, 117, 118, 119, 120, 124,
                          125, 127, 128, 129, 130, 131, 132, 133, 134, 135, 136, 137, 138, 139, 140, 141, 142,
-                         143, 144, 145, 164, 165, 166, 167, 169, 170, 171, 175, 176, 177, 178, 179};
+                         143, 144, 145, 146, 164, 165, 166, 167, 169, 170, 171, 175, 176, 177, 178, 179};
 
 TEST_F(PackagedConfigTest, EveryShippedFileLoads) {
     GPLocalizeMgr* localize = AddLocalizeMgr();

@@ -165,6 +165,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, NeedleHold,
                          ::testing::Values(HoldCase{false, true, 1.0}, HoldCase{true, true, 0.5},
                                            HoldCase{true, false, 1.0}));
 
+TEST_F(ContactHoldToolsTest, TheNeedleStillFollowsAFingerKeptDownAfterAPimple) {
+    Engine::SceneObject* object = StartTool("FenCiZhen");
+    ASSERT_TRUE(object);
+    auto* needle = object->Get<JiDouTool>();
+    needle->BarRotateSpeed = 0.3f;
+    ASSERT_TRUE(StepUntil([&] { return needle->isReady && needle->ContactTarget(); }, 600));
+    Engine::Collider2D* pimple = needle->ContactTarget();
+    Press(needle->transform()->position() - needle->PointerToTool());
+    MoveTo(needle->PointerFor({pimple->bounds().center().x, pimple->bounds().center().y, 0}));
+    ASSERT_TRUE(StepUntil([&] { return needle->FinishCounter == 1 && !needle->Collided; }, 300));
+    // The finger never lifted: it steers the needle on towards the next pimple.
+    Engine::Collider2D* next = needle->ContactTarget();
+    ASSERT_TRUE(next);
+    ASSERT_NE(next, pimple);
+    const Engine::Vector2 c = next->bounds().center();
+    const Engine::Vector3 goal = needle->PointerFor({c.x, c.y, 0});
+    const Engine::Vector3 from = needle->transform()->position() - needle->PointerToTool();
+    for (int i = 1; i <= 20 && !needle->Collided; ++i) MoveTo(from + (goal - from) * (i / 20.0f));
+    EXPECT_TRUE(needle->Collided) << "the needle stayed where the last pimple was";
+    EXPECT_EQ(needle->FinishCounter, 2);
+    Release();
+}
+
 TEST_F(ContactHoldToolsTest, NeedleBecomesTheRingAfterThreePimplesAndTheStepEndsAfterSix) {
     Engine::SceneObject* object = StartTool("FenCiZhen");
     ASSERT_TRUE(object);

@@ -105,6 +105,40 @@ TEST_F(MaskStepTest, HalfATurnSpringsBackAndAFullTurnEndsTheStepOnce) {
     EXPECT_EQ(controller->toolParent->childCount(), 0);
 }
 
+// Where on the mask's right edge the finger starts, as a share of its height from the middle.
+class MaskPeel : public MaskStepTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(MaskPeel, AFingerDraggedFromTheMasksEdgeAsTheHandShowsPeelsIt) {
+    const float height = GetParam();
+    {
+        MianMoTool* page = BrushUntilThePage();
+        ASSERT_TRUE(page);
+        const int before = Finishes();
+        Engine::SpriteRenderer* mask = Layers().mianmo.Get();
+        const Engine::Rect box = mask->bounds();
+        // The hand starts just inside the edge and goes left, as far as its drag shows.
+        RuShuangMianMoTool* brush = nullptr;
+        for (RuShuangMianMoTool* t :
+             controller->toolParent->sceneObject()->GetAllInChildren<RuShuangMianMoTool>())
+            brush = t;
+        ASSERT_TRUE(brush && brush->tutorial);
+        EXPECT_TRUE(brush->tutorial->activeInHierarchy());
+        const Engine::Vector3 hand = brush->tutorial->transform()->position();
+        EXPECT_GT(hand.x, box.center().x + box.width * 0.3f) << "the hand starts at the page's free edge";
+        EXPECT_LT(hand.x, box.xMax());
+        const Engine::Vector3 from{box.center().x + box.width * 0.5f * RuShuangMianMoTool::kEdgeScale,
+                                   box.center().y + box.height * height, 0};
+        Press(from);
+        for (int i = 1; i <= 10; ++i) MoveTo(from + Engine::Vector3{-3.2f * i / 10, 0.3f * i / 10, 0});
+        Release();
+        StepUntil([&] { return Finishes() > before; }, 120);
+        EXPECT_EQ(Finishes(), before + 1) << "the page did not turn";
+    }
+}
+
+// No corner to find first: the middle of the edge or near its top.
+INSTANTIATE_TEST_SUITE_P(EdgePoints, MaskPeel, ::testing::Values(0.0f, 0.35f));
+
 TEST_F(MaskStepTest, ThePeelHandleDroppedOnTheMaskTakesItAwayOnceElseGoesBack) {
     ASSERT_TRUE(LoadFor("RuShuangMianMoTool"));  // the step's level, no tool running
     auto box = [](const std::string& name, Engine::Transform* parent, Engine::Vector3 at) {

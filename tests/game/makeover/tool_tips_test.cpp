@@ -267,6 +267,60 @@ class ToolTipsScene : public ToolsSceneTest {
     int moves = 0;
 };
 
+TEST_F(ToolTipsScene, TheLashBrushWorksAtItsDrawnTipUnderTheFinger) {
+    Engine::SceneObject* object = StartTool("JiaJieMao");
+    ASSERT_TRUE(object);
+    auto* lash = object->Get<JieMaoJiaTool>();
+    Step(70);
+    lash->OnSelectCallback(lash->hdCount);
+    ASSERT_TRUE(DragOntoTarget(lash));
+    JieMaoShuaTool* brush = lash->Brush();
+    ASSERT_TRUE(brush);
+    ASSERT_TRUE(StepUntil([&] { return brush->isReady; }, 600));
+    // Away from her lashes, so that nothing snaps while the finger moves.
+    const Engine::Vector3 start = brush->transform()->position() + Engine::Vector3{0, -2.5f, 0};
+    Press(start);
+    Engine::Vector3 finger = start;
+    for (int i = 0; i < 5; ++i) MoveTo(finger = finger + Engine::Vector3{-0.1f, -0.1f, 0});
+    std::optional<Engine::Vector3> tip = DrawnTip(brush->sceneObject());
+    ASSERT_TRUE(tip);
+    const Engine::Vector3 pointer = camera->ScreenToWorldPoint({Screen(finger).x, Screen(finger).y, 0});
+    EXPECT_NEAR(tip->x, pointer.x, 0.2f);
+    EXPECT_NEAR(tip->y, pointer.y, 0.2f) << "the brush works away from the finger";
+    Release();
+}
+
+// A tool of each kind (paint, two-sided paint, contact), let go in the middle of her face.
+class ToolAtRest : public ToolTipsScene, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ToolAtRest, ALetGoOnHerFaceGoesBackBesideIt) {
+    Engine::SceneObject* object = StartTool(GetParam());
+    ASSERT_TRUE(object);
+    Step(70);
+    PickStyle(object);
+    auto* tool = object->Get<ToolBase>();
+    auto ready = [&] {
+        auto* paint = object->Get<OneAreaPaintTool>();
+        auto* contact = object->Get<ContactTool>();
+        return (paint && paint->isReady) || (contact && contact->isReady);
+    };
+    ASSERT_TRUE(StepUntil(ready, 600));
+    std::optional<Engine::Rect> face = ToolBase::FaceBox();
+    ASSERT_TRUE(face);
+    EXPECT_FALSE(tool->OnFace()) << "it arrived on her face";
+    const Engine::Vector3 grip = tool->transform()->position();
+    Press(grip);
+    const Engine::Vector3 middle{face->center().x, face->center().y - face->height * 0.1f, 0};
+    for (int i = 1; i <= 10; ++i) MoveTo(grip + (middle - grip) * (i / 10.0f));
+    EXPECT_TRUE(tool->OnFace());
+    Release();
+    Step(40);
+    EXPECT_FALSE(tool->OnFace()) << "it was left on her face";
+    EXPECT_TRUE(ready()) << "the step goes on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, ToolAtRest, ::testing::Values("SaiHong", "YanXian", "HuaMei", "ShuangYanPi"));
+
 class ToolTips : public ToolTipsScene, public ::testing::WithParamInterface<PlanRow> {};
 
 TEST_P(ToolTips, TheDrawnTipOverTheTargetFinishesTheStep) {
