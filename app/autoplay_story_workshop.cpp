@@ -1,9 +1,9 @@
 // The autoplay's play of story level 4, "The Toy Workshop": the memory pairs (each card with its
-// partner, found by the picture the deal gave it), the gear and the bear put together, the
-// window rubbed clean, the tiles swapped into the card's order, the wrench found, the bell rung
-// three times, the balloon blown up, the pump pressed, and the gadgets: the key into its lock,
-// the bear into the toy box, the car driven across the shelf, both knobs slid, and the magnet
-// held under the lamp and then on the plate.
+// partner, found by the picture the deal gave it, after one wrong pair), the gear and the bear put together,
+// the window rubbed clean, the tiles swapped into the card's order, the wrench found, the bell rung three
+// times, the balloon blown up, the pump pressed, and the gadgets: the key into its lock, the bear into the
+// toy box, the car driven across the shelf, both knobs slid, and the magnet held under the lamp and then on
+// the plate.
 #include <stdexcept>
 #include <string>
 
@@ -49,6 +49,13 @@ struct Board {
         }
         throw std::runtime_error("the card '" + chosen + "' has no partner left");
     }
+    std::string Stranger() const {
+        const std::string partner = Partner();
+        for (int i = 0; i < 6; ++i)
+            if (CardPath(i) != chosen && CardPath(i) != partner && Card(i) && Card(i)->activeSelf())
+                return CardPath(i);
+        throw std::runtime_error("the card '" + chosen + "' has no card left that is not its partner");
+    }
 };
 
 const AutoplayStory::Registrar kPlay("Level04_Workshop", [](AutoplayStory::StoryPlay& play,
@@ -56,6 +63,17 @@ const AutoplayStory::Registrar kPlay("Level04_Workshop", [](AutoplayStory::Story
     using namespace StoryGestures;
     play.WaitUntil("the memory cards", [] { return Shown(CardPath(0)); }).WaitSeconds(0.5f);
     auto board = std::make_shared<Board>();
+    // A wrong pair first: the first card shows it is picked until the pair is judged.
+    TapPicked(play, "a memory card", [board] { return board->First(); });
+    play.WaitUntil("the card shown picked", [board] { return Shown(board->chosen + "/Picked"); })
+        .Screenshot(app, "story_level4_card_picked");
+    TapPicked(play, "a card that is not its partner", [board] { return board->Stranger(); });
+    play.WaitUntil("no card shown picked after the wrong pair", [] {
+        for (int i = 0; i < 6; ++i)
+            if (Shown(CardPath(i) + "/Picked")) return false;
+        return true;
+    });
+    play.WaitSeconds(0.3f);
     for (int k = 0; k < 3; ++k) {
         TapPicked(play, "a memory card", [board] { return board->First(); });
         play.WaitSeconds(0.2f);
