@@ -8,6 +8,7 @@
 #include <limits>
 #include <mutex>
 #include <set>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/io/file_system.h"
@@ -41,6 +42,7 @@ struct Store {
     sqlite3_stmt* removeAll = nullptr;
     bool kept = true;    // false: a copy in memory of a file that cannot be written
     int batchDepth = 0;  // BeginBatch calls not yet committed
+    std::vector<std::function<void()>> afterBatch;  // AfterBatch's, run as the batch ends
 };
 
 Store& store() {
@@ -671,9 +673,9 @@ void BeginBatch() {
         Log::Error("Prefs", Log::Cat("a batch could not begin (", error, "): its writes go one by one"));
 }
 
-void CommitBatch() {
-    Store& s = store();
-    std::lock_guard lock(s.mutex);
+namespace {
+
+void EndBatch(Store& s) {
     if (s.batchDepth == 0) {
         Log::Error("Prefs", "CommitBatch without BeginBatch");
         return;
@@ -684,6 +686,33 @@ void CommitBatch() {
     Log::Error("Prefs", Log::Cat("a batch could not be committed (", error, "): its writes are dropped"));
     std::string ignored;
     Exec(s.db, "ROLLBACK", ignored);
+}
+
+}  // namespace
+
+void CommitBatch() {
+    Store& s = store();
+    std::vector<std::function<void()>> then;
+    {
+        std::lock_guard lock(s.mutex);
+        EndBatch(s);
+        if (s.batchDepth == 0) then.swap(s.afterBatch);
+    }
+    // Outside the lock: they may write again (each of those writes is its own transaction).
+    for (auto& fn : then)
+        if (fn) fn();
+}
+
+void AfterBatch(std::function<void()> then) {
+    Store& s = store();
+    {
+        std::lock_guard lock(s.mutex);
+        if (s.batchDepth > 0) {
+            s.afterBatch.push_back(std::move(then));
+            return;
+        }
+    }
+    if (then) then();
 }
 
 }  // namespace Engine::Prefs

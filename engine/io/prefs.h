@@ -15,6 +15,7 @@
 //   memory, this run's writes go there, and nothing reaches the disk (IsKept() is false).
 // Main thread only. Open() once at start-up with the persistent data folder; before that,
 // or after an error that left no database, reads give defaults and writes are logged and dropped.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,6 +48,11 @@ void Save();
 // loses the batch's writes with the rest (logged). Batch is the scope form.
 void BeginBatch();
 void CommitBatch();
+// Runs `then` once the outermost batch open now has ended (committed, or dropped with a log
+// line), or at once outside a batch: what must not happen twice, such as an event sent to a
+// server, goes after the writes that record it, so a game killed before the commit neither keeps
+// the writes nor has sent it. Main thread only.
+void AfterBatch(std::function<void()> then);
 class Batch {
   public:
     Batch() { BeginBatch(); }

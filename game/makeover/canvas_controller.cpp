@@ -405,7 +405,13 @@ void CanvasController::OnCharacterLoaded(const CharResData& data) {
         FailToHome(Cat("the plan of '", curCharacterName, "' has no levels"));
         return;
     }
-    if (curLevelIndex >= count || curLevelIndex < 0) {
+    // Saved past her last level, with that level's scores kept: the game was closed at the booth
+    // or before her photo was stored. She goes back to the booth in her finished look, so the
+    // photo scores what she earned; without those scores she plays her last level again.
+    const bool atBooth = curLevelIndex >= count && MakeoverLinks::LastLevelScored(count);
+    if (atBooth) {
+        curLevelIndex = count;
+    } else if (curLevelIndex >= count || curLevelIndex < 0) {
         int clamped = std::clamp(curLevelIndex, 0, count - 1);
         Engine::Log::Warning(kModule, Cat("level ", curLevelIndex, " is outside the plan of '",
                                           curCharacterName, "': starting level ", clamped));
@@ -418,7 +424,7 @@ void CanvasController::OnCharacterLoaded(const CharResData& data) {
     MakeoverLinks::EyeFollowInit();
     ClearFinishFlagsForLevel();
     // Every level, the last one too, shows its own steps on the HUD's bar.
-    MakeoverLinks::TitleInitTile(curLevelIndex);
+    if (!atBooth) MakeoverLinks::TitleInitTile(curLevelIndex);
     globalLayer->ResetZhuangShiLayer();
     // 10.
     CloseScreen(Core::ScreenType::StepSelectPanel);
@@ -428,8 +434,14 @@ void CanvasController::OnCharacterLoaded(const CharResData& data) {
     MakeoverLinks::SetHudControlShown(HudControl::NextToolBtn, false);
     MakeoverLinks::SetHudControlShown(HudControl::LastToolBtn, false);
     MakeoverLinks::SetHudControlShown(HudControl::NextLevelBtn, false);
-    // 11., 12. The chat's entrance shows the stage again and starts the first tool.
     stage->SetLocalScale({kStageScale, kStageScale, kStageScale});
+    if (atBooth) {
+        Engine::Log::Info(kModule, Cat("'", curCharacterName, "' resumes at the photo booth"));
+        stage->sceneObject()->SetActive(true);
+        MakeoverLinks::OpenBooth(count);
+        return;
+    }
+    // 11., 12. The chat's entrance shows the stage again and starts the first tool.
     stage->sceneObject()->SetActive(false);
     if (MakeoverLinks::hooks().openTaskChat) {
         MakeoverLinks::OpenTaskChat();

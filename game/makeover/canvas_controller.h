@@ -27,7 +27,10 @@
 //     a tool without a template: the "ID_56" toast, the loading overlay closed, back to the
 //     home screen (FailToHome);
 //   - a level without tools: the level ends at once (main mode) / back home (DIY mode);
-//   - a stored level, tool or DIY index out of range is clamped; a "makeup_progress" that is
+//   - a stored level past the plan whose last level her saved task scored (the game was
+//     closed at the booth or before her photo was stored) reopens the booth in her finished
+//     look (MakeoverLinks::OpenBooth), no chat, no level played;
+//   - a stored level, tool or DIY index out of range is otherwise clamped; a "makeup_progress" that is
 //     not "<int>,<int>" starts character 0 at level 0; a roster index outside the roster is
 //     clamped (or, with an empty roster, nothing is loaded).
 //

@@ -44,6 +44,7 @@ ENGINE_COMPONENT(LevelFinishUI, "LevelFinishUI")
 ENGINE_ON_LOAD {
     Engine::MessageTable::Register("AndroidCallBack", &LevelFinishUI::AndroidCallBack);
     Engine::MessageTable::Register("OnBtnNextClick", &LevelFinishUI::OnBtnNextClick);
+    LevelFinishUI::InstallLinks();
 }
 
 namespace VivoZa::Scripts::UI::LevelFinishUI {
@@ -79,6 +80,16 @@ namespace {
 
 CanvasController* Controller() {
     return CanvasController::Ins();
+}
+
+// The booth after her last level; closing it logs the level's end.
+void OpenBoothAfterLastLevel(const std::string& role, int num, int levelCount) {
+    MakeoverLinks::LogCustomEvent("open", {{"role", role}, {"num", num}, {"step", levelCount + 1}});
+    std::function<void()> onBoothClosed = [role, num, levelCount] {
+        MakeoverLinks::LogCustomEvent("over", {{"role", role}, {"num", num}, {"step", levelCount + 1}});
+    };
+    if (auto* mgr = Core::Mgrs::UIMgr::Ins())
+        mgr->OnOpen<CaptureUI>(Core::Base::UI::UIArgs::Of(onBoothClosed));
 }
 
 void HideHudControl(Engine::Button* button) {
@@ -257,14 +268,19 @@ void LevelFinishUI::StartNextLevel() {
         cc->OnNextLevel();
         return;
     }
-    const std::string role = cc->curCharacterName;
-    const int num = cc->curCharacterIndex;
-    MakeoverLinks::LogCustomEvent("open", {{"role", role}, {"num", num}, {"step", levelCount + 1}});
-    std::function<void()> onBoothClosed = [role, num, levelCount] {
-        MakeoverLinks::LogCustomEvent("over", {{"role", role}, {"num", num}, {"step", levelCount + 1}});
+    OpenBoothAfterLastLevel(cc->curCharacterName, cc->curCharacterIndex, levelCount);
+}
+
+void LevelFinishUI::InstallLinks() {
+    // A makeover resumed past her last level: the booth again, with the scores she had.
+    MakeoverLinks::hooks().lastLevelScored = [](int levelCount) {
+        CanvasController* cc = Controller();
+        return cc && TaskDataModel::SavedLevelScored(cc->curCharacterName, levelCount - 1);
     };
-    if (auto* mgr = Core::Mgrs::UIMgr::Ins())
-        mgr->OnOpen<CaptureUI>(Core::Base::UI::UIArgs::Of(onBoothClosed));
+    MakeoverLinks::hooks().openBooth = [](int levelCount) {
+        CanvasController* cc = Controller();
+        if (cc) OpenBoothAfterLastLevel(cc->curCharacterName, cc->curCharacterIndex, levelCount);
+    };
 }
 
 void LevelFinishUI::RoleMoveUp() {

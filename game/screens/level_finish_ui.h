@@ -105,6 +105,8 @@ class LevelFinishUI : public Core::Base::UI::BaseUI {
     int cardCount() const;
 
     static void Describe(Engine::TypeBuilder<LevelFinishUI>& t);
+    // Installs MakeoverLinks::lastLevelScored and openBooth (done when the program loads).
+    static void InstallLinks();
 
   private:
     // The continue step, guarded so that it runs once per opening.

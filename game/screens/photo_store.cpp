@@ -1,12 +1,14 @@
 #include "game/screens/photo_store.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/io/background_job.h"
@@ -101,6 +103,18 @@ void PhotoStore::WriteScore(const PhotoStoreResult& stored, int matchScore) {
     Engine::Prefs::Save();
 }
 
+void PhotoStore::HoldAfterFirstFile(const std::string& written) {
+    static const bool hold = [] {
+        const char* value = std::getenv(HoldStoreVariable);
+        return value && std::string_view(value) == "1";
+    }();
+    if (!hold) return;
+    Engine::Log::Info("PhotoStore",
+                      Engine::Log::Cat("'", std::filesystem::path(written).filename().string(),
+                                       "' is written; the store holds (", HoldStoreVariable, ")"));
+    for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+}
+
 PhotoStoreResult PhotoStore::WriteFiles(const Engine::ImageCodec::Image& image, const std::string& folder,
                                         const std::string& galleryName) {
     if (folder.empty()) return Fail(Status::NoFolder, "no gallery folder: the photo is not stored");
@@ -141,8 +155,9 @@ PhotoStoreResult PhotoStore::WriteFiles(const Engine::ImageCodec::Image& image, 
         Engine::FileSystem::RemoveFile(photoTmp);
         Engine::FileSystem::RemoveFile(thumbTmp);
     };
-    if (!Engine::FileSystem::WriteFileAtomic(photoTmp, photoJpeg) ||
-        !Engine::FileSystem::WriteFileAtomic(thumbTmp, thumbJpeg)) {
+    const bool photoWritten = Engine::FileSystem::WriteFileAtomic(photoTmp, photoJpeg);
+    if (photoWritten) HoldAfterFirstFile(photoTmp);
+    if (!photoWritten || !Engine::FileSystem::WriteFileAtomic(thumbTmp, thumbJpeg)) {
         cleanUp();
         return Fail(Status::WriteFailed,
                     Engine::Log::Cat("cannot write '", photoName, "' into '", folder, "'"));

@@ -78,6 +78,13 @@ class PhotoStore {
     static PhotoStoreResult WriteFilesUnderFreeName(const Engine::ImageCodec::Image& image,
                                                     const std::string& folder, const std::string& character,
                                                     int firstNumber);
+    // For the tests that kill the game mid-store: with the environment variable
+    // "GLIMMERDECK_HOLD_PHOTO_STORE" set to "1" (read once), WriteFiles logs "PhotoStore:
+    // '<photo>.part' is written; the store holds" once the photo's temporary file is whole and
+    // then waits for good, before the thumbnail and the moves. Unset, nothing is held.
+    static constexpr const char* HoldStoreVariable = "GLIMMERDECK_HOLD_PHOTO_STORE";
+    static void HoldAfterFirstFile(const std::string& written);
+
     // The score preference of a stored photo ("PhotoScore_<photo file name>").
     static void WriteScore(const PhotoStoreResult& stored, int matchScore);
 

@@ -514,15 +514,19 @@ GradeDataModel::Gain RoleFinishUI::FinishCharacter(const std::string& name, int 
         if (roster[i].JueseName == name) index = static_cast<int>(i);
     if (CanvasController* cc = Controller()) cc->curCharacterIndex = index;
     EndCharacterNamed(name);
-    LogEvent("complete", {{"role", name}, {"num", index}});
-    if (total == 2 || total == 4 || total == 6) {
-        const std::string event = Engine::Log::Cat("complete_", total);
-        CallHook("logFirebaseEvent", analytics().logFirebaseEvent, event);
-        CallHook("logAppsFlyerEvent", analytics().logAppsFlyerEvent, event);
-        LogEvent(event, {});
-    }
-    Engine::Log::Info("RoleFinishUI", Engine::Log::Cat(name, " finished with ", score, " (", total,
-                                                       " finished, grade ", gain.grade, ")"));
+    // Sent once her finish is committed: a game killed before that sends nothing and finishes her
+    // at the next start; one killed between the commit and these lines loses them, never doubles.
+    Engine::Prefs::AfterBatch([name, index, score, total, grade = gain.grade] {
+        Engine::Log::Info("RoleFinishUI", Engine::Log::Cat(name, " finished with ", score, " (", total,
+                                                           " finished, grade ", grade, ")"));
+        LogEvent("complete", {{"role", name}, {"num", index}});
+        if (total == 2 || total == 4 || total == 6) {
+            const std::string event = Engine::Log::Cat("complete_", total);
+            CallHook("logFirebaseEvent", analytics().logFirebaseEvent, event);
+            CallHook("logAppsFlyerEvent", analytics().logAppsFlyerEvent, event);
+            LogEvent(event, {});
+        }
+    });
     return gain;
 }
 
@@ -551,8 +555,10 @@ void RoleFinishUI::EndCharacterNamed(const std::string& name) {
 void RoleFinishUI::EventDaDian(int finishedNum) {
     auto& config = Core::Mgrs::ConfigMgr::Ins();
     if (static_cast<int>(config.roleAdConfigList.size()) >= finishedNum)
-        CallHook("trackUserUpdateProperty", analytics().trackUserUpdateProperty, std::string("role_num"),
-                 finishedNum);
+        Engine::Prefs::AfterBatch([finishedNum] {
+            CallHook("trackUserUpdateProperty", analytics().trackUserUpdateProperty, std::string("role_num"),
+                     finishedNum);
+        });
 
     std::string spread;
     if (analytics().spreadName) {
@@ -570,8 +576,10 @@ void RoleFinishUI::EventDaDian(int finishedNum) {
     if (!AppConst::IsAndroidEcpm()) return;
     Engine::Prefs::SetInt("RoleCompleteEvent", 1);
     Engine::Prefs::Save();
-    LogEvent(entry->second.eventToken, {});
-    CallHook("logReYunEvent", analytics().logReYunEvent, entry->second.eventToken);
+    Engine::Prefs::AfterBatch([token = entry->second.eventToken] {
+        LogEvent(token, {});
+        CallHook("logReYunEvent", analytics().logReYunEvent, token);
+    });
 }
 
 void RoleFinishUI::OnClickBtnSave() {

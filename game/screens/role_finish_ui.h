@@ -156,7 +156,8 @@ class RoleFinishUI : public Core::Base::UI::BaseUI {
     // A main-mode character's finish, in one store transaction (joined by the caller's: the
     // photo's store scores her photo in the same one): "TotalCompleteRoleNum" + 1 with "complete"
     // and "complete_2/4/6", her experience and grade (written, shown by the caller), her saved
-    // task gone, "<name>_end", "player_role_num" and the next character's progress.
+    // task gone, "<name>_end", "player_role_num" and the next character's progress. Its events
+    // and the "<name> finished with" line follow the outermost commit (Prefs::AfterBatch).
     static GradeView::GradeDataModel::Gain FinishCharacter(const std::string& name, int matchScore);
     static void EventDaDian(int finishedNum);
     static std::shared_ptr<Engine::Texture2D> TextureScale(const std::shared_ptr<Engine::Texture2D>& tex,

@@ -275,6 +275,14 @@ int TaskDataModel::GetAverageScore() {
     return MatchRate(data->allScore);
 }
 
+bool TaskDataModel::SavedLevelScored(const std::string& roleName, int level) {
+    std::optional<TaskProgressData> data =
+        ReadProgress(Engine::Prefs::GetString(TaskProgressKey, ""), "the resume");
+    return data && data->roleName == roleName &&
+           std::any_of(data->allScore.begin(), data->allScore.end(),
+                       [level](const StepScore& s) { return s.level == level; });
+}
+
 int TaskDataModel::SavedAverageScore() const {
     if (ModelLinks::IsDIY()) return 0;
     std::vector<StepScore> scores;

@@ -89,6 +89,8 @@ class TaskDataModel : public QN::Singleton<TaskDataModel> {
     // The match rate of the saved record and the running level's scores, the store unchanged
     // (the result's rate: the record goes only with the rest of her finish). 0 in DIY mode.
     int SavedAverageScore() const;
+    // Whether the saved record is `roleName`'s and holds a score of `level` (0-based).
+    static bool SavedLevelScored(const std::string& roleName, int level);
 
     // The background number of a request: the first line containing "<P>", every "<P>" taken
     // out, read as a decimal integer. std::nullopt when there is no such line or it is no number.

@@ -122,6 +122,12 @@ void MakeoverLinks::OpenHomePage() {
 void MakeoverLinks::OpenTaskChat() {
     CallVoid("TaskUI", hooks().openTaskChat);
 }
+bool MakeoverLinks::LastLevelScored(int levelCount) {
+    return Call<bool, int>("TaskDataModel", hooks().lastLevelScored, false, levelCount);
+}
+void MakeoverLinks::OpenBooth(int levelCount) {
+    CallVoid<int>("CaptureUI", hooks().openBooth, levelCount);
+}
 void MakeoverLinks::SetToolSelectCanChangeIcon(bool on) {
     CallVoid<bool>("ToolSelectPanel.isCanChangeIcon", hooks().setToolSelectCanChangeIcon, on);
 }

@@ -35,7 +35,12 @@ class MakeoverLinks {
         std::function<void(int step)> diySetItemFinished;  // the DIY bar's step done
         // Other screens.
         std::function<void()> openHomePage;
-        std::function<void()> openTaskChat;                    // the chat before a main-mode makeover
+        std::function<void()> openTaskChat;  // the chat before a main-mode makeover
+        // A makeover resumed past her last level (a game closed at the booth or the result):
+        // whether her saved task holds scores of that level (level `levelCount` - 1), and the
+        // booth that then takes her photo as after that level.
+        std::function<bool(int levelCount)> lastLevelScored;
+        std::function<void(int levelCount)> openBooth;
         std::function<void(bool)> setToolSelectCanChangeIcon;  // the style strip's busy lock
         // Eye animation and the stage background.
         std::function<void()> eyeFollowInit;
@@ -114,6 +119,8 @@ class MakeoverLinks {
     static void DiySetItemFinished(int step);
     static void OpenHomePage();
     static void OpenTaskChat();
+    static bool LastLevelScored(int levelCount);
+    static void OpenBooth(int levelCount);
     static void SetToolSelectCanChangeIcon(bool on);
     static void EyeFollowInit();
     static void StopWink();

@@ -242,6 +242,29 @@ TEST_F(PrefsTest, ABatchIsKeptWholeOrNotAtAllWhenTheProcessIsKilled) {
     }
 }
 
+// What follows a batch runs once its outermost commit has written it, and at once outside one.
+TEST_F(PrefsTest, WhatFollowsABatchRunsAfterItsOutermostCommit) {
+    std::vector<std::string> seen;
+    Prefs::AfterBatch([&] { seen.push_back("outside"); });
+    EXPECT_EQ(seen, std::vector<std::string>{"outside"});
+    seen.clear();
+    {
+        Prefs::Batch outer;
+        Prefs::SetInt("count", 2);
+        {
+            Prefs::Batch nested;
+            Prefs::AfterBatch(
+                [&] { seen.push_back("sent with count " + std::to_string(Prefs::GetInt("count"))); });
+        }
+        EXPECT_TRUE(seen.empty()) << "ran before the outer commit";
+        Prefs::SetInt("count", 3);
+    }
+    EXPECT_EQ(seen, std::vector<std::string>{"sent with count 3"});
+    // Run once: a later batch does not run it again.
+    { Prefs::Batch later; }
+    EXPECT_EQ(seen.size(), 1u);
+}
+
 TEST_F(PrefsTest, ANonDatabaseFileIsMovedAsideAndAFreshStoreMade) {
     Prefs::Close();
     const std::string garbage = "this is not a database, it is a saved game from an old version\n";

@@ -175,6 +175,43 @@ TEST_F(CanvasControllerTest, AStoredLevelBeyondThePlanStartsAtTheLastLevelWithEa
     EXPECT_TRUE(Called("InitTile 2"));
 }
 
+// A game closed at the booth or before her photo was stored saved her past the plan: with her
+// last level's scores kept she is photographed again in her finished look, no level played;
+// without them she plays her last level again.
+TEST_F(CanvasControllerTest, AStoredLevelPastThePlanWithHerLastLevelScoredReopensTheBooth) {
+    Character("Amy", {"PaoMo,1", "GuaDao,1", "KouHong,2", "YiFu,3"});
+    bool scored = false;
+    int askedFor = -1;
+    MakeoverLinks::hooks().lastLevelScored = [&](int levelCount) {
+        askedFor = levelCount;
+        return scored;
+    };
+    MakeoverLinks::hooks().openBooth = [this](int levelCount) {
+        calls.push_back("Booth " + std::to_string(levelCount));
+    };
+    for (bool lastScored : {true, false}) {
+        SCOPED_TRACE(lastScored ? "her last level scored" : "no score of her last level");
+        scored = lastScored;
+        calls.clear();
+        Engine::Prefs::SetString("makeup_progress", "0,3");
+        controller->LoadCharacterFromIndex(0);
+        ASSERT_TRUE(RunUntil([&] { return Called("TaskUI") || Called("Booth 3"); }));
+
+        EXPECT_EQ(askedFor, 3);
+        EXPECT_EQ(Called("Booth 3"), scored);
+        EXPECT_EQ(Called("TaskUI"), !scored);
+        EXPECT_EQ(controller->curLevelIndex, scored ? 3 : 2);
+        EXPECT_EQ(Engine::Prefs::GetString("makeup_progress"), "0,3");
+        // At the booth she stands on the stage with every level on her face, the last one too.
+        EXPECT_EQ(levelBase->activeSelf(), scored);
+        EXPECT_EQ(Called("InitTile 2"), !scored);
+        ASSERT_TRUE(controller->globalLayer->zuiba);
+        EXPECT_FALSE(controller->globalLayer->zuiba->sceneObject()->activeSelf());
+    }
+    MakeoverLinks::hooks().lastLevelScored = nullptr;
+    MakeoverLinks::hooks().openBooth = nullptr;
+}
+
 TEST_F(CanvasControllerTest, DecorationChoicesAtTheLastLevelKeepHairAndClothes) {
     Character("Amy", {"PaoMo,1", "YiFu,2"});
     for (const std::string& s : TargetLayer::DecorationKeySuffixes()) Engine::Prefs::SetInt("Amy" + s, 1);

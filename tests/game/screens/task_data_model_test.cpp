@@ -251,6 +251,19 @@ TEST_F(TaskModelTest, ALevelSavedAgainReplacesItsOwnScoresOnly) {
     EXPECT_TRUE(Engine::Prefs::HasKey("TaskProgress"));
 }
 
+// A start past her last level asks whether her saved task scored it (then the booth reopens).
+TEST_F(TaskModelTest, TheSavedRecordTellsWhichOfHerLevelsItScored) {
+    EXPECT_FALSE(TaskDataModel::SavedLevelScored("Amy", 0)) << "no record";
+    Engine::Prefs::SetString("TaskProgress", R"({"taskIndex":1,"bgIndex":7,"roleName":"Amy",)"
+                                             R"("allScore":[{"name":"YiFu","score":60},)"
+                                             R"({"name":"TouFa","score":90,"level":2}]})");
+    EXPECT_TRUE(TaskDataModel::SavedLevelScored("Amy", 2));
+    EXPECT_FALSE(TaskDataModel::SavedLevelScored("Amy", 3));
+    EXPECT_FALSE(TaskDataModel::SavedLevelScored("Bea", 2)) << "another character's record";
+    Engine::Prefs::SetString("TaskProgress", "{broken");
+    EXPECT_FALSE(TaskDataModel::SavedLevelScored("Amy", 2));
+}
+
 TEST_F(TaskModelTest, MatchRateIsTheClampedTruncatedMean) {
     struct Case {
         std::vector<int> scores;
