@@ -75,6 +75,9 @@ class ToolBase : public ZuSingleMono<ToolBase> {
     float downDis = 0;                    // lower drag margin
     int hdCount = 0;                      // holiday variants at the head of the style list
     Engine::Vector3 focusOnLayerOffset{0, 4, 0};
+    // Where the nose tools bring her nose: a unit lower than the eyes' place, so at their zoom
+    // her brows and the top of her eyes stay below the HUD's step panel.
+    static inline const Engine::Vector3 kNoseFocusOffset{0, 3, 0};
 
     // Set by InitTool.
     std::shared_ptr<TargetLayer> layer;  // the controller's globalLayer

@@ -123,6 +123,7 @@ void MeiZhuangDanTool::ParkPen() {
 
 void MeiZhuangDanTool::InitTool(const ToolInfo* info) {
     ToolBase::InitTool(info);
+    focusOnLayerOffset = kNoseFocusOffset;
     drawable = sceneObject()->Get<DrawableExt>();
     if (DrawableExt* painter = drawable.Get(); painter && layer && layer->biziyinying)
         painter->InitPaint(layer->biziyinying.Get());
@@ -213,6 +214,7 @@ void GaoGuangBiTool::Describe(Engine::TypeBuilder<GaoGuangBiTool>& t) {
 
 void GaoGuangBiTool::InitTool(const ToolInfo* info) {
     ToolBase::InitTool(info);
+    focusOnLayerOffset = kNoseFocusOffset;
     MakeoverLinks::SetStepIcon("MeiZhuangDan", "BiZiGaoGuang");
     drawable = sceneObject()->Get<DrawableExt>();
     targetLayer = layer ? layer->bizigaoguang : Engine::Ref<Engine::SpriteRenderer>();

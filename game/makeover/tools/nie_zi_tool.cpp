@@ -42,6 +42,9 @@ void NieZiTool::Describe(Engine::TypeBuilder<NieZiTool>& t) {
 
 void NieZiTool::InitTool(const ToolInfo* info) {
     ToolBase::InitTool(info);
+    // The nose hairs sit at her nostrils, below the middle of the nose the other nose tools
+    // bring up: they come up a little less.
+    focusOnLayerOffset = kNoseFocusOffset - Engine::Vector3{0, 0.6f, 0};
     BiMaoRight = Hair(layer.get(), "bimaoRight");
     BiMaoLeft = Hair(layer.get(), "bimaoLeft");
     for (Engine::SceneObject* hair : {BiMaoRight.Get(), BiMaoLeft.Get()}) {

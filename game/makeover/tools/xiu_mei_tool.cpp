@@ -138,6 +138,9 @@ void XiuMeiTool::MoveIn() {
 }
 
 void XiuMeiTool::Finish() {
+    // The right brow is done: its finger guide would stay over her face through the left brow
+    // when the finger is still down as the razor leaves.
+    ToolKit::CloseGuide();
     SetOwnColliderEnabled(false);
     ShaveOff();
     ToolKit::OwnMove(*this, nullptr, startPos, 1)->OnComplete(ToolKit::Bound(this, [this] {
