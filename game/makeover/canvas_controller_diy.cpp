@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/core/routine.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/io/prefs.h"
@@ -37,6 +38,25 @@ const std::vector<VivoZa::Scripts::Model::RoleAdConfigModel>& DiyRoster() {
 void StoreRecord(const std::string& record) {
     Engine::Prefs::SetString(CanvasController::diyprogress_key, record);
     Engine::Prefs::Save();
+}
+
+}  // namespace
+
+namespace {
+
+Engine::Routine PrewarmGuideAfterOverlay(Engine::Ref<CanvasController> self,
+                                         Engine::Ref<Engine::SceneObject> level) {
+    for (;;) {
+        co_await Engine::Wait::Frame();
+        if (!self || !self->isDIY || self->curDIYLevel.Get() != level.Get()) co_return;  // she has gone
+        Core::Mgrs::UIMgr* mgr = Core::Mgrs::UIMgr::Ins();
+        if (!mgr) co_return;
+        const Core::Base::UI::BaseUI* loading = mgr->GetUI(Core::ScreenType::LoadingUI);
+        if (!loading || !loading->activeSelf()) break;
+    }
+    const Core::Base::UI::BaseUI* guide = Core::Mgrs::UIMgr::Ins()->GetUI(Core::ScreenType::GuidePanelUI);
+    if (!guide || !guide->activeSelf())
+        MakeoverLinks::PrewarmGuidePanel();  // open already: it has its pictures
 }
 
 }  // namespace
@@ -215,9 +235,9 @@ void CanvasController::OnDIYCharacterLoaded(const CharResData& data,
     if (RoleBGControl* bg = RoleBGControl::Ins()) bg->RandomRoleBGColor();
     MakeoverLinks::OpenMainUIFlyIn();
     if (auto* mgr = Core::Mgrs::UIMgr::Ins()) mgr->OnOpen<StepSelectPanel>();
-    // Her steps' guide is read while the strip flies in, not in the frame of the first step; after
-    // her load, so that its pages do not add to the load's.
-    MakeoverLinks::PrewarmGuidePanel();
+    // Her steps' guide is read before the first step, not in its frame; once the load's overlay has
+    // gone (it takes every touch until then), so that its pages are not held with the overlay's.
+    StartRoutine(PrewarmGuideAfterOverlay(Engine::Ref<CanvasController>(this), curDIYLevel));
 }
 
 void CanvasController::DIYRestoreLayers(const std::vector<int>& toolDoneIndexs) {

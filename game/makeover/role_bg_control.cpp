@@ -229,12 +229,17 @@ void RoleBGControl::ChangeBGByIndex(int imgIndex) {
                                         std::to_string(imgIndex) + " is not shown");
         return;
     }
+    // The open booth hides the studio and puts its pick in place of the plain look: the studio's
+    // picture goes before the pick's is read, so the two are not held together.
+    if (photoBoothOpen_) LetGoOfStudio();
     StartRoutine(LoadBackground(self, BGPath(imgIndex), std::move(stillWanted), std::move(apply)));
 }
 
 void RoleBGControl::OnBGBtnCancel(const Core::EventMsg&) {
     CancelBGImage();
     boothPick_ = kNoBackdrop;
+    // The plain look is back and shows the studio once the booth closes: read it meanwhile.
+    KeepStudio();
 }
 
 void RoleBGControl::CancelBGImage() {

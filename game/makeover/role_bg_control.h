@@ -81,9 +81,10 @@ class RoleBGControl : public ZuSingleMono<RoleBGControl> {
     void RandomRoleBGColor();
     // The studio's picture is held only while the stage can show it: LetGoOfStudio drops it (and a
     // load of it still running) once nothing until the next character shows the studio — the
-    // booth of a finished makeover, the home screen — and KeepStudio loads it again (a character
-    // is being loaded: the overlay covers the stage until it lands). KeepStudio does nothing while
-    // the picture is there or on its way.
+    // booth of a finished makeover, the home screen, a backdrop asked for in the booth (its look
+    // replaces the plain one) — and KeepStudio loads it again (a character is being loaded: the overlay
+    // covers the stage until it lands; the booth's pick lowered: the booth hides the stage). KeepStudio
+    // does nothing while the picture is there or on its way.
     void KeepStudio();
     void LetGoOfStudio();
     // The backdrop the booth opens on, so that a pick lasts from one visit to the next: the

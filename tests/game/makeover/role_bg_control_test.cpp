@@ -305,7 +305,8 @@ TEST_F(RoleBGControlTest, TheStudioShowsOverThePlainColourOnlyWhileTheBoothIsClo
         {"a cancel in the booth", [&] { control->CancelBGImage(); }, false},
         {"a picture in the booth", [&] { control->ChangeBGByIndex(2); }, false},
         {"the booth closes on its picture", [&] { control->SetPhotoBoothOpen(false); }, false},
-        {"the result screen's close", [&] { control->CancelBGImage(); }, true},
+        {"the result screen's close", [&] { control->CancelBGImage(); }, false},
+        {"the next character's load", [&] { control->KeepStudio(); }, true},
         {"a number without a picture", [&] { control->ChangeBGByIndex(99); }, false},
         {"its cancel again", [&] { control->CancelBGImage(); }, true},
     };
@@ -391,6 +392,34 @@ TEST_F(RoleBGControlTest, TheStudioPictureGoesWhenLetGoAndComesBackWhenKept) {
     control->KeepStudio();
     Settle();
     EXPECT_EQ(studio->sprite(), kept) << "a picture already there is not loaded again";
+}
+
+// A backdrop asked for in the booth takes the place of the plain look: the studio's picture goes
+// before the backdrop is read, so the two are never held together; the pick lowered brings the
+// plain look back, and its studio is read again while the booth still hides it.
+TEST_F(RoleBGControlTest, TheBoothsPickLetsGoOfTheStudioAndItsCancelReadsItAgain) {
+    Settle();
+    ASSERT_TRUE(studio->sprite());
+    std::weak_ptr<Engine::Texture> page = studio->sprite()->texture();
+    control->ChangeBGByIndex(1);
+    Settle();
+    EXPECT_NE(studio->sprite(), nullptr) << "outside the booth a picture leaves the studio alone";
+
+    control->SetPhotoBoothOpen(true);
+    control->ChangeBGByIndex(3);
+    EXPECT_EQ(studio->sprite(), nullptr) << "gone before the backdrop lands";
+    EXPECT_TRUE(page.expired());
+    Settle();
+    EXPECT_EQ(Shown(), "CaptureBG_3");
+    EXPECT_EQ(studio->sprite(), nullptr);
+
+    Core::EventMgr::Ins().Notify(Core::ECapture::OnBGBtnCancel);
+    Settle();
+    ASSERT_TRUE(studio->sprite()) << "the plain look has its studio again";
+    EXPECT_FALSE(control->StudioShown()) << "the booth still hides it";
+    control->SetPhotoBoothOpen(false);
+    EXPECT_TRUE(control->StudioShown());
+    EXPECT_TRUE(studio->sceneObject()->activeSelf());
 }
 
 class RoleBGControlNoStudioTest : public RoleBGControlTest {

@@ -11,6 +11,7 @@
 
 #include "game/core/config_mgr.h"
 #include "engine/core/scene_object.h"
+#include "engine/io/resources.h"
 #include "engine/render/material.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture2d.h"
@@ -198,9 +199,18 @@ TEST_F(CaptureUITest, TheStudioIsHiddenFromTheBoothsOpenToItsClose) {
     // the studio.
     CaptureUI* booth = OpenDIY();
     ASSERT_TRUE(booth);
-    booth->allBGSelectBtn[0]->OnBodyClick();
-    Frames(1);
     EXPECT_FALSE(studioObject->activeSelf());
+    EXPECT_EQ(studio->sprite(), nullptr) << "the booth's backdrop takes the studio's place";
+    // The plain look is back: the studio is read again while the booth hides it (this test's
+    // content has no studio picture, so the stage keeps its plain colour).
+    TestSupport::LogCapture log;
+    booth->allBGSelectBtn[0]->OnBodyClick();
+    Engine::Resources::WaitForAsyncLoads();
+    Frames(2);
+    EXPECT_FALSE(studioObject->activeSelf());
+    EXPECT_TRUE(log.Contains("no studio picture")) << "the studio was asked for again";
+    studio->SetSprite(Engine::Sprite::Create(std::make_shared<Engine::Texture2D>(4, 4), "StageStudio"));
+    EXPECT_FALSE(studioObject->activeSelf()) << "the booth still hides it";
     // (Closed as its return button closes it: this stage has no plan whose steps it could start.)
     mgr->OnClose<CaptureUI>();
     Frames(1);
@@ -209,7 +219,8 @@ TEST_F(CaptureUITest, TheStudioIsHiddenFromTheBoothsOpenToItsClose) {
 }
 
 // After the last level nothing shows the studio until the next character's load: its picture
-// goes as the booth opens. A DIY booth leads back to the steps and keeps it until the shutter.
+// goes as the booth opens. A DIY booth leads back to the steps: its picture goes with the booth's
+// backdrop (the steps after it show that backdrop), and comes back only with the plain look.
 TEST_F(CaptureUITest, TheStudioPictureGoesWithTheBoothThatEndsTheMakeover) {
     auto* studio =
         SceneObject::CreateWith<Engine::RectTransform>("RoleStudio", stageBG->sceneObject()->transform())
@@ -222,11 +233,12 @@ TEST_F(CaptureUITest, TheStudioPictureGoesWithTheBoothThatEndsTheMakeover) {
 
     CaptureUI* booth = OpenDIY();
     ASSERT_TRUE(booth);
-    EXPECT_TRUE(studio->sprite()) << "the DIY booth may go back to the steps";
+    EXPECT_EQ(studio->sprite(), nullptr) << "the booth's backdrop takes its place";
     mgr->OnClose<CaptureUI>();  // as its return button closes it
     Frames(1);
-    EXPECT_TRUE(studio->sprite());
+    EXPECT_EQ(studio->sprite(), nullptr) << "the steps show the booth's backdrop";
 
+    studio->SetSprite(studioPicture());
     booth = OpenDIY();
     ASSERT_TRUE(booth);
     booth->btnCapture->Press();
