@@ -88,6 +88,10 @@ void LineRenderer::Submit(QuadBatch& batch, const Camera&) {
     if (indices.empty()) return;
     DrawState state;
     state.material = material();
+    if (clipRect_) {
+        state.clip = true;
+        state.clipRect = *clipRect_;
+    }
     batch.AddTriangles(state, vertices.data(), vertices.size(), indices.data(), indices.size());
 }
 

@@ -4,9 +4,13 @@
 // endColor. Corners are mitred (limited to twice the width, so sharp turns do not spike).
 // Positions are world points with useWorldSpace (the default), else local to the transform.
 // The material's _MainTex (white by default) runs along the line: u from 0 to 1, v across.
+// A clip rectangle (world space) keeps every fragment of the line inside it, mitred corners
+// included, with shaders that take _ClipRect (the default sprite shader does).
+#include <optional>
 #include <vector>
 
 #include "engine/core/color.h"
+#include "engine/core/rect.h"
 #include "engine/core/vector.h"
 #include "engine/render/quad_batch.h"
 #include "engine/render/renderer_component.h"
@@ -40,6 +44,8 @@ class LineRenderer : public RendererComponent {
     void SetUseWorldSpace(bool world) { useWorldSpace_ = world; }
     bool loop() const { return loop_; }
     void SetLoop(bool loop) { loop_ = loop; }
+    const std::optional<Rect>& clipRect() const { return clipRect_; }
+    void SetClipRect(std::optional<Rect> worldRect) { clipRect_ = worldRect; }
 
     // World-space strip vertices and triangle indices (what Submit draws).
     void BuildMesh(std::vector<Vertex>& vertices, std::vector<uint32_t>& indices) const;
@@ -51,6 +57,7 @@ class LineRenderer : public RendererComponent {
     Color startColor_ = Color::white(), endColor_ = Color::white();
     bool useWorldSpace_ = true;
     bool loop_ = false;
+    std::optional<Rect> clipRect_;
 };
 
 }  // namespace Engine

@@ -16,9 +16,13 @@
 #include "engine/render/line_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/serial/component_registry.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/component_cast.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
 #include "game/core/fun.h"
 #include "game/core/jqv_relays.h"
 #include "game/story/gamming_ui.h"
@@ -82,6 +86,38 @@ std::optional<Engine::Vector3> PaintPanel::PointerWorldPoint() {
     return camera->ScreenToWorldPoint(screen);
 }
 
+std::optional<Engine::Rect> PaintPanel::WorldRect() const {
+    Engine::SceneObject* self = sceneObject();
+    Engine::Camera* camera = Engine::Camera::main();
+    auto* rect = self ? Engine::ComponentCast<Engine::RectTransform>(transform()) : nullptr;
+    if (!rect || !camera) return std::nullopt;
+    // Through the screen, as the pointer is read: right for a panel on an overlay canvas as well
+    // as on one the camera sees.
+    const Engine::Rect screen = Engine::UISystem::ScreenRectOf(rect, Engine::Canvas::NearestTo(self));
+    const float depth = -camera->transform()->localPosition().z;
+    const Engine::Vector3 a = camera->ScreenToWorldPoint({screen.xMin(), screen.yMin(), depth});
+    const Engine::Vector3 b = camera->ScreenToWorldPoint({screen.xMax(), screen.yMax(), depth});
+    return Engine::Rect::MinMax(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                                std::max(a.y, b.y));
+}
+
+Engine::Vector3 PaintPanel::KeptOnPanel(Engine::Vector3 p) const {
+    std::optional<Engine::Rect> area = WorldRect();
+    if (!area) return p;
+    // The stroke's centre stays half its width inside, so its band ends at the panel's edge.
+    const Engine::LineRenderer* l = line.Get();
+    const float half = l ? std::max(l->startWidth(), l->endWidth()) * l->widthMultiplier() / 2 : 0;
+    auto keep = [half](float v, float lo, float hi) {
+        lo += half;
+        hi -= half;
+        if (lo > hi) return (lo + hi) / 2;  // a panel narrower than the stroke: its middle
+        return std::clamp(v, lo, hi);       // a point inside comes back exactly as it was
+    };
+    p.x = keep(p.x, area->xMin(), area->xMax());
+    p.y = keep(p.y, area->yMin(), area->yMax());
+    return p;
+}
+
 void PaintPanel::OnPointerDown(Engine::PointerEventData&) {
     if (!painting) return;
     std::optional<Engine::Vector3> p = PointerWorldPoint();
@@ -89,6 +125,9 @@ void PaintPanel::OnPointerDown(Engine::PointerEventData&) {
         Engine::Log::Warning(kModule, "PaintPanel: no main camera, the press draws nothing");
         return;
     }
+    *p = KeptOnPanel(*p);
+    // The mitred corners of a sharp turn reach past the centre's half width: the clip holds them.
+    if (Engine::LineRenderer* l = line.Get()) l->SetClipRect(WorldRect());
     PointerDowning = true;
     deltaDisSum = 0;
     lastPos = p;
@@ -100,7 +139,8 @@ void PaintPanel::Update() {
     std::optional<Engine::Vector3> now = PointerWorldPoint();
     if (!now) return;
     const float spacing = Spacing();
-    const Engine::Vector3 c = *now;
+    // A finger that leaves the panel drags the stroke along its edge: nothing is drawn past it.
+    const Engine::Vector3 c = KeptOnPanel(*now);
     const Engine::Vector3 from = *lastPos;
     const float d = Engine::Vector3::Distance(from, c);
     deltaDisSum += d;

@@ -16,6 +16,9 @@
 //                  JQV_Dop on or above the panel takes it). The line stays until the next
 //                  stroke begins.
 //   paintDis <= 0 would lay points forever: it is refused with a log line and 0.2 is used.
+//   The stroke stays on the panel: a pointer past its edge is read as the nearest point that
+//   keeps the line's band inside the panel's rectangle, and the line is clipped to that
+//   rectangle (a sharp turn's mitred corner would reach past it).
 //
 // The outline (`GetColliderPath`): for each pair of neighbouring stored points Pi, Pi+1 with
 // the normal N of Pi -> Pi+1 (zero for equal points) and h = half the line's start width,
@@ -60,6 +63,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/quaternion.h"
+#include "engine/core/rect.h"
 #include "engine/core/routine.h"
 #include "engine/core/vector.h"
 #include "engine/ui/event_handlers.h"
@@ -122,6 +126,10 @@ class PaintPanel : public ZuSingleMono<PaintPanel>,
 
     // The primary pointer on the plane z = 0 of the main camera (nothing without a camera).
     static std::optional<Engine::Vector3> PointerWorldPoint();
+    // The panel's rectangle on that plane (nothing without a rect transform or a camera).
+    std::optional<Engine::Rect> WorldRect() const;
+    // `p` moved the least that keeps the stroke's band on the panel; unchanged when it is.
+    Engine::Vector3 KeptOnPanel(Engine::Vector3 p) const;
 
     static void Describe(Engine::TypeBuilder<PaintPanel>& t);
 

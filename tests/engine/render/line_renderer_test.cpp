@@ -50,6 +50,23 @@ TEST_F(LineRendererTest, LocalSpaceFollowsTheTransformAndColoursBlend) {
     EXPECT_NEAR(mid.b, 128, 8);
 }
 
+TEST_F(LineRendererTest, AClipRectKeepsTheStripInside) {
+    auto* line = Line();
+    line->SetPositions({{-0.3f, 0, 0}, {0.3f, 0, 0}});
+    line->SetWidth(0.1f);
+    line->SetColor(Color::green());
+    line->SetClipRect(Rect::MinMax(-0.3f, -0.02f, 0.05f, 0.3f));
+    auto px = RenderAndRead();
+    EXPECT_TRUE(Near(Pixel(px, 20, 34), {0, 255, 0, 255}));
+    EXPECT_TRUE(Near(Pixel(px, 33, 34), {0, 255, 0, 255}));
+    EXPECT_TRUE(Near(Pixel(px, 40, 34), {0, 0, 0, 0}));  // past the right edge
+    EXPECT_TRUE(Near(Pixel(px, 20, 28), {0, 0, 0, 0}));  // below the bottom edge
+    line->SetClipRect(std::nullopt);
+    px = RenderAndRead();
+    EXPECT_TRUE(Near(Pixel(px, 40, 34), {0, 255, 0, 255}));
+    EXPECT_TRUE(Near(Pixel(px, 20, 28), {0, 255, 0, 255}));
+}
+
 TEST_F(LineRendererTest, DegenerateLinesDrawNothing) {
     auto* line = Line();
     line->SetPositions({{0.1f, 0.1f, 0}, {0.1f, 0.1f, 0}});

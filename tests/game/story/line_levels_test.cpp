@@ -4,6 +4,7 @@
 // tied in its three stages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -20,6 +21,7 @@
 #include "engine/physics/rigidbody2d.h"
 #include "engine/render/camera.h"
 #include "engine/render/graphics_device.h"
+#include "engine/render/line_renderer.h"
 #include "engine/serial/scene_file.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
@@ -126,6 +128,40 @@ TEST_F(LineLevelsTest, TheEggSlideIsWipedDrawnAndWon) {
     EXPECT_EQ(season->lastActiveState, std::optional<GameState>(GameState::OnRight));
     EXPECT_FALSE(Part("Stages/DrawStage/Pan/SaltSpot")->activeSelf());
     EXPECT_TRUE(Part("Stages/DrawStage/Egg/Salt")->Get<Image>()->enabled());
+}
+
+TEST_F(LineLevelsTest, AWipeThatLeavesThePaneDrawsOnlyOnThePane) {
+    if (!GraphicsDevice::Instance().InitHeadless(540, 960)) GTEST_SKIP() << "no headless GL";
+    ASSERT_TRUE(Play("_egg_slide.json", "Level_EggSlide"));
+    auto* panel = Part("Stages/Wipe/WipePanel")->Get<PaintPanel>();
+    auto* stroke = Part("Stages/Wipe/Window/WipeStroke")->Get<LineRenderer>();
+    ASSERT_TRUE(panel && stroke);
+    // The pane is 400 x 300 canvas units around (0, 250); the band is 60 wide. From its middle
+    // out past the right edge, over the top, down the far left past the cactus and back in.
+    DragThrough({At(0, 250), At(380, 250), At(380, 600), At(-420, 600), At(-420, 0), At(-100, 200)}, 80);
+    ASSERT_GT(panel->drawPoints.size(), 20u);
+    float left = 0, right = 0, top = 0, bottom = 4;
+    for (const Vector3& p : panel->drawPoints) {
+        EXPECT_GE(p.x, -1.7f - 1e-4f);
+        EXPECT_LE(p.x, 1.7f + 1e-4f);
+        EXPECT_GE(p.y, 1.3f - 1e-4f);
+        EXPECT_LE(p.y, 3.7f + 1e-4f);
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        top = std::max(top, p.y);
+        bottom = std::min(bottom, p.y);
+    }
+    // The stroke went along the edges it was dragged past, with its band just inside them (a
+    // laid point falls near a corner, not on it).
+    EXPECT_NEAR(right, 1.7f, 0.05f);
+    EXPECT_NEAR(top, 3.7f, 0.05f);
+    EXPECT_NEAR(left, -1.7f, 0.05f);
+    EXPECT_NEAR(bottom, 1.3f, 0.05f);
+    ASSERT_TRUE(stroke->clipRect().has_value()) << "a sharp turn's corner is clipped to the pane";
+    EXPECT_NEAR(stroke->clipRect()->xMin(), -2, 1e-3f);
+    EXPECT_NEAR(stroke->clipRect()->xMax(), 2, 1e-3f);
+    EXPECT_NEAR(stroke->clipRect()->yMin(), 1, 1e-3f);
+    EXPECT_NEAR(stroke->clipRect()->yMax(), 4, 1e-3f);
 }
 
 TEST_F(LineLevelsTest, ThePairsAreJoinedAndTheBoxIsTiedInThreeStages) {
