@@ -11,7 +11,6 @@
 
 #include "app/desktop_panels.h"
 #include "app/layout_check.h"
-#include "game/core/links/screen_links.h"
 #include "engine/host/desktop_host.h"
 #include "engine/host/null_host.h"
 #include "engine/core/transform.h"
@@ -42,12 +41,6 @@ using Engine::Vector2;
 
 class LayoutCheckTest : public ScreensRenderTesting::ScreensRenderTest {
   protected:
-    void SetUp() override {
-        ScreensRenderTest::SetUp();
-        // A game scene an earlier test loaded leaves its loader's sprite hook behind, answering
-        // nothing: the panels take their pictures from the packaged atlases, as in the game.
-        ScreenLinks::hooks().loadSprite = nullptr;
-    }
     std::vector<std::string> Lines() {
         std::vector<std::string> lines;
         for (const auto& p : App::LayoutCheck::CheckCanvases()) lines.push_back(p.Line());

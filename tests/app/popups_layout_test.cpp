@@ -11,7 +11,6 @@
 
 #include "app/desktop_panels.h"
 #include "app/layout_check.h"
-#include "game/core/links/screen_links.h"
 #include "engine/host/desktop_host.h"
 #include "engine/host/null_host.h"
 #include "engine/ui/button.h"
@@ -43,9 +42,6 @@ class PopupsLayoutTest : public ScreensRenderTesting::ScreensRenderTest {
   protected:
     void SetUp() override {
         ScreensRenderTest::SetUp();
-        // A game scene an earlier test loaded leaves its loader's sprite hook behind, answering
-        // nothing: the panels take their pictures from the packaged atlases, as in the game.
-        ScreenLinks::hooks().loadSprite = nullptr;
         App::DesktopPanels::Instance().Reset();
         Engine::InstallHost(std::make_unique<Engine::DesktopHost>(Engine::DesktopHostSettings{}));
         App::DesktopPanels::Install(Engine::Host());

@@ -2,13 +2,17 @@
 // Fixture for the game's core tests: a fresh runtime (EngineTest) with a GameRoot object to
 // host the process singletons' routines, fresh singletons and settings, a preference store and
 // persistent folder inside the test's TempDir (the privacy agreement already agreed to), and a
-// fixed calendar clock.
+// fixed calendar clock. The links' hook tables are given back as the test found them, and the
+// pages prewarms hold are let go, so no test depends on what an earlier one left.
 #include <gtest/gtest.h>
 
 #include "game/core/app_const.h"
 #include "game/core/event_mgr.h"
 #include "game/core/game_clock.h"
 #include "game/core/game_root.h"
+#include "game/core/links/makeover_links.h"
+#include "game/core/links/model_links.h"
+#include "game/core/links/screen_links.h"
 #include "game/core/object_pool.h"
 #include "game/core/startup_steps.h"
 #include "game/core/timer_mgr.h"
@@ -52,7 +56,10 @@ class CoreTest : public TestSupport::EngineTest {
   protected:
     static constexpr Core::DateTime kNow{2026, 12, 17, 17, 12, 16};
 
-    CoreTest() {
+    CoreTest()
+        : screenHooks_(ScreenLinks::hooks()),
+          modelHooks_(ModelLinks::hooks()),
+          makeoverHooks_(MakeoverLinks::hooks()) {
         ResetProcessState();
         now = kNow;
         Core::GameClock::SetSource([this] { return now; });
@@ -63,6 +70,12 @@ class CoreTest : public TestSupport::EngineTest {
         root = rootObject->Add<GameRoot>();
     }
     ~CoreTest() override {
+        // A scene or a screen a test made leaves its hooks and the pages its prewarms hold in
+        // process-wide tables: the next test finds them as this one did.
+        Core::Mgrs::UIMgr::ReleaseAheadLoads();
+        ScreenLinks::hooks() = screenHooks_;
+        ModelLinks::hooks() = modelHooks_;
+        MakeoverLinks::hooks() = makeoverHooks_;
         Engine::Prefs::Close();
         ResetProcessState();
     }
@@ -75,6 +88,11 @@ class CoreTest : public TestSupport::EngineTest {
     Core::DateTime now;
     Engine::SceneObject* rootObject = nullptr;
     GameRoot* root = nullptr;
+
+  private:
+    ScreenLinks::Hooks screenHooks_;
+    ModelLinks::Hooks modelHooks_;
+    MakeoverLinks::Hooks makeoverHooks_;
 };
 
 }  // namespace CoreTesting

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
+#include <memory>
 #include <set>
 
 #include "game/core/app_const.h"
@@ -110,6 +112,7 @@ class RoleFinishUITest : public ScreensTesting::ScreensTest {
         gallery = temp.File("gallery");
     }
     ~RoleFinishUITest() override {
+        ReleaseStores();  // the worker is joined when the runtime ends
         RoleFinishUI::ResetCaptureProviderForTests();
         RoleFinishUI::analytics() = {};
         Util::SetTipsPresenter(nullptr);
@@ -139,8 +142,22 @@ class RoleFinishUITest : public ScreensTesting::ScreensTest {
         return ui;
     }
     void FinishStores() {
+        ReleaseStores();
         if (Engine::IoWorker* worker = Engine::IoWorker::ForCurrentRuntime()) worker->WaitIdle();
         Frames(1);
+    }
+    // Keeps the worker busy until FinishStores, so frames can run while a store is still going
+    // however quickly the machine would write it.
+    void HoldStores() {
+        Engine::IoWorker* worker = Engine::IoWorker::ForCurrentRuntime();
+        ASSERT_NE(worker, nullptr);
+        ReleaseStores();
+        storeGate = std::make_shared<std::promise<void>>();
+        worker->Post([held = storeGate->get_future().share()] { held.wait(); });
+    }
+    void ReleaseStores() {
+        if (storeGate) storeGate->set_value();
+        storeGate.reset();
     }
 
     int CountEvents(const std::string& name) const {
@@ -162,6 +179,7 @@ class RoleFinishUITest : public ScreensTesting::ScreensTest {
     std::vector<std::pair<int, int>> captureSizes;
     bool captureGivesNothing = false;
     std::string gallery;
+    std::shared_ptr<std::promise<void>> storeGate;
 };
 
 TEST_F(RoleFinishUITest, StoresThePhotoThumbnailScoreAndCounter) {
@@ -773,6 +791,7 @@ TEST_F(RoleFinishUITest, NextWaitsForTheEndingAndHomeDoesNot) {
     controller->curCharacterIndex = 1;
     controller->curCharacterName = "Bella";
     SaveScores({90});
+    HoldStores();
     ui = mgr->OnOpen<RoleFinishUI>();
     ASSERT_TRUE(ui);
     ui->OnClickBtnHome();
