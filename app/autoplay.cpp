@@ -453,9 +453,8 @@ void Start(Engine::App& app, const std::string& mode) {
 void Play(Engine::App& app, Engine::InputScript script, std::function<Engine::InputScript()> then) {
     AutoplayWatch::Install(app);
     auto& player = Engine::InputScriptPlayer::Current();
-    bool headless = app.config().headless;
     auto rest = std::make_shared<std::function<Engine::InputScript()>>(std::move(then));
-    player.SetOnFinished([&app, &player, headless, rest](bool ok, const std::string& failure) {
+    player.SetOnFinished([&app, &player, rest](bool ok, const std::string& failure) {
         if (ok && *rest) {
             // The first part decided what follows: the player goes on with it.
             Engine::InputScript next = (*rest)();
@@ -467,7 +466,8 @@ void Play(Engine::App& app, Engine::InputScript script, std::function<Engine::In
             Engine::Log::Info(kModule, "the script played to its end");
         else
             Engine::Log::Error(kModule, "the script stopped: " + failure);
-        if (headless) app.runtime().RequestQuit(ok ? 0 : 3);
+        // In a window too: a run watched or driven by a tool ends with its answer.
+        app.runtime().RequestQuit(ok ? 0 : 3);
     });
     player.Play(std::move(script));
 }

@@ -27,8 +27,8 @@ inline constexpr const char* kLeaveMode = "leave";
 bool IsMode(const std::string& mode);
 // Starts the script of `mode` in the app's runtime. Screenshots go to the app's screenshot folder.
 void Start(Engine::App& app, const std::string& mode = "");
-// Plays `script` with the stuck-script watch (app/autoplay_watch.h); headless runs quit when it
-// ends: 0 when it played to its end, 3 when it stopped.
+// Plays `script` with the stuck-script watch (app/autoplay_watch.h); the run quits when it ends,
+// headless or in a window: 0 when it played to its end, 3 when it stopped.
 // With `then`, the script is a first part: when it plays to its end, `then` gives the part that
 // follows (chosen by what the first part found), played the same way.
 void Play(Engine::App& app, Engine::InputScript script, std::function<Engine::InputScript()> then = {});

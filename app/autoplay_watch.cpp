@@ -12,8 +12,7 @@ namespace AutoplayWatch {
 void Install(Engine::App& app) {
     // Faults from before the script started (none in a fresh run) do not count.
     auto seen = std::make_shared<int>(-1);
-    const bool headless = app.config().headless;
-    app.SetBeforeFrame([&app, seen, headless] {
+    app.SetBeforeFrame([&app, seen] {
         CanvasController* c = CanvasController::Ins();
         if (!c) return;
         if (*seen < 0) *seen = c->failureCount();
@@ -21,7 +20,7 @@ void Install(Engine::App& app) {
         if (c->failureCount() <= *seen || !player.running()) return;
         *seen = c->failureCount();
         Engine::Log::Error("Autoplay", "the script cannot go on: " + c->lastFailure());
-        if (headless) app.runtime().RequestQuit(3);
+        app.runtime().RequestQuit(3);
         player.Stop();
     });
 }

@@ -3,7 +3,7 @@
 // script plays: once the makeover has failed and gone home (CanvasController::NoteFailure — a
 // tool without a template, a character that does not load, a DIY plan without steps), the
 // script stops at once, the fault is logged as its reason ("Autoplay: the script cannot go
-// on: ...") and a headless run quits with exit code 3. The waits of the scripts bound the rest
+// on: ...") and the run quits with exit code 3. The waits of the scripts bound the rest
 // (a screen that never opens fails its wait within AutoplaySteps::kScreenFrames).
 namespace Engine {
 class App;

@@ -45,8 +45,8 @@ void DeclareOptions(Engine::CommandLine& cl) {
         "autoplay", "MODE",
         "the game plays itself: a makeover (with --character NAME hers, from where her saved "
         "progress stands), 'diy' a DIY makeover, 'story' every story level from the story tab, or 'leave' a "
-        "makeover left from its first level through the home button and back (headless: exits when "
-        "the script ends)");
+        "makeover left from its first level through the home button and back (exits when the script "
+        "ends: 0 played to its end, 3 stopped)");
     cl.AddOption("rewarded-video", "MODE",
                  "how the desktop's stand-in rewarded video ends: complete, fail, interrupt or unavailable",
                  "complete");
