@@ -38,6 +38,14 @@ void GPLocalizedText::Describe(Engine::TypeBuilder<GPLocalizedText>& t) {
     t.Base<Engine::Behaviour>().Field("key", &GPLocalizedText::key);
 }
 
+void GPLocalizedText::Awake() {
+    // A label built in the middle of a frame is drawn in that frame, before it starts: with the
+    // table ready it speaks the player's language, in the language's font, from its first frame.
+    GPLocalizeMgr* mgr = GPLocalizeMgr::Ins();
+    if (!mgr || !mgr->isReady || key.empty()) return;
+    if (Engine::Text* label = Get<Engine::Text>()) GPLocalizeMgr::SetLocalizedText(label, key);
+}
+
 void GPLocalizedText::Start() {
     selfText = Engine::Ref<Engine::Text>(Get<Engine::Text>());
     if (!selfText) return;

@@ -28,6 +28,8 @@ class GPLocalizedText : public Engine::Behaviour {
     std::string key;                     // scene value, e.g. "ID_56"
     Engine::Ref<Engine::Text> selfText;  // the label, found when the component starts
 
+    // With the table ready: the label's text and font at once (Start sets them again).
+    void Awake() override;
     void Start() override;
     static void Describe(Engine::TypeBuilder<GPLocalizedText>& t);
     // Fills in every label that started before the table was ready and still shows the text

@@ -316,8 +316,7 @@ void CanvasController::LoadCharacterFromIndex(int index) {
     int savedCharacter = 0, savedLevel = 0;
     int level = 0;
     if (ReadSavedProgress(savedCharacter, savedLevel) && savedCharacter == clamped)
-        level = savedLevel;  // LoadCharacter clamps it to the plan
-    if (level > 0) Engine::Log::Info(kModule, Cat("'", name, "' resumes at level ", level + 1));
+        level = savedLevel;  // clamped to her plan, and logged, once it is read
     curCharacterIndex = clamped;
     curLevelIndex = level;
     SaveProgress();
@@ -435,12 +434,16 @@ void CanvasController::OnCharacterLoaded(const CharResData& data) {
     MakeoverLinks::SetHudControlShown(HudControl::LastToolBtn, false);
     MakeoverLinks::SetHudControlShown(HudControl::NextLevelBtn, false);
     stage->SetLocalScale({kStageScale, kStageScale, kStageScale});
+    // Said only now that her plan is known: a record past its end resumes at the booth or at her
+    // last level, never at a level she does not have.
     if (atBooth) {
         Engine::Log::Info(kModule, Cat("'", curCharacterName, "' resumes at the photo booth"));
         stage->sceneObject()->SetActive(true);
         MakeoverLinks::OpenBooth(count);
         return;
     }
+    if (curLevelIndex > 0)
+        Engine::Log::Info(kModule, Cat("'", curCharacterName, "' resumes at level ", curLevelIndex + 1));
     // 11., 12. The chat's entrance shows the stage again and starts the first tool.
     stage->sceneObject()->SetActive(false);
     if (MakeoverLinks::hooks().openTaskChat) {

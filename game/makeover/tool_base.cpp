@@ -325,8 +325,14 @@ Engine::Vector3 ToolBase::RestPlace(Engine::Vector3 wanted) const {
 
 bool ToolBase::OnFace() const {
     std::optional<Engine::Rect> face = FaceBox();
+    if (!face) return false;
     const Engine::Vector3 at = transform()->position();
-    return face && face->Contains({at.x, at.y});
+    if (face->Contains({at.x, at.y})) return true;
+    // A tool held at its far end (the highlight pen) has its own point well away from the tip it
+    // works with, its collider: with that tip on her face the tool lies over her face too.
+    for (const Engine::Collider2D* tip : sceneObject()->GetAll<Engine::Collider2D>())
+        if (tip->enabled() && face->Contains(tip->bounds().center())) return true;
+    return false;
 }
 
 void ToolBase::ClearDotLineRect() {

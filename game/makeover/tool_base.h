@@ -152,7 +152,8 @@ class ToolBase : public ZuSingleMono<ToolBase> {
     // Where the tool waits instead of `wanted`: off her face (ClearOfFace with FaceBox, so that
     // a tool at rest never hides what it works on).
     Engine::Vector3 RestPlace(Engine::Vector3 wanted) const;
-    // Whether the tool's own point lies on her face now.
+    // Whether the tool's own point, or the centre of a collider of its own (the tip it works
+    // with), lies on her face now.
     bool OnFace() const;
     static constexpr float kRestMargin = 0.4f;
     static constexpr float kRestSeconds = 0.4f;

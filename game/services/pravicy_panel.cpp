@@ -51,16 +51,23 @@ void PravicyPanel::Awake() {
 }
 
 void PravicyPanel::Start() {
-    if (Engine::Prefs::GetInt(kAgreeKey, 0) == 1) ObjectExtension::SetHide(sceneObject());
+    // Until the language table is in (a download from the asset server can take a while) the
+    // panel waits unseen: shown earlier it would speak its template's words in its template's
+    // font and then change under the player's eyes.
+    if (Engine::Prefs::GetInt(kAgreeKey, 0) == 1 || !LanguageReady()) ObjectExtension::SetHide(sceneObject());
+}
+
+bool PravicyPanel::LanguageReady() {
+    GPLocalizeMgr* lang = GPLocalizeMgr::Ins();
+    return lang && lang->isReady;
 }
 
 void PravicyPanel::Update() {
-    if (localised_) return;
-    GPLocalizeMgr* lang = GPLocalizeMgr::Ins();
-    if (!lang || !lang->isReady) return;
+    if (localised_ || !LanguageReady()) return;
     localised_ = true;
     for (GPLocalizedText* label : sceneObject()->GetAllInChildren<GPLocalizedText>(true))
         GPLocalizeMgr::SetLocalizedText(label->sceneObject()->Get<Engine::Text>(), label->key);
+    if (Engine::Prefs::GetInt(kAgreeKey, 0) != 1) ObjectExtension::SetShow(sceneObject());
 }
 
 bool PravicyPanel::IsShown() const {

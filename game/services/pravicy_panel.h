@@ -3,7 +3,8 @@
 // player agrees. Preference "UserChooseAgree" (int, default 0) is 1 once the player agreed.
 //
 //   Start()                 "UserChooseAgree" 1: the panel hides itself (by scale); otherwise
-//                           it stays shown, above every game canvas and the identity check
+//                           it is shown, above every game canvas and the identity check, from
+//                           the frame the language table is ready (hidden until then)
 //   OnClickAgree()          RequestPermission(); run `callback` when set; hide the panel;
 //                           "UserChooseAgree" = 1; save the store; then what the ad and
 //                           analytics services were held back from (ConsentGate) goes out
@@ -19,9 +20,9 @@
 //   OnClickServiceAgreementButton()   the same with "retrieveUrlForTermOfUse"
 // Only an http or https address opens, through the platform's link handler and never a shell
 // (Core::UrlOpener::OpenWebPage); an empty or other answer is logged and opens nothing.
-// The buttons (template-set) are bound when the panel wakes. The panel is up from the first
-// frame, before the language table has loaded: its labels (GPLocalizedText) are filled in again
-// once the table is ready. Main thread only.
+// The buttons (template-set) are bound when the panel wakes. The panel can start before the
+// language table has loaded (it is being downloaded): it then stays hidden, and shows once its
+// labels (GPLocalizedText) have their texts from the table. Main thread only.
 #include <functional>
 #include <string>
 #include <vector>
@@ -62,5 +63,6 @@ class PravicyPanel : public Engine::Behaviour {
     static void Describe(Engine::TypeBuilder<PravicyPanel>& t);
 
   private:
+    static bool LanguageReady();
     bool localised_ = false;
 };

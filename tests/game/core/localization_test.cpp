@@ -253,8 +253,18 @@ TEST_F(LocalizeMgrTest, LabelsThatStartBeforeTheTableTakeTheirTextWhenItArrives)
     Frames(1);
     localize->OnInit(ConfigTesting::kLanguage);
     auto* late = label("Late", "scene text");
+    // A label built in the middle of a frame is drawn before it starts: it speaks, in the
+    // language's font, as soon as it wakes.
+    auto* built = Engine::SceneObject::Create("Built");
+    built->SetActive(false);
+    built->Add<Engine::Text>()->SetText("scene text");
+    built->Add<GPLocalizedText>()->key = "ID_56";
+    built->SetActive(true);
+    EXPECT_EQ(built->Get<Engine::Text>()->text(), "No network");
+    ASSERT_TRUE(built->Get<Engine::Text>()->font());
+    EXPECT_EQ(built->Get<Engine::Text>()->font()->path(), GPLocalizeMgr::kCjkFontPath);
     Frames(1);
-    for (auto* object : {early, late}) {
+    for (auto* object : {early, late, built}) {
         SCOPED_TRACE(object->name());
         EXPECT_EQ(object->Get<Engine::Text>()->text(), "No network");
         ASSERT_TRUE(object->Get<Engine::Text>()->font());

@@ -193,9 +193,14 @@ TEST_F(CanvasControllerTest, AStoredLevelPastThePlanWithHerLastLevelScoredReopen
         SCOPED_TRACE(lastScored ? "her last level scored" : "no score of her last level");
         scored = lastScored;
         calls.clear();
+        log.Clear();
         Engine::Prefs::SetString("makeup_progress", "0,3");
         controller->LoadCharacterFromIndex(0);
         ASSERT_TRUE(RunUntil([&] { return Called("TaskUI") || Called("Booth 3"); }));
+        // One line names where she resumes: the booth, or her last level, not a fourth level.
+        EXPECT_EQ(log.Count("'Amy' resumes at"), 1);
+        EXPECT_EQ(log.Contains("'Amy' resumes at the photo booth"), scored);
+        EXPECT_EQ(log.Contains("'Amy' resumes at level 3"), !scored);
 
         EXPECT_EQ(askedFor, 3);
         EXPECT_EQ(Called("Booth 3"), scored);
@@ -391,11 +396,17 @@ TEST_F(CanvasControllerTest, PickingTheCharacterUnderWayResumesHerSavedLevel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         calls.clear();
+        log.Clear();
         Engine::Prefs::SetString("makeup_progress", c.stored);
         Engine::Prefs::SetInt("Bea_end", c.completed ? 1 : 0);
         controller->LoadCharacterFromIndex(c.pick);
         ASSERT_TRUE(RunUntil([&] { return Called("TaskUI"); }));
         EXPECT_EQ(controller->curLevelIndex, c.level);
+        // The log names the level she plays (her plan's last for a record past it), 1-based.
+        EXPECT_EQ(log.Count("'Bea' resumes at level"), c.level > 0 ? 1 : 0);
+        if (c.level > 0) {
+            EXPECT_TRUE(log.Contains("'Bea' resumes at level " + std::to_string(c.level + 1)));
+        }
         EXPECT_EQ(Engine::Prefs::GetString("makeup_progress", "").substr(0, 2), "1,");
     }
 }

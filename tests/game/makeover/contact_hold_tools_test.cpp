@@ -241,6 +241,8 @@ TEST_F(ContactHoldToolsTest, TheRingWaitsWhileTheGuardIsOff) {
     for (int n = 0; n < 3; ++n) {
         ASSERT_TRUE(TouchWith(tool, tool->ContactTarget()));
         ASSERT_TRUE(StepUntil([&] { return !tool->Collided; }, 300));
+        Step(40);  // no finger down: the needle goes back beside her face before the next pimple
+        EXPECT_FALSE(tool->OnFace());
     }
     tool->BarRotateSpeed = 1;
     ASSERT_TRUE(TouchWith(tool, tool->ContactTarget()));

@@ -321,6 +321,37 @@ TEST_P(ToolAtRest, ALetGoOnHerFaceGoesBackBesideIt) {
 
 INSTANTIATE_TEST_SUITE_P(Tools, ToolAtRest, ::testing::Values("SaiHong", "YanXian", "HuaMei", "ShuangYanPi"));
 
+// The nose's highlight pen is held at its far end, well below the tip it works with: let go with
+// that tip on her forehead (the pen then over her eyes and nose, its own point below her chin),
+// it goes back beside her face all the same.
+TEST_F(ToolTipsScene, ThePenLetGoWithItsTipOnHerFaceGoesBackBesideIt) {
+    Engine::SceneObject* object = StartTool("BiZiGaoGuang");
+    ASSERT_TRUE(object);
+    auto* pen = object->Get<ContactTool>();
+    ASSERT_TRUE(pen);
+    ASSERT_TRUE(StepUntil([&] { return pen->isReady; }, 600));
+    std::optional<Engine::Rect> face = ToolBase::FaceBox();
+    ASSERT_TRUE(face);
+    auto* tip = object->Get<Engine::Collider2D>();
+    ASSERT_TRUE(tip);
+    auto tipOnFace = [&] { return face->Contains(tip->bounds().center()); };
+    EXPECT_FALSE(tipOnFace()) << "it arrived with its tip on her face";
+    const Engine::Vector3 grip = pen->transform()->position();
+    const Engine::Vector2 tipAt = tip->bounds().center();
+    const Engine::Vector3 toTip{tipAt.x - grip.x, tipAt.y - grip.y, 0};
+    const Engine::Vector3 forehead{face->center().x, face->yMax() - face->height * 0.15f, 0};
+    Press(grip);
+    for (int i = 1; i <= 10; ++i) MoveTo(grip + (forehead - toTip - grip) * (i / 10.0f));
+    ASSERT_TRUE(tipOnFace());
+    const Engine::Vector3 own = pen->transform()->position();
+    ASSERT_FALSE(face->Contains({own.x, own.y})) << "its own point is on her face: nothing to show";
+    Release();
+    Step(40);
+    EXPECT_FALSE(tipOnFace()) << "it was left on her face";
+    EXPECT_FALSE(pen->OnFace());
+    EXPECT_TRUE(pen->isReady) << "the step goes on";
+}
+
 class ToolTips : public ToolTipsScene, public ::testing::WithParamInterface<PlanRow> {};
 
 TEST_P(ToolTips, TheDrawnTipOverTheTargetFinishesTheStep) {

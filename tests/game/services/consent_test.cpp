@@ -16,6 +16,8 @@
 #include "engine/host/scripted_host.h"
 #include "engine/io/prefs.h"
 #include "engine/io/resources.h"
+#include "engine/io/text_asset.h"
+#include "game/core/gp_localize_mgr.h"
 #include "engine/serial/instantiate.h"
 #include "engine/serial/prefab.h"
 #include "engine/ui/button.h"
@@ -88,6 +90,34 @@ TEST_F(ConsentTest, TheFirstStartShowsTheAgreementAndAgreeingAsksOnceAndIsRememb
     PravicyPanel* next = StartPanel();
     ASSERT_TRUE(next);
     EXPECT_FALSE(next->IsShown());
+}
+
+// A start whose language table is still being downloaded: the agreement waits unseen and comes
+// up, in the player's language, the frame the table is in (never for a player who agreed).
+TEST_F(ConsentTest, TheAgreementWaitsUnseenForTheLanguageTable) {
+    GPLocalizeMgr* lang = GPLocalizeMgr::Ins();
+    ASSERT_TRUE(lang);
+    auto table = Engine::Resources::Load<Engine::TextAsset>("Local/MultiLanguage");
+    ASSERT_TRUE(table);
+    for (bool agreed : {false, true}) {
+        SCOPED_TRACE(agreed ? "agreed on an earlier start" : "a first start");
+        Engine::Prefs::SetInt("UserChooseAgree", agreed ? 1 : 0);
+        lang->isReady = false;
+        PravicyPanel* panel = StartPanel();
+        ASSERT_TRUE(panel);
+        Frames(3);
+        EXPECT_FALSE(panel->IsShown());
+
+        lang->OnInit(table->text());
+        Frames(1);
+        EXPECT_EQ(panel->IsShown(), !agreed);
+        auto* agreeLabel = panel->btnAgree->transform()->Find("Label")->sceneObject()->Get<Engine::Text>();
+        EXPECT_EQ(agreeLabel->text(), "Agree");
+        ASSERT_TRUE(agreeLabel->font());
+        EXPECT_EQ(agreeLabel->font(), lang->CurFont());
+        Engine::SceneObject::Destroy(panel->sceneObject());
+        Frames(1);
+    }
 }
 
 TEST_F(ConsentTest, AGrantedPermissionIsNotAskedForAgain) {
