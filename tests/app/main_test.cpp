@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/app/game_process.h"
+#include "tests/support/engine_test.h"
 
 namespace {
 
@@ -46,10 +47,10 @@ TEST(MainTest, AValueThatIsNoSoundSettingIsRefusedWithExitCodeTwo) {
 // A character that is none, a name of the wrong case among them, ends the run with a line that
 // names the characters there are, rather than playing the first one.
 TEST(MainTest, ACharacterThatIsNoneEndsTheRunNamingTheCharacters) {
-    const std::string data = ::testing::TempDir() + "gd_main_character_" + std::to_string(::getpid());
+    const TestSupport::TempDir data;
     for (const char* name : {"Nobody", "mila"}) {
         GameProcess game({"--headless", "--frames", "1800", "--splash-timeout", "0", "--character", name,
-                          "--data-dir", data + name});
+                          "--data-dir", data.File(name)});
         ASSERT_TRUE(game.started());
         EXPECT_EQ(game.WaitExit(120), 2) << name << "\n" << game.log();
         EXPECT_NE(game.log().find(std::string("there is no character '") + name + "'"), std::string::npos)
@@ -60,7 +61,8 @@ TEST(MainTest, ACharacterThatIsNoneEndsTheRunNamingTheCharacters) {
 
 // Started without a display and without --headless, the game says so and ends.
 TEST(MainTest, NoDisplayWithoutHeadlessEndsWithTheHint) {
-    GameProcess game({"--frames", "5", "--data-dir", ::testing::TempDir() + "gd_main_nodisplay"},
+    const TestSupport::TempDir data;
+    GameProcess game({"--frames", "5", "--data-dir", data.path()},
                      {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}});
     ASSERT_TRUE(game.started());
     EXPECT_NE(game.WaitExit(60), 0) << game.log();
