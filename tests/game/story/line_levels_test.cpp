@@ -217,8 +217,14 @@ TEST_F(LineLevelsTest, TheEggSlideTakesAnEarlyDoneAndAMissedSlideAndIsStillWon) 
         zigzag.push_back(At(row % 2 ? 170.0f : -170.0f, y));
         zigzag.push_back(At(row % 2 ? -170.0f : 170.0f, y));
     }
+    // The cactus stands at the pane's lower left: a wipe that runs along the pane's bottom edge
+    // over it fails however clear the glass is.
+    std::vector<Vector2> ontoTheCactus = zigzag;
+    ontoTheCactus.push_back(At(-170, 40));
+    ontoTheCactus.push_back(At(-60, 40));
     const Try tries[] = {{"nothing wiped", {}, false},
                          {"one short rub", {At(-60, 300), At(60, 300)}, false},
+                         {"the whole glass and down onto the cactus", ontoTheCactus, false},
                          {"the whole glass", zigzag, true}};
     for (const Try& t : tries) {
         SCOPED_TRACE(t.what);
