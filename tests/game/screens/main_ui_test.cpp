@@ -963,6 +963,24 @@ TEST_F(HudUnlockTest, NoVideoOrAnotherPlacementsVideoLeavesTheButtonAlone) {
     EXPECT_EQ(Handlers(), 0u);
 }
 
+// The button unlocks the icons of the open strip: it goes when the strip closes (the next step
+// has none), and comes back with the next strip's icons.
+TEST_F(HudUnlockTest, TheButtonGoesWithItsStrip) {
+    auto open = [&] {
+        return mgr->OnOpen<ToolSelectPanel>(Core::Base::UI::UIArgs::Of(
+            std::vector<std::string>{"kouhong0", "kouhong1"}, std::string("KouHong"), false));
+    };
+    ASSERT_TRUE(open());
+    FramesFor(0.2);
+    ASSERT_TRUE(UnlockShown());
+    mgr->OnClose<ToolSelectPanel>();
+    EXPECT_FALSE(UnlockShown());
+    EXPECT_FALSE(hud->unlockPulse()) << "no pulse left running for a hidden button";
+    open();
+    FramesFor(0.2);
+    EXPECT_TRUE(UnlockShown());
+}
+
 }  // namespace
 
 // ---- the HUD drawn by the real renderer ---------------------------------------------------------
