@@ -330,6 +330,7 @@ void AppendMakeover(Engine::InputScript& script, Engine::App& app) {
         };
         tools.beforePick = rewardedUnlock;
         tools.onToolAtRest = AutoplayLayout::ToolAtRest;
+        tools.onContactToolAtRest = AutoplayLayout::ToolInSight;
         tools.backPressed = backPressed;
         AutoplayTools::AppendPlayLevel(script, tools);
         AppendLevelEnd(script, app, level, when, repicked, planLevel);

@@ -13,6 +13,7 @@
 #include "app/autoplay_common.h"
 #include "app/desktop_panels.h"
 #include "app/autoplay_steps.h"
+#include "app/autoplay_layout.h"
 #include "app/autoplay_tools.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
@@ -239,6 +240,8 @@ void AppendStep(Engine::InputScript& script, Engine::App& app, std::shared_ptr<s
         app.Screenshot(afterBooth ? "autoplay_diy_step_after_booth_" + toolName
                                   : "autoplay_diy_step" + std::to_string(k + 1) + "_" + toolName);
     };
+    tools.onToolAtRest = AutoplayLayout::ToolAtRest;
+    tools.onContactToolAtRest = AutoplayLayout::ToolInSight;
     AutoplayTools::AppendPlayTool(script, tools);
     script.Do("the step is recorded", [on, plan, index, picker, played] {
         if (!*on) return;

@@ -130,6 +130,8 @@ void ToolAtRest(const std::string& toolName) {
     if (!tool) return;
     const std::string where = toolName + " at rest";
     Report(App::LayoutCheck::CheckInView(tool->sceneObject(), c->mainCamera.Get()), where);
+    // The HUD, the strips and their buttons must leave it in sight.
+    Report(App::LayoutCheck::CheckRestsInSight(tool->sceneObject(), c->mainCamera.Get()), where);
     if (!c->globalLayer) return;
     const TargetLayer& l = *c->globalLayer;
     const std::pair<const char*, const Engine::SpriteRenderer*> features[] = {
@@ -139,6 +141,13 @@ void ToolAtRest(const std::string& toolName) {
         if (std::optional<Engine::Rect> r = OnScreen(sprite, c->mainCamera.Get()))
             keep.emplace_back(name, *r);
     Report(App::LayoutCheck::CheckRestsClear(tool->sceneObject(), c->mainCamera.Get(), keep), where);
+}
+
+void ToolInSight(const std::string& toolName) {
+    CanvasController* c = CanvasController::Ins();
+    if (!c || !c->toolParent) return;
+    Report(App::LayoutCheck::CheckRestsInSight(c->toolParent->sceneObject(), c->mainCamera.Get()),
+           toolName + " at rest");
 }
 
 int ProblemCount() {

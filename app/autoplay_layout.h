@@ -14,6 +14,9 @@ namespace AutoplayLayout {
 void Install(Engine::App& app);
 // Checks the running tool (the tool parent's child of that name), now at rest.
 void ToolAtRest(const std::string& toolName);
+// Checks that the HUD and the strips leave the tools and the boxes they brought in sight (a
+// lens case), a contact tool (`toolName`) now waiting for its first press.
+void ToolInSight(const std::string& toolName);
 // Problems logged so far in this run.
 int ProblemCount();
 

@@ -358,6 +358,15 @@ class ContactToolPlayer {
             picked_ = false;
         }
         if (!tool) return false;
+        if (options_.onContactToolAtRest && !restSeen_) {
+            // Where it waits for the player's first press: once it has come to rest there.
+            const Engine::Vector3 at = tool->transform()->position();
+            stillFrames_ = (at - lastAt_).SqrMagnitude() < 1e-8f ? stillFrames_ + 1 : 0;
+            lastAt_ = at;
+            if (stillFrames_ < kStillFrames) return false;
+            restSeen_ = true;
+            options_.onContactToolAtRest(tool->sceneObject()->name());
+        }
         return Press(*tool);
     }
 
@@ -443,6 +452,10 @@ class ContactToolPlayer {
     int heldFrames_ = 0, refused_ = 0, contacts_ = 0;
     int sincePick_ = 0;
     bool everReady_ = false;
+    static constexpr int kStillFrames = 10;
+    bool restSeen_ = false;
+    int stillFrames_ = 0;
+    Engine::Vector3 lastAt_;
 };
 
 // Plays whatever tool runs: a paint tool (the mask's cream too, then its page), a step of

@@ -56,6 +56,9 @@ struct Options {
     std::function<bool()> beforePick;
     // Called once a tool waits for the player (ready, and still for a few frames), with its name.
     std::function<void(const std::string& toolName)> onToolAtRest;
+    // Called once a contact tool (a lens, a roller, a pen) waits for its first contact, still
+    // for a few frames, with its object's name; while it is set the first press waits for that.
+    std::function<void(const std::string& toolName)> onContactToolAtRest;
     // When set and false: the first time the HUD offers its previous-tool button as a tool
     // starts, the button is pressed (and this becomes true); the step it restarts is played in
     // return mode (another look picked, then the next-tool button).

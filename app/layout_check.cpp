@@ -50,6 +50,21 @@ std::optional<Rect> Intersect(const Rect& a, const Rect& b) {
     return Rect{x0, y0, x1 - x0, y1 - y0};
 }
 
+// Each graphic the frame draws, back to front, with its root canvas and its draw order (every
+// item of a canvas counts, from 1).
+template <class Fn>
+void EachGraphic(const Engine::UIFrame& frame, Fn&& fn) {
+    int order = 0;
+    for (const Engine::UIDrawGroup& group : frame.groups) {
+        const Engine::Canvas* canvas = group.rootCanvas ? group.rootCanvas : group.canvas;
+        if (!canvas) continue;
+        for (const Engine::UIDrawItem& item : group.items) {
+            ++order;
+            if (item.kind == Engine::UIDrawItem::Kind::Graphic && item.graphic) fn(canvas, item, order);
+        }
+    }
+}
+
 // A local rectangle placed by `world`, as screen pixels seen through `canvas`.
 Rect ScreenRect(const Rect& local, const Engine::Matrix4x4& world, const Engine::Canvas* canvas) {
     std::vector<Vector2> pts;
@@ -585,92 +600,84 @@ std::vector<Problem> CheckCanvases(const Options& options) {
 
     Scan scan;
     std::map<Engine::Selectable*, size_t> seenControls;
-    int order = 0;
-    for (const Engine::UIDrawGroup& group : frame.groups) {
-        const Engine::Canvas* canvas = group.rootCanvas ? group.rootCanvas : group.canvas;
-        if (!canvas) continue;
-        for (const Engine::UIDrawItem& item : group.items) {
-            ++order;
-            if (item.kind != Engine::UIDrawItem::Kind::Graphic || !item.graphic) continue;
-            Engine::Graphic* g = item.graphic;
-            if (item.alpha * g->color().a < 0.05f) continue;
-            // A tap area that draws nothing (a "tap outside to close" panel) is nothing a player sees.
-            if (dynamic_cast<Engine::EmptyRaycast*>(g)) continue;
-            SceneObject* o = g->sceneObject();
-            Widget w;
-            w.object = o;
-            w.screen = ScreenOf(o, canvas);
-            w.control = ControlOf(o, w.screen);
-            w.order = order;
-            const std::optional<Rect> clip = ClipRect(frame, item.clip, canvas);
-            const Rect drawn = ScreenRect(g->rectTransform()->rect(), item.world, canvas);
-            const bool wholeScreen =
-                drawn.width >= screen.width * 0.95f && drawn.height >= screen.height * 0.95f;
-            // A dim or a background over the whole screen hides what lies below it.
-            if (item.alpha * g->color().a >= 0.25f && wholeScreen && !scan.coveringFrom.count(w.screen)) {
-                scan.coveringFrom[w.screen] = order;
-                scan.coverAlpha[w.screen] = item.alpha * g->color().a;
-            }
-            scan.firstDrawn.emplace(w.screen, order);
+    EachGraphic(frame, [&](const Engine::Canvas* canvas, const Engine::UIDrawItem& item, int order) {
+        Engine::Graphic* g = item.graphic;
+        if (item.alpha * g->color().a < 0.05f) return;
+        // A tap area that draws nothing (a "tap outside to close" panel) is nothing a player sees.
+        if (dynamic_cast<Engine::EmptyRaycast*>(g)) return;
+        SceneObject* o = g->sceneObject();
+        Widget w;
+        w.object = o;
+        w.screen = ScreenOf(o, canvas);
+        w.control = ControlOf(o, w.screen);
+        w.order = order;
+        const std::optional<Rect> clip = ClipRect(frame, item.clip, canvas);
+        const Rect drawn = ScreenRect(g->rectTransform()->rect(), item.world, canvas);
+        const bool wholeScreen = drawn.width >= screen.width * 0.95f && drawn.height >= screen.height * 0.95f;
+        // A dim or a background over the whole screen hides what lies below it.
+        if (item.alpha * g->color().a >= 0.25f && wholeScreen && !scan.coveringFrom.count(w.screen)) {
+            scan.coveringFrom[w.screen] = order;
+            scan.coverAlpha[w.screen] = item.alpha * g->color().a;
+        }
+        scan.firstDrawn.emplace(w.screen, order);
 
-            w.graphic = g;
-            if (wholeScreen && item.alpha * g->color().a >= 0.95f && (!clip || Contains(*clip, screen, 0))) {
-                Widget back = w;
-                back.rect = drawn;
-                scan.fullScreen.push_back(back);
+        w.graphic = g;
+        if (wholeScreen && item.alpha * g->color().a >= 0.95f && (!clip || Contains(*clip, screen, 0))) {
+            Widget back = w;
+            back.rect = drawn;
+            scan.fullScreen.push_back(back);
+        }
+        if (auto* image = dynamic_cast<Engine::Image*>(g);
+            image && item.alpha * g->color().a >= 0.5f && drawn.width > 0 && drawn.height > 0) {
+            Widget p = w;
+            p.rect = drawn;
+            p.sheet = drawn.width * drawn.height >= screen.width * screen.height / 3;
+            if (clip) {
+                std::optional<Rect> shown = Intersect(drawn, *clip);
+                if (shown) p.rect = *shown;
             }
-            if (auto* image = dynamic_cast<Engine::Image*>(g);
-                image && item.alpha * g->color().a >= 0.5f && drawn.width > 0 && drawn.height > 0) {
-                Widget p = w;
-                p.rect = drawn;
-                p.sheet = drawn.width * drawn.height >= screen.width * screen.height / 3;
-                if (clip) {
-                    std::optional<Rect> shown = Intersect(drawn, *clip);
-                    if (shown) p.rect = *shown;
-                }
-                if (!clip || Intersect(drawn, *clip)) scan.pictures.push_back(p);
-                if (clip && Intersect(drawn, *clip) && CarriesText(o)) {
-                    Widget plate = p;
-                    plate.whole = drawn;
-                    plate.clip = clip;
-                    plate.scroll = ScrollOf(o);
-                    if (Engine::RectTransform* content = plate.scroll ? plate.scroll->content() : nullptr)
-                        plate.content = ScreenRect(content->rect(), content->localToWorldMatrix(), canvas);
-                    scan.plates.push_back(plate);
-                }
-            }
-            if (auto* text = dynamic_cast<Engine::Text*>(g)) {
-                CheckText(*text, item.world, canvas, w, options.tolerance, scan.problems);
-                if (w.rect.width <= 0) continue;
-                if (clip) {
-                    std::optional<Rect> shown = Intersect(w.rect, *clip);
-                    if (!shown) continue;  // scrolled out of its list
-                    w.rect = *shown;
-                }
-                scan.texts.push_back(w);
-            }
-            if (Engine::Selectable* control = w.control; control && !seenControls.count(control)) {
-                auto* rt = dynamic_cast<Engine::RectTransform*>(control->transform());
-                if (!rt) continue;
-                Widget c = w;
-                c.object = control->sceneObject();
-                Rect r = ScreenRect(rt->rect(), rt->localToWorldMatrix(), canvas);
-                if (clip) {
-                    std::optional<Rect> shown = Intersect(r, *clip);
-                    if (!shown) continue;
-                    r = *shown;
-                }
-                c.whole = ScreenRect(rt->rect(), rt->localToWorldMatrix(), canvas);
-                c.clip = clip;
-                c.scroll = ScrollOf(c.object);
-                if (Engine::RectTransform* content = c.scroll ? c.scroll->content() : nullptr)
-                    c.content = ScreenRect(content->rect(), content->localToWorldMatrix(), canvas);
-                c.rect = r;
-                seenControls[control] = scan.controls.size();
-                scan.controls.push_back(c);
+            if (!clip || Intersect(drawn, *clip)) scan.pictures.push_back(p);
+            if (clip && Intersect(drawn, *clip) && CarriesText(o)) {
+                Widget plate = p;
+                plate.whole = drawn;
+                plate.clip = clip;
+                plate.scroll = ScrollOf(o);
+                if (Engine::RectTransform* content = plate.scroll ? plate.scroll->content() : nullptr)
+                    plate.content = ScreenRect(content->rect(), content->localToWorldMatrix(), canvas);
+                scan.plates.push_back(plate);
             }
         }
-    }
+        if (auto* text = dynamic_cast<Engine::Text*>(g)) {
+            CheckText(*text, item.world, canvas, w, options.tolerance, scan.problems);
+            if (w.rect.width <= 0) return;
+            if (clip) {
+                std::optional<Rect> shown = Intersect(w.rect, *clip);
+                if (!shown) return;  // scrolled out of its list
+                w.rect = *shown;
+            }
+            scan.texts.push_back(w);
+        }
+        if (Engine::Selectable* control = w.control; control && !seenControls.count(control)) {
+            auto* rt = dynamic_cast<Engine::RectTransform*>(control->transform());
+            if (!rt) return;
+            Widget c = w;
+            c.object = control->sceneObject();
+            Rect r = ScreenRect(rt->rect(), rt->localToWorldMatrix(), canvas);
+            if (clip) {
+                std::optional<Rect> shown = Intersect(r, *clip);
+                if (!shown) return;
+                r = *shown;
+            }
+            c.whole = ScreenRect(rt->rect(), rt->localToWorldMatrix(), canvas);
+            c.clip = clip;
+            c.scroll = ScrollOf(c.object);
+            if (Engine::RectTransform* content = c.scroll ? c.scroll->content() : nullptr)
+                c.content = ScreenRect(content->rect(), content->localToWorldMatrix(), canvas);
+            c.rect = r;
+            seenControls[control] = scan.controls.size();
+            scan.controls.push_back(c);
+        }
+    });
 
     const float tol = options.tolerance;
     for (const Widget& c : scan.controls) {
@@ -790,6 +797,236 @@ std::vector<Problem> CheckRestsClear(SceneObject* root, const Engine::Camera* ca
     for (Engine::SpriteRenderer* s : root->GetAllInChildren<Engine::SpriteRenderer>())
         if (s->enabled() && s->sceneObject()->activeInHierarchy() && s->sprite() && s->color().a >= 0.05f)
             check(s, s->bounds());
+    return problems;
+}
+
+namespace {
+
+// A block of a texture's texels, read once and then looked up by uv.
+struct Texels {
+    std::vector<Engine::Color> pixels;
+    int x = 0, y = 0, width = 0, height = 0;
+    bool read = false;  // false: nothing to judge by, taken as solid
+    bool Solid(float u, float v, int textureWidth, int textureHeight) const {
+        if (!read) return true;
+        const int tx = std::clamp(static_cast<int>(u * textureWidth) - x, 0, width - 1);
+        const int ty = std::clamp(static_cast<int>(v * textureHeight) - y, 0, height - 1);
+        return pixels[static_cast<size_t>(ty * width + tx)].a >= 0.5f;
+    }
+};
+
+Texels ReadTexels(const std::shared_ptr<Engine::Texture2D>& texture, float u0, float v0, float u1, float v1) {
+    Texels t;
+    if (!texture || !Readable(*texture)) return t;
+    const int w = texture->width(), h = texture->height();
+    t.x = std::clamp(static_cast<int>(std::floor(u0 * w)), 0, std::max(0, w - 1));
+    t.y = std::clamp(static_cast<int>(std::floor(v0 * h)), 0, std::max(0, h - 1));
+    t.width = std::clamp(static_cast<int>(std::ceil(u1 * w)) - t.x, 1, w - t.x);
+    t.height = std::clamp(static_cast<int>(std::ceil(v1 * h)) - t.y, 1, h - t.y);
+    t.pixels = texture->GetPixels(t.x, t.y, t.width, t.height);
+    t.read = t.pixels.size() == static_cast<size_t>(t.width) * static_cast<size_t>(t.height);
+    return t;
+}
+
+// One picture a tool draws (a sprite, or one attachment of its skeleton) as it lies on screen.
+struct Piece {
+    const SceneObject* object = nullptr;
+    Vector2 origin, edgeA, edgeB;  // screen pixels: the quad's first corner and its two edges
+    Vector2 uv0, uvA, uvB;         // the texture coordinates along the same
+    Rect box;
+    std::shared_ptr<Engine::Texture2D> texture;
+    Texels texels;
+    // Whether the piece shows a solid texel at screen point p (false off the piece).
+    bool SolidAt(Vector2 p) const {
+        const float det = edgeA.x * edgeB.y - edgeA.y * edgeB.x;
+        if (std::abs(det) < 1e-6f) return false;
+        const Vector2 d{p.x - origin.x, p.y - origin.y};
+        const float a = (d.x * edgeB.y - d.y * edgeB.x) / det, b = (edgeA.x * d.y - edgeA.y * d.x) / det;
+        if (a < 0 || a > 1 || b < 0 || b > 1) return false;
+        if (!texture) return true;
+        return texels.Solid(uv0.x + a * uvA.x + b * uvB.x, uv0.y + a * uvA.y + b * uvB.y, texture->width(),
+                            texture->height());
+    }
+};
+
+void AddPieces(const SceneObject* object, const std::vector<Engine::Vertex>& quads,
+               const std::vector<std::shared_ptr<Engine::Texture>>& textures, const Engine::Camera& camera,
+               std::vector<Piece>& pieces) {
+    for (size_t q = 0; q + 3 < quads.size(); q += 4) {
+        auto screen = [&](size_t i) {
+            const Vector3 s = camera.WorldToScreenPoint(quads[q + i].position);
+            return Vector2{s.x, s.y};
+        };
+        const Vector2 p0 = screen(0), p1 = screen(1), p3 = screen(3);
+        Piece piece;
+        piece.object = object;
+        piece.origin = p0;
+        piece.edgeA = {p1.x - p0.x, p1.y - p0.y};
+        piece.edgeB = {p3.x - p0.x, p3.y - p0.y};
+        const Vector2 u0 = quads[q].uv, u1 = quads[q + 1].uv, u3 = quads[q + 3].uv;
+        piece.uv0 = u0;
+        piece.uvA = {u1.x - u0.x, u1.y - u0.y};
+        piece.uvB = {u3.x - u0.x, u3.y - u0.y};
+        piece.box = Bounds({p0, p1, screen(2), p3});
+        const size_t t = q / 4;
+        if (t < textures.size()) piece.texture = std::dynamic_pointer_cast<Engine::Texture2D>(textures[t]);
+        float umin = 1, vmin = 1, umax = 0, vmax = 0;
+        for (size_t i = 0; i < 4; ++i) {
+            umin = std::min(umin, quads[q + i].uv.x);
+            umax = std::max(umax, quads[q + i].uv.x);
+            vmin = std::min(vmin, quads[q + i].uv.y);
+            vmax = std::max(vmax, quads[q + i].uv.y);
+        }
+        if (piece.box.width > 0 && piece.box.height > 0) {
+            piece.texels = ReadTexels(piece.texture, umin, vmin, umax, vmax);
+            pieces.push_back(std::move(piece));
+        }
+    }
+}
+
+// A UI picture as it lies on screen, with what its sprite shows where.
+struct Cover {
+    SceneObject* object = nullptr;
+    SceneObject* screen = nullptr;
+    Rect drawn;  // the picture's whole box, screen pixels
+    Rect shown;  // the part a mask lets through
+    Engine::Image* image = nullptr;
+    Texels texels;
+    // Whether the picture is solid at screen point p: a sliced sprite keeps its borders at their
+    // size (scaled to the screen), the middle stretches.
+    bool SolidAt(Vector2 p) const {
+        const std::shared_ptr<Engine::Sprite>& sprite = image ? image->sprite() : nullptr;
+        const std::shared_ptr<Engine::Texture2D> texture = sprite ? sprite->texture() : nullptr;
+        if (!texture) return true;
+        const Rect r = sprite->rect();
+        float sx, sy;
+        if (image->type() == Engine::Image::Type::Sliced && sprite->hasBorder() &&
+            image->pixelsPerUnit() > 0) {
+            const Rect local = image->rectTransform()->rect();
+            const float toScreen = local.width > 0 ? drawn.width / local.width : 1;
+            const Engine::Vector4 b = sprite->border();         // sprite pixels
+            const float k = toScreen / image->pixelsPerUnit();  // screen pixels per border pixel
+            auto place = [&](float at, float from, float size, float low, float high, float spriteSize) {
+                float lo = low * k, hi = high * k;
+                const float total = lo + hi;
+                if (total > size && total > 0) {
+                    lo *= size / total;
+                    hi *= size / total;
+                }
+                const float d = at - from;
+                if (lo > 0 && d < lo) return d / lo * low;
+                if (hi > 0 && d > size - hi) return spriteSize - (size - d) / hi * high;
+                const float middle = size - lo - hi;
+                return low + (middle > 0 ? (d - lo) / middle : 0.5f) * (spriteSize - low - high);
+            };
+            sx = place(p.x, drawn.xMin(), drawn.width, b.x, b.z, r.width);
+            sy = place(p.y, drawn.yMin(), drawn.height, b.y, b.w, r.height);
+        } else {
+            sx = drawn.width > 0 ? (p.x - drawn.xMin()) / drawn.width * r.width : 0;
+            sy = drawn.height > 0 ? (p.y - drawn.yMin()) / drawn.height * r.height : 0;
+        }
+        return texels.Solid((r.x + sx) / texture->width(), (r.y + sy) / texture->height(), texture->width(),
+                            texture->height());
+    }
+};
+
+}  // namespace
+
+std::vector<Problem> CheckRestsInSight(SceneObject* root, const Engine::Camera* camera,
+                                       const Options& options) {
+    std::vector<Problem> problems;
+    Engine::UISystem* ui = Engine::UISystem::TryCurrent();
+    if (!ui || !root || !camera || !root->activeInHierarchy()) return problems;
+    // What the tool draws: each sprite, and each attachment of its skeletons, not a skeleton's
+    // whole box (a long brush's box reaches far past its bristles).
+    std::vector<Piece> pieces;
+    std::vector<Engine::Vertex> quads;
+    std::vector<std::shared_ptr<Engine::Texture>> textures;
+    for (Engine::SkeletonAnimation* s : root->GetAllInChildren<Engine::SkeletonAnimation>()) {
+        if (!s->enabled() || !s->sceneObject()->activeInHierarchy() || s->color().a < 0.05f) continue;
+        s->DrawnQuads(quads, textures);
+        AddPieces(s->sceneObject(), quads, textures, *camera, pieces);
+    }
+    for (Engine::SpriteRenderer* s : root->GetAllInChildren<Engine::SpriteRenderer>()) {
+        if (!s->enabled() || !s->sceneObject()->activeInHierarchy() || !s->sprite() || s->color().a < 0.05f)
+            continue;
+        quads.clear();
+        s->BuildLocalQuads(quads);
+        const Engine::Matrix4x4 m = s->transform()->localToWorldMatrix();
+        for (Engine::Vertex& v : quads) v.position = m.MultiplyPoint(v.position);
+        textures.assign(quads.size() / 4, s->sprite()->texture());
+        AddPieces(s->sceneObject(), quads, textures, *camera, pieces);
+    }
+    if (pieces.empty()) return problems;
+
+    ui->UpdateCanvases();
+    ui->RunLayout();
+    Engine::UIFrame frame;
+    ui->BuildFrame(frame);
+    const Vector2 screenSize = ui->screenSize();
+    // What a dim or a backdrop over the whole screen is drawn over, the player does not see, nor
+    // the tool under it: only what is drawn after the last one counts.
+    int lastCover = 0;
+    EachGraphic(frame, [&](const Engine::Canvas* canvas, const Engine::UIDrawItem& item, int order) {
+        if (item.alpha * item.graphic->color().a < 0.25f ||
+            dynamic_cast<Engine::EmptyRaycast*>(item.graphic) ||
+            Passing(ScreenOf(item.graphic->sceneObject(), canvas), options))
+            return;
+        const Rect drawn = ScreenRect(item.graphic->rectTransform()->rect(), item.world, canvas);
+        if (drawn.width >= screenSize.x * 0.95f && drawn.height >= screenSize.y * 0.95f) lastCover = order;
+    });
+    std::map<std::pair<const SceneObject*, const SceneObject*>, bool> seen;
+    EachGraphic(frame, [&](const Engine::Canvas* canvas, const Engine::UIDrawItem& item, int order) {
+        if (order <= lastCover) return;
+        auto* image = dynamic_cast<Engine::Image*>(item.graphic);
+        if (!image || item.alpha * image->color().a < 0.5f) return;
+        Cover cover;
+        cover.object = image->sceneObject();
+        cover.screen = ScreenOf(cover.object, canvas);
+        if (Passing(cover.screen, options)) return;
+        cover.image = image;
+        cover.drawn = ScreenRect(image->rectTransform()->rect(), item.world, canvas);
+        std::optional<Rect> shown = Intersect(cover.drawn, {0, 0, screenSize.x, screenSize.y});
+        if (shown)
+            if (std::optional<Rect> clip = ClipRect(frame, item.clip, canvas))
+                shown = Intersect(*shown, *clip);
+        if (!shown) return;
+        cover.shown = *shown;
+        bool texelsRead = false;
+        for (const Piece& piece : pieces) {
+            std::optional<Rect> both = Intersect(piece.box, cover.shown);
+            if (!both || both->width <= options.tolerance || both->height <= options.tolerance) continue;
+            if (!texelsRead) {
+                const std::shared_ptr<Engine::Sprite>& sprite = image->sprite();
+                if (sprite && sprite->texture()) {
+                    const Rect r = sprite->rect();
+                    const float w = static_cast<float>(sprite->texture()->width()),
+                                h = static_cast<float>(sprite->texture()->height());
+                    cover.texels =
+                        ReadTexels(sprite->texture(), r.xMin() / w, r.yMin() / h, r.xMax() / w, r.yMax() / h);
+                }
+                texelsRead = true;
+            }
+            // Sampled on a grid of at most 24 x 24 points: the screen pixels where the
+            // tool shows and the picture is drawn over it.
+            const int nx = std::clamp(static_cast<int>(both->width / 2), 1, 24);
+            const int ny = std::clamp(static_cast<int>(both->height / 2), 1, 24);
+            int hidden = 0;
+            for (int j = 0; j < ny; ++j)
+                for (int i = 0; i < nx; ++i) {
+                    const Vector2 p{both->xMin() + (i + 0.5f) * both->width / nx,
+                                    both->yMin() + (j + 0.5f) * both->height / ny};
+                    hidden += piece.SolidAt(p) && cover.SolidAt(p);
+                }
+            const float area = hidden * (both->width / nx) * (both->height / ny);
+            if (area < options.hiddenToolArea) continue;
+            if (!seen.emplace(std::pair{piece.object, cover.object}, true).second) continue;
+            problems.push_back(
+                {"rests under", cover.screen->name(),
+                 PathBelow(root, piece.object) + " rests under " + PathBelow(cover.screen, cover.object),
+                 ""});
+        }
+    });
     return problems;
 }
 

@@ -26,6 +26,8 @@
 //   "toasts"    two toasts on screen at once (they stack over each other and over the screen)
 //   "covers"    a toast lies over a control of a screen below it, so the player taps the toast
 //               or cannot see what the button says
+//   "rests under" a panel, a strip or a button lies over a tool waiting for the player (or the
+//               box it brought), so the player cannot see or take what it drew there
 //
 // A screen is a child of a root canvas ("HomePageUI", "Modal_score"); each problem names it
 // and the one or two widgets by their paths. Texts of different screens are compared too,
@@ -50,7 +52,8 @@ namespace App::LayoutCheck {
 
 struct Problem {
     std::string kind;    // "clipped", "overlaps", "offscreen", "covered", "faint", "cut", "under", "flat",
-                         // "toasts", "covers", "hides", "rests on"
+                         // "toasts", "covers", "hides", "rests on",
+                         // "rests under"
     std::string screen;  // the screen of the first widget
     std::string first, second;
     std::string Line() const;  // one log line naming all of them
@@ -76,6 +79,9 @@ struct Options {
     // Canvases the platform draws in the game's stead (the desktop's stand-ins for the phone's
     // video and cards): their plain colours are their own look, not a missing backdrop.
     std::vector<std::string> hostCanvases = {"DesktopPanels"};
+    // Screen pixels of a tool at rest a picture of the canvases may hide before it counts (where
+    // both are solid): more than a rounded corner's brush.
+    float hiddenToolArea = 400;
 };
 
 // The canvases of the running scene as the next frame draws them.
@@ -97,6 +103,13 @@ std::vector<Problem> CheckClearOf(const Engine::Rect& area, const std::string& w
 std::vector<Problem> CheckRestsClear(Engine::SceneObject* root, const Engine::Camera* camera,
                                      const std::vector<std::pair<std::string, Engine::Rect>>& parts,
                                      const Options& options = {});
+
+// A tool at rest under `root` seen by `camera` (its sprites, its skeletons' attachments, each
+// where its picture is solid) must show whole: each picture of the canvases (a panel, a strip,
+// a button) that hides more than `hiddenToolArea` of one of them is a "rests under" problem.
+// Full-screen covers and the passing layers do not count.
+std::vector<Problem> CheckRestsInSight(Engine::SceneObject* root, const Engine::Camera* camera,
+                                       const Options& options = {});
 
 // The contrast of two colours as the luminance ratio (1 for the same colour, 21 for black on
 // white); alpha is ignored.

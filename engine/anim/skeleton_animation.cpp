@@ -33,16 +33,24 @@ Vector3 SkeletonAnimation::BoneWorldPosition(const std::string& bone) const {
     return transform()->TransformPoint(Vector3(player_.BonePosition(bone)));
 }
 
+void SkeletonAnimation::DrawnQuads(std::vector<Vertex>& quads,
+                                   std::vector<std::shared_ptr<Texture>>& textures) const {
+    quads.clear();
+    textures.clear();
+    if (!player_.valid()) return;
+    player_.BuildQuads(1.0f, Color::white(), quads, textures);
+    const Matrix4x4 m = transform()->localToWorldMatrix();
+    for (Vertex& v : quads) v.position = m.MultiplyPoint(v.position);
+}
+
 Rect SkeletonAnimation::bounds() const {
-    if (!player_.valid()) return {};
     std::vector<Vertex> quads;
     std::vector<std::shared_ptr<Texture>> textures;
-    player_.BuildQuads(1.0f, Color::white(), quads, textures);
+    DrawnQuads(quads, textures);
     if (quads.empty()) return {};
-    const Matrix4x4 m = transform()->localToWorldMatrix();
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     for (const Vertex& v : quads) {
-        const Vector3 p = m.MultiplyPoint(v.position);
+        const Vector3& p = v.position;
         x0 = std::min(x0, p.x);
         y0 = std::min(y0, p.y);
         x1 = std::max(x1, p.x);

@@ -14,6 +14,7 @@
 // state() and skeleton() are null while there is no data. A disabled component does not advance.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/anim/skeleton_player.h"
 #include "engine/core/rect.h"
@@ -62,6 +63,9 @@ class SkeletonAnimation : public RendererComponent {
 
     // World-space axis-aligned box of what the current pose draws (empty without data).
     Rect bounds() const;
+    // What the current pose draws: one quad (four vertices) per shown attachment, in draw order,
+    // positions in world space; textures[i] belongs to quad i. Empty without data.
+    void DrawnQuads(std::vector<Vertex>& quads, std::vector<std::shared_ptr<Texture>>& textures) const;
 
     void Submit(QuadBatch& batch, const Camera& camera) override;
     void OnEnable() override;

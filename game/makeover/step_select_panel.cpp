@@ -80,6 +80,8 @@ void StepSelectPanel::OnOpen(const Core::Base::UI::UIArgs& args) {
     // 1.
     BaseUI::OnOpen(args);
     ++openSerial_;
+    slidIn_ = false;
+    if (ToolSelectPanel* styles = ToolSelectPanel::Get()) withStyles_ = styles->activeSelf();
     if (auto* mgr = Core::Mgrs::UIMgr::Ins()) mgr->OnClose(Core::ScreenType::SelectCharUI);
     // The style strip (its background off in DIY mode) shows its icons over this one's panel.
     if (ToolSelectPanel* styles = ToolSelectPanel::Get())
@@ -144,10 +146,10 @@ void StepSelectPanel::OnOpen(const Core::Base::UI::UIArgs& args) {
     Engine::Tween* wait = Engine::Tween::Delay(kSlideDelay, [self, serial] {
         StepSelectPanel* strip = self.Get();
         if (!strip || strip->openSerial_ != serial) return;
-        Engine::Tween* up =
-            Engine::Tweens::LocalMoveY(strip->transform(), kShownY + strip->BottomOffset(), kSlideSeconds);
+        Engine::Tween* up = Engine::Tweens::LocalMoveY(strip->transform(), strip->ShownY(), kSlideSeconds);
         up->SetEase(Engine::Ease::OutBack);
         strip->slide_ = up;
+        strip->slidIn_ = true;
         CanvasController* cc = CanvasController::Ins();
         Engine::RectTransform* r = strip->content.Get();
         if (cc && r && cc->curDIYToolIndex + 1 < r->childCount())
@@ -158,6 +160,18 @@ void StepSelectPanel::OnOpen(const Core::Base::UI::UIArgs& args) {
 
     // 5.
     SetPos();
+}
+
+float StepSelectPanel::ShownY() const {
+    return (withStyles_ ? kShownY : kShownY - kBareDrop) + BottomOffset();
+}
+
+void StepSelectPanel::FitStyles(bool withStyles) {
+    if (withStyles == withStyles_) return;
+    withStyles_ = withStyles;
+    if (!slidIn_ || !sceneObject()->activeSelf()) return;  // the slide in goes there
+    if (Engine::Tween* running = slide_.Get()) running->Kill();
+    slide_ = Engine::Tweens::LocalMoveY(transform(), ShownY(), kFitSeconds);
 }
 
 void StepSelectPanel::OnClose() {

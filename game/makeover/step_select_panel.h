@@ -8,6 +8,9 @@
 // their tool, their "Image" showing the tool's picture of the atlas "ToolIcon" dimmed (alpha
 // kDimmedAlpha); 0.5 s later the strip slides up to local y kShownY (0.5 s, out-back) and the
 // current step's icon is marked ("xzImage" shown, picture opaque); the row scrolls to it.
+// Under a step without styles (no style strip open over it) it stands kBareDrop lower, its row
+// of steps still whole, so the tool waiting above it shows; the style strip's opening and
+// closing move it up and down (FitStyles).
 //
 // Row position (SetPos, i = the current step, n = the step count, kPitch the icon pitch):
 //   x = 0 for i <= 2; -kPitch * i for 2 < i <= n - 4; kPitch * 4 - kPitch * n past that (the
@@ -41,6 +44,8 @@ class StepSelectPanel : public Core::Base::UI::BaseUI {
     static constexpr float kShownY = -1250;
     static constexpr float kHiddenY = -1850;
     static constexpr float kDimmedAlpha = 0.45f;
+    static constexpr float kBareDrop = 260;
+    static constexpr float kFitSeconds = 0.3f;
 
     // ---- template values ----
     Engine::Ref<Engine::SceneObject> iconTemplate;  // child 0 of content
@@ -58,6 +63,11 @@ class StepSelectPanel : public Core::Base::UI::BaseUI {
     void OnDestroy() override;
     void OnClickIcon(const std::string& name);
     void SetPos();
+    // A style strip opened (true) or closed (false) over this one: it moves to where it stands
+    // with or without one (0.3 s; a slide-in still to come goes there).
+    void FitStyles(bool withStyles);
+    // Its local y where it stands shown, with or without a style strip over it.
+    float ShownY() const;
     // The step clean-up table on the controller's layer binding (the style strip calls it in
     // DIY mode before another style goes on).
     static void SetLevelState(const std::string& toolName);
@@ -69,4 +79,6 @@ class StepSelectPanel : public Core::Base::UI::BaseUI {
     float BottomOffset() const;
     Engine::Ref<Engine::Tween> slide_;
     uint64_t openSerial_ = 0;
+    bool withStyles_ = false;
+    bool slidIn_ = false;  // the opening's slide up has begun
 };

@@ -24,6 +24,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/makeover/canvas_controller.h"
 #include "game/makeover/icon_mgr_ui.h"
+#include "game/makeover/step_select_panel.h"
 #include "game/core/links/makeover_links.h"
 #include "game/makeover/tool_base.h"
 #include "game/core/links/model_links.h"
@@ -186,6 +187,9 @@ void ToolSelectPanel::OnOpen(const Core::Base::UI::UIArgs& args) {
     if (content) content->SetAnchoredPosition({0, content->anchoredPosition().y});
     const std::string prefix = Lower(toolName);
     ObjectExtension::SetShow(transform());
+    // DIY's step strip stands up to make room for the style row.
+    if (diy)
+        if (StepSelectPanel* steps = StepSelectPanel::Get()) steps->FitStyles(true);
     ClearIcons();
     InitToolAndPos(prefix, names, isZhuangShi, unlockList);
 }
@@ -196,6 +200,10 @@ void ToolSelectPanel::OnClose() {
     ++openSerial_;  // timers of this opening do nothing now
     if (sqUp) sqUp->Kill();
     sqUp = Engine::Tweens::LocalMoveY(transform(), kHiddenY + BottomOffset(transform()), 0.3f);
+    // Its icons go with it: the HUD's button that unlocks them would otherwise stay over the
+    // next step (a tool waits beside it in DIY mode).
+    MakeoverLinks::HideUnlockAllTool();
+    if (StepSelectPanel* steps = StepSelectPanel::Get()) steps->FitStyles(false);
     BaseUI::OnClose();
 }
 

@@ -17,6 +17,8 @@
 #include "game/core/links/screen_links.h"
 #include "game/core/res_mgr.h"
 #include "game/core/ui_mgr.h"
+#include "game/makeover/step_select_panel.h"
+#include "game/makeover/tool_select_panel.h"
 
 ENGINE_COMPONENT(GuidePanelUI, "GuidePanelUI")
 
@@ -72,7 +74,8 @@ Engine::Vector2 GuidePanelUI::ClearSpot(const Engine::Rect& panel, Engine::Vecto
     auto covered = [&](Engine::Vector2 c) {
         return OverlapArea({c.x - half.x, c.y - half.y, size.x, size.y}, target);
     };
-    if (covered(spot) <= 0) return spot;
+    // The template place, moved into the panel when the panel leaves it out.
+    if (const Engine::Vector2 home = inside(spot); covered(home) <= 0) return home;
     const Engine::Vector2 centre = target.center();
     const Engine::Vector2 candidates[] = {
         inside({target.xMax() + kGap + half.x, centre.y}),
@@ -93,6 +96,31 @@ Engine::Vector2 GuidePanelUI::ClearSpot(const Engine::Rect& panel, Engine::Vecto
     return best;
 }
 
+namespace {
+
+// The highest top, in `space`, of the strips shown along the screen's bottom (a style strip, DIY's
+// step strip): the finger guide stays above them, where it is seen whole.
+std::optional<float> StripsTop(const Engine::RectTransform& space) {
+    std::optional<float> top;
+    const Engine::Component* strips[] = {ToolSelectPanel::Get(), StepSelectPanel::Get()};
+    for (const Engine::Component* strip : strips) {
+        if (!strip || !strip->sceneObject()->activeInHierarchy() || strip->transform()->localScale().x <= 0)
+            continue;
+        Engine::Transform* body = strip->transform()->Find("Body");
+        auto* rect = body ? dynamic_cast<Engine::RectTransform*>(body) : nullptr;
+        if (!rect || !body->sceneObject()->activeInHierarchy()) continue;
+        Engine::Vector3 corners[4];
+        rect->GetWorldCorners(corners);
+        for (const Engine::Vector3& c : corners) {
+            const float y = space.InverseTransformPoint(c).y;
+            top = top ? std::max(*top, y) : y;
+        }
+    }
+    return top;
+}
+
+}  // namespace
+
 void GuidePanelUI::PlaceClearOfTarget() {
     Engine::RectTransform* picture = guideImage ? guideImage->rectTransform() : nullptr;
     if (!picture) return;
@@ -111,7 +139,13 @@ void GuidePanelUI::PlaceClearOfTarget() {
                             std::abs(hi.y - lo.y)};
     const Engine::Rect own = picture->rect();
     const Engine::Vector2 centre = picture->localPosition().xy() + own.center();
-    const Engine::Vector2 goal = ClearSpot(space->rect(), own.size(), area, centre);
+    Engine::Rect free = space->rect();
+    if (std::optional<float> top = StripsTop(*space); top && *top > free.yMin()) {
+        const float cut = std::min(*top, free.yMax()) - free.yMin();
+        free.y += cut;
+        free.height -= cut;
+    }
+    const Engine::Vector2 goal = ClearSpot(free, own.size(), area, centre);
     picture->SetAnchoredPosition(*homePosition_ + (goal - centre));
 }
 

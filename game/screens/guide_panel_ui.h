@@ -10,7 +10,8 @@
 //             The picture is then placed clear of the area the tool works on (its dotted
 //             outline, ScreenLinks::ToolTargetOnScreen): at its template place when that covers
 //             none of it, else beside, below or above the area, wherever it covers least
-//             (ClearSpot), inside the screen.
+//             (ClearSpot), inside the screen and above the strips shown along its bottom (a
+//             style strip, DIY's step strip), which would cut it.
 //   OnClose   stops the running animation and scales the screen to 0 in 0.5 s (OutBack); then
 //             the picture is cleared and the base close runs. A press during that animation
 //             (OnOpen) stops it, so the guide stays.
@@ -55,7 +56,8 @@ class GuidePanelUI : public Core::Base::UI::BaseUI {
     static void Describe(Engine::TypeBuilder<GuidePanelUI>& t);
 
     // The centre for a picture of `size` inside `panel` (both in one space) that covers as
-    // little of `target` as it can: `spot` itself when it covers none of it; else the first
+    // little of `target` as it can: `spot` itself (moved into the panel, when the panel leaves
+    // part of it out) when it covers none of it; else the first
     // of right of, left of, below and above the target (a small gap away, kept inside the
     // panel) that covers none, or the one that covers least.
     static Engine::Vector2 ClearSpot(const Engine::Rect& panel, Engine::Vector2 size,

@@ -70,8 +70,9 @@ class LevelFinishUI : public Core::Base::UI::BaseUI {
     static constexpr Core::ScreenType kScreenType = Core::ScreenType::LevelFinishUI;
     static constexpr float AnimDuration = 0.5f;
     // How far the character rises while the host's score card is up (stage units of 100
-    // reference pixels): her face stays in view above the card, under the HUD's title.
-    static constexpr float kRoleUpY = 3.0f;
+    // reference pixels): her chin stays above a card of two scores and the top of her face (her
+    // forehead at the level end's zoom) below the HUD's step panel all through the rise.
+    static constexpr float kRoleUpY = 2.5f;
 
     Engine::Ref<ScoreCard> scoreCardTemplate;
     Engine::Ref<Engine::Transform> scoreCardParent;

@@ -226,6 +226,12 @@ void MainUI::InstallLinks() {
     h.showUnlockAllTool = [] {
         if (MainUI* hud = Ins()) hud->ShowUnLockAllToolTool();
     };
+    h.hideUnlockAllTool = [] {
+        // Only a shown button: its hide writes a line of its own.
+        if (MainUI* hud = Ins();
+            hud && hud->btnUnLockAllTool && IsShown(hud->btnUnLockAllTool->sceneObject()))
+            hud->HideUnLockAllToolTool();
+    };
     h.setCanNextTool = [](bool on) {
         if (MainUI* hud = Ins()) hud->isCanNextTool = on;
     };

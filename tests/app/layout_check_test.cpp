@@ -281,6 +281,68 @@ TEST_F(LayoutCheckTest, WhatCoversHerIsNamed) {
     EXPECT_TRUE(App::LayoutCheck::CheckRestsClear(tool, camera, {{"mouth", {0, 0, 10, 10}}}).empty());
 }
 
+// A tool waiting for the player (a round sprite on stage) with a HUD's button drawn over it: named
+// where the button hides what the tool draws, not where only their see-through corners meet,
+// nor under a dim over the whole screen.
+TEST_F(LayoutCheckTest, AToolAtRestUnderAButtonIsNamedByWhatItDraws) {
+    auto atlas = Engine::Resources::Load<Engine::SpriteAtlas>("SpriteAtlas/Common");
+    ASSERT_TRUE(atlas);
+    const Engine::Camera* camera = Engine::Camera::main();
+    ASSERT_TRUE(camera);
+    const Engine::Canvas* canvas = canvasObject->Get<Engine::Canvas>();
+    struct Case {
+        const char* what;
+        float shift;  // the button's centre from the tool's, in the tool's screen sizes
+        bool dim;     // a dim over the whole screen drawn above both
+        bool named;
+    };
+    const Case cases[] = {
+        {"the button over the tool's middle", 0.3f, false, true},
+        {"the button beside the tool", 1.2f, false, false},
+        {"only the see-through corners of both meet", 0.9f, false, false},
+        {"a dim over the whole screen", 0.3f, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* tool = SceneObject::Create("Tool");
+        tool->transform()->SetLocalScale({4, 4, 1});
+        SceneObject* sprite = SceneObject::Create("Dot", tool->transform());
+        auto* renderer = sprite->Add<Engine::SpriteRenderer>();
+        renderer->SetSprite(atlas->GetSprite("dot_white"));
+        const Engine::Rect b = renderer->bounds();
+        const Engine::Vector3 lo = camera->WorldToScreenPoint({b.xMin(), b.yMin(), 0});
+        const Engine::Vector3 hi = camera->WorldToScreenPoint({b.xMax(), b.yMax(), 0});
+        const Vector2 size{hi.x - lo.x, hi.y - lo.y};
+        ASSERT_GT(size.x, 100);
+        SceneObject* screen = Screen("MainUI");
+        SceneObject* button = Box(screen, "BackBtn", {1, 1}, {0, 0});
+        Picture(button, "dot_white");
+        button->Add<Engine::Button>();
+        // The button as large on screen as the tool, its centre moved up and right of the tool's.
+        Engine::Vector3 at;
+        ASSERT_TRUE(canvas->ScreenToWorldPoint(
+            {(lo.x + hi.x) / 2 + c.shift * size.x, (lo.y + hi.y) / 2 + c.shift * size.y}, at));
+        button->transform()->SetPosition(at);
+        const Vector2 one = canvas->WorldToScreenPoint(button->transform()->TransformPoint({1, 1, 0}));
+        const Vector2 zero = canvas->WorldToScreenPoint(button->transform()->TransformPoint({0, 0, 0}));
+        static_cast<Engine::RectTransform*>(button->transform())
+            ->SetSizeDelta({size.x / (one.x - zero.x), size.y / (one.y - zero.y)});
+        SceneObject* dim = c.dim ? Screen("Dim") : nullptr;
+        if (dim) Picture(Box(dim, "Shade", {4000, 4000}, {0, 0}), "")->SetColor({0, 0, 0, 0.6f});
+        FramesFor(0.1);
+        std::vector<std::string> named;
+        for (const auto& p : App::LayoutCheck::CheckRestsInSight(tool, camera)) named.push_back(p.Line());
+        if (c.named)
+            EXPECT_EQ(named, std::vector<std::string>{"Layout: MainUI: rests under: Tool/Dot rests under "
+                                                      "MainUI/BackBtn"});
+        else
+            EXPECT_TRUE(named.empty()) << ::testing::PrintToString(named);
+        SceneObject::DestroyImmediate(tool);
+        SceneObject::DestroyImmediate(screen);
+        if (dim) SceneObject::DestroyImmediate(dim);
+    }
+}
+
 // The result's template with its badge at the largest it grows (an upgrade) and the longest
 // sentence: in both layouts nothing covers the sentence and every label shows on its button.
 TEST_F(LayoutCheckTest, TheResultsBadgeGrowsBesideItsSentenceAndItsLabelsShow) {

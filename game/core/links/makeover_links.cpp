@@ -188,6 +188,9 @@ bool MakeoverLinks::IsReturnTool() {
 void MakeoverLinks::ShowUnlockAllTool() {
     CallVoid("MainUI.ShowUnLockAllToolTool", hooks().showUnlockAllTool);
 }
+void MakeoverLinks::HideUnlockAllTool() {
+    if (hooks().hideUnlockAllTool) hooks().hideUnlockAllTool();
+}
 void MakeoverLinks::DiyHilightItem(int step) {
     CallVoid<int>("MainUI.diytitleUi.HilightItem", hooks().diyHilightItem, step);
 }

@@ -65,6 +65,7 @@ class MakeoverLinks {
         // The HUD, continued.
         std::function<bool()> isReturnTool;            // MainUI.isReturnTool
         std::function<void()> showUnlockAllTool;       // MainUI.ShowUnLockAllToolTool()
+        std::function<void()> hideUnlockAllTool;       // MainUI.HideUnLockAllToolTool()
         std::function<void(int step)> diyHilightItem;  // the DIY bar's current step
         // The task's scoring: how well a style matches (3 high, 2 moderate, 1 low, 0 not listed)
         // and the style strip's pending pick.
@@ -139,6 +140,8 @@ class MakeoverLinks {
     static void ShowSingleBtnPopup(const std::string& text);
     static bool IsReturnTool();
     static void ShowUnlockAllTool();
+    // Hides the HUD's unlock-all button; nothing (and no line) without a HUD.
+    static void HideUnlockAllTool();
     static void DiyHilightItem(int step);
     static int IconMatchLevel(const std::string& iconName);
     static void SaveTempScore(const std::string& iconName);

@@ -6,7 +6,7 @@
 //   pick     OnSelectCallback(strip position): `saihong` hidden, the variant stored
 //            ("<character>_saihong_") and bound; with the HUD's next-level button shown (main
 //            mode) the new `saihong` is only shown; otherwise it is painted from an empty mask
-//            (Draw mode), the box comes back under toolParent at (-4, -7, 0), opens, and the
+//            (Draw mode), the box comes back under toolParent at kBoxStart, opens, and the
 //            tool arrives: it dips into the box, takes input, moves to (5, 3, 0) while the box
 //            slides away and fades
 //   finish   enough covered on a release: the tool leaves, `saihong` is drawn with its ordinary
@@ -27,8 +27,11 @@ class SaiHongTool : public OneAreaPaintTool {
     std::shared_ptr<Engine::AudioClip> sound;
     Engine::Ref<Engine::Sequence> sequence;  // the running arrival
 
-    static constexpr Engine::Vector3 kBoxStart{-4, -7, 0};
-    static constexpr Engine::Vector3 kBoxGone{-10, -7, 0};
+    // The compact stands above the style strip (and DIY's step strip) and right of the HUD's
+    // previous-tool button, so the brush is seen dipping into it; the template's endPos, where
+    // the brush dips, is over its middle.
+    static constexpr Engine::Vector3 kBoxStart{-3.6f, -5.3f, 0};
+    static constexpr Engine::Vector3 kBoxGone{-10, -5.3f, 0};
     static constexpr Engine::Vector3 kRestPosition{5, 3, 0};
 
     void InitTool(const ToolInfo* info) override;

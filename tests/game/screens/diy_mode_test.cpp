@@ -149,11 +149,30 @@ TEST_F(DiyModeTest, AFreshDiyGameStartsItsFirstStepWithTheStripAndTheRecord) {
     EXPECT_EQ(Looks(), "CPPP");
     EXPECT_FALSE(MainUI::IsShown(hud->titleUI->sceneObject()));
 
-    // The strip slides up after half a second and marks the current step.
+    // The strip slides up after half a second and marks the current step; under a step without
+    // a style strip (the test's tool opens none) it stands lower, clear of the tool waiting above.
     FramesFor(1.2);
-    EXPECT_NEAR(Strip()->transform()->localPosition().y, StepSelectPanel::kShownY, 1);
+    EXPECT_NEAR(Strip()->transform()->localPosition().y,
+                StepSelectPanel::kShownY - StepSelectPanel::kBareDrop, 1);
     EXPECT_TRUE(Strip()->content->GetChild(1)->Find("xzImage")->sceneObject()->activeSelf());
     EXPECT_FALSE(Strip()->content->GetChild(2)->Find("xzImage")->sceneObject()->activeSelf());
+
+    // A style strip over it raises it to make room for the style row; its close lowers it again,
+    // and a close and an opening in one frame (the next style step) leave it up.
+    ToolSelectPanel* styles = mgr->OnOpen<ToolSelectPanel>(
+        Core::Base::UI::UIArgs::Of(std::vector<std::string>{"kouhong0"}, std::string("KouHong"), false));
+    ASSERT_TRUE(styles);
+    FramesFor(StepSelectPanel::kFitSeconds + 0.1);
+    EXPECT_NEAR(Strip()->transform()->localPosition().y, StepSelectPanel::kShownY, 1);
+    mgr->OnClose<ToolSelectPanel>();
+    mgr->OnOpen<ToolSelectPanel>(
+        Core::Base::UI::UIArgs::Of(std::vector<std::string>{"saihong0"}, std::string("SaiHong"), false));
+    FramesFor(StepSelectPanel::kFitSeconds + 0.1);
+    EXPECT_NEAR(Strip()->transform()->localPosition().y, StepSelectPanel::kShownY, 1);
+    mgr->OnClose<ToolSelectPanel>();
+    FramesFor(StepSelectPanel::kFitSeconds + 0.1);
+    EXPECT_NEAR(Strip()->transform()->localPosition().y,
+                StepSelectPanel::kShownY - StepSelectPanel::kBareDrop, 1);
 }
 
 TEST_F(DiyModeTest, FinishedStepsAreRecordedOnceEachInTheOrderPlayed) {

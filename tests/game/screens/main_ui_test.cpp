@@ -25,13 +25,16 @@
 #include "engine/serial/asset_ref.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "game/core/character_desc_model.h"
 #include "game/makeover/steps_description_ui.h"
 #include "game/makeover/tool_select_panel.h"
+#include "game/core/links/screen_links.h"
 #include "game/screens/diy_window_ui.h"
+#include "game/screens/guide_panel_ui.h"
 #include "game/screens/level_finish_ui.h"
 #include "game/screens/main_ui.h"
 #include "game/screens/progress_item.h"
@@ -78,8 +81,8 @@ class HudTest : public ControllerTest {
         SettingUI::GetMouseButtonOnUse = true;
         Engine::UISystem::Current().SetScreenSizeOverride({1080, 1920});
 
-        for (const char* screen :
-             {"MainUI", "QuitGameUI", "LevelFinishUI", "DIYWindowUI", "SettingUI", "ToolSelectPanel"}) {
+        for (const char* screen : {"MainUI", "QuitGameUI", "LevelFinishUI", "DIYWindowUI", "SettingUI",
+                                   "ToolSelectPanel", "GuidePanelUI"}) {
             const std::string path = std::string("Prefabs/UI/") + screen + ".json";
             templates->Add(path, SourceFile("content/packaged/" + path));
         }
@@ -445,6 +448,33 @@ TEST_F(HudTest, TheDiyBarSlidesWithTheDiyStep) {
     EXPECT_TRUE(diy->sceneObject()->activeSelf());
     MakeoverLinks::DiySetItemFinished(3);
     EXPECT_EQ(diy->item(3)->look(), Look::Finished);
+}
+
+// The lipstick's finger guide opens on a press with her lips low on the screen, a little above
+// the open style strip: it goes above them, wholly above the strip.
+TEST_F(HudTest, TheFingerGuideStaysAboveTheOpenStyleStrip) {
+    auto* strip = mgr->OnOpen<ToolSelectPanel>(Core::Base::UI::UIArgs::Of(
+        std::vector<std::string>{"kouhong0", "kouhong1"}, std::string("KouHong"), false));
+    ASSERT_TRUE(strip && strip->bodyRect);
+    FramesFor(1.0);  // slid in
+    auto screenRect = [&](Engine::RectTransform* rt) { return Engine::UISystem::ScreenRectOf(rt, nullptr); };
+    const Engine::Rect body = screenRect(strip->bodyRect.Get());
+    const float stripTop = body.yMax();
+    ASSERT_GT(stripTop, 300);
+    // Her lips, as wide as a zoomed mouth, under the guide's template place and a little above
+    // the strip: beside them the guide would cover them, below them the strip cuts it.
+    const Engine::Rect lips{390, stripTop + 180, 300, 100};
+    ScreenLinks::hooks().toolTargetOnScreen = [&] { return std::optional<Engine::Rect>(lips); };
+    auto* guide = mgr->OnOpen<GuidePanelUI>();
+    ASSERT_TRUE(guide && guide->guideImage);
+    FramesFor(0.6);
+    const Engine::Rect at = screenRect(guide->guideImage->rectTransform());
+    ASSERT_GT(at.width, 0);
+    EXPECT_GE(at.yMin(), stripTop - 1) << "the strip cuts the guide";
+    const bool overLips = std::min(at.xMax(), lips.xMax()) > std::max(at.xMin(), lips.xMin()) &&
+                          std::min(at.yMax(), lips.yMax()) > std::max(at.yMin(), lips.yMin());
+    EXPECT_FALSE(overLips);
+    EXPECT_LE(at.yMax(), 1921);
 }
 
 // ---- the index arithmetic -----------------------------------------------------------------------
@@ -931,6 +961,24 @@ TEST_F(HudUnlockTest, NoVideoOrAnotherPlacementsVideoLeavesTheButtonAlone) {
     EXPECT_EQ(otherRewards, 1);
     EXPECT_TRUE(UnlockShown());
     EXPECT_EQ(Handlers(), 0u);
+}
+
+// The button unlocks the icons of the open strip: it goes when the strip closes (the next step
+// has none), and comes back with the next strip's icons.
+TEST_F(HudUnlockTest, TheButtonGoesWithItsStrip) {
+    auto open = [&] {
+        return mgr->OnOpen<ToolSelectPanel>(Core::Base::UI::UIArgs::Of(
+            std::vector<std::string>{"kouhong0", "kouhong1"}, std::string("KouHong"), false));
+    };
+    ASSERT_TRUE(open());
+    FramesFor(0.2);
+    ASSERT_TRUE(UnlockShown());
+    mgr->OnClose<ToolSelectPanel>();
+    EXPECT_FALSE(UnlockShown());
+    EXPECT_FALSE(hud->unlockPulse()) << "no pulse left running for a hidden button";
+    open();
+    FramesFor(0.2);
+    EXPECT_TRUE(UnlockShown());
 }
 
 }  // namespace
