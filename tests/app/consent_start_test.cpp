@@ -15,8 +15,10 @@
 #include "engine/host/null_host.h"
 #include "engine/io/prefs.h"
 #include "engine/io/resources.h"
+#include "engine/io/text_asset.h"
 #include "engine/ui/button.h"
 #include "game/core/ab_test_group.h"
+#include "game/core/gp_localize_mgr.h"
 #include "game/services/ad_mgr.h"
 #include "game/services/consent_gate.h"
 #include "game/services/pravicy_panel.h"
@@ -49,6 +51,11 @@ class ConsentStartTest : public CoreTesting::UIRenderTest {
     PravicyPanel* StartToTheAgreement() {
         runtime().scenes().Register(Core::GameSceneName, [](Engine::Scene&) {
             ServiceScene::AddServiceObjects();
+            // The language table as the configuration loader fills it: the agreement waits for it.
+            auto* lang = Engine::SceneObject::Create("GPLocalizeMgr")->Add<GPLocalizeMgr>();
+            lang->_systemLanguage = "English";
+            if (auto table = Engine::Resources::Load<Engine::TextAsset>("Local/MultiLanguage"))
+                lang->OnInit(table->text());
             Core::Mgrs::AdMgr::Ins().InitAds();
             return true;
         });
