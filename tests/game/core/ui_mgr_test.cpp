@@ -12,6 +12,7 @@
 #include "engine/io/content_source.h"
 #include "engine/io/resources.h"
 #include "engine/io/text_asset.h"
+#include "engine/render/atlas_pages_hold.h"
 #include "engine/render/image_codec.h"
 #include "engine/render/sprite_atlas.h"
 #include "engine/render/texture2d.h"
@@ -416,6 +417,38 @@ TEST_F(UIMgrTest, PrewarmLoadsATemplatesAtlasesAheadAndTheScreenLetsThemGo) {
     EXPECT_EQ(mgr->prewarmed.count(ScreenType::GalleryUI), 0u) << "the screen holds what it shows";
     mgr->Prewarm(ScreenType::GalleryUI);
     EXPECT_EQ(mgr->prewarmed.count(ScreenType::GalleryUI), 0u) << "nothing to do for a screen already made";
+}
+
+// The screen a prewarm is for is not made yet: its template is read and built in the background
+// too, so the frame that makes it reads no file (here gone since), neither to build it nor to find
+// the atlases it holds; a dropped prewarm lets the template go.
+TEST_F(UIMgrTest, PrewarmReadsTheTemplateOfAScreenNotMadeAheadAndMakingItReadsNoFile) {
+    auto files = AtlasFiles({}, {"Lazy"});
+    files->Add("Prefabs/UI/Gallery.json",
+               R"({"name": "Gallery", "components": [{"type": "RectTransform"}, {"type": "TestGalleryUI"}],
+                   "children": [{"name": "Icon", "components": [{"type": "RectTransform"}, {"type": "Image", "sprite": "SpriteAtlas/Lazy:star"}]}]})");
+    mgr->galleryUI = "Prefabs/UI/Gallery";
+    mgr->OnInit();
+    mgr->Prewarm(ScreenType::GalleryUI);
+    Engine::Resources::WaitForAsyncLoads();
+    Frames(1);
+    std::weak_ptr<Engine::Prefab> built = Engine::Resources::Load<Engine::Prefab>("Prefabs/UI/Gallery");
+    Engine::Resources::UnloadUnusedAssets();
+    ASSERT_FALSE(built.expired()) << "held until the screen is made";
+    mgr->DropPrewarm(ScreenType::GalleryUI);
+    Engine::Resources::UnloadUnusedAssets();
+    EXPECT_TRUE(built.expired()) << "a dropped prewarm holds no template";
+
+    mgr->Prewarm(ScreenType::GalleryUI);
+    Engine::Resources::WaitForAsyncLoads();
+    Frames(1);
+    files->Remove("Prefabs/UI/Gallery.json");
+    TestGalleryUI* ui = mgr->OnOpen<TestGalleryUI>();
+    ASSERT_NE(ui, nullptr) << "made from the template read ahead";
+    EXPECT_EQ(ui->sceneObject()->name(), "Gallery");
+    auto* hold = ui->sceneObject()->Get<Engine::AtlasPagesHold>();
+    ASSERT_NE(hold, nullptr) << "the atlas its template names holds its pages while it shows";
+    EXPECT_EQ(hold->atlases().size(), 1u);
 }
 
 // A screen made before shows a picture besides its template's (a guide's): let go since, it is
