@@ -351,6 +351,13 @@ TEST(TemplateAtlasPathsTest, NamesEachPackagedAtlasARefPointsIntoOnce) {
 }
 
 namespace {
+// A screen template ("Gallery") whose root carries `screen` and whose one icon shows `sprite`.
+std::string IconScreenJson(const std::string& screen, const std::string& sprite) {
+    return R"({"name": "Gallery", "components": [{"type": "RectTransform"}, {"type": ")" + screen +
+           R"("}], "children": [{"name": "Icon", "components": [{"type": "RectTransform"}, {"type": "Image", "sprite": ")" +
+           sprite + R"("}]}]})";
+}
+
 // Packaged files of one-sprite ("star") atlases named `atlases`, read from memory.
 std::shared_ptr<Engine::MemoryContentSource> AtlasFiles(const std::vector<std::string>& atlases,
                                                         const std::vector<std::string>& onRequest = {}) {
@@ -379,9 +386,7 @@ std::shared_ptr<Engine::MemoryContentSource> AtlasFiles(const std::vector<std::s
 // The atlases "Pics" and "Extra", and a gallery template whose icon shows a Pics sprite.
 std::shared_ptr<Engine::MemoryContentSource> GalleryShowingPics(UIMgr& mgr) {
     auto files = AtlasFiles({"Pics", "Extra"});
-    files->Add("Prefabs/UI/Gallery.json",
-               R"({"name": "Gallery", "components": [{"type": "RectTransform"}, {"type": "TestGalleryUI"}],
-                   "children": [{"name": "Icon", "components": [{"type": "RectTransform"}, {"type": "Image", "sprite": "SpriteAtlas/Pics:star"}]}]})");
+    files->Add("Prefabs/UI/Gallery.json", IconScreenJson("TestGalleryUI", "SpriteAtlas/Pics:star"));
     mgr.galleryUI = "Prefabs/UI/Gallery";
     mgr.OnInit();
     return files;
@@ -424,9 +429,7 @@ TEST_F(UIMgrTest, PrewarmLoadsATemplatesAtlasesAheadAndTheScreenLetsThemGo) {
 // the atlases it holds; a dropped prewarm lets the template go.
 TEST_F(UIMgrTest, PrewarmReadsTheTemplateOfAScreenNotMadeAheadAndMakingItReadsNoFile) {
     auto files = AtlasFiles({}, {"Lazy"});
-    files->Add("Prefabs/UI/Gallery.json",
-               R"({"name": "Gallery", "components": [{"type": "RectTransform"}, {"type": "TestGalleryUI"}],
-                   "children": [{"name": "Icon", "components": [{"type": "RectTransform"}, {"type": "Image", "sprite": "SpriteAtlas/Lazy:star"}]}]})");
+    files->Add("Prefabs/UI/Gallery.json", IconScreenJson("TestGalleryUI", "SpriteAtlas/Lazy:star"));
     mgr->galleryUI = "Prefabs/UI/Gallery";
     mgr->OnInit();
     mgr->Prewarm(ScreenType::GalleryUI);
@@ -479,9 +482,7 @@ TEST_F(UIMgrTest, PrewarmOfAScreenMadeBeforeLoadsItsExtraPicturesAhead) {
 // manager's own prewarm does not ask for them again, and making the screen lets them go.
 TEST_F(UIMgrTest, PrewarmAheadHoldsTheDefaultTemplatesAtlasesUntilTheScreenIsMade) {
     auto files = AtlasFiles({"Pics"});
-    files->Add("Prefabs/UI/GalleryUI.json",
-               R"({"name": "Gallery", "components": [{"type": "RectTransform"}, {"type": "TestGalleryUI"}],
-                   "children": [{"name": "Icon", "components": [{"type": "RectTransform"}, {"type": "Image", "sprite": "SpriteAtlas/Pics:star"}]}]})");
+    files->Add("Prefabs/UI/GalleryUI.json", IconScreenJson("TestGalleryUI", "SpriteAtlas/Pics:star"));
 
     UIMgr::PrewarmAhead(ScreenType::GalleryUI);
     Engine::Resources::WaitForAsyncLoads();
@@ -611,9 +612,7 @@ TEST_F(UIMgrTest, PrewarmHoldsTheOpenedScreenDoesNotShareGoOneAtlasAFrame) {
 // run), so the frame that asks does not decode them and the screen finds them there.
 TEST_F(UIMgrTest, APrewarmOfAHiddenScreenDecodesItsPagesOnRequestAhead) {
     auto files = AtlasFiles({}, {"Home"});
-    files->Add("Prefabs/UI/HolidayUI.json",
-               R"({"name": "Gallery", "components": [{"type": "RectTransform"}, {"type": "HolidayArtUI"}],
-                   "children": [{"name": "Icon", "components": [{"type": "RectTransform"}, {"type": "Image", "sprite": "SpriteAtlas/Home:star"}]}]})");
+    files->Add("Prefabs/UI/HolidayUI.json", IconScreenJson("HolidayArtUI", "SpriteAtlas/Home:star"));
     mgr->holidayUI = "Prefabs/UI/HolidayUI";
     mgr->OnInit();
     ASSERT_NE(mgr->OnOpen<HolidayArtUI>(), nullptr);
@@ -641,9 +640,7 @@ TEST_F(UIMgrTest, APrewarmOfAHiddenScreenDecodesItsPagesOnRequestAhead) {
 // with it; the splash waits for all of them to be done.
 TEST_F(UIMgrTest, PrewarmAheadAlsoLoadsTheTemplatesOnTheWayAndSaysWhenAllAreDone) {
     auto files = AtlasFiles({"Pics", "Start"});
-    files->Add("Prefabs/UI/GalleryUI.json",
-               R"({"name": "Gallery", "components": [{"type": "RectTransform"}, {"type": "TestGalleryUI"}],
-                   "children": [{"name": "Icon", "components": [{"type": "RectTransform"}, {"type": "Image", "sprite": "SpriteAtlas/Pics:star"}]}]})");
+    files->Add("Prefabs/UI/GalleryUI.json", IconScreenJson("TestGalleryUI", "SpriteAtlas/Pics:star"));
     files->Add(
         "Prefabs/UI/StartPage.json",
         R"({"name": "Start", "components": [{"type": "RectTransform"}, {"type": "Image", "sprite": "SpriteAtlas/Start:star"}]})");
