@@ -343,8 +343,12 @@ void UIMgr::Prewarm(ScreenType type, const std::vector<std::string>& moreAtlases
         // What it will show besides its template (a picture set when it opens) may have been let
         // go since it was made: that is loaded ahead as for a screen not made yet.
         if (moreAtlases.empty()) return;
-    } else if (it != uiDic.end() && !it->second.prefab) {
+    } else if (it != uiDic.end() && !it->second.prefab && !it->second.path.empty()) {
         atlases = TemplateAtlases(it->second.path);
+        // The template itself is read and built in the background too, and its atlases kept, so the
+        // frame that makes the screen neither parses its file nor reads it again to find them.
+        AheadTemplateAtlases()[it->second.path] = atlases;
+        if (templatesAhead_.insert(type).second) StartRoutine(ReadTemplateOnceArrived(type, it->second.path));
     }
     atlases.insert(atlases.end(), moreAtlases.begin(), moreAtlases.end());
     auto& held = prewarmed[type];
@@ -354,8 +358,21 @@ void UIMgr::Prewarm(ScreenType type, const std::vector<std::string>& moreAtlases
             held.push_back(Engine::Resources::LoadAsync<Engine::SpriteAtlas>(path));
 }
 
+Engine::Routine UIMgr::ReadTemplateOnceArrived(ScreenType type, std::string path) {
+    while (templatesAhead_.count(type)) {
+        if (PrewarmArrived(type)) {
+            templatesAhead_.erase(type);
+            ReadTemplatesAhead(type, {path});
+            co_return;
+        }
+        co_await Engine::Wait::Frame();
+    }
+}
+
 void UIMgr::DropPrewarm(ScreenType type) {
     prewarmed.erase(type);
+    templatesAhead_.erase(type);
+    AheadTemplates().erase(type);
     ReleasePrewarmHolds(type);
 }
 
@@ -437,6 +454,7 @@ UIMgr::BaseUI* UIMgr::Create(ScreenType type, const std::type_info& cls) {
     Engine::SceneObject* copy = Engine::Instantiate(*prefab, parent);
     // The screen holds what it shows from here on (the pages on request while it is shown).
     prewarmed.erase(type);
+    templatesAhead_.erase(type);
     AheadLoads().erase(type);
     if (!copy) return nullptr;
     Engine::AtlasPagesHold::Attach(*copy, TemplateAtlases(uiDic[type].path));

@@ -26,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -36,6 +37,7 @@
 #include "game/core/ui_args.h"
 #include "game/core/zu_single_mono.h"
 #include "engine/core/object.h"
+#include "engine/core/routine.h"
 #include "engine/io/resources.h"
 #include "engine/render/sprite_atlas.h"
 
@@ -107,8 +109,9 @@ class UIMgr : public ZuSingleMono<UIMgr> {
 
     // Starts loading in the background the packaged atlases `type`'s template names, and the
     // atlases `moreAtlases` ("SpriteAtlas/GuideImage") its screen asks for in code, so that
-    // making the screen later does not decode them in that frame. Called a screen ahead; the
-    // loads are held until the screen is made. A screen already made and hidden has the pages
+    // making the screen later does not decode them in that frame; a screen not made yet has its
+    // template read and built in the background too (as ReadTemplatesAhead). Called a screen
+    // ahead; the loads are held until the screen is made. A screen already made and hidden has the pages
     // on request of its template held (and decoded in the background) until it opens.
     void Prewarm(ScreenType type, const std::vector<std::string>& moreAtlases = {});
     // Lets go of what Prewarm started for `type` (its loads and the pages it holds ahead), for a
@@ -162,6 +165,11 @@ class UIMgr : public ZuSingleMono<UIMgr> {
     void Close(BaseUI* ui);
     void Prune();
     std::shared_ptr<Engine::Prefab> LoadTemplate(ScreenType type);
+    // Reads `type`'s template at `path` ahead once the prewarm's atlases have arrived (built before
+    // them, its pictures would be looked up and decoded in the frame that builds it); nothing when
+    // the screen is made or the prewarm dropped first.
+    Engine::Routine ReadTemplateOnceArrived(ScreenType type, std::string path);
+    std::set<ScreenType> templatesAhead_;  // prewarms whose template is to be read ahead
 };
 
 }  // namespace Core::Mgrs

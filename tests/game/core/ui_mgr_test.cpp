@@ -12,6 +12,7 @@
 #include "engine/io/content_source.h"
 #include "engine/io/resources.h"
 #include "engine/io/text_asset.h"
+#include "engine/render/atlas_pages_hold.h"
 #include "engine/render/image_codec.h"
 #include "engine/render/sprite_atlas.h"
 #include "engine/render/texture2d.h"
@@ -350,6 +351,13 @@ TEST(TemplateAtlasPathsTest, NamesEachPackagedAtlasARefPointsIntoOnce) {
 }
 
 namespace {
+// A screen template ("Gallery") whose root carries `screen` and whose one icon shows `sprite`.
+std::string IconScreenJson(const std::string& screen, const std::string& sprite) {
+    return R"({"name": "Gallery", "components": [{"type": "RectTransform"}, {"type": ")" + screen +
+           R"("}], "children": [{"name": "Icon", "components": [{"type": "RectTransform"}, {"type": "Image", "sprite": ")" +
+           sprite + R"("}]}]})";
+}
+
 // Packaged files of one-sprite ("star") atlases named `atlases`, read from memory.
 std::shared_ptr<Engine::MemoryContentSource> AtlasFiles(const std::vector<std::string>& atlases,
                                                         const std::vector<std::string>& onRequest = {}) {
@@ -378,9 +386,7 @@ std::shared_ptr<Engine::MemoryContentSource> AtlasFiles(const std::vector<std::s
 // The atlases "Pics" and "Extra", and a gallery template whose icon shows a Pics sprite.
 std::shared_ptr<Engine::MemoryContentSource> GalleryShowingPics(UIMgr& mgr) {
     auto files = AtlasFiles({"Pics", "Extra"});
-    files->Add("Prefabs/UI/Gallery.json",
-               R"({"name": "Gallery", "components": [{"type": "RectTransform"}, {"type": "TestGalleryUI"}],
-                   "children": [{"name": "Icon", "components": [{"type": "RectTransform"}, {"type": "Image", "sprite": "SpriteAtlas/Pics:star"}]}]})");
+    files->Add("Prefabs/UI/Gallery.json", IconScreenJson("TestGalleryUI", "SpriteAtlas/Pics:star"));
     mgr.galleryUI = "Prefabs/UI/Gallery";
     mgr.OnInit();
     return files;
@@ -418,6 +424,36 @@ TEST_F(UIMgrTest, PrewarmLoadsATemplatesAtlasesAheadAndTheScreenLetsThemGo) {
     EXPECT_EQ(mgr->prewarmed.count(ScreenType::GalleryUI), 0u) << "nothing to do for a screen already made";
 }
 
+// The screen a prewarm is for is not made yet: its template is read and built in the background
+// too, so the frame that makes it reads no file (here gone since), neither to build it nor to find
+// the atlases it holds; a dropped prewarm lets the template go.
+TEST_F(UIMgrTest, PrewarmReadsTheTemplateOfAScreenNotMadeAheadAndMakingItReadsNoFile) {
+    auto files = AtlasFiles({}, {"Lazy"});
+    files->Add("Prefabs/UI/Gallery.json", IconScreenJson("TestGalleryUI", "SpriteAtlas/Lazy:star"));
+    mgr->galleryUI = "Prefabs/UI/Gallery";
+    mgr->OnInit();
+    mgr->Prewarm(ScreenType::GalleryUI);
+    Engine::Resources::WaitForAsyncLoads();
+    Frames(1);
+    std::weak_ptr<Engine::Prefab> built = Engine::Resources::Load<Engine::Prefab>("Prefabs/UI/Gallery");
+    Engine::Resources::UnloadUnusedAssets();
+    ASSERT_FALSE(built.expired()) << "held until the screen is made";
+    mgr->DropPrewarm(ScreenType::GalleryUI);
+    Engine::Resources::UnloadUnusedAssets();
+    EXPECT_TRUE(built.expired()) << "a dropped prewarm holds no template";
+
+    mgr->Prewarm(ScreenType::GalleryUI);
+    Engine::Resources::WaitForAsyncLoads();
+    Frames(1);
+    files->Remove("Prefabs/UI/Gallery.json");
+    TestGalleryUI* ui = mgr->OnOpen<TestGalleryUI>();
+    ASSERT_NE(ui, nullptr) << "made from the template read ahead";
+    EXPECT_EQ(ui->sceneObject()->name(), "Gallery");
+    auto* hold = ui->sceneObject()->Get<Engine::AtlasPagesHold>();
+    ASSERT_NE(hold, nullptr) << "the atlas its template names holds its pages while it shows";
+    EXPECT_EQ(hold->atlases().size(), 1u);
+}
+
 // A screen made before shows a picture besides its template's (a guide's): let go since, it is
 // loaded ahead again when the screen is prewarmed.
 TEST_F(UIMgrTest, PrewarmOfAScreenMadeBeforeLoadsItsExtraPicturesAhead) {
@@ -446,9 +482,7 @@ TEST_F(UIMgrTest, PrewarmOfAScreenMadeBeforeLoadsItsExtraPicturesAhead) {
 // manager's own prewarm does not ask for them again, and making the screen lets them go.
 TEST_F(UIMgrTest, PrewarmAheadHoldsTheDefaultTemplatesAtlasesUntilTheScreenIsMade) {
     auto files = AtlasFiles({"Pics"});
-    files->Add("Prefabs/UI/GalleryUI.json",
-               R"({"name": "Gallery", "components": [{"type": "RectTransform"}, {"type": "TestGalleryUI"}],
-                   "children": [{"name": "Icon", "components": [{"type": "RectTransform"}, {"type": "Image", "sprite": "SpriteAtlas/Pics:star"}]}]})");
+    files->Add("Prefabs/UI/GalleryUI.json", IconScreenJson("TestGalleryUI", "SpriteAtlas/Pics:star"));
 
     UIMgr::PrewarmAhead(ScreenType::GalleryUI);
     Engine::Resources::WaitForAsyncLoads();
@@ -578,9 +612,7 @@ TEST_F(UIMgrTest, PrewarmHoldsTheOpenedScreenDoesNotShareGoOneAtlasAFrame) {
 // run), so the frame that asks does not decode them and the screen finds them there.
 TEST_F(UIMgrTest, APrewarmOfAHiddenScreenDecodesItsPagesOnRequestAhead) {
     auto files = AtlasFiles({}, {"Home"});
-    files->Add("Prefabs/UI/HolidayUI.json",
-               R"({"name": "Gallery", "components": [{"type": "RectTransform"}, {"type": "HolidayArtUI"}],
-                   "children": [{"name": "Icon", "components": [{"type": "RectTransform"}, {"type": "Image", "sprite": "SpriteAtlas/Home:star"}]}]})");
+    files->Add("Prefabs/UI/HolidayUI.json", IconScreenJson("HolidayArtUI", "SpriteAtlas/Home:star"));
     mgr->holidayUI = "Prefabs/UI/HolidayUI";
     mgr->OnInit();
     ASSERT_NE(mgr->OnOpen<HolidayArtUI>(), nullptr);
@@ -608,9 +640,7 @@ TEST_F(UIMgrTest, APrewarmOfAHiddenScreenDecodesItsPagesOnRequestAhead) {
 // with it; the splash waits for all of them to be done.
 TEST_F(UIMgrTest, PrewarmAheadAlsoLoadsTheTemplatesOnTheWayAndSaysWhenAllAreDone) {
     auto files = AtlasFiles({"Pics", "Start"});
-    files->Add("Prefabs/UI/GalleryUI.json",
-               R"({"name": "Gallery", "components": [{"type": "RectTransform"}, {"type": "TestGalleryUI"}],
-                   "children": [{"name": "Icon", "components": [{"type": "RectTransform"}, {"type": "Image", "sprite": "SpriteAtlas/Pics:star"}]}]})");
+    files->Add("Prefabs/UI/GalleryUI.json", IconScreenJson("TestGalleryUI", "SpriteAtlas/Pics:star"));
     files->Add(
         "Prefabs/UI/StartPage.json",
         R"({"name": "Start", "components": [{"type": "RectTransform"}, {"type": "Image", "sprite": "SpriteAtlas/Start:star"}]})");
