@@ -503,3 +503,29 @@ INSTANTIATE_TEST_SUITE_P(Points, TweezerBox,
                          });
 
 }  // namespace
+
+// A DIY game resumed with the foam spread and the razor still to come shows her foamed, as she
+// was when she left (the booth and the photo too); with the razor done the foam is gone.
+TEST_F(ToolsSceneTest, ADiyResumeKeepsTheFoamUntilTheRazorIsDone) {
+    ASSERT_TRUE(LoadFor("GuaDao"));
+    const std::vector<std::string> steps = controller->charDescModel->GetLevelTools(0);
+    auto indexOf = [&](const std::string& tool) {
+        return static_cast<int>(std::find(steps.begin(), steps.end(), tool) - steps.begin());
+    };
+    const int foam = indexOf("PaoMo"), razor = indexOf("GuaDao");
+    ASSERT_LT(foam, static_cast<int>(steps.size()));
+    ASSERT_LT(razor, static_cast<int>(steps.size()));
+    ASSERT_TRUE(Layers().paomo && Layers().shenghucha);
+    struct Case {
+        std::vector<int> done;
+        bool foamShown;
+    };
+    for (const Case& c : {Case{{foam}, true}, Case{{foam, razor}, false}, Case{{razor}, false}}) {
+        SCOPED_TRACE(c.done.size());
+        Layers().paomo->sceneObject()->SetActive(false);
+        Layers().shenghucha->sceneObject()->SetActive(true);
+        controller->DIYRestoreLayers(c.done);
+        EXPECT_EQ(Shown(Layers().paomo.Get()), c.foamShown);
+        EXPECT_FALSE(Shown(Layers().shenghucha.Get())) << "the stubble shows through";
+    }
+}
