@@ -23,6 +23,8 @@
 #include "game/makeover/role_bg_control.h"
 #include "game/makeover/step_select_panel.h"
 #include "game/makeover/target_layer.h"
+#include "engine/render/sprite_renderer.h"
+#include "game/makeover/target_layer.h"
 
 using Engine::Log::Cat;
 using HudControl = MakeoverLinks::HudControl;
@@ -246,6 +248,20 @@ void CanvasController::DIYRestoreLayers(const std::vector<int>& toolDoneIndexs) 
         if (std::find(toolDoneIndexs.begin(), toolDoneIndexs.end(), static_cast<int>(a)) !=
             toolDoneIndexs.end())
             SetLevelState(steps[a]);
+    // The foam stays on her face until the razor wipes it: with the foam done and the razor
+    // still to come, she is shown foamed as she was when she left (the razor works on it).
+    auto done = [&](const char* tool) {
+        for (size_t a = 0; a < steps.size(); ++a)
+            if (steps[a] == tool && std::find(toolDoneIndexs.begin(), toolDoneIndexs.end(),
+                                              static_cast<int>(a)) != toolDoneIndexs.end())
+                return true;
+        return false;
+    };
+    TargetLayer* l = globalLayer.get();
+    if (l && done("PaoMo") && !done("GuaDao")) {
+        if (Engine::SpriteRenderer* foam = l->paomo.Get()) foam->sceneObject()->SetActive(true);
+        if (Engine::SpriteRenderer* stubble = l->shenghucha.Get()) stubble->sceneObject()->SetActive(false);
+    }
 }
 
 void CanvasController::DIYSaveProgress(bool isfirst) {

@@ -21,6 +21,7 @@
 #include "game/makeover/canvas_controller.h"
 #include "game/makeover/dot_line.h"
 #include "game/makeover/target_layer.h"
+#include "game/core/links/makeover_links.h"
 #include "game/core/links/screen_links.h"
 
 ENGINE_ABSTRACT_COMPONENT(ToolBase, "ToolBase")
@@ -333,6 +334,64 @@ bool ToolBase::OnFace() const {
     for (const Engine::Collider2D* tip : sceneObject()->GetAll<Engine::Collider2D>())
         if (tip->enabled() && face->Contains(tip->bounds().center())) return true;
     return false;
+}
+
+std::optional<Engine::Rect> ToolBase::DrawnBox() const {
+    std::optional<Engine::Rect> box;
+    auto add = [&box](const Engine::Rect& b) {
+        if (b.width <= 0 || b.height <= 0) return;
+        box = box ? Engine::Rect::MinMax(std::min(box->xMin(), b.xMin()), std::min(box->yMin(), b.yMin()),
+                                         std::max(box->xMax(), b.xMax()), std::max(box->yMax(), b.yMax()))
+                  : b;
+    };
+    for (Engine::SkeletonAnimation* s : sceneObject()->GetAllInChildren<Engine::SkeletonAnimation>())
+        if (s->enabled() && s->sceneObject()->activeInHierarchy()) add(s->bounds());
+    for (Engine::SpriteRenderer* s : sceneObject()->GetAllInChildren<Engine::SpriteRenderer>())
+        if (s->enabled() && s->sceneObject()->activeInHierarchy() && s->sprite()) add(s->bounds());
+    return box;
+}
+
+std::optional<Engine::Rect> ToolBase::ClearView() {
+    CanvasController* c = CanvasController::Ins();
+    const Engine::Camera* camera = c ? c->mainCamera.Get() : nullptr;
+    if (!camera) return std::nullopt;
+    const float h = camera->orthographicSize(), w = h * camera->aspect();
+    const Engine::Vector3 eye = camera->transform()->position();
+    float top = eye.y + h;
+    if (std::optional<float> band = MakeoverLinks::HudTopBandDepth(); band && *band > 0) {
+        const float pixels = static_cast<float>(camera->pixelHeight());
+        const float bandBottom = camera->ScreenToWorldPoint({0, pixels - *band, 0}).y;
+        // A band over the whole screen would leave no room: the view's top stays.
+        if (bandBottom > eye.y - h && bandBottom < top) top = bandBottom;
+    }
+    return Engine::Rect::MinMax(eye.x - w, eye.y - h, eye.x + w, top);
+}
+
+Engine::Vector3 ToolBase::RestPointInView(Engine::Vector3 point) const {
+    const std::optional<Engine::Rect> view = ClearView();
+    const std::optional<Engine::Rect> drawn = DrawnBox();
+    if (!view || !drawn) return point;
+    const Engine::Vector3 at = transform()->position();
+    auto fit = [](float p, float lo, float hi, float viewLo, float viewHi) {
+        if (hi - lo > viewHi - viewLo - 2 * kRestInset) return p;  // larger than the view: as given
+        if (p + hi > viewHi - kRestInset) return viewHi - kRestInset - hi;
+        if (p + lo < viewLo + kRestInset) return viewLo + kRestInset - lo;
+        return p;
+    };
+    point.x = fit(point.x, drawn->xMin() - at.x, drawn->xMax() - at.x, view->xMin(), view->xMax());
+    point.y = fit(point.y, drawn->yMin() - at.y, drawn->yMax() - at.y, view->yMin(), view->yMax());
+    return point;
+}
+
+bool ToolBase::OutOfView() const {
+    const std::optional<Engine::Rect> view = ClearView();
+    const std::optional<Engine::Rect> drawn = DrawnBox();
+    if (!view || !drawn) return false;
+    // Along an axis the tool is larger than the view no place shows it whole: it stays put.
+    const bool wide = drawn->width > view->width - 2 * kRestInset;
+    const bool tall = drawn->height > view->height - 2 * kRestInset;
+    return (!wide && (drawn->xMin() < view->xMin() || drawn->xMax() > view->xMax())) ||
+           (!tall && (drawn->yMin() < view->yMin() || drawn->yMax() > view->yMax()));
 }
 
 void ToolBase::ClearDotLineRect() {

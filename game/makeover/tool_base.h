@@ -155,7 +155,20 @@ class ToolBase : public ZuSingleMono<ToolBase> {
     // Whether the tool's own point, or the centre of a collider of its own (the tip it works
     // with), lies on her face now.
     bool OnFace() const;
+    // The tool as drawn now (its skeletons and sprites, children too), in world units; nothing
+    // when it draws nothing.
+    std::optional<Engine::Rect> DrawnBox() const;
+    // Where a tool shows whole, in world units: the controller's main camera's view less the
+    // HUD's top band (Back and the step panel, which take the presses there); nothing without
+    // a camera.
+    static std::optional<Engine::Rect> ClearView();
+    // `point` moved in just so far that the whole tool, as drawn now, shows inside ClearView,
+    // kRestInset clear of its edges; as given along an axis the tool is larger than the view.
+    Engine::Vector3 RestPointInView(Engine::Vector3 point) const;
+    // Whether the tool, as drawn now, reaches under the HUD's top band or out of the view.
+    bool OutOfView() const;
     static constexpr float kRestMargin = 0.4f;
+    static constexpr float kRestInset = 0.15f;
     static constexpr float kRestSeconds = 0.4f;
 
     static void ClearDotLineRect();

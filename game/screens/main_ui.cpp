@@ -20,6 +20,7 @@
 #include "engine/io/resources.h"
 #include "engine/serial/component_registry.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/makeover/canvas_controller.h"
@@ -178,6 +179,10 @@ void MainUI::InstallLinks() {
     };
     h.diyTitleSetPos = [] {
         if (MainUI* hud = Ins(); hud && hud->diytitleUi) hud->diytitleUi->SetPos();
+    };
+    h.hudTopBandDepth = []() -> std::optional<float> {
+        MainUI* hud = Ins();
+        return hud ? hud->TopBandDepth() : std::nullopt;
     };
     h.updateTitle = [] {
         if (MainUI* hud = Ins()) hud->UpdateTitle();
@@ -351,6 +356,27 @@ void MainUI::FlyInto() {
         bottom->SetAnchoredPosition({0, -kFlyDistance});
         Engine::Tweens::AnchorPos(bottom, bottomHome_, kFlyDuration);
     }
+}
+
+std::optional<float> MainUI::TopBandDepth() const {
+    Engine::RectTransform* top = topViewTrans.Get();
+    if (!top || !sceneObject()->activeInHierarchy() || !top->sceneObject()->activeInHierarchy())
+        return std::nullopt;
+    const Engine::Canvas* canvas = Engine::Canvas::NearestTo(top->sceneObject());
+    if (!canvas) return std::nullopt;
+    Engine::Vector3 corners[4];
+    top->GetWorldCorners(corners);
+    // Measured from the group's own top edge, so a fly-in under way gives the resting depth.
+    const float topEdge = canvas->WorldToScreenPoint(corners[1]).y;
+    float lowest = topEdge;
+    for (int i = 0; i < top->childCount(); ++i) {
+        Engine::Transform* child = top->GetChild(i);
+        auto* rect = child ? child->sceneObject()->Get<Engine::RectTransform>() : nullptr;
+        if (!rect || !child->sceneObject()->activeInHierarchy()) continue;
+        rect->GetWorldCorners(corners);
+        for (const Engine::Vector3& c : corners) lowest = std::min(lowest, canvas->WorldToScreenPoint(c).y);
+    }
+    return topEdge - lowest;
 }
 
 std::string MainUI::StepTitle(int levelIndex) {

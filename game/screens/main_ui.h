@@ -39,6 +39,7 @@
 // unsubscribes them; only a completed video for "unLockAllTool" unlocks the strip.
 // Main thread only.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "game/core/base_ui.h"
@@ -136,6 +137,10 @@ class MainUI : public Core::Base::UI::BaseUI {
     // a HUD control; what the controller's show/hide entries do. Absent: nothing.
     static void SetShown(Engine::SceneObject* object, bool shown);
     bool IsNextLevelBtnShown() const;
+    // How far the shown controls of the top group (Back, settings, the step panel) reach down
+    // from the group's top edge, in screen pixels: where they hang when the group rests at the
+    // screen's top. Nothing while the HUD is not shown or has no top group.
+    std::optional<float> TopBandDepth() const;
     // The running pulse of the unlock button (absent when none).
     Engine::Tween* unlockPulse() const;
     // True while a reward request of this HUD waits for its outcome.

@@ -254,3 +254,8 @@ void MakeoverLinks::DiyTitleSetPos() {
 void MakeoverLinks::RunDIYWindowCallback() {
     if (hooks().runDIYWindowCallback) CallVoid("DIYWindowUI.callback", hooks().runDIYWindowCallback);
 }
+std::optional<float> MakeoverLinks::HudTopBandDepth() {
+    const auto& entry = hooks().hudTopBandDepth;
+    if (!entry) return std::nullopt;
+    return Call<std::optional<float>>("MainUI.topViewTrans", entry, std::nullopt);
+}

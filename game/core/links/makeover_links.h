@@ -8,6 +8,7 @@
 // does nothing (queries answer false). An exception thrown by an entry is logged and
 // swallowed. Main thread only.
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -102,6 +103,10 @@ class MakeoverLinks {
         std::function<void()> diyTitleSetPos;
         // The DIY window's pending callback, run (and dropped) as a DIY character loads.
         std::function<void()> runDIYWindowCallback;
+        // The HUD's top band (Back, settings, the step panel): how far it reaches down from the
+        // screen's top edge, in screen pixels, where it rests (a fly-in under way not counted);
+        // nothing while the HUD is not open.
+        std::function<std::optional<float>()> hudTopBandDepth;
     };
     static Hooks& hooks();
     static void ResetForTests();
@@ -163,6 +168,8 @@ class MakeoverLinks {
     static void DiyTitleSetPos();
     // Quiet when no window waits with a callback (the entry is the DIY window's own).
     static void RunDIYWindowCallback();
+    // Quiet when absent (a stage without the HUD has no band): nothing.
+    static std::optional<float> HudTopBandDepth();
 
     static const char* ToString(HudControl control);
 };

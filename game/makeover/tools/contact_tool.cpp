@@ -45,8 +45,8 @@ void ContactTool::Update() {
 }
 
 void ContactTool::GoToRest() {
-    if (!isReady || Applying() || !OnFace()) return;
-    rest_ = ToolKit::OwnMove(*this, nullptr, RestPlace(endPos), kRestSeconds);
+    if (!isReady || Applying() || !(OnFace() || OutOfView())) return;
+    rest_ = ToolKit::OwnMove(*this, nullptr, RestPointInView(RestPlace(endPos)), kRestSeconds);
 }
 
 void ContactTool::OnTriggerEnter2D(Engine::Collider2D* other) {

@@ -13,7 +13,9 @@
 //                                                          PointerToTool() distance (z kept or
 //                                                          0), clamped to the drag area
 //     a release while isDragging                         isDragging off, releaseAnimation looping;
-//                                                          on her face, back to rest (GoToRest)
+//                                                          on her face, under the HUD's top
+//                                                          band or partly off screen, back to
+//                                                          rest in view (GoToRest)
 //   otherwise                                            WhileHeld() (a running application)
 //
 // Contacts (trigger enter or stay) are taken only while the tool is ready, no application
@@ -88,8 +90,10 @@ class ContactTool : public ToolBase, public Engine::ICollisionHandler2D {
     // The tool's own trigger collider (on the tool object), or null.
     Engine::Collider2D* OwnCollider() const;
     void SetOwnColliderEnabled(bool on);
-    // A tool let go on her face goes back beside it (RestPlace of endPos), so that it never
-    // hides her face or its work; the next press takes it from there. Off her face: nothing.
+    // A tool let go on her face, under the HUD's top band or partly off screen goes back beside
+    // her face (RestPlace of endPos, in view below the band), so that it never hides her face
+    // or its work and never waits where the HUD hides it; the next press takes it from there.
+    // Elsewhere: nothing.
     void GoToRest();
 
   private:

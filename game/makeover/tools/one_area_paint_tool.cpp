@@ -71,7 +71,7 @@ void OneAreaPaintTool::Drag() {
         if (painter && painter->JudgeWin()) {
             if (!style.releaseStopsSound && audio) audio->StopSound();
             OnPainted();
-        } else if (isReady && OnFace()) {
+        } else if (isReady && (OnFace() || OutOfView())) {
             rest_ = MoveTool(RestPointInView(RestPlace(endPos)), kRestSeconds);
         }
     }
@@ -131,45 +131,6 @@ bool OneAreaPaintTool::StartPainting(Engine::SpriteRenderer* target) {
 
 Engine::Vector3Tween* OneAreaPaintTool::MoveTool(Engine::Vector3 to, float duration) {
     return Engine::Tweens::Move(transform(), to, duration);
-}
-
-Engine::Vector3 OneAreaPaintTool::RestPointInView(Engine::Vector3 point) const {
-    CanvasController* c = CanvasController::Ins();
-    const Engine::Camera* camera = c ? c->mainCamera.Get() : nullptr;
-    if (!camera) return point;
-    // What the tool draws, as a box around its own position.
-    bool any = false;
-    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    auto add = [&](const Engine::Rect& b) {
-        if (b.width <= 0 || b.height <= 0) return;
-        x0 = any ? std::min(x0, b.xMin()) : b.xMin();
-        y0 = any ? std::min(y0, b.yMin()) : b.yMin();
-        x1 = any ? std::max(x1, b.xMax()) : b.xMax();
-        y1 = any ? std::max(y1, b.yMax()) : b.yMax();
-        any = true;
-    };
-    const std::vector<Engine::SkeletonAnimation*> skeletons =
-        sceneObject()->GetAllInChildren<Engine::SkeletonAnimation>();
-    for (Engine::SkeletonAnimation* s : skeletons)
-        if (s->enabled() && s->sceneObject()->activeInHierarchy()) add(s->bounds());
-    const std::vector<Engine::SpriteRenderer*> sprites =
-        sceneObject()->GetAllInChildren<Engine::SpriteRenderer>();
-    for (Engine::SpriteRenderer* s : sprites)
-        if (s->enabled() && s->sceneObject()->activeInHierarchy() && s->sprite()) add(s->bounds());
-    if (!any) return point;
-    const Engine::Vector3 at = transform()->position();
-    constexpr float kMargin = 0.15f;
-    const float h = camera->orthographicSize(), w = h * camera->aspect();
-    const Engine::Vector3 eye = camera->transform()->position();
-    auto fit = [kMargin](float p, float lo, float hi, float viewLo, float viewHi) {
-        if (hi - lo > viewHi - viewLo - 2 * kMargin) return p;  // larger than the view: as given
-        if (p + hi > viewHi - kMargin) return viewHi - kMargin - hi;
-        if (p + lo < viewLo + kMargin) return viewLo + kMargin - lo;
-        return p;
-    };
-    point.x = fit(point.x, x0 - at.x, x1 - at.x, eye.x - w, eye.x + w);
-    point.y = fit(point.y, y0 - at.y, y1 - at.y, eye.y - h, eye.y + h);
-    return point;
 }
 
 float OneAreaPaintTool::AnimationDuration(const std::string& name) const {

@@ -14,9 +14,10 @@
 //                            clamped to the visible area (DragAreaControl), the drag sound runs;
 //                            on the release the coverage test runs and, when it passes,
 //                            OnPainted() finishes the tool; otherwise a tool let go on her
-//                            face goes back beside it (RestPlace of endPos, in view), so that
-//                            it never hides her face or its work; the next press takes it
-//                            from there.
+//                            face, under the HUD's top band or partly off screen goes back
+//                            beside her face (RestPlace of endPos, in view below the band), so
+//                            that it never hides her face or its work and never waits where
+//                            the HUD hides it; the next press takes it from there.
 // How each tool animates, sounds and finishes is its DragStyle and its overrides; the flow is
 // this one piece of code.
 //
@@ -95,9 +96,6 @@ class OneAreaPaintTool : public ToolBase {
     bool StartPainting(Engine::SpriteRenderer* target);
     // World move of the tool, bound to the tool's transform (dies with it).
     Engine::Vector3Tween* MoveTool(Engine::Vector3 to, float duration);
-    // A place where the tool waits for the player, moved in just so far that the whole tool
-    // (its skeleton and sprites as they are drawn now) shows inside the stage camera's view.
-    Engine::Vector3 RestPointInView(Engine::Vector3 point) const;
     // Seconds of the tool skeleton's animation `name` (0 without a skeleton or that animation).
     float AnimationDuration(const std::string& name) const;
     // The box that comes with a tool (powder, blush): moved under the controller's toolParent

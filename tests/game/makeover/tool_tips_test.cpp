@@ -291,20 +291,32 @@ TEST_F(ToolTipsScene, TheLashBrushWorksAtItsDrawnTipUnderTheFinger) {
 }
 
 // A tool of each kind (paint, two-sided paint, contact), let go in the middle of her face.
-class ToolAtRest : public ToolTipsScene, public ::testing::WithParamInterface<const char*> {};
+class ToolAtRest : public ToolTipsScene, public ::testing::WithParamInterface<const char*> {
+  protected:
+    // The parameter's tool started, its first style picked, until it takes input (null when it
+    // does not start).
+    ToolBase* StartReady() {
+        Engine::SceneObject* object = StartTool(GetParam());
+        if (!object) return nullptr;
+        Step(70);
+        PickStyle(object);
+        tool_ = object;
+        return StepUntil([this] { return Ready(); }, 600) ? object->Get<ToolBase>() : nullptr;
+    }
+    bool Ready() const {
+        Engine::SceneObject* object = tool_.Get();
+        auto* paint = object ? object->Get<OneAreaPaintTool>() : nullptr;
+        auto* contact = object ? object->Get<ContactTool>() : nullptr;
+        return (paint && paint->isReady) || (contact && contact->isReady);
+    }
+
+  private:
+    Engine::Ref<Engine::SceneObject> tool_;
+};
 
 TEST_P(ToolAtRest, ALetGoOnHerFaceGoesBackBesideIt) {
-    Engine::SceneObject* object = StartTool(GetParam());
-    ASSERT_TRUE(object);
-    Step(70);
-    PickStyle(object);
-    auto* tool = object->Get<ToolBase>();
-    auto ready = [&] {
-        auto* paint = object->Get<OneAreaPaintTool>();
-        auto* contact = object->Get<ContactTool>();
-        return (paint && paint->isReady) || (contact && contact->isReady);
-    };
-    ASSERT_TRUE(StepUntil(ready, 600));
+    ToolBase* tool = StartReady();
+    ASSERT_TRUE(tool);
     std::optional<Engine::Rect> face = ToolBase::FaceBox();
     ASSERT_TRUE(face);
     EXPECT_FALSE(tool->OnFace()) << "it arrived on her face";
@@ -316,10 +328,62 @@ TEST_P(ToolAtRest, ALetGoOnHerFaceGoesBackBesideIt) {
     Release();
     Step(40);
     EXPECT_FALSE(tool->OnFace()) << "it was left on her face";
-    EXPECT_TRUE(ready()) << "the step goes on";
+    EXPECT_TRUE(Ready()) << "the step goes on";
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, ToolAtRest, ::testing::Values("SaiHong", "YanXian", "HuaMei", "ShuangYanPi"));
+
+// The HUD's top band (Back, the step panel) takes every press over it: a tool let go at the top
+// edge, where the band would hide it and most of it lies off screen, goes back to a place in
+// view below the band. One let go in the clear beside her face stays where it is put.
+class ToolUnderTheBand : public ToolAtRest {};
+
+TEST_P(ToolUnderTheBand, ALetGoAtTheTopEdgeComesBackIntoViewBelowTheBand) {
+    const float depth = 0.21f * static_cast<float>(camera->pixelHeight());
+    MakeoverLinks::hooks().hudTopBandDepth = [depth] { return std::optional<float>(depth); };
+    controller->mainCamera = camera;
+    ToolBase* tool = StartReady();
+    ASSERT_TRUE(tool);
+    Step(90);  // the blush brush takes input on its way to its place
+    const std::optional<Engine::Rect> view = ToolBase::ClearView();
+    const std::optional<Engine::Rect> face = ToolBase::FaceBox();
+    ASSERT_TRUE(view && face);
+    const float bandBottom = camera->orthographicSize() * (1 - 2 * 0.21f);
+    EXPECT_NEAR(view->yMax(), bandBottom, 0.01f);
+    // Up beside her face first, then along the top: the tool's tip never crosses her face.
+    // Where the tool lies as it is let go, and whether it was out of the clear view then.
+    auto drag = [&](std::vector<Engine::Vector3> path) {
+        Engine::Vector3 finger = tool->transform()->position();
+        Press(finger);
+        for (const Engine::Vector3& to : path) {
+            const Engine::Vector3 from = finger;
+            for (int i = 1; i <= 10; ++i) MoveTo(finger = from + (to - from) * (i / 10.0f));
+        }
+        const std::pair<Engine::Vector3, bool> letGo{tool->transform()->position(), tool->OutOfView()};
+        Release();
+        Step(40);
+        return letGo;
+    };
+    for (const float x : {face->center().x, -camera->orthographicSize() * camera->aspect()}) {
+        SCOPED_TRACE(x);
+        const Engine::Vector3 from = tool->transform()->position();
+        const float top = camera->orthographicSize() + 2;
+        ASSERT_TRUE(drag({{from.x, top, 0}, {x, top, 0}}).second) << "it never reached the top edge";
+        const std::optional<Engine::Rect> drawn = tool->DrawnBox();
+        ASSERT_TRUE(drawn);
+        EXPECT_LE(drawn->yMax(), view->yMax()) << "it waits under the band";
+        EXPECT_GE(drawn->xMin(), view->xMin()) << "it waits off screen";
+        EXPECT_LE(drawn->xMax(), view->xMax()) << "it waits off screen";
+        EXPECT_FALSE(tool->OnFace()) << "it came back onto her face";
+        EXPECT_TRUE(Ready()) << "the step goes on";
+    }
+    // A little lower, still beside her face and in the clear: it stays where it was let go.
+    const auto [put, out] = drag({tool->transform()->position() + Engine::Vector3{0, -0.5f, 0}});
+    ASSERT_FALSE(out || tool->OnFace());
+    EXPECT_LT(Engine::Vector3::Distance(tool->transform()->position(), put), 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, ToolUnderTheBand, ::testing::Values("PaoMo", "SaiHong", "BiZiGaoGuang"));
 
 // The nose's highlight pen is held at its far end, well below the tip it works with: let go with
 // that tip on her forehead (the pen then over her eyes and nose, its own point below her chin),
@@ -439,3 +503,29 @@ INSTANTIATE_TEST_SUITE_P(Points, TweezerBox,
                          });
 
 }  // namespace
+
+// A DIY game resumed with the foam spread and the razor still to come shows her foamed, as she
+// was when she left (the booth and the photo too); with the razor done the foam is gone.
+TEST_F(ToolsSceneTest, ADiyResumeKeepsTheFoamUntilTheRazorIsDone) {
+    ASSERT_TRUE(LoadFor("GuaDao"));
+    const std::vector<std::string> steps = controller->charDescModel->GetLevelTools(0);
+    auto indexOf = [&](const std::string& tool) {
+        return static_cast<int>(std::find(steps.begin(), steps.end(), tool) - steps.begin());
+    };
+    const int foam = indexOf("PaoMo"), razor = indexOf("GuaDao");
+    ASSERT_LT(foam, static_cast<int>(steps.size()));
+    ASSERT_LT(razor, static_cast<int>(steps.size()));
+    ASSERT_TRUE(Layers().paomo && Layers().shenghucha);
+    struct Case {
+        std::vector<int> done;
+        bool foamShown;
+    };
+    for (const Case& c : {Case{{foam}, true}, Case{{foam, razor}, false}, Case{{razor}, false}}) {
+        SCOPED_TRACE(c.done.size());
+        Layers().paomo->sceneObject()->SetActive(false);
+        Layers().shenghucha->sceneObject()->SetActive(true);
+        controller->DIYRestoreLayers(c.done);
+        EXPECT_EQ(Shown(Layers().paomo.Get()), c.foamShown);
+        EXPECT_FALSE(Shown(Layers().shenghucha.Get())) << "the stubble shows through";
+    }
+}

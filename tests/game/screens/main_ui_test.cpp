@@ -206,6 +206,21 @@ TEST_F(HudTest, OpeningWithTrueFliesBothGroupsInWithinHalfASecond) {
     EXPECT_NEAR(bottom->anchoredPosition().y, bottomHome.y, 1e-3f);
 }
 
+// The tools keep clear of the top band: Back, settings and the step panel, which hangs lowest
+// (170 + 236 units below the screen's top). A fly-in under way does not move the band; a closed
+// HUD has none.
+TEST_F(HudTest, TheTopBandReachesDownToTheStepPanelWhereverTheFlyInIs) {
+    std::optional<float> depth = MakeoverLinks::HudTopBandDepth();
+    ASSERT_TRUE(depth);
+    EXPECT_NEAR(*depth, 406 * canvas->scaleFactor(), 0.5f);
+    mgr->OnOpen<MainUI>(Core::Base::UI::UIArgs::Of(true));
+    Frames(10);
+    ASSERT_TRUE(MakeoverLinks::HudTopBandDepth());
+    EXPECT_NEAR(*MakeoverLinks::HudTopBandDepth(), *depth, 0.5f);
+    hud->sceneObject()->SetActive(false);
+    EXPECT_FALSE(MakeoverLinks::HudTopBandDepth());
+}
+
 // ---- the step bar -------------------------------------------------------------------------------
 
 TEST_F(HudTest, TheStepBarShowsOnePipPerToolOfEachLevel) {
