@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/anim/skeleton.h"
@@ -351,7 +352,8 @@ TEST_P(ToolUnderTheBand, ALetGoAtTheTopEdgeComesBackIntoViewBelowTheBand) {
     const float bandBottom = camera->orthographicSize() * (1 - 2 * 0.21f);
     EXPECT_NEAR(view->yMax(), bandBottom, 0.01f);
     // Up beside her face first, then along the top: the tool's tip never crosses her face.
-    // Where the tool lies as it is let go, and whether it was out of the clear view then.
+    // Where the tool lies as it is let go, and whether it was out of the clear view or on her face
+    // then.
     auto drag = [&](std::vector<Engine::Vector3> path) {
         Engine::Vector3 finger = tool->transform()->position();
         Press(finger);
@@ -359,7 +361,8 @@ TEST_P(ToolUnderTheBand, ALetGoAtTheTopEdgeComesBackIntoViewBelowTheBand) {
             const Engine::Vector3 from = finger;
             for (int i = 1; i <= 10; ++i) MoveTo(finger = from + (to - from) * (i / 10.0f));
         }
-        const std::pair<Engine::Vector3, bool> letGo{tool->transform()->position(), tool->OutOfView()};
+        const std::tuple<Engine::Vector3, bool, bool> letGo{tool->transform()->position(), tool->OutOfView(),
+                                                            tool->OnFace()};
         Release();
         Step(40);
         return letGo;
@@ -368,7 +371,7 @@ TEST_P(ToolUnderTheBand, ALetGoAtTheTopEdgeComesBackIntoViewBelowTheBand) {
         SCOPED_TRACE(x);
         const Engine::Vector3 from = tool->transform()->position();
         const float top = camera->orthographicSize() + 2;
-        ASSERT_TRUE(drag({{from.x, top, 0}, {x, top, 0}}).second) << "it never reached the top edge";
+        ASSERT_TRUE(std::get<1>(drag({{from.x, top, 0}, {x, top, 0}}))) << "it never reached the top edge";
         const std::optional<Engine::Rect> drawn = tool->DrawnBox();
         ASSERT_TRUE(drawn);
         EXPECT_LE(drawn->yMax(), view->yMax()) << "it waits under the band";
@@ -377,10 +380,18 @@ TEST_P(ToolUnderTheBand, ALetGoAtTheTopEdgeComesBackIntoViewBelowTheBand) {
         EXPECT_FALSE(tool->OnFace()) << "it came back onto her face";
         EXPECT_TRUE(Ready()) << "the step goes on";
     }
-    // A little lower, still beside her face and in the clear: it stays where it was let go.
-    const auto [put, out] = drag({tool->transform()->position() + Engine::Vector3{0, -0.5f, 0}});
-    ASSERT_FALSE(out || tool->OnFace());
-    EXPECT_LT(Engine::Vector3::Distance(tool->transform()->position(), put), 0.01f);
+    // A little lower (or lower and outwards, where lower alone reaches her jaw), beside her face
+    // and in the clear: it stays where it was let go.
+    const float outward = tool->transform()->position().x < face->center().x ? -0.8f : 0.8f;
+    bool kept = false;
+    for (const Engine::Vector3 by : {Engine::Vector3{0, -0.5f, 0}, Engine::Vector3{outward, -0.5f, 0}}) {
+        const auto [put, out, onFace] = drag({tool->transform()->position() + by});
+        if (out || onFace) continue;
+        EXPECT_LT(Engine::Vector3::Distance(tool->transform()->position(), put), 0.01f);
+        kept = true;
+        break;
+    }
+    EXPECT_TRUE(kept) << "no drag beside her face stayed in the clear";
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, ToolUnderTheBand, ::testing::Values("PaoMo", "SaiHong", "BiZiGaoGuang"));
